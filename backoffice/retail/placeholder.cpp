@@ -1,0 +1,1 @@
+// Retail back office windows.

@@ -1,0 +1,364 @@
+#include "core/db/Connection.h"
+#include "core/db/Decimal.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+namespace {
+QString g_dataFolder;
+QString g_msdbName = QStringLiteral("MSDB");
+QAtomicInt g_connectionCounter;
+
+QString errorText(const QSqlError& e) {
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    return t;
+}
+} // namespace
+
+QString DataFolder() {
+    QString folder = g_dataFolder;
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("TESSALY_DATA_DIR");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Tessaly";
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
+
+void SetDataFolder(const QString& folder) { g_dataFolder = folder; }
+
+QString MsdbName() { return g_msdbName; }
+void SetMsdbName(const QString& name) { g_msdbName = name.isEmpty() ? QStringLiteral("MSDB") : name; }
+
+QString NormalizeDatabaseName(const QString& name) { return name.trimmed().toLower(); }
+
+QString SQLiteFileFor(const QString& database) {
+    return DataFolder() + "/" + NormalizeDatabaseName(database) + ".db";
+}
+
+bool IsEmbeddedServer(const QString& server) {
+    const QString s = server.trimmed();
+    return s.isEmpty() || s == ".";
+}
+
+ServerAddress ParseServerAddress(const QString& server) {
+    ServerAddress a;
+    QString s = server.trimmed();
+    const int colon = s.lastIndexOf(':');
+    if (colon > 0) {
+        bool ok = false;
+        const int port = s.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            a.port = port;
+            s = s.left(colon);
+        }
+    }
+    a.host = s;
+    return a;
+}
+
+Connection::Connection() {
+    m_connectionName = QStringLiteral("tessaly_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+}
+
+Connection::~Connection() { close(); }
+
+bool Connection::open(const QString& server, const QString& user, const QString& password,
+                      const QString& database, QString* error, int connectTimeoutSeconds) {
+    close();
+    m_server = server.trimmed();
+    m_user = user;
+    m_password = password;
+    m_database = database.trimmed();
+    m_dialect = Dialect(IsEmbeddedServer(m_server) ? Engine::SQLite : Engine::PostgreSQL);
+    return openInternal(error, connectTimeoutSeconds);
+}
+
+bool Connection::openInternal(QString* error, int connectTimeoutSeconds) {
+    m_columnCache.clear();
+    m_depth = 0;
+    if (m_dialect.isSQLite()) {
+        // Without a database the embedded engine opens its directory database.
+        const QString name = m_database.isEmpty() ? MsdbName() : m_database;
+        const QString file = SQLiteFileFor(name);
+        const bool isDirectory = NormalizeDatabaseName(name) == NormalizeDatabaseName(MsdbName());
+        if (!isDirectory && !QFileInfo::exists(file)) {
+            if (error)
+                *error = QStringLiteral("database \"%1\" does not exist").arg(name);
+            return false;
+        }
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        m_db.setDatabaseName(file);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        const ServerAddress a = ParseServerAddress(m_server);
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        m_db.setHostName(a.host);
+        m_db.setPort(a.port);
+        m_db.setUserName(m_user.isEmpty() ? QStringLiteral("postgres") : m_user);
+        m_db.setPassword(m_password);
+        m_db.setDatabaseName(m_database.isEmpty() ? QStringLiteral("postgres")
+                                                  : NormalizeDatabaseName(m_database));
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, connectTimeoutSeconds)));
+    }
+    if (!m_db.open()) {
+        if (error)
+            *error = errorText(m_db.lastError());
+        const QString name = m_connectionName;
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return false;
+    }
+    try {
+        prepareSession();
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.message();
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Connection::prepareSession() {
+    if (m_dialect.isSQLite()) {
+        exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    } else {
+        // Long administration statements are allowed half an hour.
+        exec(QStringLiteral("SET statement_timeout = 1800000"));
+        exec(QStringLiteral("SET client_min_messages = WARNING"));
+    }
+}
+
+void Connection::close() {
+    if (m_db.isValid()) {
+        if (m_db.isOpen())
+            m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_depth = 0;
+    m_columnCache.clear();
+}
+
+bool Connection::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+bool Connection::use(const QString& database, QString* error) {
+    const QString previous = m_database;
+    close();
+    m_database = database.trimmed();
+    if (openInternal(error, 53))
+        return true;
+    m_database = previous;
+    openInternal(nullptr, 53);
+    return false;
+}
+
+QVariant Connection::toBindable(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return QVariant(QMetaType(QMetaType::QString)); // a typed Null
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        break;
+    }
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toString();
+    return v;
+}
+
+QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("the database connection is not open"));
+    QSqlQuery q(m_db);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, toBindable(values[i]));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+QSqlQuery Connection::query(const QString& sql, const QVariantList& values) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("the database connection is not open"));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, toBindable(values[i]));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+QSqlQuery Connection::prepare(const QString& sql) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("the database connection is not open"));
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+void Connection::execPrepared(QSqlQuery& q) {
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
+    QSqlQuery q = query(sql, values);
+    QVariant v;
+    if (q.next())
+        v = q.value(0);
+    q.finish();
+    return v;
+}
+
+bool Connection::exists(const QString& sql, const QVariantList& values) {
+    QSqlQuery q = query(sql, values);
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+bool Connection::tryExec(const QString& sql, const QVariantList& values, QString* error) {
+    const bool guarded = m_depth > 0;
+    if (guarded)
+        exec(QStringLiteral("SAVEPOINT tess_try"));
+    try {
+        exec(sql, values).finish();
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.message();
+        if (guarded) {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_try"));
+            exec(QStringLiteral("RELEASE SAVEPOINT tess_try"));
+        }
+        return false;
+    }
+    if (guarded)
+        exec(QStringLiteral("RELEASE SAVEPOINT tess_try"));
+    return true;
+}
+
+void Connection::begin() {
+    if (m_depth == 0)
+        exec(m_dialect.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT tess_sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Connection::commit() {
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("commit without a transaction"));
+    if (m_depth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT tess_sp%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void Connection::rollback() {
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_sp%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE SAVEPOINT tess_sp%1").arg(m_depth));
+    }
+}
+
+QDateTime Connection::serverTime() {
+    const QVariant v = scalar("SELECT " + m_dialect.now());
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QStringList Connection::tables() {
+    QStringList out;
+    if (m_dialect.isSQLite()) {
+        QSqlQuery q = query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        while (q.next())
+            out << q.value(0).toString();
+    } else {
+        QSqlQuery q = query(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                           "WHERE table_schema = current_schema() AND table_type='BASE TABLE'"));
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    return out;
+}
+
+bool Connection::hasTable(const QString& table) {
+    if (m_dialect.isSQLite())
+        return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND lower(name)=lower(?)"),
+                      {table});
+    return exists(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                                 "AND table_name = lower(?)"),
+                  {table});
+}
+
+QStringList Connection::columns(const QString& table) {
+    const QString key = table.toLower();
+    auto it = m_columnCache.constFind(key);
+    if (it != m_columnCache.constEnd())
+        return *it;
+    QStringList out;
+    if (m_dialect.isSQLite()) {
+        if (!IsSafeIdentifier(table))
+            throw DbError(QStringLiteral("invalid table name: %1").arg(table));
+        QSqlQuery q = query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (q.next())
+            out << q.value(1).toString();
+    } else {
+        QSqlQuery q = query(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                           "WHERE table_schema = current_schema() AND table_name = lower(?) "
+                                           "ORDER BY ordinal_position"),
+                            {table});
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    m_columnCache.insert(key, out);
+    return out;
+}

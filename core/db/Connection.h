@@ -1,0 +1,153 @@
+#pragma once
+// One connection class for both engines.
+//
+// A server name that is empty or "." is the embedded engine: every database is
+// one SQLite file "<name in lower case>.db" in the data folder (MSDB included).
+// Any other server name is a PostgreSQL host, "host" or "host:port"; every
+// account is one database there, and MSDB is a database too. A connection
+// without a database opens the maintenance database ("postgres" on a server,
+// "msdb" on the embedded engine, which has no server-wide catalogue).
+//
+// Every statement goes through exec()/query() with bound values; a failure
+// throws DbError carrying the engine's message. Writes on SQLite run inside
+// "BEGIN IMMEDIATE" transactions with a busy time-out; PRAGMA foreign_keys is on
+// at every open. Dates and times are bound as text "yyyy-MM-dd HH:mm:ss" on
+// both engines; decimals are read exactly (see Decimal).
+
+#include "platform/db/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The folder that holds the embedded databases, ConfigServer.ini, Auto.ini,
+// Temp/, Backup/ and the language files: $TESSALY_DATA_DIR when set, else the
+// user's application data folder. Created on first use.
+QString DataFolder();
+// Overrides the data folder for this process (tests); empty restores the default.
+void SetDataFolder(const QString& folder);
+
+// The name of the account-directory database ("MSDB"). Tests that share one
+// PostgreSQL server give each process its own directory database.
+QString MsdbName();
+void SetMsdbName(const QString& name);
+
+// Database names are folded to lower case on both engines.
+QString NormalizeDatabaseName(const QString& name);
+// Path of an embedded database's file.
+QString SQLiteFileFor(const QString& database);
+
+struct ServerAddress {
+    QString host;
+    int port = 5432;
+};
+ServerAddress ParseServerAddress(const QString& server);
+bool IsEmbeddedServer(const QString& server);
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens (or reopens) the connection; false with a reason in *error on failure.
+    bool open(const QString& server, const QString& user, const QString& password, const QString& database,
+              QString* error = nullptr, int connectTimeoutSeconds = 53);
+    void close();
+    bool isOpen() const;
+    // Reopens on another database of the same server: the "Use" statement.
+    bool use(const QString& database, QString* error = nullptr);
+
+    Engine engine() const { return m_dialect.engine(); }
+    const Dialect& dialect() const { return m_dialect; }
+    bool isSQLite() const { return m_dialect.isSQLite(); }
+    bool isPostgres() const { return m_dialect.isPostgres(); }
+    QString server() const { return m_server; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+    // The database as the caller named it ("" for a connection without one).
+    QString database() const { return m_database; }
+    QSqlDatabase& db() { return m_db; }
+
+    // Runs one statement with positional "?" values; throws DbError.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // A SELECT that is read forward only; throws DbError.
+    QSqlQuery query(const QString& sql, const QVariantList& values = {});
+    // A statement prepared once and run many times (bind with bindValue(i, v)).
+    QSqlQuery prepare(const QString& sql);
+    void execPrepared(QSqlQuery& q);
+    // First column of the first row; an invalid QVariant when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    bool exists(const QString& sql, const QVariantList& values = {});
+    // Runs a statement whose failure the caller ignores. Inside a transaction it
+    // runs under a savepoint so the failure does not doom the whole transaction.
+    bool tryExec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+
+    // Transactions nest: the outermost begins (BEGIN IMMEDIATE on SQLite), the
+    // inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // The server's local date and time.
+    QDateTime serverTime();
+
+    // Table names of the current database (user tables only), as the engine reports them.
+    QStringList tables();
+    bool hasTable(const QString& table);
+    // Column names of a table, in their order.
+    QStringList columns(const QString& table);
+    // Forget cached column lists after the schema changed.
+    void clearColumnCache() { m_columnCache.clear(); }
+
+    // Converts a value for binding: dates and times become text, Decimals text.
+    static QVariant toBindable(const QVariant& v);
+
+private:
+    bool openInternal(QString* error, int connectTimeoutSeconds);
+    void prepareSession();
+
+    QSqlDatabase m_db;
+    QString m_connectionName;
+    Dialect m_dialect;
+    QString m_server, m_user, m_password, m_database;
+    int m_depth = 0;
+    QHash<QString, QStringList> m_columnCache;
+};
+
+// Rolls back unless committed: every multi-statement change runs under one.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Connection& c) : m_c(c) { m_c.begin(); }
+    ~TransactionGuard() {
+        if (!m_done) {
+            try {
+                m_c.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit() {
+        m_c.commit();
+        m_done = true;
+    }
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+private:
+    Connection& m_c;
+    bool m_done = false;
+};

@@ -1,0 +1,195 @@
+#pragma once
+// The in-memory dataset every window works on: a table of rows filled by a
+// query, with a current row, browse/edit/insert states, post and cancel,
+// bookmarks, field-change hooks, filters, a multi-column client sort, deep copy,
+// and applying its changes back to one table by key inside the caller's
+// transaction. A Qt item model (DataSetModel) shows it in grids.
+//
+// Field names are looked up without regard to case. Null is an invalid
+// QVariant. NUMERIC columns hold Decimal values; dates and times are held as
+// QDateTime (PostgreSQL) or text "yyyy-MM-dd HH:mm:ss" (SQLite) and converted
+// by asDateTime(). Every index below is a position among the visible rows
+// (the rows that pass the filter), in the current sort order.
+
+#include "core/db/Condition.h"
+#include "core/db/Decimal.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class Connection;
+
+enum class FieldType { Text, Integer, Decimal, DateTime, Boolean, Blob };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;          // declared maximum length of a text field in characters; 0 = unlimited
+    bool readOnly = false; // the grid and data-aware controls do not change it
+    QString displayLabel;  // caption; empty = the name
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+using Bookmark = quint64; // 0 = no bookmark
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSet(QObject* parent = nullptr);
+    ~DataSet() override;
+
+    // ---- opening -------------------------------------------------------
+    // Runs the SELECT and holds its rows; throws DbError. The dataset
+    // remembers the connection, text and values for reopen().
+    void open(Connection& c, const QString& sql, const QVariantList& values = {});
+    void open(Connection& c, const QString& sql, const Condition& where); // sql holds one "%s"
+    void reopen();
+    void close();
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    // An empty open dataset with the given fields (no query).
+    void createFields(const QVector<FieldDef>& fields);
+    // Adds a field to an open dataset (computed/lookup columns); every row gets Null.
+    int addField(const FieldDef& field);
+
+    // ---- fields --------------------------------------------------------
+    int fieldCount() const { return m_fields.size(); }
+    const FieldDef& field(int i) const { return m_fields[i]; }
+    FieldDef& field(int i) { return m_fields[i]; }
+    int fieldIndex(const QString& name) const; // -1 when missing; case-insensitive
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QStringList fieldNames() const;
+    void setFieldSize(const QString& name, int size);
+
+    // ---- rows and navigation -------------------------------------------
+    int rowCount() const;   // visible rows
+    bool isEmpty() const { return rowCount() == 0; }
+    int currentRow() const { return m_current; } // -1 when empty
+    bool first();
+    bool last();
+    bool next();            // false (and eof) after the last row
+    bool prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool setCurrentRow(int row);
+    // Finds the first visible row whose field equals the value (texts compared without case when asked).
+    bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false);
+
+    // ---- values ----------------------------------------------------------
+    QVariant value(int field) const;                        // current row
+    QVariant value(const QString& fieldName) const;         // throws std::out_of_range for an unknown name
+    QVariant valueAt(int row, int field) const;
+    QVariant valueAt(int row, const QString& fieldName) const;
+    QString text(const QString& fieldName) const;           // display text ("" for Null)
+    bool isNull(const QString& fieldName) const;
+    Decimal asDecimal(const QString& fieldName) const;      // Null = 0
+    qint64 asInt(const QString& fieldName) const;           // Null = 0
+    bool asBool(const QString& fieldName) const;            // Null = false
+    QDateTime asDateTime(const QString& fieldName) const;   // Null = invalid
+    // Sets a value of the current row; in browse state the row enters edit first.
+    // Texts longer than the field's declared size throw std::length_error.
+    void setValue(int field, const QVariant& v);
+    void setValue(const QString& fieldName, const QVariant& v);
+    // Changes a value only for display (a translated system text): the row is
+    // not marked changed and applyToTable never writes it back.
+    void setDisplayValue(int row, int field, const QVariant& v);
+
+    // ---- states ----------------------------------------------------------
+    DataSetState state() const { return m_state; }
+    void edit();
+    void append();                // new empty row at the end, state Insert
+    void insert();                // new empty row before the current one, state Insert
+    void post();                  // keeps the edited or inserted row
+    void cancel();                // drops the edit or the inserted row
+    void remove();                // deletes the current row (remembered for applyToTable)
+    void cancelAll();             // back to the rows as opened (or as last applied)
+    bool isModified() const;      // any change not yet applied
+
+    // ---- bookmarks -------------------------------------------------------
+    Bookmark bookmark() const;    // of the current row
+    bool bookmarkValid(Bookmark b) const;
+    bool gotoBookmark(Bookmark b);
+
+    // ---- field-change hooks ---------------------------------------------
+    // Called after a value of the current row changed through setValue.
+    using FieldHook = std::function<void(DataSet&, int field)>;
+    int addFieldHook(FieldHook hook);   // returns an id
+    void removeFieldHook(int id);
+    void suspendHooks();                // nests
+    void resumeHooks();
+    bool hooksSuspended() const { return m_hookSuspend > 0; }
+    // Grids stop following changes until enableControls (nests); then they reset once.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
+    // ---- filters and sort --------------------------------------------------
+    using RowPredicate = std::function<bool(const DataSet&, int rawRow)>;
+    void setFilter(RowPredicate predicate); // nullptr = none
+    // Simple filter texts: "Field=Null", "Field=''", "Field=3", "Field='x'",
+    // "Field<>…", joined by "or"/"and" (no brackets). Throws std::invalid_argument.
+    void setFilterText(const QString& text);
+    QString filterText() const { return m_filterText; }
+    void clearFilter();
+    // "A ASC,B DESC" or "A,B"; empty = the order as opened. Nulls sort first.
+    void sort(const QString& sortText);
+    QString sortText() const { return m_sortText; }
+
+    // ---- copies ------------------------------------------------------------
+    // A deep copy of fields, rows, current row and pending changes (no signals, no hooks).
+    std::unique_ptr<DataSet> clone(QObject* parent = nullptr) const;
+    void copyFrom(const DataSet& other);
+
+    // ---- writing back --------------------------------------------------------
+    // Writes the pending changes to one table by its key columns: deleted rows
+    // (DELETE by key), changed rows (UPDATE of the changed columns only) and
+    // inserted rows (INSERT of the columns the table has). Runs inside the
+    // caller's transaction; throws DbError. After success the changes count as applied.
+    void applyToTable(Connection& c, const QString& table, const QStringList& keyFields);
+    // Marks every change as applied without writing it.
+    void acceptChanges();
+
+    // ---- raw access (all rows, ignoring filter and sort) -----------------------
+    int rawRowCount() const;
+    QVariant rawValue(int rawRow, int field) const;
+    int rawIndexOf(int row) const; // visible row -> raw row
+
+signals:
+    void reset();                      // rows, fields, filter or sort changed wholesale
+    void rowChanged(int row);          // a visible row's values changed
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+    void stateChanged(DataSetState state);
+
+private:
+    struct Row;
+    struct Data;
+    void rebuildView();
+    void checkActive() const;
+    QVariant convertIn(const QVariant& v, int field) const;
+    void notifyReset();
+
+    QVector<FieldDef> m_fields;
+    QHash<QString, int> m_fieldIndex; // lower-case name -> index
+    std::unique_ptr<Data> d;
+    DataSetState m_state = DataSetState::Inactive;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_hookSuspend = 0;
+    int m_controlsDisabled = 0;
+    QString m_filterText;
+    QString m_sortText;
+};
+
+// A table model over a dataset for QTableView: one column per field (or the
+// given field list), display and edit roles, Decimal shown as its exact text.
+class DataSetModel;

@@ -1,0 +1,21 @@
+-- Rows every new account starts with. The system reset runs this same script again.
+
+-- The administrator; the initial password is empty (stored as a salted hash of "").
+INSERT INTO JBUser(UserNo, UserCode, UserName, Password, SystemFlag, StopFlag)
+VALUES ('001', 'system', 'Administrator',
+        'pbkdf2-sha256$20000$5465737361c3a179$9b6315e3f9786f790ca4905866a5c170daa63547f8de4c492b7cda6589c2151e', 1, 0);
+
+-- The data version this template is at.
+INSERT INTO XTUpgrade(UpgradeID, CurrVersion, UpgradeDate, Description)
+VALUES (1, 1.0, '2026-12-01 00:00:00', 'Initial version');
+
+-- Kinds of rights: SysFlag 1 is the right to open a module at all.
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (1, 'bView', '浏览', 1);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (2, 'bAdd', '新增', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (3, 'bEdit', '修改', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (4, 'bDelete', '删除', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (5, 'bPrint', '打印', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (6, 'bExcel', '导出', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (7, 'bCheck', '审核', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (8, 'bRed', '冲红', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (9, 'bUnCheck', '反审核', 0);

@@ -1,0 +1,66 @@
+#pragma once
+// What differs between the embedded engine (SQLite) and the server engine
+// (PostgreSQL). Every statement of the system is written once in portable SQL;
+// the few fragments that cannot be are produced here, and nowhere else.
+
+#include <QString>
+#include <QStringList>
+
+enum class Engine { SQLite, PostgreSQL };
+
+class Dialect {
+public:
+    explicit Dialect(Engine engine = Engine::SQLite) : m_engine(engine) {}
+    Engine engine() const { return m_engine; }
+    bool isSQLite() const { return m_engine == Engine::SQLite; }
+    bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
+
+    // The server's local date and time, to the second ("today" is its date part).
+    QString now() const;
+    // The server's local date (no time).
+    QString today() const;
+    // expr + days (days may be a placeholder or a literal integer text).
+    QString addDays(const QString& expr, const QString& days) const;
+    // Whole days from a to b (b - a), both date or date-time expressions.
+    QString daysBetween(const QString& a, const QString& b) const;
+    // Date part of a date-time expression, as a date.
+    QString datePart(const QString& expr) const;
+    // Case-insensitive LIKE of expr against one bound pattern ("?"), with the
+    // escape character '\'. The pattern must be built with likePattern/escapeLike.
+    QString likeCI(const QString& expr) const;
+    // String aggregation of expr separated by sep (a literal).
+    QString stringAgg(const QString& expr, const QString& sep) const;
+    // Column type of an auto-numbered integer primary key.
+    QString identityColumn() const;
+    QString blobType() const;
+    // Lock the rows a SELECT reads until the transaction ends (" FOR UPDATE" or nothing:
+    // SQLite's write transaction already excludes every other writer).
+    QString forUpdate() const;
+    // A statement that serialises writers keyed on a text until the transaction ends,
+    // or an empty text where the write transaction already does so. Bind the key.
+    QString advisoryLock() const;
+    // "CREATE TEMPORARY TABLE" in both; kept here so callers do not spell it twice.
+    QString createTempTable(const QString& name, const QString& columns) const;
+    // Top-n: both engines take LIMIT n at the end of the statement.
+    QString limit(int n) const;
+    // Insert-or-update on a key: both engines share the ON CONFLICT form.
+    QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
+    // Text concatenation operator (both engines "||").
+    QString concat(const QStringList& parts) const;
+
+    // Escapes %, _ and the escape character itself for a LIKE pattern.
+    static QString escapeLike(const QString& text);
+    // "%text%", "text%" or "%text" with the text escaped.
+    static QString containsPattern(const QString& text) { return "%" + escapeLike(text) + "%"; }
+    static QString startsPattern(const QString& text) { return escapeLike(text) + "%"; }
+    static QString endsPattern(const QString& text) { return "%" + escapeLike(text); }
+
+private:
+    Engine m_engine;
+};
+
+// Names that go into administration statements (database, account file and
+// backup names): letters, digits and underscore, beginning with a letter or
+// underscore, at most 63 bytes. Returns an empty text when valid, else the reason.
+QString CheckIdentifierName(const QString& name);
+bool IsSafeIdentifier(const QString& name);

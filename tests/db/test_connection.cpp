@@ -1,0 +1,101 @@
+#include "tests/support/TestDb.h"
+
+#include "db/AccountDatabase.h"
+
+#include <QSqlQuery>
+
+class ConnectionTest : public DbTest {};
+TESSALY_BOTH_ENGINES(ConnectionTest);
+
+TEST_P(ConnectionTest, TemplateAccountHasTheAdministrator) {
+    EXPECT_EQ(conn().scalar("SELECT UserName FROM JBUser WHERE UserNo=?", {"001"}).toString(), "Administrator");
+}
+
+TEST_P(ConnectionTest, GuardRollsBackUnlessCommitted) {
+    {
+        TransactionGuard tx(conn());
+        conn().exec("INSERT INTO JBClient(ClientNo, ClientName) VALUES(?, ?)", {"9001", "O'Neil 张三"});
+    }
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM JBClient WHERE ClientNo=?", {"9001"}));
+    {
+        TransactionGuard tx(conn());
+        conn().exec("INSERT INTO JBClient(ClientNo, ClientName) VALUES(?, ?)", {"9001", "O'Neil 张三"});
+        tx.commit();
+    }
+    EXPECT_EQ(conn().scalar("SELECT ClientName FROM JBClient WHERE ClientNo=?", {"9001"}).toString(), "O'Neil 张三");
+}
+
+TEST_P(ConnectionTest, IgnoredFailureInsideTransactionDoesNotDoomIt) {
+    TransactionGuard tx(conn());
+    conn().exec("INSERT INTO JBClient(ClientNo) VALUES(?)", {"1"});
+    QString error;
+    EXPECT_FALSE(conn().tryExec("INSERT INTO NoSuchTable VALUES(1)", {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    conn().exec("INSERT INTO JBClient(ClientNo) VALUES(?)", {"2"});
+    tx.commit();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClient").toInt(), 2);
+}
+
+TEST_P(ConnectionTest, NestedTransactionsAreSavepoints) {
+    TransactionGuard outer(conn());
+    conn().exec("INSERT INTO JBClient(ClientNo) VALUES(?)", {"1"});
+    {
+        TransactionGuard inner(conn());
+        conn().exec("INSERT INTO JBClient(ClientNo) VALUES(?)", {"2"});
+    }
+    outer.commit();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClient").toInt(), 1);
+}
+
+TEST_P(ConnectionTest, ServerTimeIsLocalTime) {
+    const QDateTime t = conn().serverTime();
+    ASSERT_TRUE(t.isValid());
+    EXPECT_LT(qAbs(t.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_P(ConnectionTest, UseSwitchesDatabaseAndRefusesMissingOne) {
+    EXPECT_TRUE(conn().hasTable("JBUser"));
+    QString error;
+    EXPECT_FALSE(conn().use("no_such_database_here", &error));
+    EXPECT_FALSE(error.isEmpty());
+    // The connection stays usable on its database.
+    EXPECT_TRUE(conn().hasTable("JBUser"));
+    ASSERT_TRUE(conn().use(MsdbName(), &error)) << error.toStdString();
+    EXPECT_TRUE(conn().hasTable("AccountInfo"));
+    EXPECT_FALSE(conn().hasTable("JBUser"));
+}
+
+TEST_P(ConnectionTest, CaseInsensitiveLikeWithEscapes) {
+    conn().exec("INSERT INTO JBClient(ClientNo, ClientName) VALUES('1', 'O''Neil Shop')");
+    conn().exec("INSERT INTO JBClient(ClientNo, ClientName) VALUES('2', '100% cotton_a')");
+    conn().exec("INSERT INTO JBClient(ClientNo, ClientName) VALUES('3', '1000 cottonxa')");
+    const QString sql = "SELECT ClientNo FROM JBClient WHERE " + conn().dialect().likeCI("ClientName") + " ORDER BY ClientNo";
+    auto ids = [&](const QString& pattern) {
+        QStringList out;
+        QSqlQuery q = conn().query(sql, {pattern});
+        while (q.next())
+            out << q.value(0).toString();
+        return out.join(',');
+    };
+    EXPECT_EQ(ids(Dialect::containsPattern("o'neil")), "1");
+    EXPECT_EQ(ids(Dialect::containsPattern("100%")), "2");
+    EXPECT_EQ(ids(Dialect::containsPattern("n_a")), "2");
+}
+
+TEST_P(ConnectionTest, DatesBoundAsTextReadBackEqual) {
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    conn().exec("INSERT INTO XTUserLog(UserNo, ActionDate, Computer, ActionContent) VALUES(?,?,?,?)",
+                {"Administrator", when, "pc", "x"});
+    const QVariant v = conn().scalar("SELECT ActionDate FROM XTUserLog");
+    const QDateTime back = v.typeId() == QMetaType::QDateTime
+                               ? v.toDateTime()
+                               : QDateTime::fromString(v.toString(), "yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(back, when);
+    EXPECT_TRUE(conn().exists("SELECT 1 FROM XTUserLog WHERE ActionDate >= ?", {QDate(2026, 3, 4)}));
+}
+
+TEST_P(ConnectionTest, ForeignKeysAreEnforcedOnSQLite) {
+    conn().exec("CREATE TABLE T_Parent(Id VARCHAR(10) PRIMARY KEY)");
+    conn().exec("CREATE TABLE T_Child(Id VARCHAR(10) REFERENCES T_Parent(Id))");
+    EXPECT_THROW(conn().exec("INSERT INTO T_Child VALUES('x')"), DbError);
+}
