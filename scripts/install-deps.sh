@@ -9,7 +9,7 @@ PACKAGES=(
   postgresql-15 postgresql-client-15 sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-noto-cjk
-  xvfb xauth imagemagick poppler-utils
+  xvfb xauth imagemagick poppler-utils python3
 )
 
 missing=()

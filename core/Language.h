@@ -1,0 +1,31 @@
+#pragma once
+// The Chinese/English phrase table and the translation routines. Every text
+// the program shows passes through TranslateText; in Chinese mode (intLanguage
+// 0) it comes back unchanged.
+
+#include <QString>
+
+class DataSet;
+
+QString LookupPhrase(const QString& text, int language);
+QString TranslatePhrase(const QString& text, int language);
+QString TranslateText(const QString& text);
+
+bool IsAllDigits(const QString& text);
+bool IsAllLetters(const QString& text);
+bool IsDigitsOrLetters(const QString& text);
+int EstimateTextWidth(const QString& text);
+
+// Dataset column translation for lists that show system-defined texts.
+void TranslateDataSetFieldsIn(DataSet& ds, const QString& fieldNames, const QString& values);
+void TranslateDataSetFields(DataSet& ds, const QString& fieldNames);
+void TranslateFieldValue(DataSet& ds, int field);
+void TranslateAccountNames(DataSet& ds, const QString& fieldNames);
+void TranslateSubjectClasses(DataSet& ds, const QString& fieldNames);
+void TranslateIncomeTypes(DataSet& ds, const QString& fieldNames);
+void TranslateAdminName(DataSet& ds, const QString& fieldNames);
+
+// The number of rows of the phrase table (2,108) and one row, for tests.
+int PhraseCount();
+QString PhraseKey(int row);
+QString PhraseEnglish(int row);
