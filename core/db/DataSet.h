@@ -25,6 +25,7 @@
 #include <memory>
 
 class Connection;
+class QSqlQuery;
 
 enum class FieldType { Text, Integer, Decimal, DateTime, Boolean, Blob };
 
@@ -34,6 +35,7 @@ struct FieldDef {
     int size = 0;          // declared maximum length of a text field in characters; 0 = unlimited
     bool readOnly = false; // the grid and data-aware controls do not change it
     QString displayLabel;  // caption; empty = the name
+    int scale = -1;        // declared decimal places of a numeric field; -1 = not declared (six kept)
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
@@ -51,8 +53,14 @@ public:
     // remembers the connection, text and values for reopen().
     void open(Connection& c, const QString& sql, const QVariantList& values = {});
     void open(Connection& c, const QString& sql, const Condition& where); // sql holds one "%s"
+    // open(c, sql, {a, b}): braced values are values, not a Condition.
+    void open(Connection& c, const QString& sql, std::initializer_list<QVariant> values) {
+        open(c, sql, QVariantList(values));
+    }
     void reopen();
     void close();
+    Connection* connection() const;
+    QString sql() const;
     bool isActive() const { return m_state != DataSetState::Inactive; }
     // An empty open dataset with the given fields (no query).
     void createFields(const QVector<FieldDef>& fields);
@@ -88,6 +96,7 @@ public:
     QVariant valueAt(int row, int field) const;
     QVariant valueAt(int row, const QString& fieldName) const;
     QString text(const QString& fieldName) const;           // display text ("" for Null)
+    QString textAt(int row, int field) const;
     bool isNull(const QString& fieldName) const;
     Decimal asDecimal(const QString& fieldName) const;      // Null = 0
     qint64 asInt(const QString& fieldName) const;           // Null = 0
@@ -100,6 +109,8 @@ public:
     // Changes a value only for display (a translated system text): the row is
     // not marked changed and applyToTable never writes it back.
     void setDisplayValue(int row, int field, const QVariant& v);
+    // The value that would be written back (ignores display-only values).
+    QVariant storedValue(int rawRow, int field) const;
 
     // ---- states ----------------------------------------------------------
     DataSetState state() const { return m_state; }
@@ -109,6 +120,9 @@ public:
     void post();                  // keeps the edited or inserted row
     void cancel();                // drops the edit or the inserted row
     void remove();                // deletes the current row (remembered for applyToTable)
+    // Deletes, in one pass, every visible row whose raw row the predicate accepts;
+    // returns how many. The current row moves to the first row.
+    int removeIf(const std::function<bool(const DataSet&, int rawRow)>& predicate);
     void cancelAll();             // back to the rows as opened (or as last applied)
     bool isModified() const;      // any change not yet applied
 
@@ -162,6 +176,12 @@ public:
     int rawIndexOf(int row) const; // visible row -> raw row
 
 signals:
+    // Each change is announced before it happens (the about-to signals) and after.
+    // While controls are disabled only the opening aboutToReset and the closing
+    // reset are sent.
+    void aboutToReset();
+    void rowAboutToBeInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void reset();                      // rows, fields, filter or sort changed wholesale
     void rowChanged(int row);          // a visible row's values changed
     void rowInserted(int row);
@@ -176,6 +196,21 @@ private:
     void checkActive() const;
     QVariant convertIn(const QVariant& v, int field) const;
     void notifyReset();
+    void beginReset();
+    void endReset();
+    void emitRowChanged(int row);
+    void emitCurrentChanged();
+    void setState(DataSetState s);
+    void checkBrowseMode();
+    void positionAt(int row);
+    void beginNewRow(int at);
+    void removeVisibleRow(int row);
+    bool passesFilter(int rawRow) const;
+    void fillFrom(QSqlQuery& q);
+    void rebuildFieldIndex();
+    const QVariant& cell(int rawRow, int field) const;
+    int checkField(int field) const;
+    int fieldOrThrow(const QString& name) const;
 
     QVector<FieldDef> m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> index
@@ -190,6 +225,5 @@ private:
     QString m_sortText;
 };
 
-// A table model over a dataset for QTableView: one column per field (or the
-// given field list), display and edit roles, Decimal shown as its exact text.
+// A table model over a dataset for QTableView lives in DataSetModel.h.
 class DataSetModel;

@@ -1,0 +1,58 @@
+#include "backoffice/retail/OAMessages.h"
+
+#include "core/db/Connection.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// Dates come back as text from SQLite and as date-times from PostgreSQL.
+QDateTime toDateTime(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
+    const QString text = v.toString().trimmed();
+    QDateTime t = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
+    return t;
+}
+} // namespace
+
+QList<OAMessage> TakeUnreadOAMessages(Connection& conn, const QString& operatorNo) {
+    QList<OAMessage> result;
+    TransactionGuard tx(conn);
+    const QDateTime now = conn.serverTime();
+    QList<OAMessage> unread;
+    {
+        QSqlQuery q = conn.query("SELECT a.OAInfoID, a.SendOperaterID, b.UserName AS SenDName, a.SendTime, "
+                                 "a.SendSubject, a.SendMsg "
+                                 "FROM FZOAInfo a LEFT JOIN JBUser b ON a.SendOperaterID = b.UserNo "
+                                 "WHERE COALESCE(a.Flag, 0) = 0 AND a.ReceiveOperaterID = ? "
+                                 "ORDER BY a.SendTime, a.OAInfoID",
+                                 {operatorNo});
+        while (q.next()) {
+            OAMessage m;
+            m.oaInfoId = q.value(0).toLongLong();
+            m.sendOperatorId = q.value(1).toString();
+            m.senderName = q.value(2).toString();
+            m.sendTime = toDateTime(q.value(3));
+            m.subject = q.value(4).toString();
+            m.message = q.value(5).toString();
+            m.receiveTime = now;
+            unread.append(m);
+        }
+    }
+    for (const OAMessage& m : unread) {
+        // The condition on Flag again: a second workstation of the same operator
+        // may have taken the row since it was read.
+        QSqlQuery u = conn.exec("UPDATE FZOAInfo SET Flag = 1, ReceiveTime = ? "
+                                "WHERE OAInfoID = ? AND COALESCE(Flag, 0) = 0",
+                                {now, m.oaInfoId});
+        if (u.numRowsAffected() == 1) result.append(m);
+    }
+    tx.commit();
+    return result;
+}
+
+QString FormatOASendTime(const QDateTime& t) {
+    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Internal messages between operators, without widgets: the poll that the main
+// window runs once a second for the logged-in operator.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Connection;
+
+// One internal message as its recipient sees it.
+struct OAMessage {
+    qint64 oaInfoId = 0;
+    QString sendOperatorId;
+    QString senderName; // JBUser.UserName of the sender; empty when unknown
+    QDateTime sendTime;
+    QString subject;
+    QString message;
+    QDateTime receiveTime; // when this poll marked it read
+};
+
+// Takes the operator's unread messages (Flag NULL or 0), oldest first, and marks
+// each read (Flag 1, ReceiveTime the server's clock), all in one transaction:
+// the messages returned are exactly the rows this call marked. A row another
+// workstation of the same operator marked in the meantime is left to it, so a
+// message pops up once. Throws DbError; nothing is marked then.
+QList<OAMessage> TakeUnreadOAMessages(Connection& conn, const QString& operatorNo);
+
+// The send time as the pop-up shows it: "yyyy-MM-dd HH:mm:ss".
+QString FormatOASendTime(const QDateTime& t);

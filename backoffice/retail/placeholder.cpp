@@ -1,1 +1,0 @@
-// Retail back office windows.

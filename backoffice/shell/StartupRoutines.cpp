@@ -1,0 +1,212 @@
+#include "backoffice/shell/StartupRoutines.h"
+
+#include "core/DbAdmin.h"
+#include "core/db/Decimal.h"
+#include "core/Globals.h"
+#include "core/Language.h"
+#include "core/Password.h"
+#include "core/ProAndFunc.h"
+#include "core/Rights.h"
+#include "db/AccountDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+void EnsureAccountTable(Connection& msdb) {
+    if (!ObjectExists(msdb, QString(), QStringLiteral("ACCountInfo")))
+        CreateMsdbTables(msdb);
+}
+
+QString DefaultAccountDatabase() { return QStringLiteral("Zuta") + QString::number(kEditionCode); }
+
+QString DefaultAccountName() {
+    return EditionName(kEditionCode) + "(" + TranslateText(QStringLiteral("默认帐套")) + ")";
+}
+
+bool CreateDefaultAccountIfMissing(Connection& msdb) {
+    EnsureAccountTable(msdb);
+    if (msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE VersionFlag=?"), {kEditionCode}))
+        return false;
+    const QString dbName = DefaultAccountDatabase();
+    const QString accountName = DefaultAccountName();
+    // Database names are folded to lower case, so the directory compares them so too.
+    if (msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE lower(DBName)=lower(?)"), {dbName}))
+        return false;
+    if (msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE AccountName=?"), {accountName}))
+        return false;
+
+    // A leftover database of the same name that no account row names (an
+    // earlier start that stopped half-way) is not an account: build it anew.
+    if (DatabaseExists(msdb, dbName))
+        DropDatabaseNamed(msdb, dbName);
+    CreateAccountDatabase(msdb, dbName, false);
+    try {
+        TransactionGuard tx(msdb);
+        if (!UpdateAccountInp(msdb, accountName, dbName, GetSQLDataFolder(msdb)))
+            throw DbError(QStringLiteral("the default account could not be registered"));
+        tx.commit();
+    } catch (...) {
+        try {
+            DropDatabaseNamed(msdb, dbName);
+        } catch (...) {
+        }
+        throw;
+    }
+    return true;
+}
+
+bool UpdateAccountInp(Connection& msdb, const QString& accountName, const QString& dbName,
+                      const QString& dataFolder) {
+    if (accountName.trimmed().isEmpty() || dbName.trimmed().isEmpty())
+        return false;
+    TransactionGuard tx(msdb); // the new number is taken under the directory's write lock
+    if (!msdb.dialect().advisoryLock().isEmpty())
+        msdb.exec(msdb.dialect().advisoryLock(), {QStringLiteral("AccountInfo")});
+    const bool hasPos = msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE COALESCE(PosFlag,0)=1"));
+    const qint64 next = msdb.scalar(QStringLiteral("SELECT COALESCE(MAX(AccountNo),0) FROM AccountInfo")).toLongLong() + 1;
+    msdb.exec(QStringLiteral("INSERT INTO AccountInfo(AccountNo,AccountName,DBName,SqlPath,VersionFlag,BirthAlarm,"
+                             "PosFlag,UseOA) VALUES(?,?,?,?,?,1,?,0)"),
+              {next, accountName, dbName, dataFolder, kEditionCode, hasPos ? 0 : 1});
+    tx.commit();
+    return true;
+}
+
+QString AccountListStatement(const QString& hostedDbName, QVariantList* values) {
+    QString sql = QStringLiteral("SELECT * FROM AccountInfo WHERE VersionFlag=? AND COALESCE(HideFlag,0)=0");
+    values->clear();
+    *values << kEditionCode;
+    if (!hostedDbName.isEmpty()) {
+        sql += QStringLiteral(" AND DBName=?");
+        *values << hostedDbName;
+    }
+    return sql + QStringLiteral(" ORDER BY AccountNo");
+}
+
+namespace {
+int intOf(const QSqlRecord& r, const char* name) {
+    const int i = r.indexOf(QLatin1String(name));
+    return i < 0 ? 0 : r.value(i).toInt();
+}
+QString textOf(const QSqlRecord& r, const char* name) {
+    const int i = r.indexOf(QLatin1String(name));
+    return i < 0 ? QString() : r.value(i).toString();
+}
+// QSqlRecord::indexOf compares without case only on some drivers; look the
+// name up ourselves so both engines' spellings work.
+QSqlRecord folded(const QSqlRecord& in) {
+    QSqlRecord out;
+    for (int i = 0; i < in.count(); ++i) {
+        QSqlField f = in.field(i);
+        f.setName(f.name().toLower());
+        out.append(f);
+    }
+    return out;
+}
+} // namespace
+
+void GetAccountSet(const QSqlRecord& input, const QString& hostedDbName) {
+    const QSqlRecord row = folded(input);
+    intAccountNo = intOf(row, "accountno");
+    strAccountName = textOf(row, "accountname");
+    strAccountDB = textOf(row, "dbname");
+    // The files of an embedded account live in the data folder; a server keeps its own.
+    strSqlDataPath = textOf(row, "sqlpath");
+    if (strSqlDataPath.isEmpty())
+        strSqlDataPath = DataFolder();
+    intStorageCountType = intOf(row, "storagecounttype");
+    intBillNoType = intOf(row, "getbilltype");
+    intOrderNoLength = intOf(row, "ordernolength");
+    blnMinusStorage = intOf(row, "minusstorage") != 0;
+    blnUnderCostSale = intOf(row, "undercostsale") != 0;
+    blnDayAlarm = intOf(row, "dayalarm") != 0;
+    blnBirthAlarm = intOf(row, "birthalarm") != 0;
+    intAlarmBeforeDay = intOf(row, "alarmbeforeday");
+    intSalePriceType = intOf(row, "sgetpricetype");
+    intBuyPriceType = intOf(row, "buypricetype");
+    strOrgDptNo = textOf(row, "orgdptno");
+    blnPrintPreview = intOf(row, "printprivew") != 0;
+    blnUseOA = intOf(row, "useoa") != 0;
+    blnPosAccount = intOf(row, "posflag") != 0 || !hostedDbName.isEmpty();
+}
+
+LoginCheck CheckOperatorLogin(Connection& account, const QString& userName, const QString& password,
+                              OperatorRow* who) {
+    QSqlQuery q = account.query(QStringLiteral("SELECT UserNo, UserCode, UserName, Password FROM JBUser "
+                                               "WHERE COALESCE(StopFlag,0)=0 AND UserName=? ORDER BY UserNo"),
+                                {userName});
+    bool found = false;
+    while (q.next()) {
+        found = true;
+        if (VerifyPassword(password, q.value(3).toString())) {
+            if (who) {
+                who->userNo = q.value(0).toString();
+                who->userCode = q.value(1).toString();
+                who->userName = q.value(2).toString();
+            }
+            return LoginCheck::Ok;
+        }
+    }
+    return found ? LoginCheck::WrongPassword : LoginCheck::UnknownUser;
+}
+
+void ApplyLogin(Connection& account, const OperatorRow& who, int language) {
+    strCurUserNo = who.userNo;
+    strCurUserCode = who.userCode;
+    strCurUserName = who.userName;
+    const ClientRight right = ClientRightFilter(account, who.userNo, who.userCode);
+    SetClientRightCondition(right.condition);
+    strClientRightWhere = right.text;
+    intLanguage = language == 1 ? 1 : 0;
+    strAppTitleText = TranslateText(strAppTitle);
+}
+
+void RenameLanguageFiles(const QString& folder, int language) {
+    QDir dir(folder);
+    const QString from = language == 0 ? QStringLiteral("*.txt") : QStringLiteral("*.txt1");
+    const QString toExt = language == 0 ? QStringLiteral("txt1") : QStringLiteral("txt");
+    for (const QString& name : dir.entryList({from}, QDir::Files)) {
+        // "*.txt" also matches nothing but .txt here; guard against "x.txt1" anyway.
+        if (language == 0 && !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+            continue;
+        const int dot = name.indexOf('.');
+        const QString target = name.left(dot + 1) + toExt;
+        dir.rename(name, target);
+    }
+}
+
+int CheckAccountDataVersion(Connection& account, QString* message) {
+    const QString version = GetDataVersion(account);
+    const Decimal have = Decimal::fromString(version);
+    const Decimal want = Decimal::fromString(ProgramDataVersion());
+    if (!version.isEmpty() && have == want)
+        return 1;
+    if (message)
+        *message = TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) + "！" +
+                   "\n" + QStringLiteral("%1 %2 / %3").arg(TranslateText(QStringLiteral("版本")),
+                                                          version.isEmpty() ? QStringLiteral("?") : version,
+                                                          ProgramDataVersion());
+    return 0;
+}
+
+bool ConnectToDirectory(Connection& c, const QString& server, const QString& user, const QString& password,
+                        QString* error) {
+    if (!IsEmbeddedServer(server)) {
+        Connection probe;
+        if (!probe.open(server, user, password, QString(), error, 15))
+            return false;
+        try {
+            EnsureMsdbDatabase(probe);
+        } catch (const DbError& e) {
+            if (error)
+                *error = e.message();
+            return false;
+        }
+    }
+    if (!ConnectDatabase(c, server, user, MsdbName(), password)) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("%1 / %2").arg(server, MsdbName());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,250 @@
+#include "core/Rights.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Password.h"
+#include "core/ProAndFunc.h"
+#include "core/db/DataSet.h"
+#include "db/Procedures.h"
+
+#include <QSqlQuery>
+
+namespace {
+// XTUserLog's column sizes.
+constexpr int kLogUserSize = 50;
+constexpr int kLogComputerSize = 100;
+constexpr int kLogContentSize = 400;
+
+const QString kDefaultOrganCode = QStringLiteral("1111");
+
+// A dictionary table named by a global: the global when it holds a plain
+// name (the stock report points two of them at its own tables), else the
+// standard table. Never a text typed by a user.
+QString tableName(const QString& global, const char* standard) {
+    return IsSafeIdentifier(global) ? global : QString::fromLatin1(standard);
+}
+
+QString sqlDataTable() {
+    return tableName(strSqlDataTable, "XTSqlData");
+}
+QString sqlFieldTable() {
+    return tableName(strSqlFieldTable, "XTSqlField");
+}
+QString moduleTable() {
+    return tableName(strModuleTable, "XTModule");
+}
+QString sysRightTable() {
+    return tableName(strSysRightTable, "XTSysRight");
+}
+
+// A value as an SQL literal, for the readable form of a condition only.
+QString literal(const QString& v) {
+    return QLatin1Char('\'') + QString(v).replace('\'', "''") + QLatin1Char('\'');
+}
+} // namespace
+
+// ---- module dictionary ---------------------------------------------------------
+QString OpenModuleSQL(Connection& c, const QString& dataNo) {
+    try {
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT DataSql FROM %1 WHERE DataNo=?").arg(sqlDataTable()), {dataNo});
+        if (!q.next()) {
+            ShowError(QStringLiteral("该模块没有SQL语句！"));
+            return QString();
+        }
+        return q.value(0).toString();
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        return QString();
+    }
+}
+
+bool OpenModuleFields(Connection& c, const QString& dataNo, DataSet& fields) {
+    try {
+        fields.open(c,
+                    QStringLiteral("SELECT * FROM %1 WHERE DataNo=? ORDER BY SerialNo").arg(sqlFieldTable()),
+                    QVariantList{dataNo});
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        return false;
+    }
+    if (fields.isEmpty()) {
+        ShowError(QStringLiteral("该模块没有SQL语句！"));
+        return false;
+    }
+    return true;
+}
+
+QString GetModuleKeyField(Connection& c, const QString& dataNo) {
+    try {
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT SqFieldName, KeyFlag FROM %1 WHERE DataNo=? ORDER BY SerialNo")
+                        .arg(sqlFieldTable()),
+                    {dataNo});
+        bool any = false;
+        while (q.next()) {
+            any = true;
+            if (q.value(1).toInt() != 0) return q.value(0).toString();
+        }
+        ShowError(any ? QStringLiteral("该模块的SQL语句没有设置主键！")
+                      : QStringLiteral("该模块没有SQL语句！"));
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    }
+    return QString();
+}
+
+QString GetModuleName(Connection& c, const QString& moduleNo) {
+    return c
+        .scalar(QStringLiteral("SELECT ModuleName FROM %1 WHERE IsMain=1 AND ModuleNo=?").arg(moduleTable()),
+                {moduleNo})
+        .toString();
+}
+
+// ---- operators and rights -----------------------------------------------------------
+bool IsSystemAdmin(Connection& c, const QString& userCode) {
+    return c.exists(QStringLiteral("SELECT 1 FROM JBUser WHERE UserCode=? AND SystemFlag=1"), {userCode});
+}
+
+bool IsSystemAdminName(Connection& c, const QString& userName) {
+    return c.exists(QStringLiteral("SELECT 1 FROM JBUser WHERE UserName=? AND SystemFlag=1"), {userName});
+}
+
+bool IsSystemAdminNo(Connection& c, const QString& userNo) {
+    return c.exists(QStringLiteral("SELECT 1 FROM JBUser WHERE UserNo=? AND SystemFlag=1"), {userNo});
+}
+
+bool CheckUserPassword(Connection& c, const QString& userCode, const QString& password) {
+    QSqlQuery q = c.query(QStringLiteral("SELECT Password FROM JBUser WHERE UserCode=?"), {userCode});
+    while (q.next())
+        if (VerifyPassword(password, q.value(0).toString())) return true;
+    return false;
+}
+
+bool HasRight(Connection& c, const QString& userNo, const QString& moduleNo, const QString& rightName) {
+    // The administrator short-cut asks about this operator, not the one logged in.
+    if (IsSystemAdminNo(c, userNo)) return true;
+    return c.exists(QStringLiteral("SELECT 1 FROM XTOPRight a JOIN %1 b ON a.ModuleId=b.ModuleId "
+                                   "JOIN %2 r ON a.RightTypeNo=r.RightTypeNo "
+                                   "WHERE a.UserNo=? AND b.ModuleNo=? AND r.AsRightName=?")
+                        .arg(moduleTable(), sysRightTable()),
+                    {userNo, moduleNo, rightName});
+}
+
+bool HasModuleRight(Connection& c, const QString& moduleNo, const QString& userNo) {
+    if (IsSystemAdminNo(c, userNo)) return true;
+    return c.exists(QStringLiteral("SELECT 1 FROM XTOPRight a JOIN %1 b ON a.ModuleId=b.ModuleId "
+                                   "WHERE a.UserNo=? AND b.ModuleNo=?")
+                        .arg(moduleTable()),
+                    {userNo, moduleNo});
+}
+
+bool HasModuleRight(Connection& c, const QString& moduleNo) {
+    return HasModuleRight(c, moduleNo, strCurUserNo);
+}
+
+// ---- client visibility ----------------------------------------------------------------
+QString ClientMarker(const QString& userNo) {
+    return QLatin1Char('P') + userNo + QLatin1Char('P');
+}
+
+ClientRight ClientRightFilter(Connection& c, const QString& userNo, const QString& userCode) {
+    ClientRight r;
+    if (IsSystemAdmin(c, userCode)) {
+        r.condition = Condition(QStringLiteral(" 1=1 "));
+        r.text = QStringLiteral(" 1=1 ");
+        return r;
+    }
+    // A Null OperatorRight becomes the marker itself and so matches: open to all.
+    const QString marker = ClientMarker(userNo);
+    const QString pattern = Dialect::containsPattern(marker);
+    r.condition =
+        Condition(QStringLiteral(" COALESCE(OperatorRight, ?) LIKE ? ESCAPE '\\'"), {marker, pattern});
+    r.text = QStringLiteral(" COALESCE(OperatorRight,%1) LIKE %2 ESCAPE '\\'")
+                 .arg(literal(marker), literal(pattern));
+    return r;
+}
+
+bool SetClientOperatorRight(Connection& c, const QString& clientNo, const QString& userNo, bool remove) {
+    const QString marker = ClientMarker(userNo);
+    const QString pattern = Dialect::containsPattern(marker);
+    QSqlQuery q =
+        remove
+            ? c.exec(QStringLiteral("UPDATE JBClient SET OperatorRight=REPLACE(OperatorRight, ?, '') "
+                                    "WHERE ClientNo=? AND COALESCE(OperatorRight,'') LIKE ? ESCAPE '\\'"),
+                     {marker, clientNo, pattern})
+            : c.exec(QStringLiteral("UPDATE JBClient SET OperatorRight=COALESCE(OperatorRight,'') || ? "
+                                    "WHERE ClientNo=? AND COALESCE(OperatorRight,'') NOT LIKE ? ESCAPE '\\'"),
+                     {marker, clientNo, pattern});
+    const bool changed = q.numRowsAffected() > 0;
+    q.finish();
+    return changed;
+}
+
+// ---- organisation and log ------------------------------------------------------------------
+void InitOrganSettings(Connection& account, Connection& msdb) {
+    const QStringList columns = account.columns(QStringLiteral("JBOrgan"));
+    const bool hasLengths = columns.contains(QStringLiteral("FirstLen"), Qt::CaseInsensitive) &&
+                            columns.contains(QStringLiteral("LastLen"), Qt::CaseInsensitive);
+    bool haveRow = false;
+    QString organNo, organCode;
+    int firstLen = 0, lastLen = 0;
+    {
+        QSqlQuery q = account.query(
+            hasLengths
+                ? QStringLiteral("SELECT OrganNO, OrganCode, FirstLen, LastLen FROM JBOrgan ORDER BY OrganNO")
+                : QStringLiteral("SELECT OrganNO, OrganCode FROM JBOrgan ORDER BY OrganNO"));
+        if (q.next()) {
+            haveRow = true;
+            organNo = q.value(0).toString();
+            organCode = q.value(1).toString().trimmed();
+            if (hasLengths) {
+                firstLen = q.value(2).toInt();
+                lastLen = q.value(3).toInt();
+            }
+        }
+    }
+    if (hasLengths) {
+        intBarFirstLen = firstLen;
+        intBarLastLen = lastLen;
+    }
+    if (!strOrgDptNo.isEmpty()) return;
+
+    QString code = organCode;
+    if (code.isEmpty()) {
+        code = kDefaultOrganCode;
+        // One statement on the account, committed before AccountInfo is touched.
+        if (haveRow)
+            account.exec(QStringLiteral("UPDATE JBOrgan SET OrganCode=? WHERE OrganNO=?"), {code, organNo})
+                .finish();
+        else
+            account
+                .exec(QStringLiteral("INSERT INTO JBOrgan(OrganNO, OrganCode, OrganName) VALUES(?, ?, ?)"),
+                      {QStringLiteral("001"), code, QStringLiteral("Korvan")})
+                .finish();
+    }
+    strOrgDptNo = code;
+    msdb.exec(QStringLiteral("UPDATE AccountInfo SET OrgDptNo=? WHERE AccountNo=?"), {code, intAccountNo})
+        .finish();
+}
+
+void WriteOpenLog(Connection& c, const QString& caption, const QString& moduleNo, const QString& userNo) {
+    P_InsertUserLog(c, caption, moduleNo, userNo, GetComputerNameText());
+}
+
+bool WriteUserLog(Connection& c, const QString& userName, const QString& content) {
+    QString error;
+    bool ok = false;
+    try {
+        ok = c.tryExec(QStringLiteral("INSERT INTO XTUserLog(UserNo, ActionDate, Computer, ActionContent) "
+                                      "VALUES(?, %1, ?, ?)")
+                           .arg(c.dialect().now()),
+                       {userName.left(kLogUserSize), GetComputerNameText().left(kLogComputerSize),
+                        content.left(kLogContentSize)},
+                       &error);
+    } catch (const DbError& e) {
+        error = e.message();
+    }
+    if (!ok) ShowError(QStringLiteral("日志写入错误，连接服务器失败或日志已满！"), error);
+    return ok;
+}

@@ -1,0 +1,449 @@
+#include "core/SqlHelpers.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+void requireIdentifier(const QString& name, const char* what) {
+    if (!IsSafeIdentifier(name))
+        throw DbError(QStringLiteral("invalid %1 name: %2").arg(QLatin1String(what), name));
+}
+
+QString valueText(const QVariant& v, bool numeric) {
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toString();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::Double || numeric) {
+        // Exact numbers read as text ("0.3000") or doubles (0.30000000000000004)
+        // show their shortest exact form.
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(v, &ok);
+        if (ok && qAbs(v.toDouble()) < 1e12)
+            return d.toString();
+        if (v.typeId() == QMetaType::Double)
+            return QString::number(v.toDouble(), 'g', 15);
+    }
+    return v.toString();
+}
+
+// The first column of the first row as text; empty when there is no row.
+QString firstValueText(Connection& c, const QString& sql, const QVariantList& values) {
+    QSqlQuery q = c.query(sql, values);
+    QString out;
+    if (q.next())
+        out = valueText(q.value(0), q.record().field(0).metaType().id() == QMetaType::Double);
+    q.finish();
+    return out;
+}
+
+// A value read from one engine, ready to bind on another: a double keeps the
+// digits it was written with rather than its binary expansion.
+QVariant portableValue(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return Connection::toBindable(v);
+}
+
+// The columns of a table, refusing a missing table or an unusable name.
+QStringList tableColumns(Connection& c, const QString& table) {
+    requireIdentifier(table, "table");
+    const QStringList cols = c.columns(table);
+    if (cols.isEmpty())
+        throw DbError(QStringLiteral("table %1 does not exist").arg(table));
+    return cols;
+}
+
+bool sameDatabase(Connection& a, Connection& b) {
+    if (&a == &b)
+        return true;
+    return a.engine() == b.engine() && a.server().compare(b.server(), Qt::CaseInsensitive) == 0 &&
+           NormalizeDatabaseName(a.database()) == NormalizeDatabaseName(b.database());
+}
+
+// ":Name" placeholders -> "?" plus the dataset field of each, in order. Quoted
+// texts and PostgreSQL's "::" casts are left alone.
+QString toPositional(const QString& sql, const DataSet& ds, QVector<int>& fields) {
+    QString out;
+    out.reserve(sql.size());
+    const int n = sql.size();
+    QChar quote;
+    for (int i = 0; i < n; ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            out += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == '\'' || ch == '"') {
+            quote = ch;
+            out += ch;
+            continue;
+        }
+        if (ch == ':' && i + 1 < n && sql[i + 1] == ':') {
+            out += QLatin1String("::");
+            ++i;
+            continue;
+        }
+        if (ch == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_'))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            const int f = ds.fieldIndex(name);
+            if (f < 0)
+                throw DbError(QStringLiteral("the dataset has no field %1 for the statement").arg(name));
+            fields << f;
+            out += '?';
+            i = j - 1;
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+} // namespace
+
+QDateTime GetServerTime(Connection& c) { return c.serverTime(); }
+
+QString GetSQLValue(Connection& c, const QString& sql, const QVariantList& values) {
+    return firstValueText(c, sql, values);
+}
+
+QString LookupFieldValue(Connection& c, const QString& table, const QString& keyColumn, const QString& wantedColumn,
+                         const QVariant& keyValue) {
+    requireIdentifier(keyColumn, "column");
+    return LookupFieldValue(c, table, wantedColumn, Condition::equals(keyColumn, keyValue));
+}
+
+QString LookupFieldValue(Connection& c, const QString& table, const QString& wantedColumn, const Condition& where) {
+    requireIdentifier(table, "table");
+    requireIdentifier(wantedColumn, "column");
+    return firstValueText(c,
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %3 %4")
+                              .arg(wantedColumn, table, where.whereText(), c.dialect().limit(1)),
+                          where.values());
+}
+
+bool RowExists(Connection& c, const QString& table, const QString& column, const QVariant& value) {
+    requireIdentifier(column, "column");
+    return RowExists(c, table, Condition::equals(column, value));
+}
+
+bool RowExists(Connection& c, const QString& table, const Condition& where) {
+    requireIdentifier(table, "table");
+    return c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 %3").arg(table, where.whereText(), c.dialect().limit(1)),
+                    where.values());
+}
+
+bool TableExists(Connection& c, const QString& table) {
+    const QStringList tables = c.tables();
+    for (const QString& t : tables)
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+qint64 MaxFieldValue(Connection& c, const QString& table, const QString& column) {
+    requireIdentifier(table, "table");
+    requireIdentifier(column, "column");
+    const QVariant v = c.scalar(QStringLiteral("SELECT MAX(%1) AS MField FROM %2").arg(column, table));
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    return Decimal::fromVariant(v).rounded(0).units() / Decimal::kOne;
+}
+
+int DeleteRows(Connection& c, const QString& table, const Condition& where) {
+    requireIdentifier(table, "table");
+    QSqlQuery q = where.isEmpty() ? c.exec(QStringLiteral("DELETE FROM %1").arg(table))
+                                  : c.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.text()),
+                                           where.values());
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+qint64 CopyTableRows(Connection& source, Connection& dest, const QString& sourceTable, const Condition& where,
+                     const QString& destTable) {
+    requireIdentifier(sourceTable, "table");
+    requireIdentifier(destTable, "table");
+    if (!TableExists(dest, destTable))
+        return 0;
+    QHash<QString, QString> sourceCols;
+    for (const QString& col : tableColumns(source, sourceTable))
+        sourceCols.insert(col.toLower(), col);
+    QStringList readCols, writeCols;
+    for (const QString& col : tableColumns(dest, destTable)) {
+        auto it = sourceCols.constFind(col.toLower());
+        if (it != sourceCols.constEnd() && IsSafeIdentifier(col)) {
+            readCols << *it;
+            writeCols << col;
+        }
+    }
+    if (writeCols.isEmpty())
+        return 0;
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(readCols.join(','), sourceTable, where.whereText());
+    const QString insertHead = QStringLiteral("INSERT INTO %1(%2) ").arg(destTable, writeCols.join(','));
+
+    qint64 copied = 0;
+    if (sameDatabase(source, dest)) {
+        // One statement inside the database: nothing travels through the client,
+        // and no read is left open against the write.
+        TransactionGuard tx(dest);
+        QSqlQuery q = dest.exec(insertHead + select, where.values());
+        copied = q.numRowsAffected();
+        q.finish();
+        tx.commit();
+    } else {
+        QStringList marks;
+        for (int i = 0; i < writeCols.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery ins = dest.prepare(insertHead + QStringLiteral("VALUES(%1)").arg(marks.join(',')));
+        TransactionGuard tx(dest);
+        QSqlQuery rows = source.query(select, where.values());
+        const int n = writeCols.size();
+        while (rows.next()) {
+            for (int i = 0; i < n; ++i)
+                ins.bindValue(i, portableValue(rows.value(i)));
+            dest.execPrepared(ins);
+            ++copied;
+        }
+        rows.finish();
+        tx.commit();
+        ins.finish();
+    }
+    return copied;
+}
+
+QString BuildInsertSQL(Connection& c, const QString& table, const DataSet& ds) {
+    QStringList cols, marks;
+    for (const QString& col : tableColumns(c, table)) {
+        if (ds.fieldIndex(col) < 0 || !IsSafeIdentifier(col))
+            continue;
+        cols << col;
+        marks << ':' + col;
+    }
+    if (cols.isEmpty())
+        return QString();
+    return QStringLiteral("insert into %1(%2) values(%3)").arg(table, cols.join(','), marks.join(','));
+}
+
+void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert)
+        ds.post();
+    QVector<int> fields;
+    const QString positional = toPositional(sql, ds, fields);
+    // Prepared before the transaction begins, so that on a failure the guard
+    // rolls back first and the statement can still be freed afterwards.
+    QSqlQuery q = c.prepare(positional);
+    TransactionGuard tx(c);
+    const int rows = ds.rowCount();
+    const int n = fields.size();
+    for (int r = 0; r < rows; ++r) {
+        const int raw = ds.rawIndexOf(r);
+        for (int i = 0; i < n; ++i)
+            q.bindValue(i, Connection::toBindable(ds.storedValue(raw, fields[i])));
+        c.execPrepared(q);
+    }
+    q.finish();
+    tx.commit();
+}
+
+bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table) {
+    if (!ds.isActive() || ds.isEmpty())
+        return true;
+    const QString sql = BuildInsertSQL(c, table, ds);
+    if (sql.isEmpty())
+        throw DbError(QStringLiteral("the rows share no column with table %1").arg(table));
+    ExecSQLForEachRow(c, sql, ds);
+    return true;
+}
+
+void OpenDataSetSQL(Connection& c, DataSet& ds, const QString& sql, const QVariantList& values) {
+    ds.open(c, sql, values);
+}
+
+void ReopenDataSet(DataSet& ds) {
+    if (ds.isActive())
+        ds.close();
+    ds.reopen();
+}
+
+void SetDataSetFilter(DataSet& ds, const QString& filterText) {
+    if (filterText.trimmed().isEmpty())
+        ds.clearFilter();
+    else
+        ds.setFilterText(filterText);
+}
+
+void DeleteEmptyRows(DataSet& ds, const QString& fieldName) {
+    const int f = ds.fieldIndex(fieldName);
+    if (f < 0)
+        throw std::out_of_range("no field named " + fieldName.toStdString());
+    ds.clearFilter();
+    ds.removeIf([f](const DataSet& d, int raw) {
+        const QVariant v = d.rawValue(raw, f);
+        return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    });
+    ds.first();
+}
+
+void PadRows(DataSet& ds, int rowCount) {
+    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert)
+        ds.post();
+    if (ds.rowCount() < rowCount) {
+        ds.disableControls();
+        try {
+            while (ds.rowCount() < rowCount) {
+                ds.append();
+                ds.post();
+            }
+        } catch (...) {
+            ds.enableControls();
+            throw;
+        }
+        ds.enableControls();
+    }
+    ds.first();
+}
+
+void DeleteAllRows(DataSet& ds) {
+    ds.removeIf([](const DataSet&, int) { return true; });
+}
+
+void SetFlagAllRows(DataSet& ds, bool on, const QString& fieldName) {
+    const int f = ds.fieldIndex(fieldName);
+    if (f < 0)
+        throw std::out_of_range("no field named " + fieldName.toStdString());
+    const Bookmark keep = ds.bookmark();
+    ds.disableControls();
+    try {
+        for (int r = 0; r < ds.rowCount(); ++r) {
+            ds.setCurrentRow(r);
+            ds.setValue(f, on ? 1 : 0);
+            ds.post();
+        }
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    ds.gotoBookmark(keep);
+    ds.enableControls();
+}
+
+namespace {
+// Copies the same-named fields of one source row into the destination's current row.
+void copyRowFields(const DataSet& source, int row, DataSet& dest) {
+    for (int f = 0; f < dest.fieldCount(); ++f) {
+        const int sf = source.fieldIndex(dest.field(f).name);
+        if (sf >= 0)
+            dest.setValue(f, source.storedValue(source.rawIndexOf(row), sf));
+    }
+}
+} // namespace
+
+void CopyFieldsIntoEditRow(const DataSet& source, DataSet& dest) {
+    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert)
+        return;
+    for (int r = 0; r < source.rowCount(); ++r)
+        copyRowFields(source, r, dest);
+}
+
+void AppendRowsFrom(const DataSet& source, DataSet& dest) {
+    for (int r = 0; r < source.rowCount(); ++r) {
+        dest.append();
+        copyRowFields(source, r, dest);
+    }
+}
+
+void CopyCurrentRow(const DataSet& source, DataSet& dest) {
+    if (source.currentRow() < 0)
+        return;
+    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert)
+        dest.edit();
+    copyRowFields(source, source.currentRow(), dest);
+}
+
+qint64 MaxIntInDataSet(const DataSet& ds, const QString& fieldName) {
+    const int f = ds.fieldIndex(fieldName);
+    if (f < 0)
+        throw std::out_of_range("no field named " + fieldName.toStdString());
+    qint64 best = 0;
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        const QVariant v = ds.valueAt(r, f);
+        if (!v.isValid() || v.isNull())
+            continue;
+        qint64 n;
+        if (v.userType() == qMetaTypeId<Decimal>()) {
+            n = v.value<Decimal>().rounded(0).units() / Decimal::kOne;
+        } else {
+            bool ok = false;
+            n = v.toString().trimmed().toLongLong(&ok);
+            if (!ok)
+                continue;
+        }
+        best = qMax(best, n);
+    }
+    return best;
+}
+
+bool HasDuplicateValue(const DataSet& ds, const QString& fieldName, const QString& value) {
+    const int f = ds.fieldIndex(fieldName);
+    if (f < 0)
+        throw std::out_of_range("no field named " + fieldName.toStdString());
+    int count = 0;
+    for (int r = 0; r < ds.rowCount(); ++r)
+        if (ds.textAt(r, f) == value && ++count > 1)
+            return true;
+    return false;
+}
+
+QString ExtractFromTable(const QString& sql) {
+    // Whitespace of any kind separates words: texts may come with "\n" alone.
+    auto firstSpace = [](const QString& s) {
+        for (int i = 0; i < s.size(); ++i)
+            if (s[i].isSpace())
+                return i;
+        return -1;
+    };
+    QString t = sql.toLower();
+    const int from = t.indexOf(QLatin1String("from"));
+    if (from >= 0)
+        t = t.mid(from + 1);
+    const int drop = firstSpace(t);
+    if (drop >= 0)
+        t = t.mid(drop + 1);
+    t = t.trimmed();
+    const int cut = firstSpace(t);
+    if (cut >= 0)
+        t = t.left(cut);
+    return t.trimmed();
+}
+
+int SplitText(const QString& text, const QString& delimiter, QStringList& list) {
+    if (delimiter.isEmpty()) {
+        list << text;
+        return list.size();
+    }
+    int start = 0;
+    for (;;) {
+        const int at = text.indexOf(delimiter, start);
+        if (at < 0)
+            break;
+        list << text.mid(start, at - start);
+        start = at + delimiter.size();
+    }
+    list << text.mid(start);
+    return list.size();
+}
