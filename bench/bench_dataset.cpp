@@ -24,8 +24,7 @@ FieldDef field(const char* name, FieldType type, int size = 0) {
 }
 
 void ensureDocTables(Connection& c) {
-    if (c.hasTable("BenchDocLine"))
-        return;
+    if (c.hasTable("BenchDocLine")) return;
     c.exec("CREATE TABLE BenchDocLine (DocNo VARCHAR(20) NOT NULL, SerialNo INTEGER NOT NULL, "
            "GoodsNo VARCHAR(20), Qty NUMERIC(18,4), Price NUMERIC(18,4), Amount NUMERIC(18,4), "
            "Memo VARCHAR(200), PRIMARY KEY (DocNo, SerialNo))");
@@ -103,12 +102,12 @@ void SaveRows_Floor(benchmark::State& state, Engine engine) {
     Connection& c = BenchConnection(engine);
     ensureDocTables(c);
     Document doc;
-    auto bindable = [](const DataSet& ds, const QVector<int>& fields) {
+    auto bindable = [&c](const DataSet& ds, const QVector<int>& fields) {
         QVector<QVariantList> rows;
         for (int r = 0; r < ds.rowCount(); ++r) {
             QVariantList row;
             for (int f : fields)
-                row << Connection::toBindable(ds.valueAt(r, f));
+                row << BindableValue(c, ds.valueAt(r, f));
             rows << row;
         }
         return rows;
@@ -117,7 +116,8 @@ void SaveRows_Floor(benchmark::State& state, Engine engine) {
     const QVector<QVariantList> sizeRows = bindable(doc.sizes, {0, 1, 2, 3, 4});
     QSqlQuery insLine = c.prepare("INSERT INTO BenchDocLine(DocNo,SerialNo,GoodsNo,Qty,Price,Amount,Memo) "
                                   "VALUES(?,?,?,?,?,?,?)");
-    QSqlQuery insSize = c.prepare("INSERT INTO BenchDocCS(DocNo,SerialNo,ColorNo,SizeNo,Qty) VALUES(?,?,?,?,?)");
+    QSqlQuery insSize =
+        c.prepare("INSERT INTO BenchDocCS(DocNo,SerialNo,ColorNo,SizeNo,Qty) VALUES(?,?,?,?,?)");
     for (auto _ : state) {
         state.PauseTiming();
         clearDoc(c);
@@ -141,8 +141,7 @@ void SaveRows_Floor(benchmark::State& state, Engine engine) {
 const char* kOpenSql = "SELECT * FROM BenchOpen";
 
 void ensureOpenTable(Connection& c) {
-    if (c.hasTable("BenchOpen"))
-        return;
+    if (c.hasTable("BenchOpen")) return;
     c.exec("CREATE TABLE BenchOpen (Id INTEGER NOT NULL PRIMARY KEY, GoodsCode VARCHAR(20), "
            "GoodsName VARCHAR(60), ColorNo VARCHAR(10), SizeNo VARCHAR(10), Qty INTEGER, "
            "Price NUMERIC(18,2), Amount NUMERIC(18,4), Discount NUMERIC(9,4), BillDate TIMESTAMP, "
@@ -175,12 +174,16 @@ void ensureOpenTable(Connection& c) {
 void OpenDataset(benchmark::State& state, Engine engine) {
     Connection& c = BenchConnection(engine);
     ensureOpenTable(c);
+    {
+        // One untimed opening first, so neither side pays the process's first touch of the memory.
+        DataSet warm;
+        warm.open(c, kOpenSql);
+    }
     for (auto _ : state) {
         DataSet ds;
         DataSetModel model(&ds);
         ds.open(c, kOpenSql);
-        if (model.rowCount() != kOpenRows)
-            state.SkipWithError("wrong row count");
+        if (model.rowCount() != kOpenRows) state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(model.data(model.index(kOpenRows - 1, 7)));
     }
     state.SetItemsProcessed(state.iterations() * kOpenRows);
@@ -189,6 +192,10 @@ void OpenDataset(benchmark::State& state, Engine engine) {
 void OpenDataset_Floor(benchmark::State& state, Engine engine) {
     Connection& c = BenchConnection(engine);
     ensureOpenTable(c);
+    {
+        DataSet warm;
+        warm.open(c, kOpenSql);
+    }
     for (auto _ : state) {
         QSqlQuery q = c.query(kOpenSql);
         const int n = q.record().count();
@@ -200,8 +207,7 @@ void OpenDataset_Floor(benchmark::State& state, Engine engine) {
             }
             ++rows;
         }
-        if (rows != kOpenRows)
-            state.SkipWithError("wrong row count");
+        if (rows != kOpenRows) state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kOpenRows);
 }

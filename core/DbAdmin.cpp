@@ -17,14 +17,17 @@
 
 namespace {
 // The tables an account copy always empties in the destination, in this order.
-const char* const kAccountCopyEmptied[] = {
-    "JBUser",           "JBOrgan",          "JBAccountDetail",   "JBSTInOutType",   "JBExpenseType",
-    "JBClientLevel",    "KHBChanceLevel",   "KHBClientKind",     "KHBCreditLevel",  "KHBIndustry",
-    "KHBInterviewType", "KHBSourece",       "KHBStatus",         "KHContactKind",   "KHContactMeans",
-    "JBClientLevelE",   "KHBChanceLevelE",  "KHBClientKindE",    "KHBCreditLevelE", "KHBIndustryE",
-    "KHBInterviewTypeE", "KHBSoureceE",     "KHBStatusE",        "KHContactKindE",  "KHContactMeansE",
-    "XTUserLog",        "JBSgroupDetail",   "JBSgroup",          "JBCgroupDetail",  "JBCgroup",
-    "JBSize",           "JBColor",          "JBCardtype"};
+const char* const kAccountCopyEmptied[] = {"JBUser",          "JBOrgan",          "JBAccountDetail",
+                                           "JBSTInOutType",   "JBExpenseType",    "JBClientLevel",
+                                           "KHBChanceLevel",  "KHBClientKind",    "KHBCreditLevel",
+                                           "KHBIndustry",     "KHBInterviewType", "KHBSourece",
+                                           "KHBStatus",       "KHContactKind",    "KHContactMeans",
+                                           "JBClientLevelE",  "KHBChanceLevelE",  "KHBClientKindE",
+                                           "KHBCreditLevelE", "KHBIndustryE",     "KHBInterviewTypeE",
+                                           "KHBSoureceE",     "KHBStatusE",       "KHContactKindE",
+                                           "KHContactMeansE", "XTUserLog",        "JBSgroupDetail",
+                                           "JBSgroup",        "JBCgroupDetail",   "JBCgroup",
+                                           "JBSize",          "JBColor",          "JBCardtype"};
 
 const QString kBreak = QStringLiteral("\n");
 
@@ -43,14 +46,17 @@ bool sameDatabase(const Connection& c, const QString& database) {
            NormalizeDatabaseName(c.database()) == NormalizeDatabaseName(database);
 }
 
-QString connectionNameOf(Connection& c) { return c.db().isValid() ? c.db().connectionName() : QString(); }
-
-void requireSafeTable(const QString& table) {
-    if (!IsSafeIdentifier(table))
-        throw DbError(QStringLiteral("invalid table name: %1").arg(table));
+QString connectionNameOf(Connection& c) {
+    return c.db().isValid() ? c.db().connectionName() : QString();
 }
 
-QString inUseText() { return TranslateText(QStringLiteral("可能有人正在使用该帐套。")); }
+void requireSafeTable(const QString& table) {
+    if (!IsSafeIdentifier(table)) throw DbError(QStringLiteral("invalid table name: %1").arg(table));
+}
+
+QString inUseText() {
+    return TranslateText(QStringLiteral("可能有人正在使用该帐套。"));
+}
 
 // The columns of a table that both databases have, in the source's order.
 QStringList commonColumns(Connection& source, Connection& destination, const QString& table) {
@@ -59,29 +65,28 @@ QStringList commonColumns(Connection& source, Connection& destination, const QSt
         target.insert(c.toLower());
     QStringList out;
     for (const QString& c : source.columns(table))
-        if (target.contains(c.toLower()) && IsSafeIdentifier(c))
-            out << c;
+        if (target.contains(c.toLower()) && IsSafeIdentifier(c)) out << c;
     return out;
 }
 
 // After rows were copied with their own numbers, a PostgreSQL identity column
 // must continue after the largest one.
 void realignIdentityColumns(Connection& c, const QString& table) {
-    if (!c.isPostgres())
-        return;
+    if (!c.isPostgres()) return;
     QStringList identity;
     {
-        QSqlQuery q = c.query(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                             "WHERE table_schema = current_schema() AND table_name = lower(?) "
-                                             "AND is_identity = 'YES'"),
-                              {table});
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                   "WHERE table_schema = current_schema() AND table_name = lower(?) "
+                                   "AND is_identity = 'YES'"),
+                    {table});
         while (q.next())
             identity << q.value(0).toString();
     }
     for (const QString& column : identity) {
-        if (!IsSafeIdentifier(column))
-            continue;
-        c.query(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(%1), 0) + 1, false) FROM %2")
+        if (!IsSafeIdentifier(column)) continue;
+        c.query(QStringLiteral(
+                    "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(%1), 0) + 1, false) FROM %2")
                     .arg(column, table),
                 {table.toLower(), column.toLower()})
             .finish();
@@ -92,11 +97,9 @@ void realignIdentityColumns(Connection& c, const QString& table) {
 // name, the columns both have. Nothing when either database lacks the table.
 void copyWholeTable(Connection& source, Connection& destination, const QString& table) {
     requireSafeTable(table);
-    if (!destination.hasTable(table) || !source.hasTable(table))
-        return;
+    if (!destination.hasTable(table) || !source.hasTable(table)) return;
     const QStringList columns = commonColumns(source, destination, table);
-    if (columns.isEmpty())
-        return;
+    if (columns.isEmpty()) return;
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -116,11 +119,9 @@ void copyWholeTable(Connection& source, Connection& destination, const QString& 
 }
 
 bool allDigits(const QString& s) {
-    if (s.isEmpty())
-        return false;
+    if (s.isEmpty()) return false;
     for (const QChar ch : s)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
     return true;
 }
 
@@ -132,13 +133,11 @@ QString nextReportNo(const QSet<QString>& taken, const QString& wanted) {
     for (const QString& n : taken) {
         bool ok = false;
         const quint64 v = n.toULongLong(&ok);
-        if (ok && allDigits(n) && v > largest)
-            largest = v;
+        if (ok && allDigits(n) && v > largest) largest = v;
     }
     for (quint64 v = largest + 1;; ++v) {
         const QString candidate = QString::number(v).rightJustified(wanted.size(), QLatin1Char('0'));
-        if (!taken.contains(candidate))
-            return candidate;
+        if (!taken.contains(candidate)) return candidate;
     }
 }
 
@@ -148,11 +147,13 @@ QString restoreFailure(const QString& message) {
 }
 
 QString attachFailure(const QString& message) {
-    return QStringLiteral("【") + TranslateText(QStringLiteral("附加数据库")) + QStringLiteral("】:") + kBreak +
-           TranslateText(QStringLiteral("无法完成此项操作。")) + kBreak + message;
+    return QStringLiteral("【") + TranslateText(QStringLiteral("附加数据库")) + QStringLiteral("】:") +
+           kBreak + TranslateText(QStringLiteral("无法完成此项操作。")) + kBreak + message;
 }
 
-QString failureText(const AdminResult& r) { return r.failure == AdminFailure::InUse ? inUseText() : r.message; }
+QString failureText(const AdminResult& r) {
+    return r.failure == AdminFailure::InUse ? inUseText() : r.message;
+}
 
 void runScriptBatches(Connection& c, const QString& script) {
     if (c.isSQLite()) {
@@ -171,7 +172,8 @@ void runScriptBatches(Connection& c, const QString& script) {
 bool DropDatabase(Connection& c, const QString& database) {
     RequireSafeDatabaseName(database);
     if (sameDatabase(c, database))
-        throw DbError(QStringLiteral("the database %1 cannot be dropped while this connection is on it").arg(database));
+        throw DbError(
+            QStringLiteral("the database %1 cannot be dropped while this connection is on it").arg(database));
     if (c.isSQLite()) {
         QString who;
         if (SQLiteFileInUse(SQLiteFileFor(database), QString(), &who))
@@ -190,12 +192,12 @@ bool BackupDatabase(Connection& c, const QString& database, const QString& fileP
         r = SQLiteBackup(SQLiteFileFor(database), filePath);
     else
         r = PgBackup(pgServerOf(c), NormalizeDatabaseName(database), filePath);
-    if (!r.ok() && error)
-        *error = r.message;
+    if (!r.ok() && error) *error = r.message;
     return r.ok();
 }
 
-bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& database, const QString& folder) {
+bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& database,
+                     const QString& folder) {
     Q_UNUSED(folder);
     const QString why = CheckIdentifierName(database);
     if (!why.isEmpty()) {
@@ -209,12 +211,12 @@ bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& da
     }
     const bool reopen = sameDatabase(c, database);
     if (reopen && c.transactionDepth() > 0) {
-        ShowError(restoreFailure(QStringLiteral("the connection on %1 is inside a transaction").arg(database)));
+        ShowError(
+            restoreFailure(QStringLiteral("the connection on %1 is inside a transaction").arg(database)));
         return false;
     }
     const QString server = c.server(), user = c.user(), password = c.password(), current = c.database();
-    if (reopen)
-        c.close();
+    if (reopen) c.close();
 
     AdminResult r = c.isSQLite() ? SQLiteRestore(backupFile, SQLiteFileFor(database))
                                  : PgRestore(pgServerOf(c), backupFile, NormalizeDatabaseName(database));
@@ -230,9 +232,13 @@ bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& da
     return true;
 }
 
-QString GetSQLDataFolder(const Connection& c) { return c.isSQLite() ? DataFolder() + "/" : QString(); }
+QString GetSQLDataFolder(const Connection& c) {
+    return c.isSQLite() ? DataFolder() + "/" : QString();
+}
 
-QString GetSQLDataFolder() { return GetSQLDataFolder(MainConnection()); }
+QString GetSQLDataFolder() {
+    return GetSQLDataFolder(MainConnection());
+}
 
 bool KillDatabaseUsers(Connection& c, const QString& database) {
     RequireSafeDatabaseName(database);
@@ -249,9 +255,9 @@ bool KillDatabaseUsers(Connection& c, const QString& database) {
         while (q.next())
             sessions << q.value(0).toLongLong();
     }
-    if (sessions.isEmpty())
-        return true;
-    if (!AskYesNo(TranslateText(QStringLiteral("有其他用户正在使用该帐套，要还原数据库必须断开，连接确实要断开吗？"))))
+    if (sessions.isEmpty()) return true;
+    if (!AskYesNo(TranslateText(
+            QStringLiteral("有其他用户正在使用该帐套，要还原数据库必须断开，连接确实要断开吗？"))))
         return false;
     for (qlonglong pid : sessions) {
         QString error;
@@ -266,7 +272,8 @@ bool KillDatabaseUsers(Connection& c, const QString& database) {
     }
     // Ending a session is asynchronous: wait until they are gone.
     for (int i = 0; i < 100; ++i) {
-        if (!c.exists(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"),
+        if (!c.exists(QStringLiteral(
+                          "SELECT 1 FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"),
                       {name}))
             return true;
         QThread::msleep(50);
@@ -277,16 +284,15 @@ bool KillDatabaseUsers(Connection& c, const QString& database) {
 bool ObjectExists(Connection& c, const QString& database, const QString& name) {
     const QString sql =
         c.isSQLite()
-            ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)")
+            ? QStringLiteral(
+                  "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)")
             : QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
                              "AND lower(table_name) = lower(?)");
-    if (database.trimmed().isEmpty() || sameDatabase(c, database))
-        return c.exists(sql, {name});
+    if (database.trimmed().isEmpty() || sameDatabase(c, database)) return c.exists(sql, {name});
     RequireSafeDatabaseName(database);
     Connection other;
     QString error;
-    if (!other.open(c.server(), c.user(), c.password(), database, &error))
-        throw DbError(error);
+    if (!other.open(c.server(), c.user(), c.password(), database, &error)) throw DbError(error);
     return other.exists(sql, {name});
 }
 
@@ -319,21 +325,20 @@ void CopyAccountData(Connection& source, Connection& destination) {
     // The source's table list, lowest level first.
     QStringList listed;
     {
-        QSqlQuery q = source.query(QStringLiteral("SELECT TableName FROM XTTables WHERE TLevel BETWEEN -3 AND 8 "
-                                                  "AND COALESCE(SysDefault, 0) = 0 ORDER BY TLevel, TableName"));
+        QSqlQuery q =
+            source.query(QStringLiteral("SELECT TableName FROM XTTables WHERE TLevel BETWEEN -3 AND 8 "
+                                        "AND COALESCE(SysDefault, 0) = 0 ORDER BY TLevel, TableName"));
         while (q.next()) {
             const QString table = q.value(0).toString().trimmed();
             requireSafeTable(table);
-            if (table.compare(QLatin1String("XTUpgrade"), Qt::CaseInsensitive) != 0)
-                listed << table;
+            if (table.compare(QLatin1String("XTUpgrade"), Qt::CaseInsensitive) != 0) listed << table;
         }
     }
     TransactionGuard tx(destination);
     // Empty what is copied, children before parents, so no row of the
     // destination collides with a copied one; then the fixed list.
     for (auto it = listed.crbegin(); it != listed.crend(); ++it)
-        if (destination.hasTable(*it))
-            destination.exec(QStringLiteral("DELETE FROM %1").arg(*it)).finish();
+        if (destination.hasTable(*it)) destination.exec(QStringLiteral("DELETE FROM %1").arg(*it)).finish();
     for (const char* table : kAccountCopyEmptied)
         destination.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))).finish();
     for (const QString& table : listed)
@@ -344,13 +349,11 @@ void CopyAccountData(Connection& source, Connection& destination) {
 
 void MergeReportTemplates(Connection& source, Connection& destination) {
     const QString table = QStringLiteral("XTReport");
-    if (!destination.hasTable(table))
-        return;
+    if (!destination.hasTable(table)) return;
     const QStringList columns = commonColumns(source, destination, table);
     auto indexOf = [&](const char* name) {
         for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return i;
+            if (columns[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return i;
         return -1;
     };
     const int moduleAt = indexOf("ModuleNo"), numberAt = indexOf("ReportNo"), nameAt = indexOf("ReportName"),
@@ -363,14 +366,14 @@ void MergeReportTemplates(Connection& source, Connection& destination) {
     QSet<QString> withDefault;
     {
         const bool hasDefault = defaultAt >= 0;
-        QSqlQuery q = destination.query(QStringLiteral("SELECT ModuleNo, ReportNo, ReportName%1 FROM XTReport")
-                                            .arg(hasDefault ? QStringLiteral(", IsDefault") : QString()));
+        QSqlQuery q =
+            destination.query(QStringLiteral("SELECT ModuleNo, ReportNo, ReportName%1 FROM XTReport")
+                                  .arg(hasDefault ? QStringLiteral(", IsDefault") : QString()));
         while (q.next()) {
             const QString module = q.value(0).toString();
             numbers[module].insert(q.value(1).toString());
             names[module].insert(q.value(2).toString());
-            if (hasDefault && q.value(3).toInt() == 1)
-                withDefault.insert(module);
+            if (hasDefault && q.value(3).toInt() == 1) withDefault.insert(module);
         }
     }
     QStringList marks;
@@ -378,18 +381,16 @@ void MergeReportTemplates(Connection& source, Connection& destination) {
         marks << QStringLiteral("?");
     QSqlQuery insert = destination.prepare(
         QStringLiteral("INSERT INTO XTReport(%1) VALUES(%2)").arg(columns.join(','), marks.join(',')));
-    QSqlQuery rows =
-        source.query(QStringLiteral("SELECT %1 FROM XTReport ORDER BY ModuleNo, ReportNo").arg(columns.join(',')));
+    QSqlQuery rows = source.query(
+        QStringLiteral("SELECT %1 FROM XTReport ORDER BY ModuleNo, ReportNo").arg(columns.join(',')));
     // After the statements: a failure rolls back before they are freed.
     TransactionGuard tx(destination);
     while (rows.next()) {
         const QString module = rows.value(moduleAt).toString();
         const QString name = rows.value(nameAt).toString();
-        if (names[module].contains(name))
-            continue; // the destination keeps its own template of that name
+        if (names[module].contains(name)) continue; // the destination keeps its own template of that name
         QString number = rows.value(numberAt).toString();
-        if (numbers[module].contains(number))
-            number = nextReportNo(numbers[module], number);
+        if (numbers[module].contains(number)) number = nextReportNo(numbers[module], number);
         bool isDefault = defaultAt >= 0 && rows.value(defaultAt).toInt() == 1;
         if (isDefault && withDefault.contains(module))
             isDefault = false; // one default template per module: the destination's
@@ -404,15 +405,13 @@ void MergeReportTemplates(Connection& source, Connection& destination) {
         destination.execPrepared(insert);
         names[module].insert(name);
         numbers[module].insert(number);
-        if (isDefault)
-            withDefault.insert(module);
+        if (isDefault) withDefault.insert(module);
     }
     tx.commit();
 }
 
 bool ProbeConnection(Connection& c) {
-    if (!c.isOpen())
-        return false;
+    if (!c.isOpen()) return false;
     try {
         c.query(QStringLiteral("Select UserNo From JBUser Where 1<>1")).finish();
         return true;
@@ -424,8 +423,9 @@ bool ProbeConnection(Connection& c) {
 bool AttachDatabase(Connection& c, const QString& dataFile, const QString& logFile, const QString& database) {
     Q_UNUSED(logFile);
     if (c.isPostgres()) {
-        ShowError(attachFailure(QStringLiteral("A PostgreSQL server keeps no database files that could be attached; "
-                                               "restore a backup of the account instead.")));
+        ShowError(attachFailure(
+            QStringLiteral("A PostgreSQL server keeps no database files that could be attached; "
+                           "restore a backup of the account instead.")));
         return false;
     }
     const QString why = CheckIdentifierName(database);
@@ -440,13 +440,13 @@ bool AttachDatabase(Connection& c, const QString& dataFile, const QString& logFi
     }
     const QString copy = target + ".attaching";
     QFile::remove(copy);
-    if (!QFile::copy(dataFile, copy))
-        return false;
+    if (!QFile::copy(dataFile, copy)) return false;
     QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const AdminResult checked = SQLiteCheckFile(copy);
     if (!checked.ok() || !QFile::rename(copy, target)) {
         QFile::remove(copy);
-        ShowError(attachFailure(checked.ok() ? QStringLiteral("cannot create %1").arg(target) : checked.message));
+        ShowError(
+            attachFailure(checked.ok() ? QStringLiteral("cannot create %1").arg(target) : checked.message));
         return false;
     }
     Connection probe;
@@ -461,7 +461,6 @@ bool AttachDatabase(Connection& c, const QString& dataFile, const QString& logFi
 
 QString GetDataVersion(Connection& c) {
     const QVariant v = c.scalar(QStringLiteral("Select Max(CurrVersion) As CurrVersion From XTUpgrade"));
-    if (v.isNull() || !v.isValid())
-        return QString();
+    if (v.isNull() || !v.isValid()) return QString();
     return Decimal::fromVariant(v).toString();
 }

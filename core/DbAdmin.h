@@ -22,7 +22,8 @@ bool DropDatabase(Connection& c, const QString& database);
 // Writes a backup of the database to the file (replacing an older backup only
 // once the new one is complete). False on error, without a message; the reason
 // goes to *error when given.
-bool BackupDatabase(Connection& c, const QString& database, const QString& filePath, QString* error = nullptr);
+bool BackupDatabase(Connection& c, const QString& database, const QString& filePath,
+                    QString* error = nullptr);
 
 // Restores a backup as the database. The backup goes into a new database (or
 // file) first and replaces the old one only when complete, so a failure leaves
@@ -30,7 +31,8 @@ bool BackupDatabase(Connection& c, const QString& database, const QString& fileP
 // swap and reopened afterwards. The folder is where the server engine keeps its
 // files and is not used: the embedded engine keeps every database in the data
 // folder, PostgreSQL places its files itself. False after an error message.
-bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& database, const QString& folder);
+bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& database,
+                     const QString& folder);
 
 // The embedded engine's data folder; empty for a PostgreSQL server, whose data
 // folder is none of the program's business. The no-argument form asks the main

@@ -3,6 +3,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cstdint>
+#include <optional>
 
 namespace {
 void requireIdentifier(const QString& name, const char* what) {
@@ -11,10 +13,8 @@ void requireIdentifier(const QString& name, const char* what) {
 }
 
 QString valueText(const QVariant& v, bool numeric) {
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toString();
+    if (!v.isValid() || v.isNull()) return QString();
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::Double || numeric) {
@@ -22,10 +22,8 @@ QString valueText(const QVariant& v, bool numeric) {
         // show their shortest exact form.
         bool ok = false;
         const Decimal d = Decimal::fromVariant(v, &ok);
-        if (ok && qAbs(v.toDouble()) < 1e12)
-            return d.toString();
-        if (v.typeId() == QMetaType::Double)
-            return QString::number(v.toDouble(), 'g', 15);
+        if (ok && qAbs(v.toDouble()) < 1e12) return d.toString();
+        if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
     }
     return v.toString();
 }
@@ -34,8 +32,7 @@ QString valueText(const QVariant& v, bool numeric) {
 QString firstValueText(Connection& c, const QString& sql, const QVariantList& values) {
     QSqlQuery q = c.query(sql, values);
     QString out;
-    if (q.next())
-        out = valueText(q.value(0), q.record().field(0).metaType().id() == QMetaType::Double);
+    if (q.next()) out = valueText(q.value(0), q.record().field(0).metaType().id() == QMetaType::Double);
     q.finish();
     return out;
 }
@@ -43,8 +40,49 @@ QString firstValueText(Connection& c, const QString& sql, const QVariantList& va
 // A value read from one engine, ready to bind on another: a double keeps the
 // digits it was written with rather than its binary expansion.
 QVariant portableValue(const QVariant& v) {
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return Connection::toBindable(v);
+}
+
+// A Decimal's shortest exact text, built without the general formatter
+// (this runs once per amount of every saved row).
+QString decimalText(Decimal d) {
+    const std::int64_t u = d.units();
+    std::uint64_t a = u < 0 ? std::uint64_t(-(u + 1)) + 1 : std::uint64_t(u);
+    char buf[32];
+    int p = 32;
+    std::uint64_t frac = a % std::uint64_t(Decimal::kOne);
+    std::uint64_t whole = a / std::uint64_t(Decimal::kOne);
+    if (frac != 0) {
+        int places = Decimal::kScale;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --places;
+        }
+        for (int i = 0; i < places; ++i) {
+            buf[--p] = char('0' + frac % 10);
+            frac /= 10;
+        }
+        buf[--p] = '.';
+    }
+    do {
+        buf[--p] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (u < 0) buf[--p] = '-';
+    return QString::fromLatin1(buf + p, 32 - p);
+}
+
+// A dataset value as it is bound. SQLite keeps NUMERIC columns as REAL, so an
+// amount goes there as the nearest double (what the engine would make of its
+// text); PostgreSQL receives the exact text.
+QVariant bindableFor(bool sqlite, const QVariant& v) {
+    if (!v.isValid()) return Connection::toBindable(v);
+    if (v.userType() == qMetaTypeId<Decimal>()) {
+        const Decimal d = v.value<Decimal>();
+        if (sqlite) return double(d.units()) / double(Decimal::kOne);
+        return decimalText(d);
+    }
     return Connection::toBindable(v);
 }
 
@@ -52,14 +90,12 @@ QVariant portableValue(const QVariant& v) {
 QStringList tableColumns(Connection& c, const QString& table) {
     requireIdentifier(table, "table");
     const QStringList cols = c.columns(table);
-    if (cols.isEmpty())
-        throw DbError(QStringLiteral("table %1 does not exist").arg(table));
+    if (cols.isEmpty()) throw DbError(QStringLiteral("table %1 does not exist").arg(table));
     return cols;
 }
 
 bool sameDatabase(Connection& a, Connection& b) {
-    if (&a == &b)
-        return true;
+    if (&a == &b) return true;
     return a.engine() == b.engine() && a.server().compare(b.server(), Qt::CaseInsensitive) == 0 &&
            NormalizeDatabaseName(a.database()) == NormalizeDatabaseName(b.database());
 }
@@ -75,8 +111,7 @@ QString toPositional(const QString& sql, const DataSet& ds, QVector<int>& fields
         const QChar ch = sql[i];
         if (!quote.isNull()) {
             out += ch;
-            if (ch == quote)
-                quote = QChar();
+            if (ch == quote) quote = QChar();
             continue;
         }
         if (ch == '\'' || ch == '"') {
@@ -108,19 +143,26 @@ QString toPositional(const QString& sql, const DataSet& ds, QVector<int>& fields
 }
 } // namespace
 
-QDateTime GetServerTime(Connection& c) { return c.serverTime(); }
+QVariant BindableValue(const Connection& c, const QVariant& v) {
+    return bindableFor(c.isSQLite(), v);
+}
+
+QDateTime GetServerTime(Connection& c) {
+    return c.serverTime();
+}
 
 QString GetSQLValue(Connection& c, const QString& sql, const QVariantList& values) {
     return firstValueText(c, sql, values);
 }
 
-QString LookupFieldValue(Connection& c, const QString& table, const QString& keyColumn, const QString& wantedColumn,
-                         const QVariant& keyValue) {
+QString LookupFieldValue(Connection& c, const QString& table, const QString& keyColumn,
+                         const QString& wantedColumn, const QVariant& keyValue) {
     requireIdentifier(keyColumn, "column");
     return LookupFieldValue(c, table, wantedColumn, Condition::equals(keyColumn, keyValue));
 }
 
-QString LookupFieldValue(Connection& c, const QString& table, const QString& wantedColumn, const Condition& where) {
+QString LookupFieldValue(Connection& c, const QString& table, const QString& wantedColumn,
+                         const Condition& where) {
     requireIdentifier(table, "table");
     requireIdentifier(wantedColumn, "column");
     return firstValueText(c,
@@ -136,15 +178,15 @@ bool RowExists(Connection& c, const QString& table, const QString& column, const
 
 bool RowExists(Connection& c, const QString& table, const Condition& where) {
     requireIdentifier(table, "table");
-    return c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 %3").arg(table, where.whereText(), c.dialect().limit(1)),
-                    where.values());
+    return c.exists(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 %3").arg(table, where.whereText(), c.dialect().limit(1)),
+        where.values());
 }
 
 bool TableExists(Connection& c, const QString& table) {
     const QStringList tables = c.tables();
     for (const QString& t : tables)
-        if (t.compare(table, Qt::CaseInsensitive) == 0)
-            return true;
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -152,12 +194,10 @@ qint64 MaxFieldValue(Connection& c, const QString& table, const QString& column)
     requireIdentifier(table, "table");
     requireIdentifier(column, "column");
     const QVariant v = c.scalar(QStringLiteral("SELECT MAX(%1) AS MField FROM %2").arg(column, table));
-    if (!v.isValid() || v.isNull())
-        return 0;
+    if (!v.isValid() || v.isNull()) return 0;
     bool ok = false;
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    if (ok)
-        return n;
+    if (ok) return n;
     return Decimal::fromVariant(v).rounded(0).units() / Decimal::kOne;
 }
 
@@ -175,8 +215,7 @@ qint64 CopyTableRows(Connection& source, Connection& dest, const QString& source
                      const QString& destTable) {
     requireIdentifier(sourceTable, "table");
     requireIdentifier(destTable, "table");
-    if (!TableExists(dest, destTable))
-        return 0;
+    if (!TableExists(dest, destTable)) return 0;
     QHash<QString, QString> sourceCols;
     for (const QString& col : tableColumns(source, sourceTable))
         sourceCols.insert(col.toLower(), col);
@@ -188,8 +227,7 @@ qint64 CopyTableRows(Connection& source, Connection& dest, const QString& source
             writeCols << col;
         }
     }
-    if (writeCols.isEmpty())
-        return 0;
+    if (writeCols.isEmpty()) return 0;
     const QString select =
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(readCols.join(','), sourceTable, where.whereText());
     const QString insertHead = QStringLiteral("INSERT INTO %1(%2) ").arg(destTable, writeCols.join(','));
@@ -198,17 +236,21 @@ qint64 CopyTableRows(Connection& source, Connection& dest, const QString& source
     if (sameDatabase(source, dest)) {
         // One statement inside the database: nothing travels through the client,
         // and no read is left open against the write.
-        TransactionGuard tx(dest);
+        // Inside the caller's transaction when there is one (no savepoint: on
+        // SQLite it would journal every page a second time); else one of its own.
+        std::optional<TransactionGuard> tx;
+        if (dest.transactionDepth() == 0) tx.emplace(dest);
         QSqlQuery q = dest.exec(insertHead + select, where.values());
         copied = q.numRowsAffected();
         q.finish();
-        tx.commit();
+        if (tx) tx->commit();
     } else {
         QStringList marks;
         for (int i = 0; i < writeCols.size(); ++i)
             marks << QStringLiteral("?");
         QSqlQuery ins = dest.prepare(insertHead + QStringLiteral("VALUES(%1)").arg(marks.join(',')));
-        TransactionGuard tx(dest);
+        std::optional<TransactionGuard> tx;
+        if (dest.transactionDepth() == 0) tx.emplace(dest);
         QSqlQuery rows = source.query(select, where.values());
         const int n = writeCols.size();
         while (rows.next()) {
@@ -218,7 +260,7 @@ qint64 CopyTableRows(Connection& source, Connection& dest, const QString& source
             ++copied;
         }
         rows.finish();
-        tx.commit();
+        if (tx) tx->commit();
         ins.finish();
     }
     return copied;
@@ -227,45 +269,43 @@ qint64 CopyTableRows(Connection& source, Connection& dest, const QString& source
 QString BuildInsertSQL(Connection& c, const QString& table, const DataSet& ds) {
     QStringList cols, marks;
     for (const QString& col : tableColumns(c, table)) {
-        if (ds.fieldIndex(col) < 0 || !IsSafeIdentifier(col))
-            continue;
+        if (ds.fieldIndex(col) < 0 || !IsSafeIdentifier(col)) continue;
         cols << col;
         marks << ':' + col;
     }
-    if (cols.isEmpty())
-        return QString();
+    if (cols.isEmpty()) return QString();
     return QStringLiteral("insert into %1(%2) values(%3)").arg(table, cols.join(','), marks.join(','));
 }
 
 void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert)
-        ds.post();
+    if (!ds.isActive() || ds.isEmpty()) return;
+    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) ds.post();
     QVector<int> fields;
     const QString positional = toPositional(sql, ds, fields);
     // Prepared before the transaction begins, so that on a failure the guard
     // rolls back first and the statement can still be freed afterwards.
     QSqlQuery q = c.prepare(positional);
-    TransactionGuard tx(c);
+    // Inside the caller's transaction when there is one (no savepoint: on
+    // SQLite it would journal every page a second time); else one of its own.
+    std::optional<TransactionGuard> tx;
+    if (c.transactionDepth() == 0) tx.emplace(c);
     const int rows = ds.rowCount();
     const int n = fields.size();
+    const bool sqlite = c.isSQLite();
     for (int r = 0; r < rows; ++r) {
         const int raw = ds.rawIndexOf(r);
         for (int i = 0; i < n; ++i)
-            q.bindValue(i, Connection::toBindable(ds.storedValue(raw, fields[i])));
+            q.bindValue(i, bindableFor(sqlite, ds.storedValue(raw, fields[i])));
         c.execPrepared(q);
     }
     q.finish();
-    tx.commit();
+    if (tx) tx->commit();
 }
 
 bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table) {
-    if (!ds.isActive() || ds.isEmpty())
-        return true;
+    if (!ds.isActive() || ds.isEmpty()) return true;
     const QString sql = BuildInsertSQL(c, table, ds);
-    if (sql.isEmpty())
-        throw DbError(QStringLiteral("the rows share no column with table %1").arg(table));
+    if (sql.isEmpty()) throw DbError(QStringLiteral("the rows share no column with table %1").arg(table));
     ExecSQLForEachRow(c, sql, ds);
     return true;
 }
@@ -275,8 +315,7 @@ void OpenDataSetSQL(Connection& c, DataSet& ds, const QString& sql, const QVaria
 }
 
 void ReopenDataSet(DataSet& ds) {
-    if (ds.isActive())
-        ds.close();
+    if (ds.isActive()) ds.close();
     ds.reopen();
 }
 
@@ -289,8 +328,7 @@ void SetDataSetFilter(DataSet& ds, const QString& filterText) {
 
 void DeleteEmptyRows(DataSet& ds, const QString& fieldName) {
     const int f = ds.fieldIndex(fieldName);
-    if (f < 0)
-        throw std::out_of_range("no field named " + fieldName.toStdString());
+    if (f < 0) throw std::out_of_range("no field named " + fieldName.toStdString());
     ds.clearFilter();
     ds.removeIf([f](const DataSet& d, int raw) {
         const QVariant v = d.rawValue(raw, f);
@@ -300,8 +338,7 @@ void DeleteEmptyRows(DataSet& ds, const QString& fieldName) {
 }
 
 void PadRows(DataSet& ds, int rowCount) {
-    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert)
-        ds.post();
+    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) ds.post();
     if (ds.rowCount() < rowCount) {
         ds.disableControls();
         try {
@@ -324,8 +361,7 @@ void DeleteAllRows(DataSet& ds) {
 
 void SetFlagAllRows(DataSet& ds, bool on, const QString& fieldName) {
     const int f = ds.fieldIndex(fieldName);
-    if (f < 0)
-        throw std::out_of_range("no field named " + fieldName.toStdString());
+    if (f < 0) throw std::out_of_range("no field named " + fieldName.toStdString());
     const Bookmark keep = ds.bookmark();
     ds.disableControls();
     try {
@@ -347,15 +383,13 @@ namespace {
 void copyRowFields(const DataSet& source, int row, DataSet& dest) {
     for (int f = 0; f < dest.fieldCount(); ++f) {
         const int sf = source.fieldIndex(dest.field(f).name);
-        if (sf >= 0)
-            dest.setValue(f, source.storedValue(source.rawIndexOf(row), sf));
+        if (sf >= 0) dest.setValue(f, source.storedValue(source.rawIndexOf(row), sf));
     }
 }
 } // namespace
 
 void CopyFieldsIntoEditRow(const DataSet& source, DataSet& dest) {
-    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert)
-        return;
+    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert) return;
     for (int r = 0; r < source.rowCount(); ++r)
         copyRowFields(source, r, dest);
 }
@@ -368,30 +402,25 @@ void AppendRowsFrom(const DataSet& source, DataSet& dest) {
 }
 
 void CopyCurrentRow(const DataSet& source, DataSet& dest) {
-    if (source.currentRow() < 0)
-        return;
-    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert)
-        dest.edit();
+    if (source.currentRow() < 0) return;
+    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert) dest.edit();
     copyRowFields(source, source.currentRow(), dest);
 }
 
 qint64 MaxIntInDataSet(const DataSet& ds, const QString& fieldName) {
     const int f = ds.fieldIndex(fieldName);
-    if (f < 0)
-        throw std::out_of_range("no field named " + fieldName.toStdString());
+    if (f < 0) throw std::out_of_range("no field named " + fieldName.toStdString());
     qint64 best = 0;
     for (int r = 0; r < ds.rowCount(); ++r) {
         const QVariant v = ds.valueAt(r, f);
-        if (!v.isValid() || v.isNull())
-            continue;
+        if (!v.isValid() || v.isNull()) continue;
         qint64 n;
         if (v.userType() == qMetaTypeId<Decimal>()) {
             n = v.value<Decimal>().rounded(0).units() / Decimal::kOne;
         } else {
             bool ok = false;
             n = v.toString().trimmed().toLongLong(&ok);
-            if (!ok)
-                continue;
+            if (!ok) continue;
         }
         best = qMax(best, n);
     }
@@ -400,12 +429,10 @@ qint64 MaxIntInDataSet(const DataSet& ds, const QString& fieldName) {
 
 bool HasDuplicateValue(const DataSet& ds, const QString& fieldName, const QString& value) {
     const int f = ds.fieldIndex(fieldName);
-    if (f < 0)
-        throw std::out_of_range("no field named " + fieldName.toStdString());
+    if (f < 0) throw std::out_of_range("no field named " + fieldName.toStdString());
     int count = 0;
     for (int r = 0; r < ds.rowCount(); ++r)
-        if (ds.textAt(r, f) == value && ++count > 1)
-            return true;
+        if (ds.textAt(r, f) == value && ++count > 1) return true;
     return false;
 }
 
@@ -413,21 +440,17 @@ QString ExtractFromTable(const QString& sql) {
     // Whitespace of any kind separates words: texts may come with "\n" alone.
     auto firstSpace = [](const QString& s) {
         for (int i = 0; i < s.size(); ++i)
-            if (s[i].isSpace())
-                return i;
+            if (s[i].isSpace()) return i;
         return -1;
     };
     QString t = sql.toLower();
     const int from = t.indexOf(QLatin1String("from"));
-    if (from >= 0)
-        t = t.mid(from + 1);
+    if (from >= 0) t = t.mid(from + 1);
     const int drop = firstSpace(t);
-    if (drop >= 0)
-        t = t.mid(drop + 1);
+    if (drop >= 0) t = t.mid(drop + 1);
     t = t.trimmed();
     const int cut = firstSpace(t);
-    if (cut >= 0)
-        t = t.left(cut);
+    if (cut >= 0) t = t.left(cut);
     return t.trimmed();
 }
 
@@ -439,8 +462,7 @@ int SplitText(const QString& text, const QString& delimiter, QStringList& list) 
     int start = 0;
     for (;;) {
         const int at = text.indexOf(delimiter, start);
-        if (at < 0)
-            break;
+        if (at < 0) break;
         list << text.mid(start, at - start);
         start = at + delimiter.size();
     }

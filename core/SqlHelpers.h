@@ -19,10 +19,11 @@ QDateTime GetServerTime(Connection& c);
 // First column of the first row as text; empty when there is no row.
 QString GetSQLValue(Connection& c, const QString& sql, const QVariantList& values = {});
 // The wanted column of the row whose key column equals the value; empty when none.
-QString LookupFieldValue(Connection& c, const QString& table, const QString& keyColumn, const QString& wantedColumn,
-                         const QVariant& keyValue);
+QString LookupFieldValue(Connection& c, const QString& table, const QString& keyColumn,
+                         const QString& wantedColumn, const QVariant& keyValue);
 // The wanted column of the first row that meets the condition; empty when none.
-QString LookupFieldValue(Connection& c, const QString& table, const QString& wantedColumn, const Condition& where);
+QString LookupFieldValue(Connection& c, const QString& table, const QString& wantedColumn,
+                         const Condition& where);
 // True when a row of the table has the column equal to the value.
 bool RowExists(Connection& c, const QString& table, const QString& column, const QVariant& value);
 // True when a row of the table meets the condition.
@@ -50,6 +51,9 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds);
 // Inserts every visible row of the dataset into the table (the columns both
 // share). Returns true.
 bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table);
+
+// A dataset value as ExecSQLForEachRow binds it on this connection's engine.
+QVariant BindableValue(const Connection& c, const QVariant& v);
 
 // Dataset chores.
 void OpenDataSetSQL(Connection& c, DataSet& ds, const QString& sql, const QVariantList& values = {});

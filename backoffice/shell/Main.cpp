@@ -189,6 +189,8 @@ void TfrmMain::VersionPrc() {
 void TfrmMain::IniForm() {
     VersionPrc();
     strServerName = iniValue("ServerName");
+    if (strServerName.trimmed().isEmpty())
+        strServerName = QStringLiteral("."); // the local, embedded engine
     strSqlFieldTable = QStringLiteral("XTSqlField");
     strFConditionTable = QStringLiteral("XTFCondition");
     strModuleGroupTable = QStringLiteral("XTModuleGroup");

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
+#include <optional>
 #include <dlfcn.h>
 #include <stdexcept>
 
@@ -29,7 +30,9 @@ struct RowExtra {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 } // namespace
 
 struct DataSet::Row {
@@ -45,27 +48,23 @@ struct DataSet::Row {
     Row copy() const {
         Row r;
         r.values = values;
-        if (extra)
-            r.extra = std::make_unique<RowExtra>(*extra);
+        if (extra) r.extra = std::make_unique<RowExtra>(*extra);
         r.id = id;
         r.ordinal = ordinal;
         r.status = status;
         return r;
     }
     RowExtra& ensureExtra() {
-        if (!extra)
-            extra = std::make_unique<RowExtra>();
+        if (!extra) extra = std::make_unique<RowExtra>();
         return *extra;
     }
     void dropExtraIfEmpty() {
-        if (extra && extra->empty())
-            extra.reset();
+        if (extra && extra->empty()) extra.reset();
     }
     const QVariant& shown(int field) const {
         if (extra && !extra->display.isEmpty()) {
             auto it = extra->display.constFind(field);
-            if (it != extra->display.constEnd())
-                return *it;
+            if (it != extra->display.constEnd()) return *it;
         }
         return values[field];
     }
@@ -131,8 +130,7 @@ using DeclTypeFn = const char* (*)(void*, int);
 DeclTypeFn sqliteDeclType() {
     static DeclTypeFn fn = [] {
         void* lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        if (!lib)
-            lib = dlopen("libsqlite3.so", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib) lib = dlopen("libsqlite3.so", RTLD_LAZY | RTLD_NOLOAD);
         return lib ? reinterpret_cast<DeclTypeFn>(dlsym(lib, "sqlite3_column_decltype")) : nullptr;
     }();
     return fn;
@@ -144,25 +142,21 @@ void parseTypeArgs(const QString& t, int* first, int* second) {
     *second = -1;
     const int open = t.indexOf('(');
     const int close = t.indexOf(')', open + 1);
-    if (open < 0 || close < 0)
-        return;
+    if (open < 0 || close < 0) return;
     const QStringList parts = t.mid(open + 1, close - open - 1).split(',');
     bool ok = false;
     int v = parts.value(0).trimmed().toInt(&ok);
-    if (ok)
-        *first = v;
+    if (ok) *first = v;
     if (parts.size() > 1) {
         v = parts[1].trimmed().toInt(&ok);
-        if (ok)
-            *second = v;
+        if (ok) *second = v;
     }
 }
 
 // A declared SQL type -> field type, size and scale. False when not recognised.
 bool fieldFromDeclType(const QString& declType, FieldDef& f) {
     const QString t = declType.trimmed().toLower();
-    if (t.isEmpty())
-        return false;
+    if (t.isEmpty()) return false;
     int a, b;
     parseTypeArgs(t, &a, &b);
     if (t.startsWith("bool")) {
@@ -176,8 +170,7 @@ bool fieldFromDeclType(const QString& declType, FieldDef& f) {
         f.type = FieldType::Integer;
     } else if (t.startsWith("numeric") || t.startsWith("decimal") || t.startsWith("money")) {
         f.type = FieldType::Decimal;
-        if (a > 0)
-            f.scale = b >= 0 ? qMin(b, int(Decimal::kScale)) : 0;
+        if (a > 0) f.scale = b >= 0 ? qMin(b, int(Decimal::kScale)) : 0;
     } else if (t.contains("real") || t.contains("floa") || t.contains("doub")) {
         f.type = FieldType::Decimal;
     } else if (t.contains("blob") || t.contains("bytea") || t.contains("binary")) {
@@ -229,15 +222,19 @@ Decimal readDecimal(const QVariant& v, int scale) {
         d = Decimal::fromVariant(v);
         break;
     }
-    return scale >= 0 ? d.rounded(scale) : d;
+    if (scale >= 0 && scale < Decimal::kScale) {
+        // Most values already have no more places than the column: skip the division.
+        static constexpr std::int64_t kStep[] = {1000000, 100000, 10000, 1000, 100, 10};
+        if (d.units() % kStep[scale] != 0) d = d.rounded(scale);
+    }
+    return d;
 }
 
 QString dateTimeText(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
         return dt.toString(kDateTimeFormat);
     }
     case QMetaType::QDate:
@@ -246,16 +243,14 @@ QString dateTimeText(const QVariant& v) {
         return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     default: {
         QString s = v.toString();
-        if (s.endsWith(QLatin1String(" 00:00:00")))
-            s.chop(9);
+        if (s.endsWith(QLatin1String(" 00:00:00"))) s.chop(9);
         return s;
     }
     }
 }
 
 QDateTime toDateTime(const QVariant& v) {
-    if (isNullValue(v))
-        return QDateTime();
+    if (isNullValue(v)) return QDateTime();
     switch (v.typeId()) {
     case QMetaType::QDateTime:
         return v.toDateTime();
@@ -266,20 +261,16 @@ QDateTime toDateTime(const QVariant& v) {
     }
     const QString s = v.toString().trimmed();
     QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd"));
+    if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm"));
     return dt;
 }
 
 // The same value for the purpose of change detection.
 bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
     const bool an = isNullValue(a), bn = isNullValue(b);
-    if (an || bn)
-        return an == bn;
+    if (an || bn) return an == bn;
     switch (t) {
     case FieldType::Decimal:
         return Decimal::fromVariant(a) == Decimal::fromVariant(b);
@@ -300,8 +291,7 @@ bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
 // Order of two values of one field; Nulls first.
 int compareValues(const QVariant& a, const QVariant& b, FieldType t) {
     const bool an = isNullValue(a), bn = isNullValue(b);
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     switch (t) {
     case FieldType::Decimal: {
         const Decimal x = Decimal::fromVariant(a), y = Decimal::fromVariant(b);
@@ -318,7 +308,8 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t) {
             const QDateTime x = a.toDateTime(), y = b.toDateTime();
             return x < y ? -1 : (y < x ? 1 : 0);
         }
-        return QString::compare(toDateTime(a).toString(kDateTimeFormat), toDateTime(b).toString(kDateTimeFormat));
+        return QString::compare(toDateTime(a).toString(kDateTimeFormat),
+                                toDateTime(b).toString(kDateTimeFormat));
     case FieldType::Blob:
         return a.toByteArray().compare(b.toByteArray());
     case FieldType::Text:
@@ -329,8 +320,7 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t) {
 }
 
 QString displayText(const QVariant& v, FieldType t) {
-    if (isNullValue(v))
-        return QString();
+    if (isNullValue(v)) return QString();
     switch (t) {
     case FieldType::Decimal:
         return Decimal::fromVariant(v).toString();
@@ -354,16 +344,19 @@ DataSet::DataSet(QObject* parent) : QObject(parent), d(std::make_unique<Data>())
 
 DataSet::~DataSet() = default;
 
-Connection* DataSet::connection() const { return d->conn; }
-QString DataSet::sql() const { return d->sql; }
+Connection* DataSet::connection() const {
+    return d->conn;
+}
+QString DataSet::sql() const {
+    return d->sql;
+}
 
 void DataSet::open(Connection& c, const QString& sql, const QVariantList& values) {
     QSqlQuery q = c.query(sql, values);
     d->conn = &c;
     d->sql = sql;
     d->values = values;
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        setState(DataSetState::Browse);
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) setState(DataSetState::Browse);
     beginReset();
     fillFrom(q);
     q.finish();
@@ -381,8 +374,7 @@ void DataSet::open(Connection& c, const QString& sql, const Condition& where) {
 }
 
 void DataSet::reopen() {
-    if (!d->conn)
-        throw std::logic_error("the dataset has no statement to reopen");
+    if (!d->conn) throw std::logic_error("the dataset has no statement to reopen");
     open(*d->conn, d->sql, d->values);
 }
 
@@ -408,20 +400,17 @@ void DataSet::fillFrom(QSqlQuery& q) {
         FieldDef& fd = fields[i];
         fd.name = f.name();
         if (stmt && declType) {
-            if (!fieldFromDeclType(QString::fromUtf8(declType(stmt, i)), fd))
-                inferred[i] = true;
+            if (!fieldFromDeclType(QString::fromUtf8(declType(stmt, i)), fd)) inferred[i] = true;
         } else {
             fd.type = fieldTypeFromMeta(f.metaType().id());
-            if (fd.type == FieldType::Text && f.length() > 0)
-                fd.size = f.length();
+            if (fd.type == FieldType::Text && f.length() > 0) fd.size = f.length();
             if (fd.type == FieldType::Decimal && f.precision() >= 0 && f.length() > 0)
                 fd.scale = qMin(f.precision(), int(Decimal::kScale));
         }
     }
 
     std::vector<Row> rows;
-    if (q.size() > 0)
-        rows.reserve(size_t(q.size()));
+    if (q.size() > 0) rows.reserve(size_t(q.size()));
     Bookmark id = d->nextId;
     QVector<FieldType> types(n);
     QVector<int> scales(n);
@@ -432,33 +421,34 @@ void DataSet::fillFrom(QSqlQuery& q) {
     int ordinal = 0;
     while (q.next()) {
         Row r;
-        r.values.resize(n);
-        QVariant* out = r.values.data();
+        r.values.reserve(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
-            if (v.isNull())
-                continue; // stays an invalid QVariant: Null
+            if (v.isNull()) {
+                r.values.emplace_back(); // an invalid QVariant: Null
+                continue;
+            }
             switch (types[i]) {
             case FieldType::Decimal:
-                out[i] = QVariant::fromValue(readDecimal(v, scales[i]));
+                r.values.emplace_back(QVariant::fromValue(readDecimal(v, scales[i])));
                 break;
             case FieldType::Integer:
                 if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                    out[i] = std::move(v);
+                    r.values.emplace_back(std::move(v));
                 else
-                    out[i] = v.toLongLong();
+                    r.values.emplace_back(v.toLongLong());
                 break;
             case FieldType::Boolean:
-                out[i] = v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong() != 0;
+                r.values.emplace_back(v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong() != 0);
                 break;
             case FieldType::DateTime:
                 if (v.typeId() == QMetaType::QDate)
-                    out[i] = QDateTime(v.toDate(), QTime(0, 0));
+                    r.values.emplace_back(QDateTime(v.toDate(), QTime(0, 0)));
                 else
-                    out[i] = std::move(v);
+                    r.values.emplace_back(std::move(v));
                 break;
             default:
-                out[i] = std::move(v);
+                r.values.emplace_back(std::move(v));
                 break;
             }
         }
@@ -469,13 +459,11 @@ void DataSet::fillFrom(QSqlQuery& q) {
     d->nextId = id;
 
     for (int i = 0; i < n; ++i) {
-        if (!inferred[i])
-            continue;
+        if (!inferred[i]) continue;
         bool sawDouble = false, sawText = false, sawBlob = false, sawValue = false;
         for (const Row& r : rows) {
             const QVariant& v = r.values[i];
-            if (!v.isValid())
-                continue;
+            if (!v.isValid()) continue;
             sawValue = true;
             switch (v.typeId()) {
             case QMetaType::Double:
@@ -505,8 +493,7 @@ void DataSet::fillFrom(QSqlQuery& q) {
             fd.type = FieldType::Integer;
         if (fd.type == FieldType::Decimal) {
             for (Row& r : rows)
-                if (r.values[i].isValid())
-                    r.values[i] = QVariant::fromValue(readDecimal(r.values[i], -1));
+                if (r.values[i].isValid()) r.values[i] = QVariant::fromValue(readDecimal(r.values[i], -1));
         }
     }
 
@@ -519,8 +506,7 @@ void DataSet::fillFrom(QSqlQuery& q) {
 }
 
 void DataSet::close() {
-    if (m_state == DataSetState::Inactive)
-        return;
+    if (m_state == DataSetState::Inactive) return;
     beginReset();
     d->rows.clear();
     d->deleted.clear();
@@ -535,8 +521,7 @@ void DataSet::close() {
 }
 
 void DataSet::createFields(const QVector<FieldDef>& fields) {
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        setState(DataSetState::Browse);
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) setState(DataSetState::Browse);
     beginReset();
     m_fields = fields;
     rebuildFieldIndex();
@@ -562,13 +547,11 @@ int DataSet::addField(const FieldDef& field) {
     rebuildFieldIndex();
     for (Row& r : d->rows) {
         r.values.append(QVariant());
-        if (r.extra && !r.extra->original.isEmpty())
-            r.extra->original.append(QVariant());
+        if (r.extra && !r.extra->original.isEmpty()) r.extra->original.append(QVariant());
     }
     for (Row& r : d->deleted)
         r.values.append(QVariant());
-    if (!d->backupValues.isEmpty())
-        d->backupValues.append(QVariant());
+    if (!d->backupValues.isEmpty()) d->backupValues.append(QVariant());
     endReset();
     return m_fields.size() - 1;
 }
@@ -577,8 +560,7 @@ void DataSet::rebuildFieldIndex() {
     m_fieldIndex.clear();
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString key = m_fields[i].name.toLower();
-        if (!m_fieldIndex.contains(key))
-            m_fieldIndex.insert(key, i);
+        if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
     }
 }
 
@@ -599,24 +581,23 @@ QStringList DataSet::fieldNames() const {
     return out;
 }
 
-void DataSet::setFieldSize(const QString& name, int size) { m_fields[fieldOrThrow(name)].size = size; }
+void DataSet::setFieldSize(const QString& name, int size) {
+    m_fields[fieldOrThrow(name)].size = size;
+}
 
 int DataSet::fieldOrThrow(const QString& name) const {
     const int i = fieldIndex(name);
-    if (i < 0)
-        throw std::out_of_range("no field named " + name.toStdString());
+    if (i < 0) throw std::out_of_range("no field named " + name.toStdString());
     return i;
 }
 
 int DataSet::checkField(int field) const {
-    if (field < 0 || field >= m_fields.size())
-        throw std::out_of_range("field index out of range");
+    if (field < 0 || field >= m_fields.size()) throw std::out_of_range("field index out of range");
     return field;
 }
 
 void DataSet::checkActive() const {
-    if (m_state == DataSetState::Inactive)
-        throw std::logic_error("the dataset is not open");
+    if (m_state == DataSetState::Inactive) throw std::logic_error("the dataset is not open");
 }
 
 // ---------------------------------------------------------------------------
@@ -624,8 +605,7 @@ void DataSet::checkActive() const {
 // ---------------------------------------------------------------------------
 
 void DataSet::beginReset() {
-    if (m_controlsDisabled == 0)
-        emit aboutToReset();
+    if (m_controlsDisabled == 0) emit aboutToReset();
 }
 
 void DataSet::endReset() {
@@ -641,30 +621,25 @@ void DataSet::notifyReset() {
 }
 
 void DataSet::emitRowChanged(int row) {
-    if (m_controlsDisabled == 0 && row >= 0)
-        emit rowChanged(row);
+    if (m_controlsDisabled == 0 && row >= 0) emit rowChanged(row);
 }
 
 void DataSet::emitCurrentChanged() {
-    if (m_controlsDisabled == 0)
-        emit currentChanged(m_current);
+    if (m_controlsDisabled == 0) emit currentChanged(m_current);
 }
 
 void DataSet::setState(DataSetState s) {
-    if (m_state == s)
-        return;
+    if (m_state == s) return;
     m_state = s;
     emit stateChanged(s);
 }
 
 void DataSet::disableControls() {
-    if (m_controlsDisabled++ == 0)
-        emit aboutToReset();
+    if (m_controlsDisabled++ == 0) emit aboutToReset();
 }
 
 void DataSet::enableControls() {
-    if (m_controlsDisabled == 0)
-        return;
+    if (m_controlsDisabled == 0) return;
     if (--m_controlsDisabled == 0) {
         emit reset();
         emit currentChanged(m_current);
@@ -676,10 +651,8 @@ void DataSet::enableControls() {
 // ---------------------------------------------------------------------------
 
 bool DataSet::passesFilter(int rawRow) const {
-    if (d->predicate && !d->predicate(*this, rawRow))
-        return false;
-    if (d->filterTerms.isEmpty())
-        return true;
+    if (d->predicate && !d->predicate(*this, rawRow)) return false;
+    if (d->filterTerms.isEmpty()) return true;
     const Row& r = d->rows[size_t(rawRow)];
     for (const QVector<FilterTerm>& group : d->filterTerms) {
         bool all = true;
@@ -696,9 +669,10 @@ bool DataSet::passesFilter(int rawRow) const {
                 bool numericDone = false;
                 c = 0;
                 if (t.numeric) {
-                    if (type == FieldType::Decimal || type == FieldType::Integer || type == FieldType::Boolean) {
+                    if (type == FieldType::Decimal || type == FieldType::Integer ||
+                        type == FieldType::Boolean) {
                         const Decimal x = type == FieldType::Boolean ? Decimal(v.toBool() ? 1 : 0)
-                                                                      : Decimal::fromVariant(v);
+                                                                     : Decimal::fromVariant(v);
                         c = x < t.number ? -1 : (t.number < x ? 1 : 0);
                         numericDone = true;
                     } else {
@@ -710,15 +684,26 @@ bool DataSet::passesFilter(int rawRow) const {
                         }
                     }
                 }
-                if (!numericDone)
-                    c = QString::compare(displayText(v, type), t.text, Qt::CaseInsensitive);
+                if (!numericDone) c = QString::compare(displayText(v, type), t.text, Qt::CaseInsensitive);
                 switch (t.op) {
-                case FilterTerm::Eq: ok = c == 0; break;
-                case FilterTerm::Ne: ok = c != 0; break;
-                case FilterTerm::Lt: ok = c < 0; break;
-                case FilterTerm::Le: ok = c <= 0; break;
-                case FilterTerm::Gt: ok = c > 0; break;
-                case FilterTerm::Ge: ok = c >= 0; break;
+                case FilterTerm::Eq:
+                    ok = c == 0;
+                    break;
+                case FilterTerm::Ne:
+                    ok = c != 0;
+                    break;
+                case FilterTerm::Lt:
+                    ok = c < 0;
+                    break;
+                case FilterTerm::Le:
+                    ok = c <= 0;
+                    break;
+                case FilterTerm::Gt:
+                    ok = c > 0;
+                    break;
+                case FilterTerm::Ge:
+                    ok = c >= 0;
+                    break;
                 }
             }
             if (!ok) {
@@ -726,8 +711,7 @@ bool DataSet::passesFilter(int rawRow) const {
                 break;
             }
         }
-        if (all)
-            return true;
+        if (all) return true;
     }
     return false;
 }
@@ -738,8 +722,7 @@ void DataSet::rebuildView() {
     d->view.reserve(n);
     const bool filtered = d->hasFilter();
     for (int i = 0; i < n; ++i)
-        if (!filtered || passesFilter(i))
-            d->view.append(i);
+        if (!filtered || passesFilter(i)) d->view.append(i);
     if (!d->sortKeys.isEmpty()) {
         const auto& keys = d->sortKeys;
         const auto& rows = d->rows;
@@ -748,8 +731,7 @@ void DataSet::rebuildView() {
             for (const SortKey& k : keys) {
                 int c = compareValues(rows[size_t(a)].shown(k.field), rows[size_t(b)].shown(k.field),
                                       fields[k.field].type);
-                if (c != 0)
-                    return k.descending ? c > 0 : c < 0;
+                if (c != 0) return k.descending ? c > 0 : c < 0;
             }
             return false;
         });
@@ -784,14 +766,12 @@ FilterOr parseFilterText(const QString& text, const std::function<int(const QStr
     };
     for (;;) {
         skipSpace();
-        if (i >= n)
-            fail(QStringLiteral("a comparison is missing"));
+        if (i >= n) fail(QStringLiteral("a comparison is missing"));
         // Field name, optionally in brackets.
         QString name;
         if (s[i] == '[') {
             const int close = s.indexOf(']', i + 1);
-            if (close < 0)
-                fail(QStringLiteral("unclosed bracket"));
+            if (close < 0) fail(QStringLiteral("unclosed bracket"));
             name = s.mid(i + 1, close - i - 1).trimmed();
             i = close + 1;
         } else {
@@ -800,12 +780,10 @@ FilterOr parseFilterText(const QString& text, const std::function<int(const QStr
                 ++i;
             name = s.mid(start, i - start);
         }
-        if (name.isEmpty())
-            fail(QStringLiteral("a field name is missing"));
+        if (name.isEmpty()) fail(QStringLiteral("a field name is missing"));
         FilterTerm t;
         t.field = fieldOf(name);
-        if (t.field < 0)
-            fail(QStringLiteral("unknown field %1").arg(name));
+        if (t.field < 0) fail(QStringLiteral("unknown field %1").arg(name));
         skipSpace();
         if (s.mid(i, 2) == QLatin1String("<>") || s.mid(i, 2) == QLatin1String("!=")) {
             t.op = FilterTerm::Ne;
@@ -833,8 +811,7 @@ FilterOr parseFilterText(const QString& text, const std::function<int(const QStr
             ++i;
             QString lit;
             for (;;) {
-                if (i >= n)
-                    fail(QStringLiteral("unclosed quote"));
+                if (i >= n) fail(QStringLiteral("unclosed quote"));
                 if (s[i] == '\'') {
                     if (i + 1 < n && s[i + 1] == '\'') {
                         lit += '\'';
@@ -852,8 +829,7 @@ FilterOr parseFilterText(const QString& text, const std::function<int(const QStr
             while (i < n && !s[i].isSpace())
                 ++i;
             const QString word = s.mid(start, i - start);
-            if (word.isEmpty())
-                fail(QStringLiteral("a value is missing after %1").arg(name));
+            if (word.isEmpty()) fail(QStringLiteral("a value is missing after %1").arg(name));
             if (word.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
                 t.nullLiteral = true;
                 if (t.op != FilterTerm::Eq && t.op != FilterTerm::Ne)
@@ -867,8 +843,7 @@ FilterOr parseFilterText(const QString& text, const std::function<int(const QStr
         }
         group.append(t);
         skipSpace();
-        if (i >= n)
-            break;
+        if (i >= n) break;
         const int start = i;
         while (i < n && s[i].isLetter())
             ++i;
@@ -889,8 +864,7 @@ void DataSet::setFilterText(const QString& text) {
     checkBrowseMode();
     const QString t = text.trimmed();
     FilterOr terms;
-    if (!t.isEmpty())
-        terms = parseFilterText(t, [this](const QString& name) { return fieldIndex(name); });
+    if (!t.isEmpty()) terms = parseFilterText(t, [this](const QString& name) { return fieldIndex(name); });
     beginReset();
     d->filterTerms = terms;
     m_filterText = t;
@@ -918,9 +892,9 @@ void DataSet::sort(const QString& sortText) {
     checkBrowseMode();
     QVector<SortKey> keys;
     for (const QString& part : sortText.split(',', Qt::SkipEmptyParts)) {
-        QStringList words = part.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
+        QStringList words =
+            part.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
         bool desc = false;
         if (words.size() > 1) {
             const QString dir = words.last().toLower();
@@ -931,11 +905,9 @@ void DataSet::sort(const QString& sortText) {
             words.removeLast();
         }
         QString name = words.join(' ');
-        if (name.startsWith('[') && name.endsWith(']'))
-            name = name.mid(1, name.size() - 2).trimmed();
+        if (name.startsWith('[') && name.endsWith(']')) name = name.mid(1, name.size() - 2).trimmed();
         const int f = fieldIndex(name);
-        if (f < 0)
-            throw std::invalid_argument("unknown sort field: " + name.toStdString());
+        if (f < 0) throw std::invalid_argument("unknown sort field: " + name.toStdString());
         keys.append({f, desc});
     }
     // Keep the current row where it is in the new order.
@@ -959,18 +931,18 @@ void DataSet::sort(const QString& sortText) {
 // Navigation
 // ---------------------------------------------------------------------------
 
-int DataSet::rowCount() const { return d->view.size(); }
+int DataSet::rowCount() const {
+    return d->view.size();
+}
 
 void DataSet::checkBrowseMode() {
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        post();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) post();
 }
 
 void DataSet::positionAt(int row) {
     const int old = m_current;
     m_current = row;
-    if (old != m_current)
-        emitCurrentChanged();
+    if (old != m_current) emitCurrentChanged();
 }
 
 bool DataSet::first() {
@@ -1024,10 +996,8 @@ bool DataSet::prior() {
 }
 
 bool DataSet::setCurrentRow(int row) {
-    if (row < 0 || row >= d->view.size())
-        return false;
-    if (row != m_current)
-        checkBrowseMode();
+    if (row < 0 || row >= d->view.size()) return false;
+    if (row != m_current) checkBrowseMode();
     if (row < 0 || row >= d->view.size()) // posting may hide a filtered row
         return false;
     m_bof = false;
@@ -1065,46 +1035,48 @@ const QVariant& DataSet::cell(int rawRow, int field) const {
 
 QVariant DataSet::value(int field) const {
     checkField(field);
-    if (m_current < 0 || m_current >= d->view.size())
-        return QVariant();
+    if (m_current < 0 || m_current >= d->view.size()) return QVariant();
     return cell(d->view[m_current], field);
 }
 
-QVariant DataSet::value(const QString& fieldName) const { return value(fieldOrThrow(fieldName)); }
+QVariant DataSet::value(const QString& fieldName) const {
+    return value(fieldOrThrow(fieldName));
+}
 
 QVariant DataSet::valueAt(int row, int field) const {
     checkField(field);
-    if (row < 0 || row >= d->view.size())
-        throw std::out_of_range("row out of range");
+    if (row < 0 || row >= d->view.size()) throw std::out_of_range("row out of range");
     return cell(d->view[row], field);
 }
 
-QVariant DataSet::valueAt(int row, const QString& fieldName) const { return valueAt(row, fieldOrThrow(fieldName)); }
+QVariant DataSet::valueAt(int row, const QString& fieldName) const {
+    return valueAt(row, fieldOrThrow(fieldName));
+}
 
-QString DataSet::textAt(int row, int field) const { return displayText(valueAt(row, field), m_fields[field].type); }
+QString DataSet::textAt(int row, int field) const {
+    return displayText(valueAt(row, field), m_fields[field].type);
+}
 
 QString DataSet::text(const QString& fieldName) const {
     const int f = fieldOrThrow(fieldName);
     return displayText(value(f), m_fields[f].type);
 }
 
-bool DataSet::isNull(const QString& fieldName) const { return isNullValue(value(fieldName)); }
+bool DataSet::isNull(const QString& fieldName) const {
+    return isNullValue(value(fieldName));
+}
 
 Decimal DataSet::asDecimal(const QString& fieldName) const {
     const QVariant v = value(fieldName);
-    if (isNullValue(v))
-        return Decimal();
-    if (v.typeId() == QMetaType::Bool)
-        return Decimal(v.toBool() ? 1 : 0);
+    if (isNullValue(v)) return Decimal();
+    if (v.typeId() == QMetaType::Bool) return Decimal(v.toBool() ? 1 : 0);
     return Decimal::fromVariant(v);
 }
 
 qint64 DataSet::asInt(const QString& fieldName) const {
     const QVariant v = value(fieldName);
-    if (isNullValue(v))
-        return 0;
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().rounded(0).units() / Decimal::kOne;
+    if (isNullValue(v)) return 0;
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().rounded(0).units() / Decimal::kOne;
     if (v.typeId() == QMetaType::QString) {
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
@@ -1115,10 +1087,8 @@ qint64 DataSet::asInt(const QString& fieldName) const {
 
 bool DataSet::asBool(const QString& fieldName) const {
     const QVariant v = value(fieldName);
-    if (isNullValue(v))
-        return false;
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return !v.value<Decimal>().isZero();
+    if (isNullValue(v)) return false;
+    if (v.userType() == qMetaTypeId<Decimal>()) return !v.value<Decimal>().isZero();
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toLower();
         return s == QLatin1String("1") || s == QLatin1String("true");
@@ -1126,11 +1096,12 @@ bool DataSet::asBool(const QString& fieldName) const {
     return v.toBool();
 }
 
-QDateTime DataSet::asDateTime(const QString& fieldName) const { return toDateTime(value(fieldName)); }
+QDateTime DataSet::asDateTime(const QString& fieldName) const {
+    return toDateTime(value(fieldName));
+}
 
 QVariant DataSet::convertIn(const QVariant& v, int field) const {
-    if (isNullValue(v))
-        return QVariant();
+    if (isNullValue(v)) return QVariant();
     const FieldDef& f = m_fields[field];
     switch (f.type) {
     case FieldType::Text: {
@@ -1147,12 +1118,12 @@ QVariant DataSet::convertIn(const QVariant& v, int field) const {
             return qlonglong(v.value<Decimal>().rounded(0).units() / Decimal::kOne);
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
+            if (s.isEmpty()) return QVariant();
             bool ok = false;
             const qlonglong n = s.toLongLong(&ok);
             if (!ok)
-                throw std::invalid_argument("not an integer for " + f.name.toStdString() + ": " + s.toStdString());
+                throw std::invalid_argument("not an integer for " + f.name.toStdString() + ": " +
+                                            s.toStdString());
             return n;
         }
         return v.toLongLong();
@@ -1160,15 +1131,16 @@ QVariant DataSet::convertIn(const QVariant& v, int field) const {
     case FieldType::Decimal: {
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
+            if (s.isEmpty()) return QVariant();
             bool ok = false;
             const Decimal dv = Decimal::fromString(s, &ok);
             if (!ok)
-                throw std::invalid_argument("not a number for " + f.name.toStdString() + ": " + s.toStdString());
+                throw std::invalid_argument("not a number for " + f.name.toStdString() + ": " +
+                                            s.toStdString());
             return QVariant::fromValue(f.scale >= 0 ? dv.rounded(f.scale) : dv);
         }
-        const Decimal dv = v.typeId() == QMetaType::Bool ? Decimal(v.toBool() ? 1 : 0) : Decimal::fromVariant(v);
+        const Decimal dv =
+            v.typeId() == QMetaType::Bool ? Decimal(v.toBool() ? 1 : 0) : Decimal::fromVariant(v);
         return QVariant::fromValue(f.scale >= 0 ? dv.rounded(f.scale) : dv);
     }
     case FieldType::Boolean:
@@ -1176,17 +1148,13 @@ QVariant DataSet::convertIn(const QVariant& v, int field) const {
             const QString s = v.toString().trimmed().toLower();
             return s == QLatin1String("1") || s == QLatin1String("true");
         }
-        if (v.userType() == qMetaTypeId<Decimal>())
-            return !v.value<Decimal>().isZero();
+        if (v.userType() == qMetaTypeId<Decimal>()) return !v.value<Decimal>().isZero();
         return v.toBool();
     case FieldType::DateTime: {
-        if (v.typeId() == QMetaType::QDateTime)
-            return v;
-        if (v.typeId() == QMetaType::QDate)
-            return QDateTime(v.toDate(), QTime(0, 0));
+        if (v.typeId() == QMetaType::QDateTime) return v;
+        if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
         const QString s = v.toString().trimmed();
-        if (s.isEmpty())
-            return QVariant();
+        if (s.isEmpty()) return QVariant();
         const QDateTime dt = toDateTime(s);
         if (!dt.isValid())
             throw std::invalid_argument("not a date for " + f.name.toStdString() + ": " + s.toStdString());
@@ -1202,12 +1170,10 @@ void DataSet::setValue(int field, const QVariant& v) {
     checkActive();
     checkField(field);
     const QVariant stored = convertIn(v, field); // throws before anything changes
-    if (m_state == DataSetState::Browse)
-        edit();
+    if (m_state == DataSetState::Browse) edit();
     Row& r = d->rows[size_t(d->view[m_current])];
     r.values[field] = stored;
-    if (r.extra && r.extra->display.remove(field))
-        r.dropExtraIfEmpty();
+    if (r.extra && r.extra->display.remove(field)) r.dropExtraIfEmpty();
     emitRowChanged(m_current);
     if (m_hookSuspend == 0 && !d->hooks.isEmpty()) {
         const auto hooks = d->hooks; // a hook may add or remove hooks
@@ -1216,20 +1182,20 @@ void DataSet::setValue(int field, const QVariant& v) {
     }
 }
 
-void DataSet::setValue(const QString& fieldName, const QVariant& v) { setValue(fieldOrThrow(fieldName), v); }
+void DataSet::setValue(const QString& fieldName, const QVariant& v) {
+    setValue(fieldOrThrow(fieldName), v);
+}
 
 void DataSet::setDisplayValue(int row, int field, const QVariant& v) {
     checkField(field);
-    if (row < 0 || row >= d->view.size())
-        throw std::out_of_range("row out of range");
+    if (row < 0 || row >= d->view.size()) throw std::out_of_range("row out of range");
     Row& r = d->rows[size_t(d->view[row])];
     r.ensureExtra().display.insert(field, v);
     emitRowChanged(row);
 }
 
 QVariant DataSet::storedValue(int rawRow, int field) const {
-    if (rawRow < 0 || rawRow >= int(d->rows.size()))
-        throw std::out_of_range("row out of range");
+    if (rawRow < 0 || rawRow >= int(d->rows.size())) throw std::out_of_range("row out of range");
     checkField(field);
     return d->rows[size_t(rawRow)].values[field];
 }
@@ -1240,8 +1206,7 @@ QVariant DataSet::storedValue(int rawRow, int field) const {
 
 void DataSet::edit() {
     checkActive();
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
     if (d->view.isEmpty()) {
         append();
         return;
@@ -1264,17 +1229,14 @@ void DataSet::beginNewRow(int at) {
     r.id = d->nextId++;
     r.status = RowStatus::Inserted;
     d->insertFrom = m_current;
-    if (m_controlsDisabled == 0)
-        emit rowAboutToBeInserted(at);
+    if (m_controlsDisabled == 0) emit rowAboutToBeInserted(at);
     d->rows.insert(d->rows.begin() + rawAt, std::move(r));
     for (int& v : d->view)
-        if (v >= rawAt)
-            ++v;
+        if (v >= rawAt) ++v;
     d->view.insert(at, rawAt);
     m_current = at;
     m_bof = m_eof = false;
-    if (m_controlsDisabled == 0)
-        emit rowInserted(at);
+    if (m_controlsDisabled == 0) emit rowInserted(at);
     emitCurrentChanged();
     d->backupValues.clear();
     d->backupExtra.reset();
@@ -1295,20 +1257,16 @@ void DataSet::insert() {
 
 void DataSet::removeVisibleRow(int row) {
     const int raw = d->view[row];
-    if (m_controlsDisabled == 0)
-        emit rowAboutToBeRemoved(row);
+    if (m_controlsDisabled == 0) emit rowAboutToBeRemoved(row);
     d->rows.erase(d->rows.begin() + raw);
     d->view.remove(row);
     for (int& v : d->view)
-        if (v > raw)
-            --v;
-    if (m_controlsDisabled == 0)
-        emit rowRemoved(row);
+        if (v > raw) --v;
+    if (m_controlsDisabled == 0) emit rowRemoved(row);
 }
 
 void DataSet::post() {
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        return;
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
     Row& r = d->rows[size_t(d->view[m_current])];
     if (m_state == DataSetState::Edit) {
         bool changed = false;
@@ -1334,11 +1292,9 @@ void DataSet::post() {
     // A row that no longer passes the filter leaves the view, as in a filtered grid.
     if (d->hasFilter() && !passesFilter(d->view[m_current])) {
         const int row = m_current;
-        if (m_controlsDisabled == 0)
-            emit rowAboutToBeRemoved(row);
+        if (m_controlsDisabled == 0) emit rowAboutToBeRemoved(row);
         d->view.remove(row);
-        if (m_controlsDisabled == 0)
-            emit rowRemoved(row);
+        if (m_controlsDisabled == 0) emit rowRemoved(row);
         m_current = qMin(row, int(d->view.size()) - 1);
         m_eof = d->view.isEmpty();
         emitCurrentChanged();
@@ -1370,10 +1326,8 @@ void DataSet::remove() {
         cancel();
         return;
     }
-    if (m_state == DataSetState::Edit)
-        cancel();
-    if (m_current < 0 || m_current >= d->view.size())
-        throw std::logic_error("no row to delete");
+    if (m_state == DataSetState::Edit) cancel();
+    if (m_current < 0 || m_current >= d->view.size()) throw std::logic_error("no row to delete");
     Row& r = d->rows[size_t(d->view[m_current])];
     if (r.status != RowStatus::Inserted) {
         Row gone;
@@ -1401,8 +1355,7 @@ int DataSet::removeIf(const std::function<bool(const DataSet&, int)>& predicate)
             drop[size_t(raw)] = 1;
             ++count;
         }
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     beginReset();
     std::vector<int> newIndex(size_t(n), -1);
     std::vector<Row> kept;
@@ -1426,8 +1379,7 @@ int DataSet::removeIf(const std::function<bool(const DataSet&, int)>& predicate)
     QVector<int> view;
     view.reserve(d->view.size() - count);
     for (int raw : d->view)
-        if (newIndex[size_t(raw)] >= 0)
-            view.append(newIndex[size_t(raw)]);
+        if (newIndex[size_t(raw)] >= 0) view.append(newIndex[size_t(raw)]);
     d->view = view;
     m_current = d->view.isEmpty() ? -1 : 0;
     m_bof = true;
@@ -1437,17 +1389,14 @@ int DataSet::removeIf(const std::function<bool(const DataSet&, int)>& predicate)
 }
 
 void DataSet::cancelAll() {
-    if (m_state == DataSetState::Inactive)
-        return;
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        cancel();
+    if (m_state == DataSetState::Inactive) return;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) cancel();
     beginReset();
     const Bookmark keep = bookmark();
     std::vector<Row> rows;
     rows.reserve(d->rows.size() + d->deleted.size());
     for (Row& r : d->rows) {
-        if (r.status == RowStatus::Inserted)
-            continue;
+        if (r.status == RowStatus::Inserted) continue;
         if (r.status == RowStatus::Modified) {
             r.values = r.extra->original;
             r.extra->original.clear();
@@ -1459,7 +1408,8 @@ void DataSet::cancelAll() {
     for (Row& r : d->deleted)
         rows.push_back(std::move(r));
     d->deleted.clear();
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.ordinal < b.ordinal; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.ordinal < b.ordinal; });
     d->rows = std::move(rows);
     rebuildView();
     m_current = d->view.isEmpty() ? -1 : 0;
@@ -1474,13 +1424,10 @@ void DataSet::cancelAll() {
 }
 
 bool DataSet::isModified() const {
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return true;
-    if (!d->deleted.empty())
-        return true;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return true;
+    if (!d->deleted.empty()) return true;
     for (const Row& r : d->rows)
-        if (r.status != RowStatus::Unchanged)
-            return true;
+        if (r.status != RowStatus::Unchanged) return true;
     return false;
 }
 
@@ -1489,8 +1436,7 @@ void DataSet::acceptChanges() {
     d->deleted.clear();
     int ordinal = 0;
     for (Row& r : d->rows) {
-        if (r.extra)
-            r.extra->original.clear();
+        if (r.extra) r.extra->original.clear();
         r.dropExtraIfEmpty();
         r.status = RowStatus::Unchanged;
         r.ordinal = ordinal++;
@@ -1502,26 +1448,21 @@ void DataSet::acceptChanges() {
 // ---------------------------------------------------------------------------
 
 Bookmark DataSet::bookmark() const {
-    if (m_current < 0 || m_current >= d->view.size())
-        return 0;
+    if (m_current < 0 || m_current >= d->view.size()) return 0;
     return d->rows[size_t(d->view[m_current])].id;
 }
 
 bool DataSet::bookmarkValid(Bookmark b) const {
-    if (b == 0)
-        return false;
+    if (b == 0) return false;
     for (int raw : d->view)
-        if (d->rows[size_t(raw)].id == b)
-            return true;
+        if (d->rows[size_t(raw)].id == b) return true;
     return false;
 }
 
 bool DataSet::gotoBookmark(Bookmark b) {
-    if (b == 0)
-        return false;
+    if (b == 0) return false;
     for (int i = 0; i < d->view.size(); ++i)
-        if (d->rows[size_t(d->view[i])].id == b)
-            return setCurrentRow(i) || m_current == i;
+        if (d->rows[size_t(d->view[i])].id == b) return setCurrentRow(i) || m_current == i;
     return false;
 }
 
@@ -1543,11 +1484,12 @@ void DataSet::removeFieldHook(int id) {
         }
 }
 
-void DataSet::suspendHooks() { ++m_hookSuspend; }
+void DataSet::suspendHooks() {
+    ++m_hookSuspend;
+}
 
 void DataSet::resumeHooks() {
-    if (m_hookSuspend > 0)
-        --m_hookSuspend;
+    if (m_hookSuspend > 0) --m_hookSuspend;
 }
 
 // ---------------------------------------------------------------------------
@@ -1561,8 +1503,7 @@ std::unique_ptr<DataSet> DataSet::clone(QObject* parent) const {
 }
 
 void DataSet::copyFrom(const DataSet& other) {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     beginReset();
     m_fields = other.m_fields;
     m_fieldIndex = other.m_fieldIndex;
@@ -1592,8 +1533,7 @@ void DataSet::copyFrom(const DataSet& other) {
     const DataSetState old = m_state;
     m_state = other.m_state;
     endReset();
-    if (old != m_state)
-        emit stateChanged(m_state);
+    if (old != m_state) emit stateChanged(m_state);
 }
 
 // ---------------------------------------------------------------------------
@@ -1601,8 +1541,8 @@ void DataSet::copyFrom(const DataSet& other) {
 // ---------------------------------------------------------------------------
 
 namespace {
-QString keyWhere(const QStringList& keyColumns, const QVector<int>& keyFields, const QVector<QVariant>& values,
-                 QVariantList& binds) {
+QString keyWhere(const QStringList& keyColumns, const QVector<int>& keyFields,
+                 const QVector<QVariant>& values, QVariantList& binds) {
     QStringList parts;
     for (int i = 0; i < keyColumns.size(); ++i) {
         const QVariant& v = values[keyFields[i]];
@@ -1620,17 +1560,14 @@ QString keyWhere(const QStringList& keyColumns, const QVector<int>& keyFields, c
 void DataSet::applyToTable(Connection& c, const QString& table, const QStringList& keyFields) {
     checkActive();
     checkBrowseMode();
-    if (!IsSafeIdentifier(table))
-        throw DbError(QStringLiteral("invalid table name: %1").arg(table));
-    if (keyFields.isEmpty())
-        throw DbError(QStringLiteral("no key fields given for %1").arg(table));
+    if (!IsSafeIdentifier(table)) throw DbError(QStringLiteral("invalid table name: %1").arg(table));
+    if (keyFields.isEmpty()) throw DbError(QStringLiteral("no key fields given for %1").arg(table));
 
     // Fields written: those the table has (by name, ignoring case).
     QHash<QString, QString> tableColumns;
     for (const QString& col : c.columns(table))
         tableColumns.insert(col.toLower(), col);
-    if (tableColumns.isEmpty())
-        throw DbError(QStringLiteral("table %1 does not exist").arg(table));
+    if (tableColumns.isEmpty()) throw DbError(QStringLiteral("table %1 does not exist").arg(table));
     QVector<int> shared;
     QStringList sharedNames;
     for (int f = 0; f < m_fields.size(); ++f) {
@@ -1646,20 +1583,23 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
         const int f = fieldIndex(k);
         auto it = tableColumns.constFind(k.toLower());
         if (f < 0 || it == tableColumns.constEnd() || !IsSafeIdentifier(*it))
-            throw DbError(QStringLiteral("key field %1 is missing from the dataset or from %2").arg(k, table));
+            throw DbError(
+                QStringLiteral("key field %1 is missing from the dataset or from %2").arg(k, table));
         keyIdx << f;
         keyCols << *it;
     }
 
-    TransactionGuard tx(c);
+    // Inside the caller's transaction when there is one (no savepoint: on
+    // SQLite it would journal every page a second time); else one of its own.
+    std::optional<TransactionGuard> tx;
+    if (c.transactionDepth() == 0) tx.emplace(c);
     for (const Row& r : d->deleted) {
         QVariantList binds;
         const QString where = keyWhere(keyCols, keyIdx, r.values, binds);
         c.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), binds).finish();
     }
     for (const Row& r : d->rows) {
-        if (r.status != RowStatus::Modified)
-            continue;
+        if (r.status != RowStatus::Modified) continue;
         QStringList sets;
         QVariantList binds;
         for (int i = 0; i < shared.size(); ++i) {
@@ -1669,34 +1609,33 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
                 binds << r.values[f];
             }
         }
-        if (sets.isEmpty())
-            continue;
+        if (sets.isEmpty()) continue;
         const QString where = keyWhere(keyCols, keyIdx, r.extra->original, binds);
-        QSqlQuery q = c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
+        QSqlQuery q =
+            c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
         if (q.numRowsAffected() == 0)
-            throw DbError(QStringLiteral("the row to update in %1 was not found (changed by another user?)").arg(table));
+            throw DbError(QStringLiteral("the row to update in %1 was not found (changed by another user?)")
+                              .arg(table));
         q.finish();
     }
     for (const Row& r : d->rows) {
-        if (r.status != RowStatus::Inserted)
-            continue;
+        if (r.status != RowStatus::Inserted) continue;
         // Null columns are left out so that the table's defaults apply.
         QStringList cols, marks;
         QVariantList binds;
         for (int i = 0; i < shared.size(); ++i) {
             const QVariant& v = r.values[shared[i]];
-            if (isNullValue(v))
-                continue;
+            if (isNullValue(v)) continue;
             cols << sharedNames[i];
             marks << QStringLiteral("?");
             binds << v;
         }
-        if (cols.isEmpty())
-            throw DbError(QStringLiteral("an inserted row of %1 has no values").arg(table));
-        c.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')), binds)
+        if (cols.isEmpty()) throw DbError(QStringLiteral("an inserted row of %1 has no values").arg(table));
+        c.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
+               binds)
             .finish();
     }
-    tx.commit();
+    if (tx) tx->commit();
     acceptChanges();
 }
 
@@ -1704,17 +1643,17 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
 // Raw access
 // ---------------------------------------------------------------------------
 
-int DataSet::rawRowCount() const { return int(d->rows.size()); }
+int DataSet::rawRowCount() const {
+    return int(d->rows.size());
+}
 
 QVariant DataSet::rawValue(int rawRow, int field) const {
-    if (rawRow < 0 || rawRow >= int(d->rows.size()))
-        throw std::out_of_range("row out of range");
+    if (rawRow < 0 || rawRow >= int(d->rows.size())) throw std::out_of_range("row out of range");
     checkField(field);
     return cell(rawRow, field);
 }
 
 int DataSet::rawIndexOf(int row) const {
-    if (row < 0 || row >= d->view.size())
-        return -1;
+    if (row < 0 || row >= d->view.size()) return -1;
     return d->view[row];
 }

@@ -44,7 +44,7 @@ using Bookmark = quint64; // 0 = no bookmark
 
 class DataSet : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit DataSet(QObject* parent = nullptr);
     ~DataSet() override;
 
@@ -77,12 +77,12 @@ public:
     void setFieldSize(const QString& name, int size);
 
     // ---- rows and navigation -------------------------------------------
-    int rowCount() const;   // visible rows
+    int rowCount() const; // visible rows
     bool isEmpty() const { return rowCount() == 0; }
     int currentRow() const { return m_current; } // -1 when empty
     bool first();
     bool last();
-    bool next();            // false (and eof) after the last row
+    bool next(); // false (and eof) after the last row
     bool prior();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
@@ -91,17 +91,17 @@ public:
     bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false);
 
     // ---- values ----------------------------------------------------------
-    QVariant value(int field) const;                        // current row
-    QVariant value(const QString& fieldName) const;         // throws std::out_of_range for an unknown name
+    QVariant value(int field) const;                // current row
+    QVariant value(const QString& fieldName) const; // throws std::out_of_range for an unknown name
     QVariant valueAt(int row, int field) const;
     QVariant valueAt(int row, const QString& fieldName) const;
-    QString text(const QString& fieldName) const;           // display text ("" for Null)
+    QString text(const QString& fieldName) const; // display text ("" for Null)
     QString textAt(int row, int field) const;
     bool isNull(const QString& fieldName) const;
-    Decimal asDecimal(const QString& fieldName) const;      // Null = 0
-    qint64 asInt(const QString& fieldName) const;           // Null = 0
-    bool asBool(const QString& fieldName) const;            // Null = false
-    QDateTime asDateTime(const QString& fieldName) const;   // Null = invalid
+    Decimal asDecimal(const QString& fieldName) const;    // Null = 0
+    qint64 asInt(const QString& fieldName) const;         // Null = 0
+    bool asBool(const QString& fieldName) const;          // Null = false
+    QDateTime asDateTime(const QString& fieldName) const; // Null = invalid
     // Sets a value of the current row; in browse state the row enters edit first.
     // Texts longer than the field's declared size throw std::length_error.
     void setValue(int field, const QVariant& v);
@@ -115,28 +115,28 @@ public:
     // ---- states ----------------------------------------------------------
     DataSetState state() const { return m_state; }
     void edit();
-    void append();                // new empty row at the end, state Insert
-    void insert();                // new empty row before the current one, state Insert
-    void post();                  // keeps the edited or inserted row
-    void cancel();                // drops the edit or the inserted row
-    void remove();                // deletes the current row (remembered for applyToTable)
+    void append(); // new empty row at the end, state Insert
+    void insert(); // new empty row before the current one, state Insert
+    void post();   // keeps the edited or inserted row
+    void cancel(); // drops the edit or the inserted row
+    void remove(); // deletes the current row (remembered for applyToTable)
     // Deletes, in one pass, every visible row whose raw row the predicate accepts;
     // returns how many. The current row moves to the first row.
     int removeIf(const std::function<bool(const DataSet&, int rawRow)>& predicate);
-    void cancelAll();             // back to the rows as opened (or as last applied)
-    bool isModified() const;      // any change not yet applied
+    void cancelAll();        // back to the rows as opened (or as last applied)
+    bool isModified() const; // any change not yet applied
 
     // ---- bookmarks -------------------------------------------------------
-    Bookmark bookmark() const;    // of the current row
+    Bookmark bookmark() const; // of the current row
     bool bookmarkValid(Bookmark b) const;
     bool gotoBookmark(Bookmark b);
 
     // ---- field-change hooks ---------------------------------------------
     // Called after a value of the current row changed through setValue.
     using FieldHook = std::function<void(DataSet&, int field)>;
-    int addFieldHook(FieldHook hook);   // returns an id
+    int addFieldHook(FieldHook hook); // returns an id
     void removeFieldHook(int id);
-    void suspendHooks();                // nests
+    void suspendHooks(); // nests
     void resumeHooks();
     bool hooksSuspended() const { return m_hookSuspend > 0; }
     // Grids stop following changes until enableControls (nests); then they reset once.
@@ -175,21 +175,21 @@ public:
     QVariant rawValue(int rawRow, int field) const;
     int rawIndexOf(int row) const; // visible row -> raw row
 
-signals:
+  signals:
     // Each change is announced before it happens (the about-to signals) and after.
     // While controls are disabled only the opening aboutToReset and the closing
     // reset are sent.
     void aboutToReset();
     void rowAboutToBeInserted(int row);
     void rowAboutToBeRemoved(int row);
-    void reset();                      // rows, fields, filter or sort changed wholesale
-    void rowChanged(int row);          // a visible row's values changed
+    void reset();             // rows, fields, filter or sort changed wholesale
+    void rowChanged(int row); // a visible row's values changed
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentChanged(int row);
     void stateChanged(DataSetState state);
 
-private:
+  private:
     struct Row;
     struct Data;
     void rebuildView();

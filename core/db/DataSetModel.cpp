@@ -1,6 +1,7 @@
 #include "core/db/DataSetModel.h"
 
-DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent) : DataSetModel(dataSet, QStringList(), parent) {}
+DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
+    : DataSetModel(dataSet, QStringList(), parent) {}
 
 DataSetModel::DataSetModel(DataSet* dataSet, const QStringList& fieldNames, QObject* parent)
     : QAbstractTableModel(parent), m_ds(dataSet), m_names(fieldNames) {
@@ -9,8 +10,7 @@ DataSetModel::DataSetModel(DataSet* dataSet, const QStringList& fieldNames, QObj
 }
 
 void DataSetModel::connectDataSet() {
-    if (!m_ds)
-        return;
+    if (!m_ds) return;
     connect(m_ds, &DataSet::aboutToReset, this, &DataSetModel::onAboutToReset);
     connect(m_ds, &DataSet::reset, this, &DataSetModel::onReset);
     connect(m_ds, &DataSet::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
@@ -18,8 +18,7 @@ void DataSetModel::connectDataSet() {
     connect(m_ds, &DataSet::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(m_ds, &DataSet::rowRemoved, this, [this](int) { endRemoveRows(); });
     connect(m_ds, &DataSet::rowChanged, this, [this](int row) {
-        if (!m_columns.isEmpty())
-            emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+        if (!m_columns.isEmpty()) emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
     connect(m_ds, &QObject::destroyed, this, [this] {
         beginResetModel();
@@ -36,8 +35,7 @@ void DataSetModel::onAboutToReset() {
 }
 
 void DataSetModel::onReset() {
-    if (!m_resetting)
-        beginResetModel();
+    if (!m_resetting) beginResetModel();
     resolveColumns();
     m_resetting = false;
     endResetModel();
@@ -45,8 +43,7 @@ void DataSetModel::onReset() {
 
 void DataSetModel::resolveColumns() {
     m_columns.clear();
-    if (!m_ds)
-        return;
+    if (!m_ds) return;
     if (m_names.isEmpty()) {
         for (int f = 0; f < m_ds->fieldCount(); ++f)
             m_columns << f;
@@ -68,15 +65,13 @@ int DataSetModel::fieldOfColumn(int column) const {
 }
 
 int DataSetModel::columnOfField(const QString& fieldName) const {
-    if (!m_ds)
-        return -1;
+    if (!m_ds) return -1;
     const int f = m_ds->fieldIndex(fieldName);
     return f < 0 ? -1 : int(m_columns.indexOf(f));
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_ds || m_resetting)
-        return 0;
+    if (parent.isValid() || !m_ds || m_resetting) return 0;
     return m_ds->rowCount();
 }
 
@@ -85,27 +80,21 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
-    if (!m_ds || !index.isValid() || m_resetting)
-        return QVariant();
+    if (!m_ds || !index.isValid() || m_resetting) return QVariant();
     const int f = fieldOfColumn(index.column());
-    if (f < 0 || index.row() >= m_ds->rowCount())
-        return QVariant();
+    if (f < 0 || index.row() >= m_ds->rowCount()) return QVariant();
     const FieldType type = m_ds->field(f).type;
     switch (role) {
     case Qt::DisplayRole: {
         const QVariant v = m_ds->valueAt(index.row(), f);
-        if (!v.isValid() || v.isNull())
-            return QVariant();
-        if (type == FieldType::Boolean)
-            return v.toBool();
+        if (!v.isValid() || v.isNull()) return QVariant();
+        if (type == FieldType::Boolean) return v.toBool();
         return m_ds->textAt(index.row(), f);
     }
     case Qt::EditRole: {
         const QVariant v = m_ds->valueAt(index.row(), f);
-        if (!v.isValid())
-            return QVariant();
-        if (type == FieldType::Decimal)
-            return m_ds->textAt(index.row(), f);
+        if (!v.isValid()) return QVariant();
+        if (type == FieldType::Decimal) return m_ds->textAt(index.row(), f);
         if (type == FieldType::DateTime && v.typeId() != QMetaType::QDateTime)
             return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return v;
@@ -120,13 +109,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (orientation == Qt::Vertical)
-        return section + 1;
+    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical) return section + 1;
     const int f = fieldOfColumn(section);
-    if (f < 0)
-        return section < m_names.size() ? m_names[section] : QVariant();
+    if (f < 0) return section < m_names.size() ? m_names[section] : QVariant();
     const FieldDef& fd = m_ds->field(f);
     return fd.displayLabel.isEmpty() ? fd.name : fd.displayLabel;
 }
@@ -134,24 +120,19 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags fl = QAbstractTableModel::flags(index);
     const int f = fieldOfColumn(index.column());
-    if (m_ds && f >= 0 && !m_ds->field(f).readOnly)
-        fl |= Qt::ItemIsEditable;
+    if (m_ds && f >= 0 && !m_ds->field(f).readOnly) fl |= Qt::ItemIsEditable;
     return fl;
 }
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !m_ds || !index.isValid())
-        return false;
+    if (role != Qt::EditRole || !m_ds || !index.isValid()) return false;
     const int f = fieldOfColumn(index.column());
-    if (f < 0 || m_ds->field(f).readOnly || index.row() >= m_ds->rowCount())
-        return false;
+    if (f < 0 || m_ds->field(f).readOnly || index.row() >= m_ds->rowCount()) return false;
     m_lastError.clear();
     try {
-        if (m_ds->currentRow() != index.row() && !m_ds->setCurrentRow(index.row()))
-            return false;
+        if (m_ds->currentRow() != index.row() && !m_ds->setCurrentRow(index.row())) return false;
         // Moving on may have posted (and hidden) another row; the row must still be the one edited.
-        if (m_ds->currentRow() != index.row())
-            return false;
+        if (m_ds->currentRow() != index.row()) return false;
         m_ds->setValue(f, value);
     } catch (const std::exception& e) {
         m_lastError = QString::fromStdString(e.what());

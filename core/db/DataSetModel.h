@@ -14,7 +14,7 @@
 
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit DataSetModel(DataSet* dataSet, QObject* parent = nullptr);
     // Only the named fields, in this order (names compared without case; a
     // name the dataset lacks shows an empty column).
@@ -37,14 +37,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-private:
+  private:
     void connectDataSet();
     void resolveColumns();
     void onAboutToReset();
     void onReset();
 
     QPointer<DataSet> m_ds;
-    QStringList m_names;   // as given; empty = all fields
+    QStringList m_names;    // as given; empty = all fields
     QVector<int> m_columns; // column -> field index (-1 when missing)
     bool m_resetting = false;
     QString m_lastError;

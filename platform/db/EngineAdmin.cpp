@@ -19,28 +19,28 @@ namespace {
 QAtomicInt g_adminCounter;
 
 QString uniqueTag() {
-    return QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(g_adminCounter.fetchAndAddRelaxed(1));
+    return QStringLiteral("%1_%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(g_adminCounter.fetchAndAddRelaxed(1));
 }
 
 QString sqlErrorText(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
     return t;
 }
 
 // A Qt connection of its own, closed and removed when the scope ends. Queries
 // are made through run()/first() so none outlives the connection.
 class ScopedDb {
-public:
+  public:
     explicit ScopedDb(const QString& driver) : m_name(QStringLiteral("tessaly_admin_") + uniqueTag()) {
         QSqlDatabase::addDatabase(driver, m_name);
     }
     ~ScopedDb() {
         {
             QSqlDatabase d = QSqlDatabase::database(m_name, false);
-            if (d.isOpen())
-                d.close();
+            if (d.isOpen()) d.close();
         }
         QSqlDatabase::removeDatabase(m_name);
     }
@@ -50,10 +50,8 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
     bool open(QString* error) {
         QSqlDatabase d = db();
-        if (d.open())
-            return true;
-        if (error)
-            *error = sqlErrorText(d.lastError());
+        if (d.open()) return true;
+        if (error) *error = sqlErrorText(d.lastError());
         return false;
     }
     bool run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr) {
@@ -67,8 +65,7 @@ public:
                 q.bindValue(i, values[i]);
             ok = ok && q.exec();
         }
-        if (!ok && error)
-            *error = sqlErrorText(q.lastError());
+        if (!ok && error) *error = sqlErrorText(q.lastError());
         return ok;
     }
     QVariant first(const QString& sql, const QVariantList& values = {}, QString* error = nullptr) {
@@ -79,14 +76,13 @@ public:
             q.bindValue(i, values[i]);
         ok = ok && q.exec();
         if (!ok) {
-            if (error)
-                *error = sqlErrorText(q.lastError());
+            if (error) *error = sqlErrorText(q.lastError());
             return QVariant();
         }
         return q.next() ? q.value(0) : QVariant();
     }
 
-private:
+  private:
     QString m_name;
 };
 
@@ -110,8 +106,7 @@ QString canonical(const QString& file) {
 // Opens an embedded database file that must exist (opening creates missing files).
 bool openSQLite(ScopedDb& s, const QString& file, const QString& options, QString* error) {
     if (!QFileInfo::exists(file)) {
-        if (error)
-            *error = QStringLiteral("the file %1 does not exist").arg(file);
+        if (error) *error = QStringLiteral("the file %1 does not exist").arg(file);
         return false;
     }
     QSqlDatabase d = s.db();
@@ -123,8 +118,7 @@ bool openSQLite(ScopedDb& s, const QString& file, const QString& options, QStrin
 // Takes the exclusive lock on a database file with a short wait; true when
 // nobody else holds any lock on it.
 bool takeExclusiveLock(ScopedDb& s, const QString& file, int waitMs, QString* error) {
-    if (!openSQLite(s, file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs), error))
-        return false;
+    if (!openSQLite(s, file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs), error)) return false;
     return s.run(QStringLiteral("BEGIN EXCLUSIVE"), {}, error);
 }
 
@@ -132,14 +126,13 @@ bool fileOpenInOtherProcess(const QString& path, QString* who) {
     const QString own = QString::number(QCoreApplication::applicationPid());
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : pids) {
-        if (pid == own || pid.isEmpty() || !pid.at(0).isDigit())
-            continue;
-        QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        if (pid == own || pid.isEmpty() || !pid.at(0).isDigit()) continue;
+        QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid),
+                        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         while (it.hasNext()) {
             const QString target = QFile::symLinkTarget(it.next());
             if (target == path) {
-                if (who)
-                    *who = QStringLiteral("process %1 has the file open").arg(pid);
+                if (who) *who = QStringLiteral("process %1 has the file open").arg(pid);
                 return true;
             }
         }
@@ -149,16 +142,14 @@ bool fileOpenInOtherProcess(const QString& path, QString* who) {
 
 QProcessEnvironment pgEnvironment(const PgServer& s) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!s.password.isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    if (!s.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), s.password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("53"));
     return env;
 }
 
 QStringList pgConnectionArgs(const PgServer& s) {
     QStringList a;
-    if (!s.host.isEmpty())
-        a << QStringLiteral("--host") << s.host;
+    if (!s.host.isEmpty()) a << QStringLiteral("--host") << s.host;
     a << QStringLiteral("--port") << QString::number(s.port);
     a << QStringLiteral("--username") << (s.user.isEmpty() ? QStringLiteral("postgres") : s.user);
     a << QStringLiteral("--no-password");
@@ -186,8 +177,7 @@ bool runTool(const QString& tool, const QStringList& args, const PgServer& s, QS
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QString text = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        if (text.isEmpty())
-            text = QStringLiteral("%1 ended with code %2").arg(tool).arg(p.exitCode());
+        if (text.isEmpty()) text = QStringLiteral("%1 ended with code %2").arg(tool).arg(p.exitCode());
         *error = text;
         return false;
     }
@@ -205,23 +195,23 @@ bool openMaintenance(ScopedDb& s, const PgServer& server, QString* error) {
     return s.open(error);
 }
 
-QString engineName(Engine e) { return e == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
+QString engineName(Engine e) {
+    return e == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
 } // namespace
 
 BackupFormat DetectBackupFormat(const QString& file) {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return BackupFormat::Unknown;
+    if (!f.open(QIODevice::ReadOnly)) return BackupFormat::Unknown;
     const QByteArray head = f.read(16);
-    if (head.startsWith(QByteArrayLiteral("SQLite format 3")))
-        return BackupFormat::SQLite;
-    if (head.startsWith(QByteArrayLiteral("PGDMP")))
-        return BackupFormat::PostgreSQL;
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3"))) return BackupFormat::SQLite;
+    if (head.startsWith(QByteArrayLiteral("PGDMP"))) return BackupFormat::PostgreSQL;
     return BackupFormat::Unknown;
 }
 
 QString WrongEngineMessage(BackupFormat made, Engine target) {
-    const QString maker = made == BackupFormat::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    const QString maker =
+        made == BackupFormat::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     return QStringLiteral("this backup was made by %1 and can only be restored on %1, not on %2")
         .arg(maker, engineName(target));
 }
@@ -250,29 +240,24 @@ AdminResult SQLiteBackup(const QString& databaseFile, const QString& backupFile)
 }
 
 bool SQLiteFileInUse(const QString& databaseFile, const QString& exceptConnection, QString* who) {
-    if (!QFileInfo::exists(databaseFile))
-        return false;
+    if (!QFileInfo::exists(databaseFile)) return false;
     const QString path = canonical(databaseFile);
     // Other connections of this program: after a swap they would go on with the old file.
     const QStringList names = QSqlDatabase::connectionNames();
     for (const QString& name : names) {
-        if (name == exceptConnection || name.startsWith(QLatin1String("tessaly_admin_")))
-            continue;
+        if (name == exceptConnection || name.startsWith(QLatin1String("tessaly_admin_"))) continue;
         const QSqlDatabase d = QSqlDatabase::database(name, false);
         if (d.isOpen() && d.driverName() == QLatin1String("QSQLITE") && canonical(d.databaseName()) == path) {
-            if (who)
-                *who = QStringLiteral("the connection %1 of this program is open on the file").arg(name);
+            if (who) *who = QStringLiteral("the connection %1 of this program is open on the file").arg(name);
             return true;
         }
     }
-    if (fileOpenInOtherProcess(path, who))
-        return true;
+    if (fileOpenInOtherProcess(path, who)) return true;
     // A process whose file handles we cannot see may still hold a lock.
     ScopedDb probe(QStringLiteral("QSQLITE"));
     QString error;
     if (!takeExclusiveLock(probe, databaseFile, 300, &error)) {
-        if (who)
-            *who = error;
+        if (who) *who = error;
         return true;
     }
     probe.run(QStringLiteral("ROLLBACK"));
@@ -281,7 +266,8 @@ bool SQLiteFileInUse(const QString& databaseFile, const QString& exceptConnectio
 
 AdminResult SQLiteCheckFile(const QString& file) {
     if (DetectBackupFormat(file) != BackupFormat::SQLite)
-        return AdminResult::fail(AdminFailure::NotABackup, QStringLiteral("%1 is not an SQLite database").arg(file));
+        return AdminResult::fail(AdminFailure::NotABackup,
+                                 QStringLiteral("%1 is not an SQLite database").arg(file));
     ScopedDb check(QStringLiteral("QSQLITE"));
     QString error;
     QString verdict;
@@ -306,16 +292,19 @@ AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile
     QString error;
     {
         ScopedDb src(QStringLiteral("QSQLITE"));
-        if (!openSQLite(src, backupFile, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"), &error) ||
+        if (!openSQLite(src, backupFile, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"),
+                        &error) ||
             !src.run(QStringLiteral("VACUUM INTO ?"), {fresh}, &error)) {
             removeSQLiteFile(fresh);
-            return AdminResult::fail(AdminFailure::Failed, QStringLiteral("the backup cannot be read: %1").arg(error));
+            return AdminResult::fail(AdminFailure::Failed,
+                                     QStringLiteral("the backup cannot be read: %1").arg(error));
         }
     }
     const AdminResult checked = SQLiteCheckFile(fresh);
     if (!checked.ok()) {
         removeSQLiteFile(fresh);
-        return AdminResult::fail(AdminFailure::Failed, QStringLiteral("the backup is damaged: %1").arg(checked.message));
+        return AdminResult::fail(AdminFailure::Failed,
+                                 QStringLiteral("the backup is damaged: %1").arg(checked.message));
     }
     QFile(fresh).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
@@ -323,7 +312,8 @@ AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile
     if (!QFileInfo::exists(databaseFile)) {
         if (!replaceFile(fresh, databaseFile)) {
             removeSQLiteFile(fresh);
-            return AdminResult::fail(AdminFailure::Failed, QStringLiteral("cannot create %1").arg(databaseFile));
+            return AdminResult::fail(AdminFailure::Failed,
+                                     QStringLiteral("cannot create %1").arg(databaseFile));
         }
         return AdminResult::success();
     }
@@ -353,16 +343,15 @@ QString PgToolPath(const QString& tool) {
     const QString fromEnv = qEnvironmentVariable("TESSALY_PG_BIN");
     if (!fromEnv.isEmpty()) {
         const QString p = QDir(fromEnv).filePath(tool);
-        if (QFileInfo(p).isExecutable())
-            return p;
+        if (QFileInfo(p).isExecutable()) return p;
     }
-    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(versions.begin(), versions.end(),
               [](const QString& a, const QString& b) { return a.toDouble() > b.toDouble(); });
     for (const QString& v : versions) {
         const QString p = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, tool);
-        if (QFileInfo(p).isExecutable())
-            return p;
+        if (QFileInfo(p).isExecutable()) return p;
     }
     return QStandardPaths::findExecutable(tool);
 }
@@ -402,19 +391,19 @@ AdminResult PgRestore(const PgServer& server, const QString& backupFile, const Q
 
     ScopedDb admin(QStringLiteral("QPSQL"));
     QString error;
-    if (!openMaintenance(admin, server, &error))
-        return AdminResult::fail(AdminFailure::Failed, error);
+    if (!openMaintenance(admin, server, &error)) return AdminResult::fail(AdminFailure::Failed, error);
 
     // 1. Restore into a database of its own.
     const QString tag = uniqueTag();
     const QString fresh = QStringLiteral("tess_restore_") + tag;
-    if (!admin.run(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(fresh), {}, &error))
+    if (!admin.run(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(fresh), {},
+                   &error))
         return AdminResult::fail(AdminFailure::Failed, error);
     auto dropFresh = [&] { admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(fresh)); };
     QStringList args;
     args << pgConnectionArgs(server) << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges")
-         << QStringLiteral("--exit-on-error") << QStringLiteral("--single-transaction") << QStringLiteral("--dbname")
-         << fresh << backupFile;
+         << QStringLiteral("--exit-on-error") << QStringLiteral("--single-transaction")
+         << QStringLiteral("--dbname") << fresh << backupFile;
     if (!runTool(QStringLiteral("pg_restore"), args, server, &error)) {
         dropFresh();
         return AdminResult::fail(AdminFailure::Failed, error);
@@ -422,7 +411,8 @@ AdminResult PgRestore(const PgServer& server, const QString& backupFile, const Q
 
     // 2. Swap it in by renaming: both renames commit together or not at all.
     const bool exists =
-        admin.first(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {target}, &error).isValid();
+        admin.first(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {target}, &error)
+            .isValid();
     if (!exists) {
         if (!admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(fresh, target), {}, &error)) {
             dropFresh();
@@ -441,17 +431,20 @@ AdminResult PgRestore(const PgServer& server, const QString& backupFile, const Q
                                  QStringLiteral("%1 other session(s) use the database").arg(sessions));
     }
     const QString replaced = QStringLiteral("tess_replaced_") + tag;
-    const bool swapped = admin.run(QStringLiteral("BEGIN")) &&
-                         admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(target, replaced), {}, &error) &&
-                         admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(fresh, target), {}, &error) &&
-                         admin.run(QStringLiteral("COMMIT"), {}, &error);
+    const bool swapped =
+        admin.run(QStringLiteral("BEGIN")) &&
+        admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(target, replaced), {}, &error) &&
+        admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(fresh, target), {}, &error) &&
+        admin.run(QStringLiteral("COMMIT"), {}, &error);
     if (!swapped) {
         admin.run(QStringLiteral("ROLLBACK"));
         dropFresh();
-        const bool inUse = error.contains(QLatin1String("other users")) || error.contains(QLatin1String("55006"));
+        const bool inUse =
+            error.contains(QLatin1String("other users")) || error.contains(QLatin1String("55006"));
         return AdminResult::fail(inUse ? AdminFailure::InUse : AdminFailure::Failed, error);
     }
     if (!admin.run(QStringLiteral("DROP DATABASE %1").arg(replaced), {}, &error))
-        return {AdminFailure::None, QStringLiteral("the replaced database %1 is left behind: %2").arg(replaced, error)};
+        return {AdminFailure::None,
+                QStringLiteral("the replaced database %1 is left behind: %2").arg(replaced, error)};
     return AdminResult::success();
 }

@@ -14,7 +14,9 @@ FieldDef fd(const char* name, FieldType type, int size = 0) {
     return f;
 }
 
-Decimal dec(const char* text) { return Decimal::fromString(QString::fromLatin1(text)); }
+Decimal dec(const char* text) {
+    return Decimal::fromString(QString::fromLatin1(text));
+}
 
 const char* kCreateLines = "CREATE TABLE TLine ("
                            " DocNo VARCHAR(20) NOT NULL,"
@@ -44,13 +46,14 @@ void addRow(DataSet& ds, const QVariant& name, const QVariant& serial, const QVa
 QStringList column(const DataSet& ds, const QString& field) {
     QStringList out;
     for (int r = 0; r < ds.rowCount(); ++r)
-        out << (ds.valueAt(r, field).isValid() ? ds.textAt(r, ds.fieldIndex(field)) : QStringLiteral("<null>"));
+        out << (ds.valueAt(r, field).isValid() ? ds.textAt(r, ds.fieldIndex(field))
+                                               : QStringLiteral("<null>"));
     return out;
 }
 } // namespace
 
 class DataSetDbTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         conn().exec(kCreateLines);
@@ -64,7 +67,9 @@ protected:
                         "VALUES(?,?,?,?,?,?,?)",
                         r);
     }
-    void openLines(DataSet& ds) { ds.open(conn(), "SELECT * FROM TLine WHERE DocNo=? ORDER BY SerialNo", {"D1"}); }
+    void openLines(DataSet& ds) {
+        ds.open(conn(), "SELECT * FROM TLine WHERE DocNo=? ORDER BY SerialNo", {"D1"});
+    }
     QVariant dbValue(const QString& column, int serial) {
         return conn().scalar("SELECT " + column + " FROM TLine WHERE DocNo='D1' AND SerialNo=?", {serial});
     }

@@ -18,7 +18,7 @@ struct Shown {
 
 // Records what the administration routines show and answers questions.
 class MessageRecorder {
-public:
+  public:
     MessageRecorder() {
         SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
             shown.push_back({type, message});
@@ -51,7 +51,7 @@ QByteArray readFile(const QString& path) {
 } // namespace
 
 class DbAdminTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         messages = std::make_unique<MessageRecorder>();
@@ -87,13 +87,13 @@ protected:
         QStringList out;
         if (engine() == Engine::SQLite) {
             for (const QString& f : QDir(dataFolder()).entryList(QDir::Files))
-                if (f.contains(".restoring") || f.endsWith(".part"))
-                    out << f;
+                if (f.contains(".restoring") || f.endsWith(".part")) out << f;
             return out;
         }
-        QSqlQuery q = openServer()->query("SELECT datname FROM pg_database WHERE datname LIKE 'tess\\_%' "
-                                          "AND datname LIKE ? ESCAPE '\\'",
-                                          {QStringLiteral("%\\_%1\\_%").arg(QCoreApplication::applicationPid())});
+        QSqlQuery q =
+            openServer()->query("SELECT datname FROM pg_database WHERE datname LIKE 'tess\\_%' "
+                                "AND datname LIKE ? ESCAPE '\\'",
+                                {QStringLiteral("%\\_%1\\_%").arg(QCoreApplication::applicationPid())});
         while (q.next())
             out << q.value(0).toString();
         return out;
@@ -116,7 +116,8 @@ TEST_P(DbAdminTest, BackupThenRestoreBringsTheChangedRowBack) {
     conn().exec("UPDATE JBColor SET ColorName=? WHERE ColorNo=?", {"蓝", "101"});
     conn().exec("INSERT INTO JBColor(ColorNo, ColorName) VALUES(?,?)", {"102", "later"});
 
-    ASSERT_TRUE(RestoreDatabase(conn(), file, accountDb(), GetSQLDataFolder(conn()))) << messages->all().toStdString();
+    ASSERT_TRUE(RestoreDatabase(conn(), file, accountDb(), GetSQLDataFolder(conn())))
+        << messages->all().toStdString();
     EXPECT_TRUE(messages->shown.empty()) << messages->all().toStdString();
     // The caller's connection is back on the restored account.
     ASSERT_TRUE(conn().isOpen());
@@ -156,7 +157,8 @@ TEST_P(DbAdminTest, BackupOfTheOtherEngineIsRefused) {
     ASSERT_EQ(messages->shown.size(), 1u);
     const QString text = messages->shown[0].message;
     EXPECT_TRUE(text.startsWith(kRestoreFailed)) << text.toStdString();
-    EXPECT_TRUE(text.contains(engine() == Engine::SQLite ? "made by PostgreSQL" : "made by SQLite")) << text.toStdString();
+    EXPECT_TRUE(text.contains(engine() == Engine::SQLite ? "made by PostgreSQL" : "made by SQLite"))
+        << text.toStdString();
     EXPECT_EQ(messages->shown[0].type, int(mdtError));
     EXPECT_EQ(colorName(conn(), "101"), "红");
 }
@@ -241,7 +243,8 @@ TEST_P(DbAdminTest, KillDatabaseUsersWithAnotherSession) {
     EXPECT_FALSE(KillDatabaseUsers(conn(), accountDb()));
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].type, int(mdtQuestion));
-    EXPECT_EQ(messages->shown[0].message, "有其他用户正在使用该帐套，要还原数据库必须断开，连接确实要断开吗？");
+    EXPECT_EQ(messages->shown[0].message,
+              "有其他用户正在使用该帐套，要还原数据库必须断开，连接确实要断开吗？");
     EXPECT_TRUE(ProbeConnection(*other));
 
     messages->answerYes = true;
@@ -268,8 +271,13 @@ TEST_P(DbAdminTest, ObjectExistsLooksUpTablesAndViewsWithoutCase) {
     struct Case {
         const char* name;
         bool expected;
-    } cases[] = {{"JBUser", true}, {"jbuser", true}, {"JBUSER", true}, {"v_admintest", true},
-                 {"NoSuchTable", false}, {"JBUser' OR '1'='1", false}, {"", false}};
+    } cases[] = {{"JBUser", true},
+                 {"jbuser", true},
+                 {"JBUSER", true},
+                 {"v_admintest", true},
+                 {"NoSuchTable", false},
+                 {"JBUser' OR '1'='1", false},
+                 {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(ObjectExists(conn(), QString(), c.name), c.expected) << c.name;
     // Another database of the server, by name.
@@ -331,13 +339,14 @@ TEST_P(DbAdminTest, AttachDatabase) {
 
 TEST_P(DbAdminTest, ScriptFileSplitsAtGoLinesOfAnyCaseOnly) {
     const QString file = dataFolder() + "/script.sql";
-    writeFile(file, QStringLiteral("CREATE TABLE T_Script(Id INTEGER NOT NULL PRIMARY KEY, Txt VARCHAR(100));\n"
-                                   "go\n"
-                                   "INSERT INTO T_Script VALUES(1, 'a:b');\n"
-                                   "INSERT INTO T_Script VALUES(2, 'one\n GO \ntwo');\n"
-                                   "Go\n"
-                                   "INSERT INTO T_Script VALUES(3, '中文')\n")
-                        .toUtf8());
+    writeFile(file,
+              QStringLiteral("CREATE TABLE T_Script(Id INTEGER NOT NULL PRIMARY KEY, Txt VARCHAR(100));\n"
+                             "go\n"
+                             "INSERT INTO T_Script VALUES(1, 'a:b');\n"
+                             "INSERT INTO T_Script VALUES(2, 'one\n GO \ntwo');\n"
+                             "Go\n"
+                             "INSERT INTO T_Script VALUES(3, '中文')\n")
+                  .toUtf8());
     ASSERT_TRUE(RunSQLScriptFile(conn(), file)) << messages->all().toStdString();
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM T_Script").toInt(), 3);
     // A padded " GO " line is no separator: it stays inside the text.
@@ -353,7 +362,8 @@ TEST_P(DbAdminTest, ScriptFileThatFailsInALaterBatchLeavesNothing) {
                     "INSERT INTO NoSuchTable VALUES(1);\n");
     EXPECT_FALSE(RunSQLScriptFile(conn(), file));
     ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_TRUE(messages->shown[0].message.startsWith("执行SQL脚本文件错误！\n")) << messages->all().toStdString();
+    EXPECT_TRUE(messages->shown[0].message.startsWith("执行SQL脚本文件错误！\n"))
+        << messages->all().toStdString();
     EXPECT_FALSE(ObjectExists(conn(), QString(), "T_Half"));
     EXPECT_EQ(conn().scalar("SELECT UserName FROM JBUser WHERE UserNo='001'").toString(), "Administrator");
     EXPECT_EQ(conn().transactionDepth(), 0);
@@ -362,7 +372,8 @@ TEST_P(DbAdminTest, ScriptFileThatFailsInALaterBatchLeavesNothing) {
 TEST_P(DbAdminTest, FailingScriptInsideTheCallersTransactionUndoesOnlyItself) {
     const QString good = dataFolder() + "/good.sql", bad = dataFolder() + "/bad.sql";
     writeFile(good, "INSERT INTO JBColor(ColorNo, ColorName) VALUES('201', 'script');\n");
-    writeFile(bad, "INSERT INTO JBColor(ColorNo, ColorName) VALUES('202', 'x');\nGO\nSELECT * FROM NoSuchTable;\n");
+    writeFile(
+        bad, "INSERT INTO JBColor(ColorNo, ColorName) VALUES('202', 'x');\nGO\nSELECT * FROM NoSuchTable;\n");
     TransactionGuard tx(conn());
     conn().exec("INSERT INTO JBColor(ColorNo, ColorName) VALUES(?,?)", {"200", "caller"});
     EXPECT_TRUE(RunSQLScriptFile(conn(), good));
@@ -399,7 +410,8 @@ TEST_P(DbAdminTest, MergeKeepsTheDestinationsTemplatesAndAddsTheMissingOnes) {
     MergeReportTemplates(*source, conn());
 
     QStringList rows;
-    QSqlQuery q = conn().query("SELECT ModuleNo, ReportNo, ReportName, Report FROM XTReport ORDER BY ModuleNo, ReportNo");
+    QSqlQuery q = conn().query(
+        "SELECT ModuleNo, ReportNo, ReportName, Report FROM XTReport ORDER BY ModuleNo, ReportNo");
     while (q.next())
         rows << QStringLiteral("%1/%2/%3/%4")
                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -413,7 +425,8 @@ TEST_P(DbAdminTest, CopyAccountDataReplacesBaseDataAndLeavesVersionsAlone) {
     conn().exec("INSERT INTO JBCGroup(CGroupNo, CGroupName) VALUES('001','G1')");
     conn().exec("INSERT INTO JBCGroupDetail(CGroupNo, ColorNo) VALUES('001','101'),('001','102')");
     conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName) VALUES('002','clerk','Clerk')");
-    conn().exec("INSERT INTO XTUserLog(UserNo, ActionContent) VALUES('Administrator','a'),('Administrator','b')");
+    conn().exec(
+        "INSERT INTO XTUserLog(UserNo, ActionContent) VALUES('Administrator','a'),('Administrator','b')");
     conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(2, 1.5)");
     conn().exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName) VALUES('m1','01','Source template')");
 
@@ -474,14 +487,13 @@ TEST_P(DbAdminTest, TableListNamesEveryTableOfANewAccount) {
         actual.insert(t.toLower());
     QStringList missing, extra;
     for (const QString& t : actual)
-        if (!listed.contains(t))
-            missing << t;
+        if (!listed.contains(t)) missing << t;
     for (const QString& t : listed)
-        if (!actual.contains(t))
-            extra << t;
+        if (!actual.contains(t)) extra << t;
     missing.sort();
     extra.sort();
-    EXPECT_TRUE(missing.isEmpty()) << "tables without a row in XTTables: " << missing.join(", ").toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << "tables without a row in XTTables: "
+                                   << missing.join(", ").toStdString();
     EXPECT_TRUE(extra.isEmpty()) << "XTTables rows without a table: " << extra.join(", ").toStdString();
 }
 
@@ -502,17 +514,17 @@ TEST_P(DbAdminTest, TableLevelsRespectTheForeignKeys) {
                 keys << qMakePair(t.toLower(), q.value(2).toString().toLower());
         }
     } else {
-        QSqlQuery q = conn().query("SELECT c.relname, p.relname FROM pg_constraint k "
-                                   "JOIN pg_class c ON c.oid = k.conrelid JOIN pg_class p ON p.oid = k.confrelid "
-                                   "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                   "WHERE k.contype = 'f' AND n.nspname = current_schema()");
+        QSqlQuery q =
+            conn().query("SELECT c.relname, p.relname FROM pg_constraint k "
+                         "JOIN pg_class c ON c.oid = k.conrelid JOIN pg_class p ON p.oid = k.confrelid "
+                         "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE k.contype = 'f' AND n.nspname = current_schema()");
         while (q.next())
             keys << qMakePair(q.value(0).toString().toLower(), q.value(1).toString().toLower());
     }
     EXPECT_FALSE(keys.isEmpty());
     for (const auto& [child, parent] : keys) {
-        if (child == parent)
-            continue; // a tree within one table
+        if (child == parent) continue; // a tree within one table
         ASSERT_TRUE(level.contains(child)) << child.toStdString();
         ASSERT_TRUE(level.contains(parent)) << parent.toStdString();
         EXPECT_GT(level[child], level[parent]) << child.toStdString() << " -> " << parent.toStdString();

@@ -38,8 +38,7 @@ QString readValue(const QString& file) {
         db.setDatabaseName(file);
         if (db.open()) {
             QSqlQuery q(db);
-            if (q.exec("SELECT Txt FROM T WHERE Id=1") && q.next())
-                out = q.value(0).toString();
+            if (q.exec("SELECT Txt FROM T WHERE Id=1") && q.next()) out = q.value(0).toString();
         }
         db.close();
     }

@@ -12,7 +12,9 @@ FieldDef fd(const char* name, FieldType type, int size = 0) {
     return f;
 }
 
-Decimal dec(const char* text) { return Decimal::fromString(QString::fromLatin1(text)); }
+Decimal dec(const char* text) {
+    return Decimal::fromString(QString::fromLatin1(text));
+}
 
 const char* kCreateDetail = "CREATE TABLE TDetail ("
                             " DocNo VARCHAR(20) NOT NULL,"
@@ -25,10 +27,8 @@ const char* kCreateDetail = "CREATE TABLE TDetail ("
 
 // A dataset shaped like a document's detail rows, with one column the table lacks.
 void makeDetail(DataSet& ds) {
-    ds.createFields({fd("DocNo", FieldType::Text, 20),
-                     fd("SerialNo", FieldType::Integer),
-                     fd("Memo", FieldType::Text),
-                     fd("Price", FieldType::Decimal),
+    ds.createFields({fd("DocNo", FieldType::Text, 20), fd("SerialNo", FieldType::Integer),
+                     fd("Memo", FieldType::Text), fd("Price", FieldType::Decimal),
                      fd("BillDate", FieldType::DateTime),
                      fd("GoodsName", FieldType::Text)}); // shown in the grid, not stored in TDetail
 }
@@ -45,7 +45,8 @@ void addDetail(DataSet& ds, int serial, const QVariant& memo, const QVariant& pr
 }
 
 void makeLocal(DataSet& ds) {
-    ds.createFields({fd("Name", FieldType::Text, 10), fd("SerialNo", FieldType::Integer), fd("Flag", FieldType::Integer)});
+    ds.createFields({fd("Name", FieldType::Text, 10), fd("SerialNo", FieldType::Integer),
+                     fd("Flag", FieldType::Integer)});
 }
 
 void addLocal(DataSet& ds, const QVariant& name, const QVariant& serial) {
@@ -57,7 +58,7 @@ void addLocal(DataSet& ds, const QVariant& name, const QVariant& serial) {
 } // namespace
 
 class SqlHelpersTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         conn().exec(kCreateDetail);
@@ -109,7 +110,8 @@ TEST_P(SqlHelpersTest, InsertDataSetRowsEdges) {
     DataSet ds;
     makeDetail(ds);
     EXPECT_EQ(BuildInsertSQL(conn(), "TDetail", ds).toLower(),
-              "insert into tdetail(docno,serialno,memo,price,billdate) values(:docno,:serialno,:memo,:price,:billdate)");
+              "insert into tdetail(docno,serialno,memo,price,billdate) "
+              "values(:docno,:serialno,:memo,:price,:billdate)");
     // A failing row leaves nothing behind.
     addDetail(ds, 1, "a", 1, QVariant());
     addDetail(ds, 1, "duplicate key", 1, QVariant());
@@ -122,9 +124,10 @@ TEST_P(SqlHelpersTest, ExecSQLForEachRowBindsEachRow) {
     makeDetail(ds);
     addDetail(ds, 1, "it's", "1.5", QVariant());
     addDetail(ds, 2, "二", "2.5", QVariant());
-    ExecSQLForEachRow(conn(), "INSERT INTO TDetail(DocNo, SerialNo, Memo, Qty) VALUES(:docno, :SerialNo, :Memo, 5)",
+    ExecSQLForEachRow(
+        conn(), "INSERT INTO TDetail(DocNo, SerialNo, Memo, Qty) VALUES(:docno, :SerialNo, :Memo, 5)", ds);
+    ExecSQLForEachRow(conn(), "UPDATE TDetail SET Price=:Price WHERE DocNo=:DocNo AND SerialNo=:SerialNo",
                       ds);
-    ExecSQLForEachRow(conn(), "UPDATE TDetail SET Price=:Price WHERE DocNo=:DocNo AND SerialNo=:SerialNo", ds);
     EXPECT_EQ(LookupFieldValue(conn(), "TDetail", "SerialNo", "Memo", 1), "it's");
     EXPECT_EQ(LookupFieldValue(conn(), "TDetail", "Price", Condition("Memo=?", {"二"})), "2.5");
     EXPECT_THROW(ExecSQLForEachRow(conn(), "UPDATE TDetail SET Price=:NoSuchField", ds), DbError);
