@@ -13,13 +13,14 @@ QString Dialect::today() const {
 QString Dialect::addDays(const QString& expr, const QString& days) const {
     if (isSQLite())
         return QStringLiteral("datetime(%1, (%2) || ' days')").arg(expr, days);
-    return QStringLiteral("((%1) + (%2) * INTERVAL '1 day')").arg(expr, days);
+    return QStringLiteral("(CAST(%1 AS TIMESTAMP) + (%2) * INTERVAL '1 day')").arg(expr, days);
 }
 
 QString Dialect::daysBetween(const QString& a, const QString& b) const {
+    // a is written before b, so "?" placeholders bind in the order of the arguments.
     if (isSQLite())
-        return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
-    return QStringLiteral("(CAST(%2 AS DATE) - CAST(%1 AS DATE))").arg(a, b);
+        return QStringLiteral("CAST(-(julianday(date(%1)) - julianday(date(%2))) AS INTEGER)").arg(a, b);
+    return QStringLiteral("(-(CAST(%1 AS DATE) - CAST(%2 AS DATE)))").arg(a, b);
 }
 
 QString Dialect::datePart(const QString& expr) const {

@@ -21,7 +21,8 @@ public:
     QString today() const;
     // expr + days (days may be a placeholder or a literal integer text).
     QString addDays(const QString& expr, const QString& days) const;
-    // Whole days from a to b (b - a), both date or date-time expressions.
+    // Whole days from a to b (b - a), both date or date-time expressions. Every
+    // fragment writes its arguments in the order given, so bound values keep their order.
     QString daysBetween(const QString& a, const QString& b) const;
     // Date part of a date-time expression, as a date.
     QString datePart(const QString& expr) const;

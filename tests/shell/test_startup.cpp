@@ -274,3 +274,60 @@ TEST(LanguageFiles, RenamedByTheChosenLanguage) {
     files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, QStringList({"a.txt", "c.txt"}));
 }
+
+TEST_P(StartupTest, ClosingAsksFirstAndLogsTheExit) {
+    MessageRecorder recorder;
+    TfrmMain main;
+    driveWizard(QString(), 0);
+    ASSERT_TRUE(main.IniMain());
+    main.show();
+    QApplication::processEvents();
+
+    recorder.answer = 7; // No: the window stays and the message polling stops
+    main.Timer1->start();
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.Timer1->isActive());
+    EXPECT_FALSE(MainConnection().exists("SELECT 1 FROM XTUserLog WHERE ActionContent LIKE ?", {"%退出系统%"}));
+
+    recorder.answer = 6;
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(MainConnection().exists("SELECT 1 FROM XTUserLog WHERE UserNo=? AND ActionContent LIKE ?",
+                                        {"Administrator", "%退出系统%"}));
+}
+
+// A server that cannot be reached: the read-me page takes the place of the
+// offer to download a database server, and the wizard opens on its connection page.
+TEST(StartupWithoutServer, OpensTheReadMeAndTheConnectionPage) {
+    QTemporaryDir dir;
+    SetDataFolder(dir.path());
+    ResetGlobals();
+    TfrmMain::splashMilliseconds = 0;
+    qputenv("TESSALY_NO_BROWSER", "1");
+    WriteIniString(dir.path() + "/ConfigServer.ini", "SysSet", "ServerName", "127.0.0.1:1");
+    MessageRecorder recorder;
+    int page = -1;
+    QString shownServer;
+    auto* t = new QTimer(qApp);
+    t->setInterval(30);
+    QObject::connect(t, &QTimer::timeout, [&, t]() {
+        if (TfrmUseAccount* w = visibleWizard()) {
+            page = w->page();
+            shownServer = w->suiSerName->text();
+            w->close();
+            t->deleteLater();
+        }
+    });
+    t->start();
+    TfrmMain main;
+    EXPECT_FALSE(main.IniMain());
+    EXPECT_EQ(page, int(TfrmUseAccount::tbsConnect));
+    EXPECT_EQ(shownServer, "127.0.0.1:1");
+    EXPECT_TRUE(QFile::exists(dir.path() + "/korvanread/korvanreadme.html"));
+    // Nothing was asked: no download is offered.
+    for (const auto& m : recorder.messages)
+        EXPECT_NE(m.type, int(mdtQuestion));
+    TDMFM::instance().closeAll();
+    SetDataFolder(QString());
+    ResetGlobals();
+}
