@@ -19,9 +19,17 @@ bool BenchEngineAvailable(Engine engine) {
 
 const char* EngineLabel(Engine engine) { return engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
 
+namespace {
+std::map<Engine, std::unique_ptr<Connection>>& connections() {
+    static std::map<Engine, std::unique_ptr<Connection>> c;
+    return c;
+}
+} // namespace
+
+void CloseBenchConnections() { connections().clear(); }
+
 Connection& BenchConnection(Engine engine) {
-    static std::map<Engine, std::unique_ptr<Connection>> connections;
-    auto& slot = connections[engine];
+    auto& slot = connections()[engine];
     if (slot)
         return *slot;
     SetDataFolder(tempDir().path());

@@ -10,6 +10,8 @@
 // A connection to this run's benchmark database on the engine (created on first use).
 Connection& BenchConnection(Engine engine);
 bool BenchEngineAvailable(Engine engine);
+// Closes the benchmark connections while Qt SQL is still alive (before exit).
+void CloseBenchConnections();
 const char* EngineLabel(Engine engine);
 
 // Registers fn as "<name>/SQLite" and "<name>/PostgreSQL" (the latter only when a server is named).

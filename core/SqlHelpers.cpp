@@ -292,10 +292,20 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
     const int rows = ds.rowCount();
     const int n = fields.size();
     const bool sqlite = c.isSQLite();
+    const int decimalType = qMetaTypeId<Decimal>();
     for (int r = 0; r < rows; ++r) {
         const int raw = ds.rawIndexOf(r);
-        for (int i = 0; i < n; ++i)
-            q.bindValue(i, bindableFor(sqlite, ds.storedValue(raw, fields[i])));
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = ds.storedValue(raw, fields[i]);
+            const int type = v.userType();
+            // Texts and integers bind as they are held; the rest is converted.
+            if (type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int)
+                q.bindValue(i, v);
+            else if (type == decimalType && sqlite)
+                q.bindValue(i, double(v.value<Decimal>().units()) / double(Decimal::kOne));
+            else
+                q.bindValue(i, bindableFor(sqlite, v));
+        }
         c.execPrepared(q);
     }
     q.finish();

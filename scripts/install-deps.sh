@@ -9,7 +9,8 @@ PACKAGES=(
   postgresql-15 postgresql-client-15 sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-noto-cjk
-  xvfb xauth imagemagick poppler-utils python3
+  xvfb xauth imagemagick poppler-utils python3 unzip
+  libxlsxwriter-dev libzint-dev
 )
 
 missing=()

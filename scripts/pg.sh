@@ -2,7 +2,8 @@
 # A throwaway PostgreSQL cluster on loopback, run as the postgres system user
 # in a temporary folder on a free port.
 #   source scripts/pg.sh; pg_throwaway_start; ...; pg_throwaway_stop
-# pg_throwaway_start sets PG_TMP_DIR and PG_TMP_PORT.
+# pg_throwaway_start sets PG_TMP_DIR and PG_TMP_PORT. Tests trade durability
+# for speed; PG_DURABLE=1 keeps the server's normal durable commits (benchmarks).
 
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 
@@ -30,11 +31,14 @@ pg_throwaway_start() {
   chmod 755 "$PG_TMP_DIR"
   if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$PG_TMP_DIR"; else sudo chown postgres:postgres "$PG_TMP_DIR"; fi
   pg_as_postgres "$PG_BIN/initdb" -D "$PG_TMP_DIR/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >/dev/null
-  local tries
+  local tries fast=""
+  if [ "${PG_DURABLE:-0}" != "1" ]; then
+    fast="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  fi
   for tries in 1 2 3 4 5; do
     PG_TMP_PORT=$(pg_free_port)
     if pg_as_postgres "$PG_BIN/pg_ctl" -D "$PG_TMP_DIR/data" -l "$PG_TMP_DIR/log" \
-         -o "-p $PG_TMP_PORT -k $PG_TMP_DIR -c listen_addresses=127.0.0.1 -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+         -o "-p $PG_TMP_PORT -k $PG_TMP_DIR -c listen_addresses=127.0.0.1 -c max_connections=300 $fast" \
          -w start >/dev/null; then
       export PG_TMP_DIR PG_TMP_PORT
       return 0

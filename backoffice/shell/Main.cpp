@@ -1,6 +1,10 @@
 #include "backoffice/shell/Main.h"
 
 #include "backoffice/retail/OAMessages.h"
+#include "backoffice/shell/AutoDayClose.h"
+#include "backoffice/shell/MenuRegistry.h"
+#include "backoffice/shell/Reconnect.h"
+#include "backoffice/shell/uAbout.h"
 #include "backoffice/retail/uMsg.h"
 #include "backoffice/retail/uOARec.h"
 #include "backoffice/shell/StartupRoutines.h"
@@ -21,7 +25,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTabBar>
+#include <QToolButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
@@ -61,6 +70,135 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent, QStringLiteral("frmMain")
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, &TfrmMain::Timer2Timer);
+
+    BuildMainMenu(suiMainMenu1, [this](const MenuItemDef& item) { menuItemChosen(item); });
+    // Windows that open other windows by form name find them in the menu's registry.
+    SetFormFactory([](const QString& formName, QWidget* owner) -> QWidget* {
+        const WindowFactory factory = WindowFactoryFor(formName);
+        return factory ? factory(owner) : nullptr;
+    });
+
+    // The tab strip's own button, over its right end.
+    m_splitButton = new QToolButton(m_mdi);
+    m_splitButton->setObjectName(QStringLiteral("dxTabbedMDIManager1Split"));
+    m_splitButton->setText(QStringLiteral("拆分窗体"));
+    m_splitButton->setToolTip(QStringLiteral("拆分窗体"));
+    m_splitButton->setAutoRaise(true);
+    m_splitButton->hide();
+    connect(m_splitButton, &QToolButton::clicked, this, &TfrmMain::SplitFormsClick);
+    m_mdi->installEventFilter(this);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this]() { updateCaption(); });
+}
+
+bool TfrmMain::tabbedMode() const {
+    return m_mdi->viewMode() == QMdiArea::TabbedView;
+}
+
+void TfrmMain::setTabbedMode(bool on) {
+    m_mdi->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    if (on) {
+        m_mdi->setTabsClosable(true);
+        m_mdi->setTabPosition(QTabWidget::South);
+        m_mdi->setDocumentMode(true);
+        if (QTabBar* tabs = m_mdi->findChild<QTabBar*>()) {
+            tabs->setExpanding(false);
+            tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; }"));
+            // Room for the split button at the right end of the strip.
+            tabs->setContentsMargins(0, 0, m_splitButton->sizeHint().width(), 0);
+            tabs->removeEventFilter(this);
+            tabs->installEventFilter(this);
+        }
+    }
+    m_splitButton->setVisible(on);
+    placeSplitButton();
+    updateCaption();
+}
+
+void TfrmMain::placeSplitButton() {
+    if (!m_splitButton->isVisible()) return;
+    m_splitButton->adjustSize();
+    int height = m_splitButton->height();
+    if (QTabBar* tabs = m_mdi->findChild<QTabBar*>())
+        if (tabs->isVisible()) height = qMax(height, tabs->height());
+    m_splitButton->setGeometry(m_mdi->width() - m_splitButton->width(), m_mdi->height() - height,
+                               m_splitButton->width(), height);
+    m_splitButton->raise();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_mdi && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
+        placeSplitButton();
+    if (auto* tabs = qobject_cast<QTabBar*>(watched)) {
+        // A middle click closes the tab under the mouse.
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton) {
+            const int index = tabs->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            const QList<QMdiSubWindow*> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+            if (index >= 0 && index < windows.size()) {
+                windows.at(index)->close();
+                return true;
+            }
+        }
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) placeSplitButton();
+    }
+    return TfrmRoot::eventFilter(watched, e);
+}
+
+void TfrmMain::updateCaption() {
+    const QString title = strAppTitleText.isEmpty() ? strAppTitle : strAppTitleText;
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (tabbedMode() && active && active->widget())
+        setWindowTitle(QStringLiteral(" ") + title + QStringLiteral("-") + active->widget()->windowTitle());
+    else
+        setWindowTitle(title);
+}
+
+QAction* TfrmMain::menuItem(const QString& name) const {
+    return FindMenuAction(suiMainMenu1, name);
+}
+
+bool TfrmMain::runMenuItem(const QString& name) {
+    const MenuItemDef* item = FindMenuItemDef(name);
+    QAction* a = menuItem(name);
+    if (!item || !a || !MenuItemEnabled(*item)) return false;
+    a->trigger();
+    return true;
+}
+
+void TfrmMain::refreshMenu() {
+    RefreshMenuEnabled(suiMainMenu1);
+}
+
+void TfrmMain::menuItemChosen(const MenuItemDef& item) {
+    RunAction([&]() {
+        if (item.launch == LaunchPattern::OwnCode) {
+            static const QHash<QString, void (TfrmMain::*)()> handlers = {
+                {QStringLiteral("NXTChangeUeser"), &TfrmMain::NXTChangeUeserClick},
+                {QStringLiteral("NXTChangeAccount"), &TfrmMain::NXTChangeAccountClick},
+                {QStringLiteral("N45"), &TfrmMain::N45Click},
+                {QStringLiteral("N30"), &TfrmMain::N30Click},
+                {QStringLiteral("N28"), &TfrmMain::N28Click},
+                {QStringLiteral("N55"), &TfrmMain::N55Click},
+                {QStringLiteral("NHelpDocunment"), &TfrmMain::NHelpDocunmentClick},
+                {QStringLiteral("N57"), &TfrmMain::N57Click},
+                {QStringLiteral("N58"), &TfrmMain::N58Click},
+                {QStringLiteral("NHelpAbount"), &TfrmMain::NHelpAbountClick},
+                {QStringLiteral("l1"), &TfrmMain::WindowClose1Execute},
+                {QStringLiteral("C1"), &TfrmMain::WindowCascade1Execute},
+                {QStringLiteral("H2"), &TfrmMain::WindowTileHorizontal1Execute},
+                {QStringLiteral("T1"), &TfrmMain::WindowTileVertical1Execute},
+                {QStringLiteral("C2"), &TfrmMain::WindowMinimizeAll1Execute},
+                {QStringLiteral("Arrange1"), &TfrmMain::WindowArrange1Execute},
+            };
+            if (const auto handler = handlers.value(item.name)) (this->*handler)();
+            return;
+        }
+        std::function<void(QWidget*)> setup;
+        if (item.name == QLatin1String("PrintBarCode1")) // the label dialog starts on goods "01"
+            setup = [](QWidget* w) { w->setProperty("strGoodsNo", QStringLiteral("01")); };
+        LaunchForm(item.form, item.launch, this, m_mdi, setup);
+    });
 }
 
 namespace {
@@ -73,8 +211,7 @@ void openReadMe() {
     const QString folder = DataFolder() + "/korvanread";
     QDir().mkpath(folder);
     const QString page = folder + "/korvanreadme.html";
-    if (!QFile::exists(page))
-        QFile::copy(QStringLiteral(":/shell/korvanreadme.html"), page);
+    if (!QFile::exists(page)) QFile::copy(QStringLiteral(":/shell/korvanreadme.html"), page);
     if (qEnvironmentVariableIsEmpty("TESSALY_NO_BROWSER"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
@@ -114,22 +251,21 @@ bool TfrmMain::IniMain() {
         splash->deleteLater();
         wizard.setPage(TfrmUseAccount::tbsConnect);
         wizard.suiSerName->setText(server.isEmpty() ? QStringLiteral(".") : server);
-        if (!admin.isEmpty())
-            wizard.suiSaName->setText(admin);
+        if (!admin.isEmpty()) wizard.suiSaName->setText(admin);
     }
     wizard.execModal();
-    if (wizard.Loginflag != 1)
-        return false;
+    if (wizard.Loginflag != 1) return false;
 
     const int upgrade = UpdateOldAccount();
     if (upgrade == 0) {
-        ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) + "！" +
-                 TranslateText(QStringLiteral("请重新登陆。")));
+        ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) +
+                 "！" + TranslateText(QStringLiteral("请重新登陆。")));
         return false;
     }
     if (upgrade == 2) {
-        ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("完毕")) + "！" +
-                 TranslateText(QStringLiteral("系统将退出。")) + TranslateText(QStringLiteral("请重新登陆。")));
+        ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("完毕")) +
+                 "！" + TranslateText(QStringLiteral("系统将退出。")) +
+                 TranslateText(QStringLiteral("请重新登陆。")));
         return false;
     }
     blnAccountUpToDate = true;
@@ -140,8 +276,9 @@ void CreateDemoAccountWithMessages() {
     try {
         CreateDefaultAccountIfMissing(MsdbConnection());
     } catch (const DbError& e) {
-        ShowError(TranslateText(QStringLiteral("创建默认帐套")) + " " + TranslateText(QStringLiteral("失败")) + "! " +
-                  TranslateText(QStringLiteral("出错原因")) + "：" + e.message());
+        ShowError(TranslateText(QStringLiteral("创建默认帐套")) + " " +
+                  TranslateText(QStringLiteral("失败")) + "! " + TranslateText(QStringLiteral("出错原因")) +
+                  "：" + e.message());
     }
 }
 
@@ -150,7 +287,8 @@ void TfrmMain::CreateDemoAccount() {
     try {
         Connection& msdb = MsdbConnection();
         EnsureAccountTable(msdb);
-        if (!msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE VersionFlag=?"), {kEditionCode})) {
+        if (!msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE VersionFlag=?"),
+                         {kEditionCode})) {
             busy = new TfrmMsg(this);
             busy->setMessage(TranslateText(QStringLiteral("创建默认帐套")) + "......" +
                              TranslateText(QStringLiteral("请稍候")) + "......");
@@ -163,7 +301,8 @@ void TfrmMain::CreateDemoAccount() {
     delete busy;
 }
 
-bool TfrmMain::UpdateAccountInp(const QString& accountName, const QString& dbName, const QString& dataFolder) {
+bool TfrmMain::UpdateAccountInp(const QString& accountName, const QString& dbName,
+                                const QString& dataFolder) {
     return ::UpdateAccountInp(MsdbConnection(), accountName, dbName, dataFolder);
 }
 
@@ -171,26 +310,39 @@ int TfrmMain::UpdateOldAccount() {
     QString message;
     try {
         const int r = CheckAccountDataVersion(MainConnection(), &message);
-        if (r == 0)
-            ShowError(message);
+        if (r == 0) ShowError(message);
         return r;
     } catch (const DbError& e) {
-        ShowError(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) + "！",
+        ShowError(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) +
+                      "！",
                   e.message());
         return 0;
     }
 }
 
 void TfrmMain::VersionPrc() {
-    // The menus it switches come with the main menu; the flag is set here.
+    const auto setVisible = [this](const char* name, bool visible) {
+        if (QAction* a = menuItem(QLatin1String(name))) a->setVisible(visible);
+    };
+    setVisible("NFZOA", blnUseOA);
+    // BirthAlarm set means colour and size groups are not managed.
+    setVisible("NCGroup", !blnBirthAlarm);
+    setVisible("NSGroup", !blnBirthAlarm);
     blnPosAccount = true;
+    setVisible("NQT", true);
+    setVisible("NReportQT", true);
 }
 
 void TfrmMain::IniForm() {
+    TfrmRoot::IniForm();
+    TranslateMainMenu(suiMainMenu1);
+    m_splitButton->setText(TranslateText(QStringLiteral("拆分窗体")));
+    m_splitButton->setToolTip(m_splitButton->text());
     VersionPrc();
+    m_lastDayCloseTick = QDateTime();
+    Timer2->start();
     strServerName = iniValue("ServerName");
-    if (strServerName.trimmed().isEmpty())
-        strServerName = QStringLiteral("."); // the local, embedded engine
+    if (strServerName.trimmed().isEmpty()) strServerName = QStringLiteral("."); // the local, embedded engine
     strSqlFieldTable = QStringLiteral("XTSqlField");
     strFConditionTable = QStringLiteral("XTFCondition");
     strModuleGroupTable = QStringLiteral("XTModuleGroup");
@@ -198,12 +350,11 @@ void TfrmMain::IniForm() {
     strSqlDataTable = QStringLiteral("XTSqlData");
     strSysRightTable = QStringLiteral("XTSysRight");
     strClientLevelTable = QStringLiteral("JBClientLevel");
-    const QString tabbed = ReadIniString(strIniFileName, QStringLiteral("MainForm"), QStringLiteral("MainShowFlag"));
-    m_mdi->setViewMode(tabbed.isEmpty() || tabbed == QLatin1String("True") ? QMdiArea::TabbedView
-                                                                            : QMdiArea::SubWindowView);
-    m_mdi->setTabsClosable(true);
-    m_mdi->setTabPosition(QTabWidget::South);
     updateStatusBar();
+    // Tabbed unless the setting says otherwise; only the exact "True" (or nothing) means tabs.
+    const QString tabbed =
+        ReadIniString(strIniFileName, QStringLiteral("MainForm"), QStringLiteral("MainShowFlag"));
+    setTabbedMode(tabbed.isEmpty() || tabbed == QLatin1String("True"));
 }
 
 void TfrmMain::updateStatusBar() {
@@ -227,9 +378,19 @@ QStringList TfrmMain::statusTexts() const {
 
 void TfrmMain::FormShow() {
     TfrmRoot::FormShow();
-    setWindowTitle(strAppTitleText.isEmpty() ? strAppTitle : strAppTitleText);
-    if (blnUseOA)
-        Timer1->start();
+    updateCaption();
+    // The guide page and the desktop open with the main window once their
+    // windows are registered.
+    if (IsWindowRegistered(QStringLiteral("frmGuidForm")))
+        RunAction(
+            [this]() { LaunchForm(QStringLiteral("frmGuidForm"), LaunchPattern::NewEachTime, this, m_mdi); });
+    if (IsWindowRegistered(QStringLiteral("frmMainDock")))
+        RunAction([this]() {
+            if (QWidget* dock =
+                    LaunchForm(QStringLiteral("frmMainDock"), LaunchPattern::SingleInstance, this, m_mdi))
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(dock->parentWidget())) sub->showNormal();
+        });
+    if (blnUseOA) Timer1->start();
 }
 
 void TfrmMain::Timer1Timer() {
@@ -245,17 +406,206 @@ void TfrmMain::Timer1Timer() {
     }
 }
 
+void TfrmMain::Timer2Timer() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime previous = m_lastDayCloseTick;
+    m_lastDayCloseTick = now;
+    AutoDayClosingTick(ReadAutoCloseTimes(AutoIniPath()), previous, now, []() {
+        RunAction([]() {
+            if (UnattendedDayClosingHook()) UnattendedDayClosingHook()();
+        });
+    });
+}
+
+// ---- items with code of their own ----------------------------------------------------
+
+void TfrmMain::NXTChangeUeserClick() {
+    TfrmUseAccount wizard(this);
+    wizard.setPage(TfrmUseAccount::tbsLogin);
+    wizard.execModal();
+    if (wizard.Loginflag == 1) {
+        // The operator may have chosen the other language.
+        TranslateMainMenu(suiMainMenu1);
+        m_panels[2]->setText(TranslateText(QStringLiteral("当前用户")) + "：" + strCurUserName);
+    }
+}
+
+void TfrmMain::NXTChangeAccountClick() {
+    TfrmUseAccount wizard(this);
+    wizard.setPage(TfrmUseAccount::tbsSelectAccount);
+    wizard.execModal();
+    if (wizard.SelectAccountFlag != 1) return;
+    TranslateMainMenu(suiMainMenu1);
+    updateStatusBar();
+    // The account just chosen may be at an older data version than the
+    // program: it gets the same check as at start before anyone works on it.
+    const int upgrade = UpdateOldAccount();
+    if (upgrade == 1) return;
+    if (upgrade == 2)
+        ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("完毕")) +
+                 "！" + TranslateText(QStringLiteral("系统将退出。")) +
+                 TranslateText(QStringLiteral("请重新登陆。")));
+    else
+        ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) +
+                 "！" + TranslateText(QStringLiteral("请重新登陆。")));
+    m_closing = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
+void TfrmMain::N45Click() {
+    close();
+}
+
+void TfrmMain::closeGuideAndDesktop() {
+    for (const char* form : {"frmGuidForm", "frmMainDock"})
+        if (FormExists(QLatin1String(form)))
+            if (QWidget* w = SharedFormInstance(QLatin1String(form))) w->close();
+}
+
+void TfrmMain::N30Click() {
+    setTabbedMode(true);
+    closeGuideAndDesktop();
+}
+
+void TfrmMain::SplitFormsClick() {
+    setTabbedMode(false);
+    closeGuideAndDesktop();
+}
+
+void TfrmMain::N28Click() {
+    if (intLanguage == 0)
+        LaunchForm(QStringLiteral("frmMainDock"), LaunchPattern::SingleInstance, this, m_mdi);
+    else if (intLanguage == 1)
+        LaunchForm(QStringLiteral("frmMainDockC"), LaunchPattern::SingleInstance, this, m_mdi);
+}
+
+namespace {
+// Program folder of the back office (help files, the remote-help program).
+QString programFolder() {
+    return QCoreApplication::applicationDirPath();
+}
+
+// Programs named in ConfigServer.ini, section "Programs"; a missing program is said so.
+void startProgram(const QString& key, const QString& fallback) {
+    QString program = ReadIniString(strIniFileName, QStringLiteral("Programs"), key);
+    if (program.isEmpty()) program = fallback;
+    if (!QProcess::startDetached(program, {}))
+        ShowError(TranslateText(QStringLiteral("文件不存在")) + ": " + program);
+}
+} // namespace
+
+void TfrmMain::N55Click() {
+    startProgram(QStringLiteral("Calculator"), QStringLiteral("gnome-calculator"));
+}
+
+void TfrmMain::NHelpDocunmentClick() {
+    const QString file =
+        programFolder() + (intLanguage != 0 ? QStringLiteral("/Korvan Software Instruction.chm")
+                                            : QStringLiteral("/Korvan说明书.chm"));
+    if (qEnvironmentVariableIsEmpty("TESSALY_NO_BROWSER"))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TfrmMain::N57Click() {
+    openReadMe();
+}
+
+void TfrmMain::N58Click() {
+    const QString br = QStringLiteral("\n\r");
+    const QString text =
+        TranslateText(QStringLiteral("该工具让柯凡技术工程师远程帮您解决您的技术问题。")) + "..........." +
+        br + "       " + br + " 1. " +
+        TranslateText(QStringLiteral("该工具绝对安全，我们只解决软件的技术问题，不侵犯您的任何隐私。")) + br +
+        " 2. " +
+        TranslateText(
+            QStringLiteral("协助之前将您的ID号和密码致电告诉我们，我们将根据您的ID和密码远程协助。")) +
+        br + " 3. " + TranslateText(QStringLiteral("远程协助")) + " " +
+        TranslateText(QStringLiteral("售前热线")) + ": " +
+        ReadIniString(strIniFileName, QStringLiteral("Programs"), QStringLiteral("PreSalesPhone")) + ", " +
+        TranslateText(QStringLiteral("售后热线")) + ": " +
+        ReadIniString(strIniFileName, QStringLiteral("Programs"), QStringLiteral("AfterSalesPhone")) + br +
+        " 4. " + TranslateText(QStringLiteral("如果您接受远程协助请点【是】，如果您不接受请点【否】。"));
+    if (AskYesNo(text))
+        startProgram(QStringLiteral("RemoteHelp"),
+                     programFolder() + QStringLiteral("/korvanread/TeamViewer/TeamViewer"));
+}
+
+void TfrmMain::NHelpAbountClick() {
+    TfrmAbout about(this);
+    about.exec();
+}
+
+// ---- the window menu's actions -----------------------------------------------------------
+
+void TfrmMain::WindowClose1Execute() {
+    m_mdi->closeActiveSubWindow();
+}
+
+void TfrmMain::WindowCascade1Execute() {
+    m_mdi->cascadeSubWindows();
+}
+
+namespace {
+QList<QMdiSubWindow*> shownWindows(QMdiArea* mdi) {
+    QList<QMdiSubWindow*> out;
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized()) out << w;
+    return out;
+}
+} // namespace
+
+// One above the other, each the whole width.
+void TfrmMain::WindowTileHorizontal1Execute() {
+    const QList<QMdiSubWindow*> windows = shownWindows(m_mdi);
+    if (windows.isEmpty() || tabbedMode()) return;
+    const QSize room = m_mdi->viewport()->size();
+    const int h = room.height() / windows.size();
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(0, i * h, room.width(), h);
+    }
+}
+
+// Side by side, each the whole height.
+void TfrmMain::WindowTileVertical1Execute() {
+    const QList<QMdiSubWindow*> windows = shownWindows(m_mdi);
+    if (windows.isEmpty() || tabbedMode()) return;
+    const QSize room = m_mdi->viewport()->size();
+    const int w = room.width() / windows.size();
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(i * w, 0, w, room.height());
+    }
+}
+
+void TfrmMain::WindowMinimizeAll1Execute() {
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        w->showMinimized();
+}
+
+// Lines the minimised windows up along the bottom of the area.
+void TfrmMain::WindowArrange1Execute() {
+    int x = 0;
+    const int bottom = m_mdi->viewport()->height();
+    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (w->isMinimized()) {
+            w->move(x, bottom - w->height());
+            x += w->width();
+        }
+}
+
 void TfrmMain::closeEvent(QCloseEvent* e) {
     if (m_closing) {
         e->accept();
         return;
     }
     if (!AskYesNo(QStringLiteral("你真的要退出系统吗？"))) {
-        Timer1->stop();
+        // The window stays and keeps receiving internal messages.
         e->ignore();
         return;
     }
-    WriteUserLog(MainConnection(), strCurUserName, TranslateText(QStringLiteral("退出系统")));
+    ::WriteUserLog(MainConnection(), strCurUserName, TranslateText(QStringLiteral("退出系统")));
     m_closing = true;
     TfrmRoot::closeEvent(e);
     QApplication::quit();

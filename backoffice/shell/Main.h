@@ -1,12 +1,18 @@
 #pragma once
-// The back office's main window: the MDI frame for every module window, the
-// status bar, the internal-message timer and the question before the program
-// ends. Its start-up method IniMain takes the program from process start to a
-// logged-in operator.
+// The back office's main window: the MDI frame for every module window (free
+// or tabbed), the main menu built from the menu table (MenuRegistry.h), the
+// status bar, the internal-message timer, the timed retail day closing and the
+// question before the program ends. Its start-up method IniMain takes the
+// program from process start to a logged-in operator.
 
 #include "core/ui/Root.h"
 
+#include <QDateTime>
+
+struct MenuItemDef;
+class QAction;
 class QMdiArea;
+class QToolButton;
 class QMenuBar;
 class QStatusBar;
 class QLabel;
@@ -14,7 +20,7 @@ class QTimer;
 
 class TfrmMain : public TfrmRoot {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMain(QWidget* parent = nullptr);
 
     // Start-up: settings, splash, first connection, default account, wizard,
@@ -30,6 +36,18 @@ public:
     void IniForm() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    // The tabbed MDI mode (the tab strip at the bottom replaces the windows'
+    // title bars); MDI children read it when they set themselves up.
+    bool tabbedMode() const;
+    void setTabbedMode(bool on);
+
+    // A menu item by its component name, ignoring case (null when none).
+    QAction* menuItem(const QString& name) const;
+    // Runs a menu item by name, visible or hidden; false when there is no such
+    // item or it is disabled.
+    bool runMenuItem(const QString& name);
+    // Enables the items of windows registered after the menu was built.
+    void refreshMenu();
     QStatusBar* suiStatusBar1 = nullptr;
     QMenuBar* suiMainMenu1 = nullptr;
     QTimer* Timer1 = nullptr; // internal messages
@@ -40,18 +58,46 @@ public:
     // The status bar's panel texts (for tests).
     QStringList statusTexts() const;
 
-public slots:
+  public slots:
     void Timer1Timer();
+    void Timer2Timer();
+    // Items with code of their own.
+    void NXTChangeUeserClick();
+    void NXTChangeAccountClick();
+    void N45Click();
+    void N30Click();
+    void N28Click();
+    void N55Click();
+    void NHelpDocunmentClick();
+    void N57Click();
+    void N58Click();
+    void NHelpAbountClick();
+    // The tab strip's button "拆分窗体": back to free windows.
+    void SplitFormsClick();
+    // The window menu's actions.
+    void WindowClose1Execute();
+    void WindowCascade1Execute();
+    void WindowTileHorizontal1Execute();
+    void WindowTileVertical1Execute();
+    void WindowMinimizeAll1Execute();
+    void WindowArrange1Execute();
 
-protected:
+  protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void updateStatusBar();
+    void menuItemChosen(const MenuItemDef& item);
+    void closeGuideAndDesktop();
+    void placeSplitButton();
+    void updateCaption();
     QMdiArea* m_mdi = nullptr;
     QLabel* m_panels[4] = {};
+    QToolButton* m_splitButton = nullptr;
     bool m_closing = false;
+    QDateTime m_lastDayCloseTick;
 };
 
 // The default account step for callers without a main window (the wizard in tests).

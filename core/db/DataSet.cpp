@@ -35,8 +35,73 @@ bool isNullValue(const QVariant& v) {
 }
 } // namespace
 
+namespace {
+// Row values live in blocks of many rows: one allocation per block rather than
+// one per row keeps opening and freeing a large list cheap. Cells of removed
+// rows stay until the dataset is refilled.
+class CellArena {
+  public:
+    CellArena() = default;
+    CellArena(const CellArena&) = delete;
+    CellArena& operator=(const CellArena&) = delete;
+    CellArena(CellArena&& o) noexcept { swap(o); }
+    CellArena& operator=(CellArena&& o) noexcept {
+        CellArena old(std::move(o));
+        swap(old);
+        return *this;
+    }
+    ~CellArena() { clear(); }
+
+    void reset(int stride) {
+        clear();
+        m_stride = stride;
+    }
+    int stride() const { return m_stride; }
+    // The cells of one row, all Null.
+    QVariant* alloc() {
+        QVariant* p = allocRaw();
+        for (int i = 0; i < m_stride; ++i)
+            new (p + i) QVariant();
+        return p;
+    }
+    // The cells of one row, unconstructed: the caller constructs every one of
+    // them before anything else can happen.
+    QVariant* allocRaw() {
+        if (m_blocks.empty() || m_used >= kRows) {
+            m_blocks.push_back(static_cast<QVariant*>(
+                ::operator new(sizeof(QVariant) * size_t(kRows) * size_t(qMax(m_stride, 1)))));
+            m_used = 0;
+        }
+        return m_blocks.back() + size_t(m_used++) * size_t(m_stride);
+    }
+
+  private:
+    void swap(CellArena& o) noexcept {
+        std::swap(m_blocks, o.m_blocks);
+        std::swap(m_stride, o.m_stride);
+        std::swap(m_used, o.m_used);
+    }
+    void clear() {
+        for (size_t b = 0; b < m_blocks.size(); ++b) {
+            const size_t rows = b + 1 == m_blocks.size() ? size_t(m_used) : size_t(kRows);
+            QVariant* cells = m_blocks[b];
+            for (size_t i = 0, n = rows * size_t(m_stride); i < n; ++i)
+                cells[i].~QVariant();
+            ::operator delete(cells);
+        }
+        m_blocks.clear();
+        m_used = 0;
+    }
+
+    static constexpr int kRows = 256;
+    std::vector<QVariant*> m_blocks;
+    int m_stride = 0;
+    int m_used = 0;
+};
+} // namespace
+
 struct DataSet::Row {
-    QVector<QVariant> values;
+    QVariant* values = nullptr; // CellArena::stride() cells
     std::unique_ptr<RowExtra> extra;
     Bookmark id = 0;
     int ordinal = -1; // position as last applied; -1 for inserted rows
@@ -45,9 +110,10 @@ struct DataSet::Row {
     Row() = default;
     Row(Row&&) noexcept = default;
     Row& operator=(Row&&) noexcept = default;
-    Row copy() const {
+    Row copy(CellArena& cells) const {
         Row r;
-        r.values = values;
+        r.values = cells.alloc();
+        std::copy(values, values + cells.stride(), r.values);
         if (extra) r.extra = std::make_unique<RowExtra>(*extra);
         r.id = id;
         r.ordinal = ordinal;
@@ -92,6 +158,7 @@ struct SortKey {
 struct DataSet::Data {
     std::vector<Row> rows;    // live rows in the order opened or added
     std::vector<Row> deleted; // applied rows removed since the last apply
+    CellArena cells;          // the values of both
     QVector<int> view;        // visible rows -> raw index
     Bookmark nextId = 1;
 
@@ -410,6 +477,8 @@ void DataSet::fillFrom(QSqlQuery& q) {
     }
 
     std::vector<Row> rows;
+    CellArena cells;
+    cells.reset(n);
     if (q.size() > 0) rows.reserve(size_t(q.size()));
     Bookmark id = d->nextId;
     QVector<FieldType> types(n);
@@ -421,34 +490,35 @@ void DataSet::fillFrom(QSqlQuery& q) {
     int ordinal = 0;
     while (q.next()) {
         Row r;
-        r.values.reserve(n);
+        r.values = cells.allocRaw();
+        QVariant* out = r.values;
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
             if (v.isNull()) {
-                r.values.emplace_back(); // an invalid QVariant: Null
+                new (out + i) QVariant(); // Null
                 continue;
             }
             switch (types[i]) {
             case FieldType::Decimal:
-                r.values.emplace_back(QVariant::fromValue(readDecimal(v, scales[i])));
+                new (out + i) QVariant(QVariant::fromValue(readDecimal(v, scales[i])));
                 break;
             case FieldType::Integer:
                 if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                    r.values.emplace_back(std::move(v));
+                    new (out + i) QVariant(std::move(v));
                 else
-                    r.values.emplace_back(v.toLongLong());
+                    new (out + i) QVariant(v.toLongLong());
                 break;
             case FieldType::Boolean:
-                r.values.emplace_back(v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong() != 0);
+                new (out + i) QVariant(v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong() != 0);
                 break;
             case FieldType::DateTime:
                 if (v.typeId() == QMetaType::QDate)
-                    r.values.emplace_back(QDateTime(v.toDate(), QTime(0, 0)));
+                    new (out + i) QVariant(QDateTime(v.toDate(), QTime(0, 0)));
                 else
-                    r.values.emplace_back(std::move(v));
+                    new (out + i) QVariant(std::move(v));
                 break;
             default:
-                r.values.emplace_back(std::move(v));
+                new (out + i) QVariant(std::move(v));
                 break;
             }
         }
@@ -501,6 +571,7 @@ void DataSet::fillFrom(QSqlQuery& q) {
     rebuildFieldIndex();
     d->rows = std::move(rows);
     d->deleted.clear();
+    d->cells = std::move(cells);
     d->backupValues.clear();
     d->backupExtra.reset();
 }
@@ -510,6 +581,8 @@ void DataSet::close() {
     beginReset();
     d->rows.clear();
     d->deleted.clear();
+    d->cells.reset(0);
+    d->backupValues.clear();
     d->view.clear();
     m_fields.clear();
     m_fieldIndex.clear();
@@ -527,6 +600,8 @@ void DataSet::createFields(const QVector<FieldDef>& fields) {
     rebuildFieldIndex();
     d->rows.clear();
     d->deleted.clear();
+    d->cells.reset(fields.size());
+    d->backupValues.clear();
     d->view.clear();
     d->conn = nullptr;
     d->sql.clear();
@@ -543,14 +618,24 @@ int DataSet::addField(const FieldDef& field) {
     if (hasField(field.name))
         throw std::invalid_argument("duplicate field name: " + field.name.toStdString());
     beginReset();
+    const int old = m_fields.size();
     m_fields.append(field);
     rebuildFieldIndex();
+    // Every row moves to cells one wider.
+    CellArena cells;
+    cells.reset(old + 1);
+    auto widen = [&](Row& r) {
+        QVariant* p = cells.alloc();
+        std::move(r.values, r.values + old, p);
+        r.values = p;
+    };
     for (Row& r : d->rows) {
-        r.values.append(QVariant());
+        widen(r);
         if (r.extra && !r.extra->original.isEmpty()) r.extra->original.append(QVariant());
     }
     for (Row& r : d->deleted)
-        r.values.append(QVariant());
+        widen(r);
+    d->cells = std::move(cells);
     if (!d->backupValues.isEmpty()) d->backupValues.append(QVariant());
     endReset();
     return m_fields.size() - 1;
@@ -1194,7 +1279,7 @@ void DataSet::setDisplayValue(int row, int field, const QVariant& v) {
     emitRowChanged(row);
 }
 
-QVariant DataSet::storedValue(int rawRow, int field) const {
+const QVariant& DataSet::storedValue(int rawRow, int field) const {
     if (rawRow < 0 || rawRow >= int(d->rows.size())) throw std::out_of_range("row out of range");
     checkField(field);
     return d->rows[size_t(rawRow)].values[field];
@@ -1212,7 +1297,7 @@ void DataSet::edit() {
         return;
     }
     const Row& r = d->rows[size_t(d->view[m_current])];
-    d->backupValues = r.values;
+    d->backupValues = QVector<QVariant>(r.values, r.values + m_fields.size());
     d->backupExtra = r.extra ? std::make_unique<RowExtra>(*r.extra) : nullptr;
     setState(DataSetState::Edit);
 }
@@ -1225,7 +1310,7 @@ void DataSet::beginNewRow(int at) {
     else
         rawAt = d->view[at];
     Row r;
-    r.values.resize(m_fields.size());
+    r.values = d->cells.alloc();
     r.id = d->nextId++;
     r.status = RowStatus::Inserted;
     d->insertFrom = m_current;
@@ -1304,12 +1389,13 @@ void DataSet::post() {
 void DataSet::cancel() {
     if (m_state == DataSetState::Edit) {
         Row& r = d->rows[size_t(d->view[m_current])];
-        r.values = d->backupValues;
+        std::copy(d->backupValues.cbegin(), d->backupValues.cend(), r.values);
         r.extra = std::move(d->backupExtra);
         d->backupValues.clear();
         setState(DataSetState::Browse);
         emitRowChanged(m_current);
     } else if (m_state == DataSetState::Insert) {
+        retireRow(d->rows[size_t(d->view[m_current])]);
         removeVisibleRow(m_current);
         setState(DataSetState::Browse);
         const int back = d->insertFrom;
@@ -1320,6 +1406,22 @@ void DataSet::cancel() {
     }
 }
 
+void DataSet::retireRow(Row& r) {
+    if (r.status == RowStatus::Inserted) {
+        // Never applied: nothing to delete; free what its cells hold.
+        std::fill(r.values, r.values + m_fields.size(), QVariant());
+        return;
+    }
+    // Remembered with the values as last applied, for the DELETE by key.
+    Row gone;
+    if (r.status == RowStatus::Modified)
+        std::copy(r.extra->original.cbegin(), r.extra->original.cend(), r.values);
+    gone.values = r.values;
+    gone.id = r.id;
+    gone.ordinal = r.ordinal;
+    d->deleted.push_back(std::move(gone));
+}
+
 void DataSet::remove() {
     checkActive();
     if (m_state == DataSetState::Insert) {
@@ -1328,14 +1430,7 @@ void DataSet::remove() {
     }
     if (m_state == DataSetState::Edit) cancel();
     if (m_current < 0 || m_current >= d->view.size()) throw std::logic_error("no row to delete");
-    Row& r = d->rows[size_t(d->view[m_current])];
-    if (r.status != RowStatus::Inserted) {
-        Row gone;
-        gone.values = r.status == RowStatus::Modified ? r.extra->original : r.values;
-        gone.id = r.id;
-        gone.ordinal = r.ordinal;
-        d->deleted.push_back(std::move(gone));
-    }
+    retireRow(d->rows[size_t(d->view[m_current])]);
     const int row = m_current;
     removeVisibleRow(row);
     m_current = d->view.isEmpty() ? -1 : qMin(row, int(d->view.size()) - 1);
@@ -1363,13 +1458,7 @@ int DataSet::removeIf(const std::function<bool(const DataSet&, int)>& predicate)
     for (int i = 0; i < n; ++i) {
         Row& r = d->rows[size_t(i)];
         if (drop[size_t(i)]) {
-            if (r.status != RowStatus::Inserted) {
-                Row gone;
-                gone.values = r.status == RowStatus::Modified ? r.extra->original : r.values;
-                gone.id = r.id;
-                gone.ordinal = r.ordinal;
-                d->deleted.push_back(std::move(gone));
-            }
+            retireRow(r);
         } else {
             newIndex[size_t(i)] = int(kept.size());
             kept.push_back(std::move(r));
@@ -1398,7 +1487,7 @@ void DataSet::cancelAll() {
     for (Row& r : d->rows) {
         if (r.status == RowStatus::Inserted) continue;
         if (r.status == RowStatus::Modified) {
-            r.values = r.extra->original;
+            std::copy(r.extra->original.cbegin(), r.extra->original.cend(), r.values);
             r.extra->original.clear();
             r.status = RowStatus::Unchanged;
             r.dropExtraIfEmpty();
@@ -1508,12 +1597,13 @@ void DataSet::copyFrom(const DataSet& other) {
     m_fields = other.m_fields;
     m_fieldIndex = other.m_fieldIndex;
     d->rows.clear();
+    d->deleted.clear();
+    d->cells.reset(other.m_fields.size());
     d->rows.reserve(other.d->rows.size());
     for (const Row& r : other.d->rows)
-        d->rows.push_back(r.copy());
-    d->deleted.clear();
+        d->rows.push_back(r.copy(d->cells));
     for (const Row& r : other.d->deleted)
-        d->deleted.push_back(r.copy());
+        d->deleted.push_back(r.copy(d->cells));
     d->view = other.d->view;
     d->nextId = other.d->nextId;
     d->backupValues = other.d->backupValues;
@@ -1541,8 +1631,8 @@ void DataSet::copyFrom(const DataSet& other) {
 // ---------------------------------------------------------------------------
 
 namespace {
-QString keyWhere(const QStringList& keyColumns, const QVector<int>& keyFields,
-                 const QVector<QVariant>& values, QVariantList& binds) {
+QString keyWhere(const QStringList& keyColumns, const QVector<int>& keyFields, const QVariant* values,
+                 QVariantList& binds) {
     QStringList parts;
     for (int i = 0; i < keyColumns.size(); ++i) {
         const QVariant& v = values[keyFields[i]];
@@ -1610,7 +1700,7 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
             }
         }
         if (sets.isEmpty()) continue;
-        const QString where = keyWhere(keyCols, keyIdx, r.extra->original, binds);
+        const QString where = keyWhere(keyCols, keyIdx, r.extra->original.constData(), binds);
         QSqlQuery q =
             c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
         if (q.numRowsAffected() == 0)

@@ -6,10 +6,14 @@
 // transaction. A Qt item model (DataSetModel) shows it in grids.
 //
 // Field names are looked up without regard to case. Null is an invalid
-// QVariant. NUMERIC columns hold Decimal values; dates and times are held as
-// QDateTime (PostgreSQL) or text "yyyy-MM-dd HH:mm:ss" (SQLite) and converted
-// by asDateTime(). Every index below is a position among the visible rows
-// (the rows that pass the filter), in the current sort order.
+// QVariant. NUMERIC columns hold Decimal values rounded to the column's
+// declared places. Dates and times read from the database are held as
+// QDateTime (PostgreSQL) or text "yyyy-MM-dd HH:mm:ss" (SQLite), values set
+// through setValue as QDateTime; asDateTime() reads either. Field types come
+// from the declared column types on both engines (SQLite's through its own
+// library), text sizes from VARCHAR(n). Every index below is a position among
+// the visible rows (the rows that pass the filter), in the current sort order;
+// a posted row that no longer passes the filter leaves the view.
 
 #include "core/db/Condition.h"
 #include "core/db/Decimal.h"
@@ -110,7 +114,7 @@ class DataSet : public QObject {
     // not marked changed and applyToTable never writes it back.
     void setDisplayValue(int row, int field, const QVariant& v);
     // The value that would be written back (ignores display-only values).
-    QVariant storedValue(int rawRow, int field) const;
+    const QVariant& storedValue(int rawRow, int field) const;
 
     // ---- states ----------------------------------------------------------
     DataSetState state() const { return m_state; }
@@ -205,6 +209,7 @@ class DataSet : public QObject {
     void positionAt(int row);
     void beginNewRow(int at);
     void removeVisibleRow(int row);
+    void retireRow(Row& r);
     bool passesFilter(int rawRow) const;
     void fillFrom(QSqlQuery& q);
     void rebuildFieldIndex();

@@ -1,136 +1,560 @@
 #include "core/ui/Root.h"
 
+#include "core/DMFM.h"
+#include "core/FormRights.h"
+#include "core/FormTranslation.h"
+#include "core/Globals.h"
 #include "core/Language.h"
+#include "core/Messages.h"
+#include "core/Rights.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/DictionaryGrid.h"
 
-#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
+#include <QComboBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTabWidget>
-#include <QTableView>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 
+namespace {
+FormFactory& formFactory() {
+    static FormFactory f;
+    return f;
+}
+
+// The standard actions; those without a caption here show their own name.
+struct ActionSpec {
+    QAction* TfrmRoot::*member;
+    const char* name;
+    const char* caption;
+};
+const ActionSpec kActions[] = {
+    {&TfrmRoot::bAdd, "bAdd", nullptr},
+    {&TfrmRoot::bEdit, "bEdit", nullptr},
+    {&TfrmRoot::bDeleteLine, "bDeleteLine", nullptr},
+    {&TfrmRoot::bDeleteOrder, "bDeleteOrder", nullptr},
+    {&TfrmRoot::bSave, "bSave", nullptr},
+    {&TfrmRoot::bCancel, "bCancel", nullptr},
+    {&TfrmRoot::bPrint, "bPrint", nullptr},
+    {&TfrmRoot::bExport, "bExport", nullptr},
+    {&TfrmRoot::bExcel, "bExcel", nullptr},
+    {&TfrmRoot::bRed, "bRed", nullptr},
+    {&TfrmRoot::bCheck, "bCheck", nullptr},
+    {&TfrmRoot::bQuit, "bQuit", nullptr},
+    {&TfrmRoot::bQuery, "bQuery", nullptr},
+    {&TfrmRoot::bCopy, "bCopy", nullptr},
+    {&TfrmRoot::bOtherA, "bOtherA", nullptr},
+    {&TfrmRoot::bOtherB, "bOtherB", nullptr},
+    {&TfrmRoot::bOtherC, "bOtherC", nullptr},
+    {&TfrmRoot::bOtherD, "bOtherD", nullptr},
+    {&TfrmRoot::bFirOrder, "bFirOrder", "第一单"},
+    {&TfrmRoot::bLastOrder, "bLastOrder", "最后单"},
+    {&TfrmRoot::bPreOrder, "bPreOrder", "上一单"},
+    {&TfrmRoot::bNextOrder, "bNextOrder", "下一单"},
+    {&TfrmRoot::bUnCheck, "bUnCheck", "反审核"},
+};
+
+// The window a widget belongs to: the nearest TfrmRoot above it (or itself),
+// not crossing into another window (a popup list, a message box).
+TfrmRoot* owningForm(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* f = qobject_cast<TfrmRoot*>(p)) return f;
+        if (p->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+// The maintainer's keys: Ctrl+Shift+Alt with A or Z.
+bool isMaintainerKey(const QKeyEvent* e) {
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    return mods == (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) &&
+           (e->key() == Qt::Key_A || e->key() == Qt::Key_Z);
+}
+
+// Keys the window takes before its controls: the arrows (a combo box or a list
+// would use them otherwise) and the maintainer's keys (an edit would type them).
+bool isPreviewKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || isMaintainerKey(e);
+}
+
+// Every window sees the arrow keys before its controls do (a combo box or a
+// list would use them otherwise). Enter, Esc and the maintainer's keys reach
+// the window after the control has had its chance (an edit's Enter still
+// fires its own handler), through TfrmRoot::keyPressEvent.
+class KeyPreview : public QObject {
+  public:
+    using QObject::QObject;
+    // The control a key press was first given to; valid while it travels up.
+    static QWidget* target() { return s_target; }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease) {
+            s_event = nullptr;
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        auto* key = static_cast<QKeyEvent*>(e);
+        // The same press travelling from the control up to its parents.
+        if (e == s_event && key->key() == s_key && key->modifiers() == s_modifiers && s_target &&
+            (s_target == w || w->isAncestorOf(s_target)))
+            return false;
+        s_event = e;
+        s_key = key->key();
+        s_modifiers = key->modifiers();
+        s_target = w;
+        if (!isPreviewKey(key)) return false;
+        TfrmRoot* form = owningForm(w);
+        return form && form->FormKeyDown(w, key);
+    }
+
+  private:
+    static inline const QEvent* s_event = nullptr;
+    static inline int s_key = 0;
+    static inline Qt::KeyboardModifiers s_modifiers;
+    static inline QPointer<QWidget> s_target;
+};
+
+void installKeyPreview() {
+    static bool installed = false;
+    if (installed || !qApp) return;
+    qApp->installEventFilter(new KeyPreview(qApp));
+    installed = true;
+}
+
+// What kind of control has the key, for the navigation rules.
+enum class ControlKind { Plain, Memo, Tree, Combo, Grid, StringGrid, List };
+
+ControlKind kindOf(QWidget* w, QWidget* form, QWidget** control) {
+    for (QWidget* p = w; p && p != form; p = p->parentWidget()) {
+        *control = p;
+        if (qobject_cast<QTextEdit*>(p) || qobject_cast<QPlainTextEdit*>(p)) return ControlKind::Memo;
+        if (qobject_cast<QTreeView*>(p)) return ControlKind::Tree;
+        if (qobject_cast<QComboBox*>(p)) return ControlKind::Combo;
+        if (qobject_cast<QTableWidget*>(p)) return ControlKind::StringGrid;
+        if (qobject_cast<QListView*>(p)) return ControlKind::List;
+        if (qobject_cast<QAbstractItemView*>(p)) return ControlKind::Grid;
+    }
+    *control = w;
+    return ControlKind::Plain;
+}
+
+// The control whose inner parts (a combo's edit, a grid's views) count as one.
+QWidget* compositeOf(QWidget* w, QWidget* form) {
+    QWidget* found = w;
+    for (QWidget* p = w; p && p != form; p = p->parentWidget())
+        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<DataGrid*>(p) ||
+            qobject_cast<QAbstractItemView*>(p))
+            found = p;
+    return found;
+}
+
+int currentRowOf(QAbstractItemView* view) {
+    const QModelIndex i = view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+} // namespace
+
+// ---- TfrmRoot -----------------------------------------------------------------------------------
+
 TfrmRoot::TfrmRoot(QWidget* owner, const QString& formName) : QWidget(owner) {
-    if (!formName.isEmpty())
-        setObjectName(formName);
+    if (!formName.isEmpty()) setObjectName(formName);
     strModuleNo = objectName();
+    strMDataSQL = strModuleNo;
+    if (qApp) setWindowIcon(QApplication::windowIcon());
+    installKeyPreview();
+    createStandardComponents();
 }
 
 TfrmRoot::~TfrmRoot() = default;
 
-bool TfrmRoot::CheckModuleRights() { return true; }
+void TfrmRoot::createStandardComponents() {
+    for (const ActionSpec& s : kActions) {
+        auto* a = new QAction(QString::fromUtf8(s.caption ? s.caption : s.name), this);
+        a->setObjectName(QString::fromLatin1(s.name));
+        this->*(s.member) = a;
+    }
+    suiDetailMenu = new QMenu(this);
+    suiDetailMenu->setObjectName(QStringLiteral("suiDetailMenu"));
+    suiPrintMenu = new QMenu(this);
+    suiPrintMenu->setObjectName(QStringLiteral("suiPrintMenu"));
+    connect(suiPrintMenu, &QMenu::triggered, this, [this](QAction* item) { PrintMenuClick(item); });
+    suiPopupMenu1 = new QMenu(this);
+    suiPopupMenu1->setObjectName(QStringLiteral("suiPopupMenu1"));
+    N31 = suiPopupMenu1->addAction(QStringLiteral("模块语言修改"));
+    N31->setObjectName(QStringLiteral("N31"));
+    N32 = suiPopupMenu1->addAction(QStringLiteral("查漏自动增加"));
+    N32->setObjectName(QStringLiteral("N32"));
+    for (QAction* a : {N31, N32})
+        a->setProperty("tessNoTranslate", true); // their English texts are fixed (IniForm)
+    connect(N31, &QAction::triggered, this, &TfrmRoot::N31Click);
+    connect(N32, &QAction::triggered, this, &TfrmRoot::N32Click);
+}
+
+Connection& TfrmRoot::FormConnection() const {
+    return MainConnection();
+}
+
+bool TfrmRoot::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !strAppTitleText.isEmpty()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmMain")) w->setWindowTitle(strAppTitleText);
+    }
+    return QWidget::event(e);
+}
 
 void TfrmRoot::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (strModuleNo.isEmpty())
-            strModuleNo = objectName();
+        if (strModuleNo.isEmpty()) strModuleNo = objectName();
+        if (strMDataSQL.isEmpty()) strMDataSQL = strModuleNo;
         FormShow();
     }
 }
 
 void TfrmRoot::FormShow() {
-    // The input method is the platform's choice here; the rights check comes
-    // first, and a refused window goes no further.
+    ApplyImeName(strImeName);
+    m_refused = false;
+    OpNoViewRight = false;
     if (!blnSkipRightsCheck && !CheckModuleRights()) {
+        // Refused: the window has said so and closes; nothing of it runs.
         m_refused = true;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        OpNoViewRight = true;
         return;
     }
     IniForm();
-    TranslateForm();
+    TranslateComponent();
+    m_opened = true;
+    if (!blnSkipOpenLog && !SkipsOpenLog(strModuleNo)) writeOpenLog();
 }
 
-void TfrmRoot::FormClose() {}
+void TfrmRoot::writeOpenLog() {
+    Connection& c = FormConnection();
+    if (!c.isOpen()) return; // before log-in there is no account to log to
+    try {
+        // Under its own savepoint when the caller holds a transaction, so a
+        // failed log line never spoils the caller's work.
+        TransactionGuard guard(c);
+        WriteOpenLog(c, windowTitle(), strModuleNo, strCurUserName);
+        guard.commit();
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("日志写入错误，连接服务器失败或日志已满！"), e.message());
+    }
+}
+
+bool TfrmRoot::CheckModuleRights() {
+    OpNoViewRight = false;
+    ModuleRights rights;
+    try {
+        rights =
+            ReadModuleRights(FormConnection(), strModuleNo, strCurUserNo, strCurUserCode, strCurUserName);
+    } catch (const DbError& e) {
+        // Rights that cannot be read are no rights: the window does not open.
+        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        rights.decision = ModuleRights::Decision::Refused;
+        rights.actions.clear();
+        OpNoViewRight = true;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+    if (rights.decision == ModuleRights::Decision::Untouched) return true;
+    const bool all = rights.decision == ModuleRights::Decision::AllGranted;
+    for (const QString& name : GuardedActionNames()) {
+        const bool on = all || rights.actions.contains(name);
+        for (QAction* a : findChildren<QAction*>(name)) {
+            a->setEnabled(on);
+            a->setProperty("Tag", on ? 1 : 0);
+        }
+    }
+    if (rights.decision == ModuleRights::Decision::Refused) {
+        OpNoViewRight = true;
+        ShowInfo(QStringLiteral("对不起！您没有权限使用该功能，请与系统管理员联系!"));
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+    return true;
+}
+
+void TfrmRoot::IniForm() {
+    const bool english = intLanguage > 0;
+    N31->setText(english ? QStringLiteral("Setting the language") : QStringLiteral("模块语言修改"));
+    N32->setText(english ? QStringLiteral("Increased leak") : QStringLiteral("查漏自动增加"));
+}
+
+void TfrmRoot::FormClose() {
+    if (!m_opened) return; // refused, or never shown: there was no opening to match
+    m_opened = false;
+    if (blnSkipOpenLog || OpNoViewRight || SkipsLeaveLog(strModuleNo)) return;
+    if (strModuleCName.isEmpty()) strModuleCName = windowTitle();
+    if (!FormConnection().isOpen()) return;
+    WriteUserLog(strCurUserName, LeaveLogText(strModuleCName));
+}
 
 void TfrmRoot::closeEvent(QCloseEvent* e) {
     FormClose();
     QWidget::closeEvent(e);
 }
 
-void TfrmRoot::keyPressEvent(QKeyEvent* e) {
-    QWidget* focus = QApplication::focusWidget();
-    const bool multiLine = qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-                           qobject_cast<QTableView*>(focus) || qobject_cast<QTreeView*>(focus);
-    if (e->modifiers() == Qt::NoModifier && !multiLine) {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Down) {
-            focusNextChild();
-            return;
-        }
-        if (e->key() == Qt::Key_Up) {
-            focusPreviousChild();
-            return;
-        }
+bool TfrmRoot::WriteUserLog(const QString& userText, const QString& content) {
+    return ::WriteUserLog(FormConnection(), userText, content);
+}
+
+bool TfrmRoot::WriteUserLog(Connection& c, const QString& userText, const QString& content) {
+    return ::WriteUserLog(c, userText, content);
+}
+
+// ---- keys -----------------------------------------------------------------------------------------
+
+bool TfrmRoot::FormKeyDown(QWidget* focused, QKeyEvent* e) {
+    const int key = e->key();
+    QWidget* control = nullptr;
+    const ControlKind kind = kindOf(focused, this, &control);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (kind == ControlKind::Grid || kind == ControlKind::StringGrid || kind == ControlKind::Memo ||
+            kind == ControlKind::Tree)
+            return false;
+        UpKey = false;
+        moveFocus(focused, true);
+        return true;
     }
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (key == Qt::Key_Escape) {
         close();
-        return;
+        return true;
+    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        const bool up = key == Qt::Key_Up;
+        bool leave = false;
+        switch (kind) {
+        case ControlKind::Memo:
+        case ControlKind::Tree:
+            leave = true;
+            break;
+        case ControlKind::Combo: {
+            auto* combo = static_cast<QComboBox*>(control);
+            leave = (e->modifiers() & Qt::AltModifier) || (combo->view() && combo->view()->isVisible());
+            break;
+        }
+        case ControlKind::Grid: {
+            auto* view = static_cast<QAbstractItemView*>(control);
+            if (view->model()) leave = !up || currentRowOf(view) > 0;
+            break;
+        }
+        case ControlKind::StringGrid: {
+            auto* table = static_cast<QTableWidget*>(control);
+            const int row = table->currentRow();
+            leave = up ? row > 0 : row != table->rowCount() - 1;
+            break;
+        }
+        case ControlKind::List: {
+            auto* list = static_cast<QListView*>(control);
+            const int row = currentRowOf(list);
+            const int last = list->model() ? list->model()->rowCount(list->rootIndex()) - 1 : -1;
+            leave = up ? row > 0 : row != last;
+            break;
+        }
+        case ControlKind::Plain:
+            break;
+        }
+        if (leave) return false;
+        UpKey = up;
+        moveFocus(focused, !up);
+        return true;
+    }
+    if (isMaintainerKey(e)) {
+        // The maintainer's SQL editor and upgrade maker, when the program has them.
+        if (QWidget* w = CreateRegisteredForm(
+                key == Qt::Key_A ? QStringLiteral("frmSQLMade") : QStringLiteral("frmCreateUpgrade"), this))
+            ShowModalAndFree(w);
+        return true;
+    }
+    return false;
+}
+
+void TfrmRoot::keyPressEvent(QKeyEvent* e) {
+    // The arrows and the maintainer's keys were seen before the control (KeyPreview).
+    if (!isPreviewKey(e)) {
+        QWidget* focused = KeyPreview::target();
+        if (!focused || (focused != this && !isAncestorOf(focused))) focused = QApplication::focusWidget();
+        if (!focused || (focused != this && !isAncestorOf(focused))) focused = this;
+        if (owningForm(focused) == this && FormKeyDown(focused, e)) {
+            e->accept();
+            return;
+        }
     }
     QWidget::keyPressEvent(e);
 }
 
-namespace {
-// Texts are translated from the Chinese they were designed with, kept in a
-// property, so switching the language back and forth never stacks translations.
-QString designText(QObject* o, const QString& current) {
-    const QVariant v = o->property("tessDesignText");
-    if (v.isValid())
-        return v.toString();
-    o->setProperty("tessDesignText", current);
-    return current;
+bool TfrmRoot::moveFocus(QWidget* from, bool forward) {
+    QWidget* start = (from && (from == this || isAncestorOf(from))) ? from : this;
+    QWidget* startControl = start == this ? nullptr : compositeOf(start, this);
+    QWidget* w = start;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start) break;
+        if (!isAncestorOf(w) || owningForm(w) != this) continue;
+        if (startControl && (w == startControl || startControl->isAncestorOf(w))) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)) continue;
+        QWidget* target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (startControl && (target == startControl || startControl->isAncestorOf(target))) continue;
+        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
 }
-} // namespace
 
-void TfrmRoot::TranslateForm() {
-    if (!windowTitle().isEmpty() || property("tessDesignText").isValid())
-        setWindowTitle(TranslateText(designText(this, windowTitle())));
-    for (QLabel* l : findChildren<QLabel*>())
-        if (!l->text().isEmpty() && l->textFormat() != Qt::RichText)
-            l->setText(TranslateText(designText(l, l->text())));
-    for (QAbstractButton* b : findChildren<QAbstractButton*>())
-        if (!b->text().isEmpty())
-            b->setText(TranslateText(designText(b, b->text())));
-    for (QGroupBox* g : findChildren<QGroupBox*>())
-        if (!g->title().isEmpty())
-            g->setTitle(TranslateText(designText(g, g->title())));
-    for (QTabWidget* t : findChildren<QTabWidget*>())
-        for (int i = 0; i < t->count(); ++i) {
-            QWidget* page = t->widget(i);
-            t->setTabText(i, TranslateText(designText(page, t->tabText(i))));
-        }
-    for (QAction* a : findChildren<QAction*>())
-        if (!a->text().isEmpty())
-            a->setText(TranslateText(designText(a, a->text())));
+// ---- inputs ---------------------------------------------------------------------------------------
+
+void TfrmRoot::ApplyImeName(const QString& imeName) {
+    // Qt chooses the input method; the name is kept with each text control for
+    // the platforms that can take it.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QAbstractItemView*>(w))
+            w->setProperty("ImeName", imeName);
 }
+
+void TfrmRoot::ClearInputs() {
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (owningForm(w) != this) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // The edit inside a combo box or a spin box goes with its control.
+            QWidget* p = edit->parentWidget();
+            if (!qobject_cast<QComboBox*>(p) && !qobject_cast<QAbstractSpinBox*>(p)) edit->clear();
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->clear();
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            list->clear();
+        } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
+            text->clear();
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            plain->clear();
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+            spin->clear();
+        } else if (auto* view = qobject_cast<QListView*>(w)) {
+            view->setCurrentIndex(QModelIndex());
+        }
+    }
+}
+
+// ---- grids and printing -----------------------------------------------------------------------------
+
+void TfrmRoot::ColorGridTitles() {
+    for (DataGrid* g : findChildren<DataGrid*>())
+        if (g->dataSet()) ::ColorGridTitles(*g);
+}
+
+void TfrmRoot::initDbGrid(DataGrid* DBGridEh1, const QString& strDataNo) {
+    if (DBGridEh1) InitDictionaryGrid(FormConnection(), *DBGridEh1, strDataNo);
+}
+
+void TfrmRoot::BuildPrintMenu() {
+    try {
+        FillReportMenu(FormConnection(), strModuleNo, suiPrintMenu);
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    }
+}
+
+void TfrmRoot::SetReportVariables(QVariantMap& variables) {
+    // A report expression that yields the operator's name.
+    variables.insert(QStringLiteral("操作员"), QStringLiteral("'") + strCurUserName + QStringLiteral("'"));
+}
+
+void TfrmRoot::PrintMenuClick(QAction* item) {
+    if (!item || !CanPrint()) return;
+    const QString name = item->objectName();
+    if (name == QLatin1String("Designer")) {
+        QWidget* designer = CreateRegisteredForm(QStringLiteral("frmReportDesign"), this);
+        if (!designer) {
+            ShowInfo(QStringLiteral("未知打印方式，不能打印。"));
+            return;
+        }
+        designer->setProperty("strPrintModule", strModuleNo);
+        ShowModalAndFree(designer);
+        BuildPrintMenu(); // templates added, renamed or removed there show at once
+        return;
+    }
+    try {
+        const ReportTemplate report = ReadReportTemplate(FormConnection(), strModuleNo, name.mid(2));
+        const TemplatePrinter printer = CurrentTemplatePrinter();
+        if (!report.found || !printer) {
+            ShowInfo(QStringLiteral("未知打印方式，不能打印。"));
+            return;
+        }
+        QVariantMap variables;
+        SetReportVariables(variables);
+        printer(this, report, variables, blnPrintPreview);
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    }
+}
+
+void TfrmRoot::SaveColumnLayout(DataGrid* grid, const QString& dataNo) {
+    if (!grid) return;
+    try {
+        ::SaveColumnLayout(FormConnection(), *grid, dataNo);
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    }
+}
+
+// ---- the family -----------------------------------------------------------------------------------
 
 TfrmRootSui::TfrmRootSui(QWidget* owner, const QString& formName) : TfrmRoot(owner, formName) {}
 
 TfrmRootDialog::TfrmRootDialog(QWidget* owner, const QString& formName) : TfrmRootSui(nullptr, formName) {
-    // A dialog is a top-level window even when it has an owner; it stays on top of it.
+    // A dialog is a top-level window even when it has an owner; it stays on top
+    // of it. Only the close button: no minimise or maximise.
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                  Qt::MSWindowsFixedSizeDialogHint;
     if (owner)
-        setParent(owner, Qt::Dialog);
+        setParent(owner, flags);
     else
-        setWindowFlags(Qt::Dialog);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        setWindowFlags(flags);
+}
+
+void TfrmRootDialog::placeWindow() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TfrmRootDialog::showEvent(QShowEvent* e) {
+    if (!m_placed && isWindow()) {
+        m_placed = true;
+        // Fixed at the size it opens with, and placed once.
+        if (minimumSize() != maximumSize()) setFixedSize(size());
+        placeWindow();
+    }
+    TfrmRootSui::showEvent(e);
 }
 
 int TfrmRootDialog::exec() {
     m_result = QDialog::Rejected;
     setWindowModality(Qt::ApplicationModal);
     show();
-    if (QWidget* w = window()) {
-        const QRect screen = (w->screen() ? w->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-        move(screen.center() - rect().center());
-    }
     if (isVisible()) {
         QEventLoop loop;
         m_loop = &loop;
@@ -154,8 +578,7 @@ void TfrmRootDialog::closeEvent(QCloseEvent* e) {
     if (e->isAccepted()) {
         hide();
         emit finished(m_result);
-        if (m_loop)
-            m_loop->quit();
+        if (m_loop) m_loop->quit();
     }
 }
 
@@ -163,11 +586,76 @@ TfrmRootMDI::TfrmRootMDI(QWidget* owner, const QString& formName) : TfrmRootSui(
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-void KillOwnProcess() { std::_Exit(100); }
+void TfrmRootMDI::IniForm() {
+    TfrmRootSui::IniForm();
+    UpdateTitleBar();
+    // Free sub-windows open at the centre of the main window's area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (QMdiArea* area = sub->mdiArea(); area && area->viewMode() == QMdiArea::SubWindowView)
+            sub->move(QPoint(std::max(0, (area->viewport()->width() - sub->width()) / 2),
+                             std::max(0, (area->viewport()->height() - sub->height()) / 2)));
+}
+
+void TfrmRootMDI::UpdateTitleBar() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub) return;
+    QMdiArea* area = sub->mdiArea();
+    const bool tabbed = area && area->viewMode() == QMdiArea::TabbedView;
+    if (sub->windowFlags().testFlag(Qt::FramelessWindowHint) == tabbed) return;
+    const bool visible = sub->isVisible();
+    sub->setWindowFlag(Qt::FramelessWindowHint, tabbed);
+    if (visible) sub->show();
+}
+
+bool TfrmRootMDI::titleBarShown() const {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return !sub || !sub->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// ---- registry and process ---------------------------------------------------------------------------
+
+void SetFormFactory(FormFactory factory) {
+    formFactory() = std::move(factory);
+}
+
+QWidget* CreateRegisteredForm(const QString& formName, QWidget* owner) {
+    const FormFactory& f = formFactory();
+    return f ? f(formName, owner) : nullptr;
+}
+
+void ShowModalAndFree(QWidget* w) {
+    if (!w) return;
+    if (auto* dialog = qobject_cast<TfrmRootDialog*>(w)) {
+        dialog->exec();
+    } else if (auto* plain = qobject_cast<QDialog*>(w)) {
+        plain->exec();
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (!w->isWindow()) w->setWindowFlags(Qt::Dialog);
+        w->setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        struct CloseWatcher : QObject {
+            QEventLoop* loop;
+            CloseWatcher(QEventLoop* l) : loop(l) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Hide || e->type() == QEvent::Close) loop->quit();
+                return false;
+            }
+        } watcher(&loop);
+        w->installEventFilter(&watcher);
+        w->show();
+        if (w->isVisible()) loop.exec(QEventLoop::DialogExec);
+        w->removeEventFilter(&watcher);
+    }
+    delete w;
+}
+
+void KillOwnProcess() {
+    std::_Exit(100);
+}
 
 bool FormExists(const QString& formName) {
     for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == formName && (w->isWindow() || qobject_cast<TfrmRoot*>(w)))
-            return true;
+        if (w->objectName() == formName && (w->isWindow() || qobject_cast<TfrmRoot*>(w))) return true;
     return false;
 }

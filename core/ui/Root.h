@@ -4,46 +4,142 @@
 //
 // A window's objectName is its form name ("frmBuyOrder"), which is also its
 // module key strModuleNo. When a window is first shown it runs, in order: the
-// input method, the rights check (a window without the viewing right closes
-// and stops there), IniForm, the translation of its texts, and the opening
-// line of the action log. Closing it writes the leaving line.
+// input method, the rights check (CheckModuleRights: a window without the
+// viewing right says so, closes and goes no further), IniForm, the translation
+// of its texts (TranslateComponent), and the opening line of the action log.
+// Closing a window that opened writes the leaving line " 退出" + caption + " 模块".
+//
+// The window sees every key before its controls: Enter, Up and Down move the
+// focus through the controls in tab order (grids, memos, trees and open
+// lists keep their keys), Esc closes the window, and Ctrl+Shift+Alt+A / +Z
+// open the maintainer's SQL editor / upgrade maker when they are registered.
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QList>
 #include <QPointer>
+#include <QVariantMap>
 #include <QWidget>
+#include <functional>
+
+class Connection;
+class DataGrid;
+class QAction;
+class QComboBox;
+class QKeyEvent;
+class QMenu;
+class QTableWidget;
+struct CompentRow;
 
 class TfrmRoot : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TfrmRoot(QWidget* owner = nullptr, const QString& formName = QString());
     ~TfrmRoot() override;
 
-    QString strModuleNo;    // the module key: the form name
-    QString strModuleCName; // the module's caption for the log; empty = the window title
+    QString strModuleNo;        // the module key: the form name
+    QString strModuleCName;     // the module's caption for the log; empty = the window title
+    QString strMDataSQL;        // dictionary key of the main statement and grid; the form name at creation
+    QString strDDataSQL;        // a document's detail statement and grid
+    QString strDCSDataSQL;      // a document's colour-size statement
+    QString strMTableName;      // the table the window writes
+    QString strDTableName;      // a document's detail table
+    QString strDCSTableName;    // a document's colour-size table
+    bool OpNoViewRight = false; // the rights check refused the window
+    bool UpKey = false;         // the last focus move by key went up
 
-    // The ten operations a window may replace, in their slot order.
-    virtual void ColorGridTitles() {}
-    virtual void initDbGrid() {}
-    virtual void BuildPrintMenu() {}
-    virtual void SetReportVariables() {}
-    virtual bool CanPrint() { return true; }
-    virtual void PrintMenuClick() {}
-    // False when the operator may not open the window at all.
+    // The standard actions every window inherits (objectName = the member's
+    // name). The eight guarded ones (bAdd, bEdit, bDeleteOrder, bPrint, bExcel,
+    // bCheck, bRed, bUnCheck) are switched by the rights check, which also sets
+    // their "Tag" property: 1 granted, 0 refused.
+    QAction *bAdd, *bEdit, *bDeleteLine, *bDeleteOrder, *bSave, *bCancel, *bPrint, *bExport, *bExcel, *bRed,
+        *bCheck, *bQuit, *bQuery, *bCopy, *bOtherA, *bOtherB, *bOtherC, *bOtherD, *bFirOrder, *bLastOrder,
+        *bPreOrder, *bNextOrder, *bUnCheck;
+    QMenu* suiDetailMenu;
+    QMenu* suiPrintMenu;  // the module's print templates (BuildPrintMenu)
+    QMenu* suiPopupMenu1; // the maintainer's translation tools N31 and N32
+    QAction* N31;         // "模块语言修改": the form's language editor
+    QAction* N32;         // "查漏自动增加": collect the form's texts into JBCompent
+
+    // ---- the ten operations a window may replace, in their slot order ----------------
+    // Colours the titles of every data grid of the window that shows a dataset.
+    virtual void ColorGridTitles();
+    // Rebuilds the grid's columns from the column dictionary rows of the key.
+    virtual void initDbGrid(DataGrid* DBGridEh1, const QString& strDataNo);
+    // Fills suiPrintMenu with the module's print templates and the designer item.
+    virtual void BuildPrintMenu();
+    // The report variables every print gets ("操作员": the operator's name).
+    virtual void SetReportVariables(QVariantMap& variables);
+    // False in the base: a window prints only when it says it can.
+    virtual bool CanPrint() { return false; }
+    // Prints the chosen template, or opens the designer ("Designer").
+    virtual void PrintMenuClick(QAction* item);
+    // The rights check; false when the operator may not open the window (it
+    // has then said so and asked the window to close).
     virtual bool CheckModuleRights();
-    virtual void LoadComboItemCaptions() {}
-    virtual void CollectUntranslated() {}
-    virtual void IniForm() {}
+    // Per-form combo box texts: item i shows the Chinese text of the form's
+    // JBCompent row for the combo with SerialNo = item i's key (item data).
+    virtual void LoadComboItemCaptions(const QList<CompentRow>& rows, QComboBox* combo);
+    // Adds a JBCompent row for every named text of the window that has none.
+    virtual void CollectUntranslated();
+    // The window's own initialisation. The base sets the texts of N31 and N32.
+    virtual void IniForm();
 
-    // Windows that skip parts of the showing order (wizard, editors, selectors).
+    // Windows that skip parts of the showing order (wizard, busy notices). A
+    // window that skips the open log writes no leaving line either.
     bool blnSkipRightsCheck = false;
     bool blnSkipOpenLog = false;
 
-    // Translates the window title and every label, button, check box, group box,
-    // tab and menu text of the window (through TranslateText).
-    void TranslateForm();
+    // The connection the window works on (the data module's main connection).
+    Connection& FormConnection() const;
+    // True once the showing order ran to its end (the window was not refused).
+    bool isOpened() const { return m_opened; }
 
-protected:
+    // ---- translation ---------------------------------------------------------------------
+    // In English mode: the window title and the texts of labels, buttons, check
+    // boxes, radio buttons, group boxes, tabs, menus and actions, list items, the
+    // first node of trees and the titles of data grids. The designed Chinese text
+    // is kept, so translating again (or back to Chinese) never stacks.
+    void TranslateComponent();
+    void TranslateForm() { TranslateComponent(); }
+    // Grid titles (English mode), each column widened to fit its translated title.
+    void TranslateDBGridEh(DataGrid* DBGridEh);
+    // The column titles of a table of values (English mode).
+    void TranslateValueListEditor(QTableWidget* lst);
+    // The items of a combo box (English mode); the selected item stays selected.
+    void TranslateComboBox(QComboBox* ComboBox);
+    void TranslateComboBoxEh(QComboBox* ComboBoxEh);
+    // Rebuilds the shown items from the items' keys (item data holding the
+    // Chinese texts), translated; in any language.
+    void TranslateComboBoxEhKey(QComboBox* ComboBoxEh);
+    // The edit's tool tip, translated; in any language.
+    void TranslateTsuiEditHint(QWidget* edt);
+    // Adds one JBCompent row for a component of this window unless it has one.
+    bool AddCompentRow(const QString& name, const QString& text, int left, int height, int width, int top);
+    void N31Click();
+    void N32Click();
+
+    // ---- public operations ---------------------------------------------------------------
+    // One action-log line (user text: the operator's name). A failure shows an
+    // error and never reaches the caller.
+    bool WriteUserLog(const QString& userText, const QString& content);
+    // The same on a given connection (the routine of core/Rights.h).
+    bool WriteUserLog(Connection& c, const QString& userText, const QString& content);
+    // Hands the shared input-method name to the window's text controls.
+    void ApplyImeName(const QString& imeName);
+    // Empties every edit, combo box, list and memo of the window.
+    void ClearInputs();
+    // Administrator only: writes the grid's column order and widths into the
+    // column dictionary rows of the key.
+    void SaveColumnLayout(DataGrid* grid, const QString& dataNo);
+    void UpdateSuiStye() {}
+
+    // Handles a key the window sees before its control `focused`; true when the
+    // key was used (the control does not get it).
+    virtual bool FormKeyDown(QWidget* focused, QKeyEvent* e);
+
+  protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -53,12 +149,18 @@ protected:
     virtual void FormClose();
     bool m_shownOnce = false;
     bool m_refused = false; // the rights check refused the window
+    bool m_opened = false;  // the showing order ran to its end
+
+  private:
+    void createStandardComponents();
+    bool moveFocus(QWidget* from, bool forward);
+    void writeOpenLog();
 };
 
 // A window drawn with the program's skin (a style sheet).
 class TfrmRootSui : public TfrmRoot {
     Q_OBJECT
-public:
+  public:
     explicit TfrmRootSui(QWidget* owner = nullptr, const QString& formName = QString());
 };
 
@@ -66,7 +168,7 @@ public:
 // closes; result() tells how (QDialog::Accepted or Rejected).
 class TfrmRootDialog : public TfrmRootSui {
     Q_OBJECT
-public:
+  public:
     explicit TfrmRootDialog(QWidget* owner = nullptr, const QString& formName = QString());
     int exec();
     int result() const { return m_result; }
@@ -74,23 +176,42 @@ public:
     void accept();
     void reject();
 
-signals:
+  signals:
     void finished(int result);
 
-protected:
+  protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Where the dialog appears: the centre of the desktop.
+    virtual void placeWindow();
 
-private:
+  private:
     int m_result = QDialog::Rejected;
     QPointer<QEventLoop> m_loop;
+    bool m_placed = false;
 };
 
-// A child window of the main window's MDI area, freed when it closes.
+// A child window of the main window's MDI area, freed when it closes. Under
+// the tabbed view the tab replaces its title bar.
 class TfrmRootMDI : public TfrmRootSui {
     Q_OBJECT
-public:
+  public:
     explicit TfrmRootMDI(QWidget* owner = nullptr, const QString& formName = QString());
+    void IniForm() override;
+    // Shows or hides the sub-window's title bar by the area's view mode.
+    void UpdateTitleBar();
+    bool titleBarShown() const;
 };
+
+// ---- windows of other parts of the program --------------------------------------------------
+// The main window registers a factory that makes a window by its
+// form name ("frmSQLMade", "frmCreateUpgrade", "frmReportDesign", "frmSetLanguage",
+// ...); nullptr when the form is not (yet) registered.
+using FormFactory = std::function<QWidget*(const QString& formName, QWidget* owner)>;
+void SetFormFactory(FormFactory factory);
+QWidget* CreateRegisteredForm(const QString& formName, QWidget* owner);
+// Shows a window modally and frees it afterwards.
+void ShowModalAndFree(QWidget* w);
 
 // Ends the process at once with exit code 100.
 [[noreturn]] void KillOwnProcess();

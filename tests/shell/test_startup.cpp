@@ -283,11 +283,11 @@ TEST_P(StartupTest, ClosingAsksFirstAndLogsTheExit) {
     main.show();
     QApplication::processEvents();
 
-    recorder.answer = 7; // No: the window stays and the message polling stops
+    recorder.answer = 7; // No: the window stays and internal messages keep arriving
     main.Timer1->start();
     EXPECT_FALSE(main.close());
     EXPECT_TRUE(main.isVisible());
-    EXPECT_FALSE(main.Timer1->isActive());
+    EXPECT_TRUE(main.Timer1->isActive());
     EXPECT_FALSE(MainConnection().exists("SELECT 1 FROM XTUserLog WHERE ActionContent LIKE ?", {"%退出系统%"}));
 
     recorder.answer = 6;

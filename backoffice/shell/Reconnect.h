@@ -1,0 +1,41 @@
+#pragma once
+// What every user action does with a database error that reaches it.
+//
+// Qt carries no exception through its event loop, so each action catches its
+// own errors and hands database errors to HandleActionError. When the
+// connection still answers, the error is shown; when it does not, the
+// connection is opened again once (15 s time-out) on the same server and the
+// account database; when that fails too, "无法连接到服务器！系统将退出。" is
+// shown and the program ends. The failed action is not repeated.
+
+#include <QString>
+#include <functional>
+
+class Connection;
+class DbError;
+
+enum class ConnectionRecovery {
+    Alive,       // the connection answers: the error was not a lost connection
+    Reconnected, // the connection was lost and is open again on the account database
+    Failed       // the connection was lost and could not be opened again
+};
+
+// Probes the connection and, when it is lost, reopens it once on the same
+// server, user and password and switches it to `accountDb` (no switch when
+// empty). No message.
+ConnectionRecovery RecoverConnection(Connection& c, const QString& accountDb, int timeoutSeconds = 15);
+
+// The per-action handler on the main connection and strAccountDB: shows the
+// error when the connection is alive; after a failed reconnection shows the
+// failure and ends the program (through the termination hook). Returns what
+// happened.
+ConnectionRecovery HandleActionError(const DbError& error);
+ConnectionRecovery HandleActionError(const DbError& error, Connection& c, const QString& accountDb);
+
+// Runs a user action, catching what it throws: database errors go to
+// HandleActionError, other exceptions are shown as errors.
+void RunAction(const std::function<void()>& action);
+
+// What ends the program after a failed reconnection; by default the event
+// loops are left with exit code 1. Tests replace it. An empty hook restores the default.
+void SetTerminationHook(std::function<void()> hook);

@@ -1,0 +1,218 @@
+#include "core/Numbering.h"
+
+#include "core/Globals.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/SqlHelpers.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace {
+
+void requireIdentifier(const QString& name, const char* what) {
+    if (!IsSafeIdentifier(name))
+        throw DbError(QStringLiteral("invalid %1 name: %2").arg(QLatin1String(what), name));
+}
+
+bool allDigits(QStringView text) {
+    for (QChar ch : text)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    return true;
+}
+
+qint64 intOf(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+// A date read from either engine: a typed date or date-time (PostgreSQL), or
+// the text "yyyy-MM-dd[ HH:mm:ss]" (SQLite). An invalid date for Null.
+QDate dateOf(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QDate();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+void showUnknownBill() {
+    ShowError(QStringLiteral("未找到该表相关单类型名。"));
+}
+
+// The JBBill row of the bill, locked until the transaction ends when the
+// number is taken. Columns: PreNo, BillLine, BillDate, OrderNo, the server's today.
+bool readBillRow(Connection& c, const QString& billName, bool take, QVariantList& row) {
+    const QString sql = QStringLiteral("SELECT PreNo, BillLine, BillDate, OrderNo, %1 AS Today FROM JBBill "
+                                       "WHERE BillName=?%2")
+                            .arg(c.dialect().today(), take ? c.dialect().forUpdate() : QString());
+    QSqlQuery q = c.query(sql, {billName});
+    if (!q.next()) return false;
+    row = {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+    q.finish();
+    return true;
+}
+
+// The largest value of the column that is exactly `length` characters long,
+// begins with the prefix and is all digits after it; empty when there is none.
+// Among texts of one length that are all digits, text order is number order,
+// so the index on the key answers it; the few texts of that length that are
+// not all digits are passed over a page at a time.
+QString largestDigitKey(Connection& c, const QString& table, const QString& column, int length,
+                        const QString& prefix) {
+    constexpr int kPage = 64;
+    QString below;
+    for (;;) {
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE LENGTH(%1)=?").arg(column, table);
+        QVariantList values{length};
+        if (!prefix.isEmpty()) {
+            sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(column);
+            values << Dialect::startsPattern(prefix);
+        }
+        if (!below.isNull()) {
+            sql += QStringLiteral(" AND %1 < ?").arg(column);
+            values << below;
+        }
+        sql += QStringLiteral(" ORDER BY %1 DESC").arg(column) + c.dialect().limit(kPage);
+        QSqlQuery q = c.query(sql, values);
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QString key = q.value(0).toString();
+            if (key.size() == length && key.startsWith(prefix) &&
+                allDigits(QStringView(key).mid(prefix.size()))) {
+                q.finish();
+                return key;
+            }
+            below = key;
+        }
+        q.finish();
+        if (rows < kPage) return QString();
+    }
+}
+
+} // namespace
+
+BillNoOptions CurrentBillNoOptions() {
+    BillNoOptions o;
+    o.billNoType = intBillNoType;
+    o.orderNoLength = intOrderNoLength;
+    o.orgDptNo = strOrgDptNo;
+    return o;
+}
+
+QString GetBillNo(Connection& c, const QString& billName, int take) {
+    return GetBillNo(c, billName, take, CurrentBillNoOptions());
+}
+
+QString GetBillNo(Connection& c, const QString& billName, int take, const BillNoOptions& options) {
+    if (options.billNoType == 0) return GetBillNoByDate(c, billName, take);
+    return GetBillNoByCounter(c, billName, take, options.orgDptNo, options.orderNoLength);
+}
+
+QString GetBillNoByDate(Connection& c, const QString& billName, int take) {
+    const bool taking = take != 0;
+    auto number = [&]() -> QString {
+        QVariantList row;
+        if (!readBillRow(c, billName, taking, row)) {
+            showUnknownBill();
+            return QString();
+        }
+        const QString preNo = row[0].toString().trimmed();
+        const QDate billDate = dateOf(row[2]);
+        const QDate today = dateOf(row[4]);
+        // A stored day on or after today (a clock set back) keeps its serial going.
+        QDate day = today;
+        qint64 serial = 1;
+        if (billDate.isValid() && billDate >= today) {
+            day = billDate;
+            serial = intOf(row[1]) + 1;
+        }
+        const QString result = preNo + day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') +
+                               QString::number(serial).rightJustified(4, QLatin1Char('0'));
+        if (result.size() > kMaxDailyBillNoLength)
+            throw DbError(TranslateText(QStringLiteral("无法生成新的单据编号！")) + QLatin1Char(' ') +
+                          result);
+        if (taking)
+            c.exec(QStringLiteral("UPDATE JBBill SET BillLine=?, BillDate=? WHERE BillName=?"),
+                   {serial, QDateTime(day, QTime(0, 0)), billName})
+                .finish();
+        return result;
+    };
+    return taking ? TakeUnderLock(c, QString(), number) : number();
+}
+
+QString GetBillNoByCounter(Connection& c, const QString& billName, int take) {
+    return GetBillNoByCounter(c, billName, take, strOrgDptNo, intOrderNoLength);
+}
+
+QString GetBillNoByCounter(Connection& c, const QString& billName, int take, const QString& orgDptNo,
+                           int orderNoLength) {
+    const bool taking = take != 0;
+    auto number = [&]() -> QString {
+        QVariantList row;
+        if (!readBillRow(c, billName, taking, row)) {
+            showUnknownBill();
+            return QString();
+        }
+        const qint64 n = qMax<qint64>(intOf(row[3]), 0) + 1;
+        const QString result = orgDptNo + row[0].toString().trimmed() +
+                               QString::number(n).rightJustified(qMax(orderNoLength, 0), QLatin1Char('0'));
+        if (taking)
+            c.exec(QStringLiteral("UPDATE JBBill SET OrderNo=? WHERE BillName=?"), {n, billName}).finish();
+        return result;
+    };
+    return taking ? TakeUnderLock(c, QString(), number) : number();
+}
+
+QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width) {
+    return NextSerialNo(c, table, column, width, strOrgDptNo);
+}
+
+QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width,
+                     const QString& orgDptNo) {
+    if (width >= 7) {
+        ShowError(QStringLiteral("表序号超过6位"));
+        return QString();
+    }
+    if (width < 1) throw DbError(QStringLiteral("a record serial has 1 to 6 digits, not %1").arg(width));
+    requireIdentifier(table, "table");
+    requireIdentifier(column, "column");
+    const QString org = orgDptNo.trimmed();
+    if (!allDigits(org)) throw DbError(TranslateText(QStringLiteral("机构编码只能由数字组成：")) + org);
+    if (org.size() + width > kMaxRecordKeyDigits)
+        throw DbError(TranslateText(QStringLiteral("机构编码太长，记录编号不能超过18位数字：")) + org);
+
+    return TakeUnderLock(c, table, [&]() -> QString {
+        const QString largest = largestDigitKey(c, table, column, int(org.size()) + width, org);
+        if (largest.isEmpty()) return org + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
+        const QString next = QString::number(largest.mid(org.size()).toLongLong() + 1);
+        if (next.size() > width) throw DbError(TranslateText(QStringLiteral("记录编号已用完：")) + largest);
+        return org + next.rightJustified(width, QLatin1Char('0'));
+    });
+}
+
+QString NextFixedWidthCode(Connection& c, const QString& table, const QString& column, int width) {
+    if (width < 1 || width > kMaxRecordKeyDigits)
+        throw DbError(QStringLiteral("a fixed-width code has 1 to %1 digits, not %2")
+                          .arg(kMaxRecordKeyDigits)
+                          .arg(width));
+    requireIdentifier(table, "table");
+    requireIdentifier(column, "column");
+    return TakeUnderLock(c, table, [&]() -> QString {
+        const QString largest = largestDigitKey(c, table, column, width, QString());
+        if (largest.isEmpty()) return QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
+        const QString next = QString::number(largest.toLongLong() + 1);
+        // A longer code would be handed out again by every later call.
+        if (next.size() > width) throw DbError(TranslateText(QStringLiteral("编码已用完：")) + largest);
+        return next.rightJustified(width, QLatin1Char('0'));
+    });
+}
+
+qint64 NextChangeNo(Connection& c, const QString& table, const QString& column) {
+    requireIdentifier(table, "table");
+    requireIdentifier(column, "column");
+    return TakeUnderLock(c, table, [&]() { return MaxFieldValue(c, table, column) + 1; });
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Document numbers, record keys, fixed-width codes and change numbers.
+//
+// Documents take their numbers from the counters of JBBill, one row per kind
+// of document, by one of two schemes chosen per account: a daily serial behind
+// the date (intBillNoType 0: PreNo + YYYYMMDD + "-" + serial) or a running
+// counter of a set width (any other value, manual numbering included:
+// strOrgDptNo + PreNo + counter padded to intOrderNoLength). Base records take
+// keys that continue the largest key of their table behind the organisation
+// code; codes of a fixed width continue the largest all-digit code.
+//
+// Every number that is taken for good is read and advanced under a lock inside
+// the caller's transaction (TakeUnderLock below), so two workstations saving at
+// the same moment never get the same number, and a failed save gives its
+// number back with its rollback. A caller outside a transaction gets one of its
+// own; a key or code that is inserted afterwards must be taken inside the
+// transaction that inserts it, or the lock is gone before the row exists.
+//
+// Keys and codes are text; their digits are counted in 64 bits. Table and
+// column names come from the code and are checked; every value is bound.
+
+#include "core/db/Connection.h"
+
+#include <QString>
+#include <optional>
+#include <type_traits>
+
+// The account's numbering options (intBillNoType, intOrderNoLength, strOrgDptNo).
+struct BillNoOptions {
+    int billNoType = 0;    // 0 daily serial; any other value the running counter
+    int orderNoLength = 6; // digits of the running counter
+    QString orgDptNo;      // the organisation code in front of counter numbers and record keys
+};
+// The options as the globals hold them now.
+BillNoOptions CurrentBillNoOptions();
+
+// The longest record key, in digits: organisation code plus serial.
+constexpr int kMaxRecordKeyDigits = 18;
+// The longest document number of the daily scheme.
+constexpr int kMaxDailyBillNoLength = 17;
+
+// Runs take() inside the caller's transaction, or inside a transaction of its
+// own that it commits when the caller has none. With a lock key, every other
+// taker of the same key waits until this transaction ends: a transaction-level
+// advisory lock on PostgreSQL; on SQLite the write transaction (BEGIN
+// IMMEDIATE) already excludes every other writer. Without a key the take locks
+// the row it reads itself (SELECT ... Dialect::forUpdate()).
+template <typename Take>
+auto TakeUnderLock(Connection& c, const QString& lockKey, Take&& take) -> decltype(take()) {
+    std::optional<TransactionGuard> own;
+    if (c.transactionDepth() == 0) own.emplace(c);
+    if (!lockKey.isEmpty()) {
+        const QString lock = c.dialect().advisoryLock();
+        if (!lock.isEmpty()) c.exec(lock, {lockKey.toLower()}).finish();
+    }
+    if constexpr (std::is_void_v<decltype(take())>) {
+        take();
+        if (own) own->commit();
+    } else {
+        auto result = take();
+        if (own) own->commit();
+        return result;
+    }
+}
+
+// The next document number of the bill (JBBill.BillName) by the account's
+// scheme. take 1 advances the counter (inside the caller's transaction, under
+// the row's lock); take 0 only shows the number, reserving nothing. A bill name
+// without a JBBill row shows "未找到该表相关单类型名。" and gives an empty number.
+QString GetBillNo(Connection& c, const QString& billName, int take);
+QString GetBillNo(Connection& c, const QString& billName, int take, const BillNoOptions& options);
+// The daily scheme: PreNo + the day as YYYYMMDD + "-" + the day's serial of
+// four digits. The day is the server's today, or the stored BillDate when that
+// is later (a clock set back keeps numbering on the stored day). Serials past
+// 9999 are written in full; a number longer than 17 characters is refused.
+QString GetBillNoByDate(Connection& c, const QString& billName, int take);
+// The counter scheme: organisation code + PreNo + the counter zero-padded to
+// the length (a longer counter is written in full).
+QString GetBillNoByCounter(Connection& c, const QString& billName, int take);
+QString GetBillNoByCounter(Connection& c, const QString& billName, int take, const QString& orgDptNo,
+                           int orderNoLength);
+
+// The next record key of the table: the organisation code followed by a
+// serial of the width (6 for records, 4 for categories), continuing the
+// largest key of that form. A width of 7 or more shows "表序号超过6位" and
+// gives an empty key. A key longer than 18 digits, an organisation code that
+// is not all digits and a serial that has used up its width are refused with
+// DbError.
+QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width);
+QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width,
+                     const QString& orgDptNo);
+
+// The next all-digit code of exactly the width: the largest such code plus
+// one, zero-padded ("0001" when there is none). Codes of the width that are
+// used up are refused with DbError.
+QString NextFixedWidthCode(Connection& c, const QString& table, const QString& column, int width);
+
+// The next change number of the table (DownLogNo and its kind): the largest
+// number plus one, taken under the table's lock, so rows are committed in the
+// order of their numbers and a reader that continues from the largest number
+// it has seen never skips a row.
+qint64 NextChangeNo(Connection& c, const QString& table, const QString& column);

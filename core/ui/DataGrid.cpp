@@ -1,0 +1,1177 @@
+#include "core/ui/DataGrid.h"
+
+#include "core/DMFM.h"
+#include "core/Rights.h"
+#include "core/db/DataSetModel.h"
+#include "core/ui/GridExport.h"
+#include "core/ui/GridHeader.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------------------
+// Display formats
+// ---------------------------------------------------------------------------
+
+namespace {
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+QDateTime toDateTime(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    const QString s = v.toString();
+    QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid()) t = QDateTime::fromString(s, Qt::ISODate);
+    if (!t.isValid()) {
+        const QDate day = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        if (day.isValid()) t = day.startOfDay();
+    }
+    return t;
+}
+
+bool isDigitPlace(QChar c) {
+    return c == QLatin1Char('0') || c == QLatin1Char('#');
+}
+
+QString groupThousands(const QString& digits) {
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return out;
+}
+
+QString formatNumber(const Decimal& value, const QString& format) {
+    // Literal text before the first and after the last place holder is kept.
+    int first = -1, last = -1;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (isDigitPlace(c) || c == QLatin1Char(',') || c == QLatin1Char('.')) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    }
+    const QString prefix = format.left(first);
+    const QString suffix = format.mid(last + 1);
+    const QString body = format.mid(first, last - first + 1);
+    const int point = int(body.indexOf(QLatin1Char('.')));
+    const QString intPart = point < 0 ? body : body.left(point);
+    const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
+    const int minFrac = int(fracPart.count(QLatin1Char('0')));
+    const int maxFrac = qMin(int(minFrac + fracPart.count(QLatin1Char('#'))), Decimal::kScale);
+    const int minInt = int(intPart.count(QLatin1Char('0')));
+    const bool grouping = intPart.contains(QLatin1Char(','));
+
+    QString text = value.toString(maxFrac);
+    bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative) text.remove(0, 1);
+    QString whole = text, frac;
+    const int dot = int(text.indexOf(QLatin1Char('.')));
+    if (dot >= 0) {
+        whole = text.left(dot);
+        frac = text.mid(dot + 1);
+    }
+    while (frac.size() > minFrac && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (whole == QLatin1String("0") && minInt == 0) whole.clear();
+    while (whole.size() < minInt)
+        whole.prepend(QLatin1Char('0'));
+    if (grouping) whole = groupThousands(whole);
+    if (negative && whole.count(QLatin1Char('0')) + whole.count(QLatin1Char(',')) == whole.size() &&
+        frac.count(QLatin1Char('0')) == frac.size())
+        negative = false; // "-0.00" reads as a fault
+    QString out = whole;
+    if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
+    if (out.isEmpty()) out = QStringLiteral("0");
+    return prefix + (negative ? QStringLiteral("-") : QString()) + out + suffix;
+}
+
+QString plainText(const QVariant& v, FieldType type) {
+    switch (type) {
+    case FieldType::Decimal:
+        return Decimal::fromVariant(v).toString();
+    case FieldType::DateTime: {
+        const QDateTime t = toDateTime(v);
+        if (!t.isValid()) return v.toString();
+        return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("yyyy-MM-dd"))
+                                       : t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case FieldType::Blob:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+bool isNumericType(FieldType t) {
+    return t == FieldType::Decimal || t == FieldType::Integer;
+}
+} // namespace
+
+QString FormatGridValue(const QVariant& value, FieldType type, const QString& displayFormat) {
+    if (!displayFormat.isEmpty() && !std::any_of(displayFormat.begin(), displayFormat.end(), isDigitPlace) &&
+        type != FieldType::DateTime)
+        return displayFormat; // a format without places stands for every value
+    if (isNullValue(value)) return QString();
+    if (displayFormat.isEmpty()) return plainText(value, type);
+    if (type == FieldType::DateTime) {
+        const QDateTime t = toDateTime(value);
+        return t.isValid() ? t.toString(displayFormat) : value.toString();
+    }
+    bool ok = true;
+    const Decimal d = Decimal::fromVariant(value, &ok);
+    if (!ok || (!isNumericType(type) && value.typeId() == QMetaType::QString)) return plainText(value, type);
+    return formatNumber(d, displayFormat);
+}
+
+GridColumn GridColumn::forField(const QString& fieldName, const QString& caption, int width) {
+    GridColumn c;
+    c.fieldName = fieldName;
+    c.caption = caption;
+    c.width = width;
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// The pieces
+// ---------------------------------------------------------------------------
+
+// The dataset's model with the grid's columns: captions, masking, formats,
+// alignment and read-only columns.
+class GridModel : public DataSetModel {
+  public:
+    GridModel(DataGrid* grid, DataSet* ds, const QStringList& names)
+        : DataSetModel(ds, names, grid), m_grid(grid) {}
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  private:
+    DataGrid* m_grid;
+};
+
+// The main view: keeps the cell being moved to clear of the frozen overlay and
+// keeps the overlay in place.
+class GridTableView : public QTableView {
+  public:
+    explicit GridTableView(DataGrid* grid) : QTableView(grid), m_grid(grid) {}
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+  protected:
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        m_grid->updateFrozenGeometry();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QTableView::resizeEvent(e);
+        m_grid->updateFrozenGeometry();
+    }
+
+  private:
+    DataGrid* m_grid;
+};
+
+// The footer row, drawn in line with the columns above it.
+class GridFooter : public QWidget {
+  public:
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid) {}
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    DataGrid* m_grid;
+};
+
+struct DataGrid::Private {
+    QPointer<DataSet> ds;
+    QVector<GridColumn> cols;
+    bool defaultColumns = true;
+    GridModel* model = nullptr;
+    GridTableView* view = nullptr;
+    QTableView* frozen = nullptr;
+    GridHeader* header = nullptr;
+    GridHeader* frozenHeader = nullptr;
+    QWidget* frozenLine = nullptr;
+    GridFooter* footer = nullptr;
+    QScrollBar* hbar = nullptr;
+    int frozenCount = 0;
+    int frozenWidth = 0;
+    int footerVisible = -1;               // -1: shown when any column has a footer kind
+    QHash<QString, bool> maskedFields;    // lower-case name
+    QHash<QString, QString> fieldFormats; // lower-case name
+    QVector<GridSortKey> sortKeys;
+    bool sortingEnabled = true;
+    bool readOnly = false;
+    mutable bool footerDirty = true;
+    mutable QVector<Decimal> footerValues;
+    bool syncing = false;
+    bool applying = false;
+    QVector<QMetaObject::Connection> dsConnections;
+    QVector<QMetaObject::Connection> selConnections;
+
+    int fieldOf(int column) const {
+        return ds && column >= 0 && column < cols.size() ? ds->fieldIndex(cols[column].fieldName) : -1;
+    }
+    bool isFrozen(int column) const {
+        return frozenCount > 0 && header->visualIndex(column) >= 0 &&
+               header->visualIndex(column) < frozenCount;
+    }
+};
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_grid->d->cols.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= m_grid->d->cols.size()) return QVariant();
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        if (m_grid->effectiveMasked(col))
+            return role == Qt::DisplayRole ? QString::fromLatin1(kMaskedText) : QVariant();
+        const QString format = m_grid->effectiveFormat(col);
+        const int f = fieldOfColumn(col);
+        if (role == Qt::ToolTipRole || format.isEmpty() || f < 0) {
+            if (role == Qt::ToolTipRole) return QVariant();
+            return DataSetModel::data(index, role);
+        }
+        if (index.row() >= rowCount()) return QVariant();
+        return FormatGridValue(dataSet()->valueAt(index.row(), f), dataSet()->field(f).type, format);
+    }
+    case Qt::EditRole:
+        if (m_grid->effectiveMasked(col)) return QVariant();
+        return DataSetModel::data(index, role);
+    case Qt::TextAlignmentRole: {
+        const Qt::Alignment a = m_grid->d->cols[col].alignment;
+        if (a)
+            return QVariant::fromValue(a |
+                                       ((a & Qt::AlignVertical_Mask) ? Qt::Alignment() : Qt::AlignVCenter));
+        if (m_grid->effectiveMasked(col)) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        const QVariant base = DataSetModel::data(index, role);
+        return base.isValid() ? base : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default:
+        return DataSetModel::data(index, role);
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_grid->d->cols.size()) {
+        const GridColumn& c = m_grid->d->cols[section];
+        if (role == Qt::DisplayRole) {
+            if (!c.caption.isEmpty()) return c.caption;
+            const int f = fieldOfColumn(section);
+            if (f >= 0 && !dataSet()->field(f).displayLabel.isEmpty())
+                return dataSet()->field(f).displayLabel;
+            return c.fieldName;
+        }
+        if (role == Qt::BackgroundRole) return c.titleColor.isValid() ? QVariant(c.titleColor) : QVariant();
+        if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignCenter);
+    }
+    return DataSetModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags fl = DataSetModel::flags(index);
+    if (!index.isValid() || index.column() >= m_grid->d->cols.size()) return fl;
+    if (m_grid->d->readOnly || m_grid->d->cols[index.column()].readOnly ||
+        m_grid->effectiveMasked(index.column()))
+        fl &= ~Qt::ItemIsEditable;
+    return fl;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    m_grid->d->syncing = true; // the dataset moves to the edited row itself
+    const bool ok = DataSetModel::setData(index, value, role);
+    m_grid->d->syncing = false;
+    if (!ok && !lastError().isEmpty()) emit m_grid->editFailed(lastError());
+    return ok;
+}
+
+void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid()) return;
+    DataGrid::Private* d = m_grid->d.get();
+    QScrollBar* h = horizontalScrollBar();
+    if (d->isFrozen(index.column())) {
+        // A frozen cell is always in sight sideways: scroll only up and down.
+        const int keep = h->value();
+        QTableView::scrollTo(index, hint);
+        h->setValue(keep);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+    const QRect r = visualRect(index);
+    if (d->frozenCount > 0 && r.left() < d->frozenWidth)
+        h->setValue(h->value() - (d->frozenWidth - r.left()));
+}
+
+QSize GridFooter::sizeHint() const {
+    QFont f = font();
+    f.setBold(true);
+    return QSize(100, QFontMetrics(f).height() + 10);
+}
+
+void GridFooter::paintEvent(QPaintEvent*) {
+    DataGrid::Private* d = m_grid->d.get();
+    QPainter p(this);
+    const QColor background(0xFB, 0xF6, 0xE3);
+    const QColor line(0xC3, 0xCB, 0xD6);
+    p.fillRect(rect(), background);
+    p.setPen(line);
+    p.drawLine(0, 0, width(), 0);
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    const QFontMetrics fm(bold);
+
+    QWidget* vp = d->view->viewport();
+    const int vpLeft = vp->mapTo(m_grid, QPoint(0, 0)).x() - x();
+    const int vpRight = vpLeft + vp->width();
+    const int frozenRight = vpLeft + (d->frozenCount > 0 ? d->frozenWidth : 0);
+    auto paintCell = [&](int col, int left, int width, int clipLeft) {
+        if (width <= 0) return;
+        QRect cell(left, 1, width, height() - 1);
+        const QRect clip = cell.intersected(QRect(clipLeft, 0, vpRight - clipLeft, height()));
+        if (clip.isEmpty()) return;
+        p.save();
+        p.setClipRect(clip);
+        p.setPen(line);
+        p.drawLine(cell.topRight(), cell.bottomRight());
+        const QString text = m_grid->footerText(col);
+        if (!text.isEmpty()) {
+            Qt::Alignment a = d->cols[col].alignment;
+            if (!a) {
+                const int f = d->fieldOf(col);
+                const bool number = d->cols[col].footer == FooterKind::Sum ||
+                                    d->cols[col].footer == FooterKind::Count ||
+                                    (f >= 0 && isNumericType(d->ds->field(f).type));
+                a = number ? Qt::AlignRight : Qt::AlignLeft;
+            }
+            a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            p.setPen(QColor(0x22, 0x2B, 0x36));
+            const QRect textRect = cell.adjusted(4, 0, -4, 0);
+            p.drawText(textRect, int(a), fm.elidedText(text, Qt::ElideRight, textRect.width()));
+        }
+        p.restore();
+    };
+    // Scrolling columns first, clipped to the right of the frozen ones.
+    for (int v = 0; v < d->header->count(); ++v) {
+        const int col = d->header->logicalIndex(v);
+        if (d->header->isSectionHidden(col) || d->isFrozen(col)) continue;
+        paintCell(col, vpLeft + d->header->sectionViewportPosition(col), d->header->sectionSize(col),
+                  frozenRight);
+    }
+    if (d->frozenCount > 0) {
+        for (int v = 0; v < d->frozenCount && v < d->header->count(); ++v) {
+            const int col = d->header->logicalIndex(v);
+            if (d->header->isSectionHidden(col)) continue;
+            paintCell(col, vpLeft + d->frozenHeader->sectionViewportPosition(col),
+                      d->header->sectionSize(col), vpLeft);
+        }
+        p.setPen(QColor(0x8F, 0xA3, 0xBF));
+        p.drawLine(frozenRight, 0, frozenRight, height());
+        p.drawLine(frozenRight + 1, 0, frozenRight + 1, height());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// DataGrid
+// ---------------------------------------------------------------------------
+
+namespace {
+void styleView(QTableView* v) {
+    v->setFrameShape(QFrame::NoFrame);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setAlternatingRowColors(true);
+    v->setWordWrap(false);
+    v->setTextElideMode(Qt::ElideRight);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setMinimumSectionSize(12);
+    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 8);
+    QPalette pal = v->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, QColor(0xF4, 0xF7, 0xFB));
+    pal.setColor(QPalette::Highlight, QColor(0xC9, 0xDE, 0xF7));
+    pal.setColor(QPalette::HighlightedText, QColor(0x10, 0x18, 0x20));
+    pal.setColor(QPalette::Text, QColor(0x1A, 0x1F, 0x26));
+    v->setPalette(pal);
+    v->setStyleSheet(QStringLiteral("QTableView { gridline-color: #dfe4ea; }"));
+}
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d(std::make_unique<Private>()) {
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+
+    d->view = new GridTableView(this);
+    d->view->setObjectName(QStringLiteral("gridView"));
+    d->header = new GridHeader(d->view);
+    d->view->setHorizontalHeader(d->header);
+    d->header->setSectionsMovable(true);
+    d->header->setStretchLastSection(false);
+    styleView(d->view);
+    d->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    d->frozen = new QTableView(d->view);
+    d->frozen->setObjectName(QStringLiteral("frozenView"));
+    d->frozenHeader = new GridHeader(d->frozen);
+    d->frozen->setHorizontalHeader(d->frozenHeader);
+    styleView(d->frozen);
+    d->frozen->setFocusPolicy(Qt::NoFocus);
+    d->frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->frozen->hide();
+    d->view->viewport()->stackUnder(d->frozen);
+    d->frozenLine = new QWidget(d->view);
+    d->frozenLine->setAutoFillBackground(true);
+    QPalette linePal = d->frozenLine->palette();
+    linePal.setColor(QPalette::Window, QColor(0x8F, 0xA3, 0xBF));
+    d->frozenLine->setPalette(linePal);
+    d->frozenLine->hide();
+
+    d->footer = new GridFooter(this);
+    d->footer->setObjectName(QStringLiteral("gridFooter"));
+    d->hbar = new QScrollBar(Qt::Horizontal, this);
+    d->hbar->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(d->view, 1);
+    layout->addWidget(d->footer);
+    layout->addWidget(d->hbar);
+    d->footer->hide();
+
+    // The scroll bar below the footer drives the view's own (hidden) one.
+    QScrollBar* inner = d->view->horizontalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, [this] { syncScrollBar(); });
+    connect(inner, &QScrollBar::valueChanged, this, [this](int v) {
+        if (d->hbar->value() != v) d->hbar->setValue(v);
+        d->footer->update();
+    });
+    connect(d->hbar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    // Up and down scrolling is shared with the frozen overlay.
+    connect(d->view->verticalScrollBar(), &QScrollBar::valueChanged, d->frozen->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(d->frozen->verticalScrollBar(), &QScrollBar::valueChanged, d->view->verticalScrollBar(),
+            &QScrollBar::setValue);
+
+    connect(d->header, &QHeaderView::sectionResized, this, [this](int col, int oldSize, int newSize) {
+        if (d->header->isSectionHidden(col)) return; // hiding is not a width
+        if (col < d->cols.size()) d->cols[col].width = newSize;
+        if (d->frozen->columnWidth(col) != newSize) d->frozen->setColumnWidth(col, newSize);
+        updateFrozenGeometry();
+        d->footer->update();
+        if (!d->applying && oldSize != newSize) emit columnResized(col, oldSize, newSize);
+    });
+    connect(d->frozenHeader, &QHeaderView::sectionResized, this, [this](int col, int, int newSize) {
+        if (d->frozenHeader->isSectionHidden(col) || newSize <= 0) return;
+        if (d->view->columnWidth(col) != newSize) d->view->setColumnWidth(col, newSize);
+    });
+    connect(d->header, &QHeaderView::sectionMoved, this, [this](int col, int from, int to) {
+        updateFrozenColumns();
+        d->footer->update();
+        if (!d->applying) emit columnMoved(col, from, to);
+    });
+    connect(d->header, &GridHeader::titleClicked, this,
+            [this](int col, Qt::KeyboardModifiers m) { onTitleClicked(col, m); });
+    connect(d->frozenHeader, &GridHeader::titleClicked, this,
+            [this](int col, Qt::KeyboardModifiers m) { onTitleClicked(col, m); });
+    auto doubleClick = [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column()); };
+    connect(d->view, &QAbstractItemView::doubleClicked, this, doubleClick);
+    connect(d->frozen, &QAbstractItemView::doubleClicked, this, doubleClick);
+
+    setReadOnly(false);
+    setDataSet(nullptr);
+}
+
+DataGrid::~DataGrid() {
+    for (const auto& c : d->dsConnections)
+        disconnect(c);
+    // The parts call back into the private data while they go; they go first.
+    delete d->view;
+    delete d->footer;
+    delete d->hbar;
+    delete d->model;
+}
+
+DataSet* DataGrid::dataSet() const {
+    return d->ds;
+}
+QAbstractItemModel* DataGrid::model() const {
+    return d->model;
+}
+QTableView* DataGrid::view() const {
+    return d->view;
+}
+QTableView* DataGrid::frozenView() const {
+    return d->frozen;
+}
+QWidget* DataGrid::footerWidget() const {
+    return d->footer;
+}
+GridHeader* DataGrid::header() const {
+    return d->header;
+}
+
+void DataGrid::setDataSet(DataSet* dataSet) {
+    for (const auto& c : d->dsConnections)
+        disconnect(c);
+    d->dsConnections.clear();
+    d->ds = dataSet;
+    if (d->defaultColumns) {
+        d->cols.clear();
+        if (dataSet)
+            for (int f = 0; f < dataSet->fieldCount(); ++f)
+                d->cols << GridColumn::forField(dataSet->field(f).name);
+    }
+    QStringList names;
+    for (const GridColumn& c : d->cols)
+        names << c.fieldName;
+    GridModel* old = d->model;
+    d->model = new GridModel(this, dataSet, names);
+    d->view->setModel(d->model);
+    d->frozen->setModel(d->model);
+    d->frozen->setSelectionModel(d->view->selectionModel());
+    delete old;
+    for (const auto& c : d->selConnections)
+        disconnect(c);
+    d->selConnections.clear();
+    d->selConnections << connect(d->view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                                 [this](const QModelIndex& cur) { onViewCurrentChanged(cur.row()); });
+    connectDataSet();
+    applyColumnsToViews();
+    if (d->ds && d->ds->isActive() && d->ds->sortText() != sortText())
+        onDataSetReset();
+    else
+        onDataSetCurrentChanged(d->ds ? d->ds->currentRow() : -1);
+    invalidateFooter();
+}
+
+void DataGrid::connectDataSet() {
+    if (!d->ds) return;
+    DataSet* ds = d->ds;
+    d->dsConnections << connect(ds, &DataSet::reset, this, [this] { onDataSetReset(); });
+    d->dsConnections << connect(ds, &DataSet::rowChanged, this, [this](int) { invalidateFooter(); });
+    d->dsConnections << connect(ds, &DataSet::rowInserted, this, [this](int) { invalidateFooter(); });
+    d->dsConnections << connect(ds, &DataSet::rowRemoved, this, [this](int) { invalidateFooter(); });
+    d->dsConnections << connect(ds, &DataSet::currentChanged, this,
+                                [this](int row) { onDataSetCurrentChanged(row); });
+}
+
+void DataGrid::onDataSetReset() {
+    DataSet* ds = d->ds;
+    if (!ds) return;
+    if (d->defaultColumns) {
+        QStringList now, fields;
+        for (const GridColumn& c : d->cols)
+            now << c.fieldName;
+        for (int f = 0; f < ds->fieldCount(); ++f)
+            fields << ds->field(f).name;
+        if (now != fields) {
+            d->cols.clear();
+            for (const QString& f : fields)
+                d->cols << GridColumn::forField(f);
+            d->model->setFieldNames(fields);
+            applyColumnsToViews();
+        }
+    }
+    // Marks follow the dataset's own sort, whoever set it.
+    if (QString(ds->sortText())
+            .remove(QLatin1Char(' '))
+            .compare(QString(sortText()).remove(QLatin1Char(' ')), Qt::CaseInsensitive) != 0) {
+        QVector<GridSortKey> keys;
+        for (const QString& part : ds->sortText().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList words = part.simplified().split(QLatin1Char(' '));
+            const int col = columnOfField(words.value(0));
+            if (col < 0) continue;
+            keys.append({col, !(words.size() > 1 &&
+                                words.last().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)});
+        }
+        d->sortKeys = keys;
+        applySortMarks();
+    }
+    invalidateFooter();
+    onDataSetCurrentChanged(ds->currentRow());
+}
+
+void DataGrid::onDataSetCurrentChanged(int row) {
+    if (d->syncing) return;
+    d->syncing = true;
+    QItemSelectionModel* sel = d->view->selectionModel();
+    if (row >= 0 && row < d->model->rowCount()) {
+        int col = sel->currentIndex().isValid() ? sel->currentIndex().column() : -1;
+        if (col < 0 || d->header->isSectionHidden(col)) {
+            col = 0;
+            for (int v = 0; v < d->header->count(); ++v)
+                if (!d->header->isSectionHidden(d->header->logicalIndex(v))) {
+                    col = d->header->logicalIndex(v);
+                    break;
+                }
+        }
+        const QModelIndex idx = d->model->index(row, col);
+        sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (isVisible()) d->view->scrollTo(idx);
+    } else {
+        sel->clear();
+    }
+    d->syncing = false;
+    emit currentRowChanged(row);
+}
+
+void DataGrid::onViewCurrentChanged(int row) {
+    if (d->syncing || !d->ds || row < 0) return;
+    d->syncing = true;
+    try {
+        d->ds->setCurrentRow(row);
+    } catch (const std::exception& e) {
+        emit editFailed(QString::fromStdString(e.what()));
+    }
+    d->syncing = false;
+    // Posting on the way may have refused the move or hidden a row: show where the dataset is.
+    if (d->ds->currentRow() != row)
+        onDataSetCurrentChanged(d->ds->currentRow());
+    else
+        emit currentRowChanged(row);
+}
+
+// ---- columns -----------------------------------------------------------------------------
+
+void DataGrid::setColumns(const QVector<GridColumn>& columns) {
+    d->defaultColumns = false;
+    d->cols = columns;
+    d->sortKeys.clear();
+    QStringList names;
+    for (const GridColumn& c : d->cols)
+        names << c.fieldName;
+    d->model->setFieldNames(names);
+    // A new column set starts in its own order.
+    d->applying = true;
+    for (int i = 0; i < d->header->count(); ++i)
+        if (d->header->visualIndex(i) != i) d->header->moveSection(d->header->visualIndex(i), i);
+    d->applying = false;
+    applyColumnsToViews();
+    applySortMarks();
+    invalidateFooter();
+    onDataSetCurrentChanged(d->ds ? d->ds->currentRow() : -1);
+}
+
+void DataGrid::resetColumns() {
+    d->defaultColumns = true;
+    QVector<GridColumn> cols;
+    if (d->ds)
+        for (int f = 0; f < d->ds->fieldCount(); ++f)
+            cols << GridColumn::forField(d->ds->field(f).name);
+    setColumns(cols);
+    d->defaultColumns = true;
+}
+
+QVector<GridColumn> DataGrid::columns() const {
+    return d->cols;
+}
+int DataGrid::columnCount() const {
+    return int(d->cols.size());
+}
+GridColumn DataGrid::column(int column) const {
+    return d->cols.value(column);
+}
+
+int DataGrid::columnOfField(const QString& fieldName) const {
+    for (int i = 0; i < d->cols.size(); ++i)
+        if (d->cols[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVector<int> DataGrid::columnOrder() const {
+    QVector<int> order;
+    for (int v = 0; v < d->header->count(); ++v)
+        order << d->header->logicalIndex(v);
+    return order;
+}
+
+void DataGrid::moveColumn(int column, int toVisualIndex) {
+    const int from = d->header->visualIndex(column);
+    if (from < 0 || toVisualIndex < 0 || toVisualIndex >= d->header->count()) return;
+    d->header->moveSection(from, toVisualIndex);
+}
+
+int DataGrid::columnWidth(int column) const {
+    return d->view->columnWidth(column);
+}
+
+void DataGrid::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= d->cols.size()) return;
+    d->view->setColumnWidth(column, width);
+}
+
+void DataGrid::setColumnVisible(int column, bool visible) {
+    if (column < 0 || column >= d->cols.size()) return;
+    d->cols[column].visible = visible;
+    applyColumnsToViews();
+}
+
+bool DataGrid::isColumnVisible(int column) const {
+    return d->cols.value(column).visible;
+}
+
+void DataGrid::setColumnReadOnly(int column, bool readOnly) {
+    if (column >= 0 && column < d->cols.size()) d->cols[column].readOnly = readOnly;
+}
+
+void DataGrid::setColumnCaption(int column, const QString& caption) {
+    if (column < 0 || column >= d->cols.size()) return;
+    d->cols[column].caption = caption;
+    applyColumnsToViews();
+}
+
+void DataGrid::setColumnDisplayFormat(int column, const QString& format) {
+    if (column < 0 || column >= d->cols.size()) return;
+    d->cols[column].displayFormat = format;
+    d->view->viewport()->update();
+    d->frozen->viewport()->update();
+    d->footer->update();
+}
+
+void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment) {
+    if (column < 0 || column >= d->cols.size()) return;
+    d->cols[column].alignment = alignment;
+    d->view->viewport()->update();
+    d->frozen->viewport()->update();
+    d->footer->update();
+}
+
+void DataGrid::setColumnTag(int column, int tag) {
+    if (column >= 0 && column < d->cols.size()) d->cols[column].tag = tag;
+}
+
+void DataGrid::setTitleColor(int column, const QColor& color) {
+    if (column < 0 || column >= d->cols.size()) return;
+    d->cols[column].titleColor = color;
+    d->header->viewport()->update();
+    d->frozenHeader->viewport()->update();
+}
+
+void DataGrid::setFieldMasked(const QString& fieldName, bool masked) {
+    d->maskedFields[fieldName.toLower()] = masked;
+    // A masked column must not stay a sort key: its order would tell what the mask hides.
+    QVector<GridSortKey> keys;
+    for (const GridSortKey& k : d->sortKeys)
+        if (!effectiveMasked(k.column)) keys << k;
+    if (keys.size() != d->sortKeys.size()) setSortKeys(keys);
+    d->view->viewport()->update();
+    d->frozen->viewport()->update();
+    d->footer->update();
+}
+
+void DataGrid::setFieldDisplayFormat(const QString& fieldName, const QString& format) {
+    d->fieldFormats[fieldName.toLower()] = format;
+    d->view->viewport()->update();
+    d->frozen->viewport()->update();
+    invalidateFooter();
+}
+
+bool DataGrid::isColumnMasked(int column) const {
+    return effectiveMasked(column);
+}
+QString DataGrid::displayFormat(int column) const {
+    return effectiveFormat(column);
+}
+
+bool DataGrid::effectiveMasked(int column) const {
+    if (column < 0 || column >= d->cols.size()) return false;
+    const GridColumn& c = d->cols[column];
+    return c.masked || d->maskedFields.value(c.fieldName.toLower(), false);
+}
+
+QString DataGrid::effectiveFormat(int column) const {
+    if (column < 0 || column >= d->cols.size()) return QString();
+    const GridColumn& c = d->cols[column];
+    if (!c.displayFormat.isEmpty()) return c.displayFormat;
+    return d->fieldFormats.value(c.fieldName.toLower());
+}
+
+QStringList DataGrid::titleLevels(int column) const {
+    if (column < 0 || column >= d->cols.size()) return {};
+    return d->model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('|'));
+}
+
+int DataGrid::titleLevelCount() const {
+    return d->header->levelCount();
+}
+
+void DataGrid::applyColumnsToViews() {
+    d->applying = true;
+    int levels = 1;
+    for (int i = 0; i < d->cols.size(); ++i) {
+        const GridColumn& c = d->cols[i];
+        d->view->setColumnHidden(i, !c.visible);
+        if (d->view->columnWidth(i) != c.width) d->view->setColumnWidth(i, c.width);
+        d->frozen->setColumnWidth(i, c.width);
+        if (c.visible) levels = qMax(levels, int(titleLevels(i).size()));
+    }
+    d->applying = false;
+    d->header->setLevelCount(levels);
+    d->frozenHeader->setLevelCount(levels);
+    d->header->viewport()->update();
+    updateFrozenColumns();
+    bool anyFooter = false;
+    for (const GridColumn& c : d->cols)
+        anyFooter = anyFooter || c.footer != FooterKind::None;
+    d->footer->setVisible(d->footerVisible < 0 ? anyFooter : d->footerVisible == 1);
+    d->view->updateGeometry();
+}
+
+// ---- footer ------------------------------------------------------------------------------------
+
+void DataGrid::setFooterVisible(bool visible) {
+    d->footerVisible = visible ? 1 : 0;
+    d->footer->setVisible(visible);
+}
+
+bool DataGrid::isFooterVisible() const {
+    return !d->footer->isHidden();
+}
+
+void DataGrid::setFooter(int column, FooterKind kind, const QString& text) {
+    if (column < 0 || column >= d->cols.size()) return;
+    d->cols[column].footer = kind;
+    d->cols[column].footerText = text;
+    applyColumnsToViews();
+    invalidateFooter();
+}
+
+void DataGrid::invalidateFooter() {
+    d->footerDirty = true;
+    d->footer->update();
+}
+
+void DataGrid::computeFooter() const {
+    d->footerDirty = false;
+    d->footerValues = QVector<Decimal>(d->cols.size());
+    DataSet* ds = d->ds;
+    if (!ds || !ds->isActive()) return;
+    struct Sum {
+        int column;
+        int field;
+    };
+    QVector<Sum> sums;
+    for (int i = 0; i < d->cols.size(); ++i) {
+        if (d->cols[i].footer == FooterKind::Count) d->footerValues[i] = Decimal(ds->rowCount());
+        if (d->cols[i].footer != FooterKind::Sum) continue;
+        const int f = d->fieldOf(i);
+        if (f >= 0) sums.append({i, f});
+    }
+    if (sums.isEmpty()) return;
+    // One pass over the rows for every sum.
+    const int rows = ds->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        for (const Sum& s : sums) {
+            const QVariant v = ds->valueAt(r, s.field);
+            if (isNullValue(v)) continue;
+            bool ok = true;
+            const Decimal x = Decimal::fromVariant(v, &ok);
+            if (ok) d->footerValues[s.column] += x;
+        }
+    }
+}
+
+Decimal DataGrid::footerValue(int column) const {
+    if (column < 0 || column >= d->cols.size()) return Decimal();
+    if (d->footerDirty || d->footerValues.size() != d->cols.size()) computeFooter();
+    return d->footerValues[column];
+}
+
+QString DataGrid::footerText(int column) const {
+    if (column < 0 || column >= d->cols.size()) return QString();
+    const GridColumn& c = d->cols[column];
+    switch (c.footer) {
+    case FooterKind::None:
+        return QString();
+    case FooterKind::Text:
+        return c.footerText;
+    case FooterKind::Count:
+        if (effectiveMasked(column)) return QString::fromLatin1(kMaskedText);
+        return QString::number(footerValue(column).units() / Decimal::kOne);
+    case FooterKind::Sum: {
+        if (effectiveMasked(column)) return QString::fromLatin1(kMaskedText);
+        const Decimal sum = footerValue(column);
+        const QString format = effectiveFormat(column);
+        if (!format.isEmpty()) return FormatGridValue(QVariant::fromValue(sum), FieldType::Decimal, format);
+        return sum.toString();
+    }
+    }
+    return QString();
+}
+
+// ---- sorting ---------------------------------------------------------------------------------
+
+void DataGrid::setSortingEnabled(bool enabled) {
+    d->sortingEnabled = enabled;
+}
+bool DataGrid::isSortingEnabled() const {
+    return d->sortingEnabled;
+}
+QVector<GridSortKey> DataGrid::sortKeys() const {
+    return d->sortKeys;
+}
+
+QString DataGrid::sortText() const {
+    QStringList parts;
+    for (const GridSortKey& k : d->sortKeys)
+        if (k.column >= 0 && k.column < d->cols.size())
+            parts << d->cols[k.column].fieldName +
+                         (k.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    return parts.join(QLatin1Char(','));
+}
+
+void DataGrid::setSortKeys(const QVector<GridSortKey>& keys) {
+    QVector<GridSortKey> clean;
+    for (const GridSortKey& k : keys)
+        if (k.column >= 0 && k.column < d->cols.size()) clean << k;
+    d->sortKeys = clean;
+    applySortMarks();
+    const QString text = sortText();
+    if (d->ds && d->ds->isActive()) {
+        try {
+            d->ds->sort(text);
+        } catch (const std::exception& e) {
+            emit editFailed(QString::fromStdString(e.what()));
+        }
+    }
+    emit sortChanged(text);
+}
+
+void DataGrid::applySortMarks() {
+    QHash<int, GridHeader::SortMark> marks;
+    for (int i = 0; i < d->sortKeys.size(); ++i)
+        marks.insert(d->sortKeys[i].column, {i + 1, d->sortKeys[i].ascending});
+    d->header->setSortMarks(marks);
+    d->frozenHeader->setSortMarks(marks);
+}
+
+void DataGrid::clickTitle(int column, bool addToSort) {
+    if (column < 0 || column >= d->cols.size() || effectiveMasked(column)) return;
+    if (d->ds && d->ds->isActive() && d->fieldOf(column) < 0) return;
+    QVector<GridSortKey> keys = d->sortKeys;
+    int at = -1;
+    for (int i = 0; i < keys.size(); ++i)
+        if (keys[i].column == column) at = i;
+    if (addToSort) {
+        if (at >= 0)
+            keys[at].ascending = !keys[at].ascending;
+        else
+            keys.append({column, true});
+    } else if (keys.size() == 1 && at == 0) {
+        keys[0].ascending = !keys[0].ascending;
+    } else {
+        keys = {{column, true}};
+    }
+    setSortKeys(keys);
+}
+
+void DataGrid::onTitleClicked(int column, Qt::KeyboardModifiers modifiers) {
+    if (!d->sortingEnabled) return;
+    clickTitle(column, modifiers.testFlag(Qt::ControlModifier));
+}
+
+// ---- frozen columns -------------------------------------------------------------------------
+
+void DataGrid::setFrozenColumns(int n) {
+    d->frozenCount = qMax(0, n);
+    updateFrozenColumns();
+}
+
+int DataGrid::frozenColumns() const {
+    return d->frozenCount;
+}
+
+void DataGrid::updateFrozenColumns() {
+    const int n = qMin(d->frozenCount, int(d->header->count()));
+    if (n <= 0) {
+        d->frozen->hide();
+        d->frozenLine->hide();
+        d->frozenWidth = 0;
+        d->footer->update();
+        return;
+    }
+    // The overlay shows the first n columns as the main title bar orders them.
+    QHeaderView* fh = d->frozen->horizontalHeader();
+    for (int v = 0; v < d->header->count(); ++v) {
+        const int col = d->header->logicalIndex(v);
+        if (fh->visualIndex(col) != v) fh->moveSection(fh->visualIndex(col), v);
+        d->frozen->setColumnHidden(col, v >= n || d->header->isSectionHidden(col));
+    }
+    d->frozen->show();
+    d->frozenLine->show();
+    updateFrozenGeometry();
+}
+
+void DataGrid::updateFrozenGeometry() {
+    if (!d->frozen || !d->header) return;
+    syncScrollBar();
+    if (d->frozenCount <= 0 || d->frozen->isHidden()) return;
+    int width = 0;
+    for (int v = 0; v < d->frozenCount && v < d->header->count(); ++v) {
+        const int col = d->header->logicalIndex(v);
+        if (!d->header->isSectionHidden(col)) width += d->header->sectionSize(col);
+    }
+    d->frozenWidth = width;
+    const int fw = d->view->frameWidth();
+    const QRect vp = d->view->viewport()->geometry();
+    d->frozen->setGeometry(vp.left(), fw, width, vp.bottom() + 1 - fw);
+    d->frozenLine->setGeometry(vp.left() + width, fw, 2, vp.bottom() + 1 - fw);
+    d->frozenLine->raise();
+    d->footer->update();
+}
+
+void DataGrid::syncScrollBar() {
+    if (!d->hbar) return;
+    QScrollBar* inner = d->view->horizontalScrollBar();
+    d->hbar->setRange(inner->minimum(), inner->maximum());
+    d->hbar->setPageStep(inner->pageStep());
+    d->hbar->setSingleStep(inner->singleStep());
+    d->hbar->setValue(inner->value());
+    d->hbar->setVisible(inner->maximum() > inner->minimum());
+}
+
+// ---- behaviour -------------------------------------------------------------------------------
+
+void DataGrid::setReadOnly(bool readOnly) {
+    d->readOnly = readOnly;
+    const auto triggers = readOnly ? QAbstractItemView::NoEditTriggers
+                                   : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed;
+    d->view->setEditTriggers(triggers);
+    d->frozen->setEditTriggers(triggers);
+}
+
+bool DataGrid::isReadOnly() const {
+    return d->readOnly;
+}
+int DataGrid::currentRow() const {
+    return d->ds ? d->ds->currentRow() : -1;
+}
+
+int DataGrid::currentColumn() const {
+    const QModelIndex i = d->view->selectionModel()->currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+void DataGrid::setCurrentCell(int row, int column) {
+    const QModelIndex idx = d->model->index(row, column);
+    if (!idx.isValid()) return;
+    d->view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    d->view->scrollTo(idx);
+}
+
+QString DataGrid::cellText(int row, int column) const {
+    return d->model->data(d->model->index(row, column), Qt::DisplayRole).toString();
+}
+
+void DataGrid::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    updateFrozenGeometry();
+}
+
+// ---------------------------------------------------------------------------
+// Price masking
+// ---------------------------------------------------------------------------
+
+void ApplyPriceMask(DataGrid& grid, const QStringList& fieldNames, bool canView) {
+    for (const QString& name : fieldNames) {
+        if (name.trimmed().isEmpty()) continue;
+        grid.setFieldMasked(name, !canView);
+        if (canView) grid.setFieldDisplayFormat(name, QStringLiteral("0.###"));
+    }
+}
+
+void MaskCostPrice(DataGrid& grid, Connection& c, const QStringList& fieldNames) {
+    ApplyPriceMask(grid, fieldNames, HasModuleRight(c, QStringLiteral("CostPriceView")));
+}
+
+void MaskBuyPrice(DataGrid& grid, Connection& c, const QStringList& fieldNames) {
+    ApplyPriceMask(grid, fieldNames, HasModuleRight(c, QStringLiteral("BPriceView")));
+}
+
+void MaskCostPrice(DataGrid& grid, const QStringList& fieldNames) {
+    MaskCostPrice(grid, MainConnection(), fieldNames);
+}
+
+void MaskBuyPrice(DataGrid& grid, const QStringList& fieldNames) {
+    MaskBuyPrice(grid, MainConnection(), fieldNames);
+}
+
+// ---------------------------------------------------------------------------
+// Export source
+// ---------------------------------------------------------------------------
+
+namespace {
+// The grid's date formats are Qt's ("M" month, "m" minute); the export reads
+// "m" as month and "n" as minute.
+QString exportDateFormat(const QString& qtFormat) {
+    QString out = qtFormat;
+    for (QChar& c : out) {
+        if (c == QLatin1Char('m'))
+            c = QLatin1Char('n');
+        else if (c == QLatin1Char('M'))
+            c = QLatin1Char('m');
+    }
+    return out;
+}
+} // namespace
+
+ExportSource ExportSourceFromGrid(const DataGrid& grid) {
+    ExportSource source;
+    DataSet* ds = grid.dataSet();
+    source.dataSet = ds;
+    const QAbstractItemModel* model = grid.model();
+    for (int col : grid.columnOrder()) {
+        const GridColumn c = grid.column(col);
+        ExportColumn e;
+        e.fieldName = c.fieldName;
+        e.caption = model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        e.width = grid.columnWidth(col) > 0 ? grid.columnWidth(col) : c.width;
+        e.visible = c.visible;
+        e.masked = grid.isColumnMasked(col);
+        const int f = ds ? ds->fieldIndex(c.fieldName) : -1;
+        QString format = grid.displayFormat(col);
+        if (f >= 0 && ds->field(f).type == FieldType::DateTime) format = exportDateFormat(format);
+        e.displayFormat = format;
+        switch (c.footer) {
+        case FooterKind::Sum:
+            e.footerSum = true;
+            break;
+        case FooterKind::Count:
+            e.footerValue = ds && ds->isActive() ? ds->rowCount() : 0;
+            break;
+        case FooterKind::Text:
+            e.footerValue = c.footerText;
+            break;
+        case FooterKind::None:
+            break;
+        }
+        source.columns << e;
+    }
+    return source;
+}

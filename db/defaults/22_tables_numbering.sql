@@ -1,0 +1,35 @@
+-- Table-list rows of the numbering counters, the goods and the current stock
+-- (levels as in 20_tables.sql), and the document-number counters a new account
+-- starts with.
+
+-- The counters ship with the account and survive the reset and the carry-over,
+-- which only set them back to Null.
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBBill', 0, 1);
+-- Goods sit at level 1 so that their colour and size groups can be referenced.
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBGoods', 1, 0);
+-- Current stock references the goods.
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCurrStore', 2, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCurrStoreCS', 2, 0);
+
+-- One counter per kind of document: the master table and its number prefix.
+INSERT INTO JBBill(BillName, PreNo) VALUES ('JHOrder', 'PO');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('JHReOrder', 'PR');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CKJHCheck', 'PK');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('JHExpense', 'CY');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('JHPay', 'CF');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('XSOrder', 'XD');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('XSReOrder', 'XT');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CKXSCheck', 'XJ');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('XSExpens', 'XF');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('XSReceive', 'XS');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CWExpense', 'FY');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CWInCome', 'SR');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CWBank', 'CQ');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CKInitStore', 'QC');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CKMove', 'DB');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CKOtherInOut', 'SF');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CKCombine', 'ZZ');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CKDepart', 'CD');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('CKLose', 'BS');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('SCMPlan', 'MP');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('SCManuOrder', 'SC');

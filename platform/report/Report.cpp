@@ -1,0 +1,69 @@
+#include "platform/report/Report.h"
+
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRenderer.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+std::function<QString()>& PrinterLookup() {
+    static std::function<QString()> lookup;
+    return lookup;
+}
+} // namespace
+
+QString DefaultPrinterName() {
+    if (PrinterLookup()) return PrinterLookup()();
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    return info.isNull() ? QString() : info.printerName();
+}
+
+void SetDefaultPrinterLookup(std::function<QString()> lookup) {
+    PrinterLookup() = std::move(lookup);
+}
+
+bool PrintToDefaultPrinter(const PreparedReport& report) {
+    const QString name = DefaultPrinterName();
+    if (name.isEmpty()) {
+        ShowError(TranslateText(QString::fromUtf8(kNoDefaultPrinterText)));
+        return false;
+    }
+    QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+    printer.setDocName(report.title);
+    printer.setFullPage(true);
+    printer.setCopyCount(1);
+    printer.setCollateCopies(true);
+    printer.setPrintRange(QPrinter::AllPages);
+    SetReportPageLayout(printer, report);
+    if (!printer.isValid() || !RenderReport(report, printer)) {
+        ShowError(TranslateText(QString::fromUtf8(kPrintFailedText)), name);
+        return false;
+    }
+    return true;
+}
+
+bool Report::showOrPrint(bool preview, QWidget* parent) const {
+    PreparedReport prepared;
+    try {
+        prepared = prepare();
+    } catch (const std::exception& e) {
+        ShowError(TranslateText(QString::fromUtf8(kPrintFailedText)), QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!preview) return PrintToDefaultPrinter(prepared);
+    ReportPreviewDialog dialog(std::move(prepared), parent);
+    dialog.exec();
+    return true;
+}
+
+bool Report::exportPdf(const QString& fileName, QString* error) const {
+    try {
+        return WriteReportPdf(prepare(), fileName, error);
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A report as a window uses it: a template, the data handed in (datasets,
+// variables, masked fields) and a title; prepared, then previewed, printed or
+// written as PDF. Failures a user must see are shown here through the
+// message routines; the window only decides preview or print.
+
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The message shown when printing without preview finds no default printer.
+inline constexpr const char* kNoDefaultPrinterText = "没有安装默认打印机，不能打印！";
+// The message shown when a report cannot be prepared or printed (the reason follows as detail).
+inline constexpr const char* kPrintFailedText = "打印失败！";
+
+class Report {
+  public:
+    ReportTemplate layout;
+    ReportData data;
+    QString title; // the document name; the template's name when empty
+
+    // Loads a template from its stored text; throws ReportFormatError.
+    void loadFromBytes(const QByteArray& utf8) { layout = ReportTemplate::fromBytes(utf8); }
+    void loadFromText(const QString& text) { layout = ReportTemplate::fromText(text); }
+    void setVariable(const QString& name, const QVariant& value) { data.setVariable(name, value); }
+
+    // Throws ReportError or ReportFormatError.
+    PreparedReport prepare() const { return PrepareReport(layout, data, title); }
+
+    // With preview: the preview dialog (modal). Without: all pages, one copy,
+    // collated, to the default printer; without a default printer the user is
+    // told so. Returns false when nothing was shown or printed (the user was told why).
+    bool showOrPrint(bool preview, QWidget* parent = nullptr) const;
+    bool exportPdf(const QString& fileName, QString* error = nullptr) const;
+};
+
+// Prints to the default printer; shows the message and returns false when there is none.
+bool PrintToDefaultPrinter(const PreparedReport& report);
+
+// The name of the default printer, empty when there is none. Tests replace the
+// lookup so that no real printer is ever used.
+QString DefaultPrinterName();
+void SetDefaultPrinterLookup(std::function<QString()> lookup); // nullptr = the system's

@@ -1,0 +1,748 @@
+#include "platform/report/ReportEngine.h"
+
+#include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <optional>
+
+// ---------------------------------------------------------------------------
+// ReportData
+// ---------------------------------------------------------------------------
+
+void ReportData::addDataset(const QString& name, const DataSet& dataset) {
+    for (auto& d : m_datasets) {
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0) {
+            d.dataset = &dataset;
+            return;
+        }
+    }
+    m_datasets.append({name, &dataset});
+}
+
+const DataSet* ReportData::dataset(const QString& name) const {
+    for (const auto& d : m_datasets)
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0) return d.dataset;
+    return nullptr;
+}
+
+void ReportData::setVariable(const QString& name, const QVariant& value) {
+    for (auto& v : m_variables) {
+        if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
+            v.second = value;
+            return;
+        }
+    }
+    m_variables.append({name, value});
+}
+
+QVariant ReportData::variable(const QString& name) const {
+    for (const auto& v : m_variables)
+        if (v.first.compare(name, Qt::CaseInsensitive) == 0) return v.second;
+    return {};
+}
+
+void ReportData::maskField(const QString& field) {
+    if (!field.trimmed().isEmpty()) m_masked.append(field.trimmed());
+}
+
+void ReportData::setMaskedFields(const QStringList& fields) {
+    m_masked.clear();
+    for (const auto& f : fields)
+        maskField(f);
+}
+
+bool ReportData::isMasked(const QString& dataset, const QString& field) const {
+    for (const auto& m : m_masked) {
+        const int dot = m.indexOf(QLatin1Char('.'));
+        if (dot < 0) {
+            if (m.compare(field, Qt::CaseInsensitive) == 0) return true;
+        } else if (QStringView(m).left(dot).compare(dataset, Qt::CaseInsensitive) == 0 &&
+                   QStringView(m).mid(dot + 1).compare(field, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Formatting
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool IsDecimal(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Decimal>();
+}
+
+bool IsInteger(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFloat(const QVariant& v) {
+    return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
+}
+
+bool IsNumber(const QVariant& v) {
+    return IsDecimal(v) || IsInteger(v) || IsFloat(v);
+}
+
+Decimal ToDecimal(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return Decimal();
+    if (IsDecimal(v)) return v.value<Decimal>();
+    if (IsInteger(v)) return Decimal(v.toLongLong());
+    if (IsFloat(v)) return Decimal::fromDouble(v.toDouble());
+    if (v.metaType().id() == QMetaType::Bool) return Decimal(v.toBool() ? 1 : 0);
+    bool ok = false;
+    const Decimal d = Decimal::fromString(v.toString().trimmed(), &ok);
+    return ok ? d : Decimal();
+}
+
+QString FormatDateTime(const QDateTime& dt, const QString& format) {
+    if (!format.isEmpty()) return dt.toString(format);
+    if (dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("yyyy-MM-dd"));
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+QString FormatReportValue(const QVariant& v, const ReportObject& o) {
+    if (!v.isValid() || v.isNull()) return QString();
+    if (IsDecimal(v)) {
+        const Decimal d = v.value<Decimal>();
+        return o.decimals >= 0 ? d.toString(o.decimals) : d.toString();
+    }
+    if (IsInteger(v))
+        return o.decimals > 0 ? Decimal(v.toLongLong()).toString(o.decimals)
+                              : QString::number(v.toLongLong());
+    if (IsFloat(v)) {
+        const Decimal d = Decimal::fromDouble(v.toDouble());
+        return o.decimals >= 0 ? d.toString(o.decimals) : d.toString();
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return FormatDateTime(v.toDateTime(), o.dateFormat);
+    case QMetaType::QDate:
+        return v.toDate().toString(o.dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : o.dateFormat);
+    case QMetaType::QTime:
+        return v.toTime().toString(o.dateFormat.isEmpty() ? QStringLiteral("HH:mm:ss") : o.dateFormat);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        break;
+    }
+    const QString s = v.toString();
+    if (o.dateFormat.isEmpty() && o.decimals < 0) return s;
+    // Texts that hold a date (SQLite's dates) or a number follow the display format too.
+    if (!o.dateFormat.isEmpty()) {
+        QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+        if (dt.isValid()) return dt.toString(o.dateFormat);
+    }
+    if (o.decimals >= 0) {
+        bool ok = false;
+        const Decimal d = Decimal::fromString(s.trimmed(), &ok);
+        if (ok) return d.toString(o.decimals);
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Slot {
+    QString name;
+    const DataSet* dataset = nullptr;
+    QVector<bool> dateFields; // fields held as text dates (SQLite)
+};
+
+struct CompiledObject {
+    const ReportObject* object = nullptr;
+    QVector<std::shared_ptr<TextPart>> parts; // empty for lines, rectangles, pictures
+    bool usesTotalPages = false;
+};
+
+struct CompiledBand {
+    const ReportBand* band = nullptr;
+    QVector<CompiledObject> objects;
+    std::shared_ptr<TextPart> condition; // group header
+};
+
+struct Accumulator {
+    Decimal sum;
+    qint64 count = 0;
+};
+
+enum MasterOrDetail { FromMaster, FromDetail };
+
+struct Aggregate {
+    ExprNode* node = nullptr;
+    MasterOrDetail source = FromMaster;
+    bool masked = false;
+};
+
+class Layout {
+  public:
+    Layout(const ReportTemplate& t, const ReportData& data) : m_t(t), m_data(data) {
+        m_t.validate();
+        m_runDate = QDateTime::currentDateTime();
+        bindDatasets();
+        compileBands();
+    }
+
+    QVector<PreparedPage> run(int totalPages) {
+        m_totalPages = totalPages;
+        m_pages.clear();
+        m_page = 0;
+        m_masterRow = m_masterCount > 0 ? 0 : -1;
+        m_detailRow = -1;
+        m_detailLine = 0;
+        resetAll(m_reportAcc);
+        resetAll(m_pageAcc);
+        m_groupAcc.assign(m_groups.size(), QVector<Accumulator>(m_aggregates.size()));
+        resetAll(m_masterAcc);
+        m_groupKeys.assign(m_groups.size(), QString());
+
+        newPage();
+        if (m_master) walkMasterRows();
+        if (m_summary) {
+            ensureRoom(m_summary->band->height);
+            emitBand(*m_summary, BandKind::ReportSummary, -1);
+        }
+        finishPage();
+        return m_pages;
+    }
+
+    bool usesTotalPages() const { return m_usesTotal; }
+
+  private:
+    // ---- binding ------------------------------------------------------------
+
+    int slotOf(const QString& name) {
+        for (int i = 0; i < m_slots.size(); ++i)
+            if (m_slots[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        const DataSet* ds = m_data.dataset(name);
+        if (!ds)
+            throw ReportError(
+                QStringLiteral("The report uses the dataset \"%1\", which was not handed to it").arg(name));
+        Slot s;
+        s.name = name;
+        s.dataset = ds;
+        s.dateFields.resize(ds->fieldCount());
+        for (int f = 0; f < ds->fieldCount(); ++f)
+            s.dateFields[f] = ds->field(f).type == FieldType::DateTime;
+        m_slots.append(s);
+        return m_slots.size() - 1;
+    }
+
+    void bindDatasets() {
+        if (const ReportBand* mb = m_t.firstBand(BandKind::MasterData)) {
+            QString name = mb->dataset;
+            if (name.isEmpty()) {
+                if (m_data.datasets().size() != 1)
+                    throw ReportError(QStringLiteral("The master data band names no dataset"));
+                name = m_data.datasets().first().name;
+            }
+            m_masterSlot = slotOf(name);
+            m_masterCount = m_slots[m_masterSlot].dataset->rowCount();
+        }
+        if (const ReportBand* db = m_t.firstBand(BandKind::DetailData)) {
+            if (db->dataset.isEmpty())
+                throw ReportError(QStringLiteral("The detail data band names no dataset"));
+            m_detailSlot = slotOf(db->dataset);
+            const DataSet* detail = m_slots[m_detailSlot].dataset;
+            const DataSet* master = m_slots[m_masterSlot].dataset;
+            const QString masterKey = db->masterKeyField.isEmpty() ? db->keyField : db->masterKeyField;
+            m_detailKey = detail->fieldIndex(db->keyField);
+            m_masterKey = master->fieldIndex(masterKey);
+            if (m_detailKey < 0 || m_masterKey < 0)
+                throw ReportError(QStringLiteral("The key field linking \"%1\" to \"%2\" is missing")
+                                      .arg(db->dataset, m_slots[m_masterSlot].name));
+            for (int r = 0; r < detail->rowCount(); ++r)
+                m_detailRows[KeyText(detail->valueAt(r, m_detailKey))].append(r);
+        }
+    }
+
+    static QString KeyText(const QVariant& v) {
+        if (IsDecimal(v)) return v.value<Decimal>().toString();
+        if (IsFloat(v)) return Decimal::fromDouble(v.toDouble()).toString();
+        return v.toString();
+    }
+
+    // Binds the names of one expression; bandSlot is the dataset of the band it is on.
+    void bind(ExprNode& root, int bandSlot, bool inAggregate = false) {
+        VisitNodes(root, [&](ExprNode& n) {
+            if (n.kind == ExprNode::Kind::Reference) {
+                bindReference(n, bandSlot);
+            } else if (n.kind == ExprNode::Kind::Special && n.special == SpecialValue::TotalPages) {
+                m_usesTotal = true;
+            } else if (n.kind == ExprNode::Kind::Aggregate && n.index < 0) {
+                if (inAggregate) throw ReportError(QStringLiteral("A sum cannot hold another sum"));
+                bind(*n.left, bandSlot, true);
+                Aggregate a;
+                a.node = &n;
+                VisitNodes(*n.left, [&](ExprNode& inner) {
+                    if (inner.kind == ExprNode::Kind::Aggregate && &inner != &n)
+                        throw ReportError(QStringLiteral("A sum cannot hold another sum"));
+                    if (inner.kind != ExprNode::Kind::Reference) return;
+                    if (inner.slot >= 0 && inner.slot == m_detailSlot) a.source = FromDetail;
+                    if (inner.masked) a.masked = true;
+                });
+                n.index = m_aggregates.size();
+                m_aggregates.append(a);
+            }
+        });
+    }
+
+    void bindReference(ExprNode& n, int bandSlot) {
+        if (n.slot >= 0 || n.index >= 0) return;
+        if (!n.dataset.isEmpty()) {
+            n.slot = slotOf(n.dataset);
+            n.index = m_slots[n.slot].dataset->fieldIndex(n.name);
+            if (n.index < 0)
+                throw ReportError(
+                    QStringLiteral("The dataset \"%1\" has no field \"%2\"").arg(n.dataset, n.name));
+            n.masked = m_data.isMasked(m_slots[n.slot].name, n.name);
+            return;
+        }
+        const auto& vars = m_data.variables();
+        for (int i = 0; i < vars.size(); ++i) {
+            if (vars[i].first.compare(n.name, Qt::CaseInsensitive) == 0) {
+                n.slot = -1;
+                n.index = i;
+                return;
+            }
+        }
+        for (int s : {bandSlot, m_masterSlot}) {
+            if (s < 0) continue;
+            const int f = m_slots[s].dataset->fieldIndex(n.name);
+            if (f >= 0) {
+                n.slot = s;
+                n.index = f;
+                n.masked = m_data.isMasked(m_slots[s].name, n.name);
+                return;
+            }
+        }
+        throw ReportError(
+            QStringLiteral("The report uses \"%1\", which is neither a variable nor a field").arg(n.name));
+    }
+
+    CompiledBand compile(const ReportBand& b) {
+        CompiledBand cb;
+        cb.band = &b;
+        int bandSlot = m_masterSlot;
+        if (b.kind == BandKind::DetailData) bandSlot = m_detailSlot;
+        for (const auto& o : b.objects) {
+            CompiledObject co;
+            co.object = &o;
+            switch (o.kind) {
+            case ObjectKind::Text:
+            case ObjectKind::Barcode:
+                co.parts = ParseTextTemplate(o.text);
+                break;
+            case ObjectKind::Field:
+            case ObjectKind::Expression:
+                if (!o.text.trimmed().isEmpty()) {
+                    auto p = std::make_shared<TextPart>();
+                    p->expr = ParseExpression(o.text);
+                    co.parts.append(p);
+                }
+                break;
+            default:
+                break;
+            }
+            const bool before = m_usesTotal;
+            m_usesTotal = false;
+            for (auto& p : co.parts)
+                if (p->expr) bind(*p->expr, bandSlot);
+            co.usesTotalPages = m_usesTotal;
+            m_usesTotal = before || m_usesTotal;
+            cb.objects.append(std::move(co));
+        }
+        if (b.kind == BandKind::GroupHeader) {
+            cb.condition = std::make_shared<TextPart>();
+            cb.condition->expr = ParseExpression(b.condition);
+            bind(*cb.condition->expr, m_masterSlot);
+        }
+        return cb;
+    }
+
+    void compileBands() {
+        auto one = [&](BandKind k) -> std::optional<CompiledBand> {
+            if (const ReportBand* b = m_t.firstBand(k)) return compile(*b);
+            return std::nullopt;
+        };
+        m_title = one(BandKind::ReportTitle);
+        m_pageHeader = one(BandKind::PageHeader);
+        m_pageFooter = one(BandKind::PageFooter);
+        m_master = one(BandKind::MasterData);
+        m_detail = one(BandKind::DetailData);
+        m_summary = one(BandKind::ReportSummary);
+        const int levels = m_t.groupLevels();
+        for (int l = 0; l < levels; ++l) {
+            Group g;
+            g.header = compile(*m_t.groupBand(BandKind::GroupHeader, l));
+            if (const ReportBand* f = m_t.groupBand(BandKind::GroupFooter, l)) g.footer = compile(*f);
+            m_groups.push_back(std::move(g));
+        }
+        m_reportAcc.resize(m_aggregates.size());
+        m_pageAcc.resize(m_aggregates.size());
+        m_masterAcc.resize(m_aggregates.size());
+        for (const auto& a : m_aggregates)
+            if (a.source == FromDetail) m_hasDetailAggregates = true;
+    }
+
+    // ---- evaluation -----------------------------------------------------------
+
+    int rowOf(int slot) const {
+        if (slot == m_masterSlot) return m_masterRow;
+        if (slot == m_detailSlot) return m_detailRow;
+        return m_slots[slot].dataset->currentRow();
+    }
+
+    ExprValue eval(const ExprNode& n) const {
+        switch (n.kind) {
+        case ExprNode::Kind::Number:
+        case ExprNode::Kind::String:
+            return {n.constant, false};
+        case ExprNode::Kind::Reference: {
+            if (n.slot < 0) return {m_data.variables()[n.index].second, false};
+            if (n.masked) return {{}, true};
+            const int row = rowOf(n.slot);
+            const Slot& s = m_slots[n.slot];
+            if (row < 0 || row >= s.dataset->rowCount()) return {};
+            QVariant v = s.dataset->valueAt(row, n.index);
+            if (s.dateFields[n.index] && v.metaType().id() == QMetaType::QString) {
+                const QDateTime dt =
+                    QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (dt.isValid()) v = dt;
+            }
+            return {v, false};
+        }
+        case ExprNode::Kind::Special:
+            switch (n.special) {
+            case SpecialValue::Page:
+                return {qlonglong(m_page), false};
+            case SpecialValue::TotalPages:
+                return {qlonglong(m_totalPages), false};
+            case SpecialValue::Date:
+                return {m_runDate.date(), false};
+            case SpecialValue::Time:
+                return {m_runDate.time().toString(QStringLiteral("HH:mm:ss")), false};
+            case SpecialValue::Line:
+                return {qlonglong(m_currentBand == BandKind::DetailData ? m_detailLine : m_masterRow + 1),
+                        false};
+            }
+            return {};
+        case ExprNode::Kind::Aggregate: {
+            const Aggregate& a = m_aggregates[n.index];
+            if (a.masked) return {{}, true};
+            const Accumulator& acc = scopeFor(a)[n.index];
+            if (n.function == QLatin1String("COUNT")) return {qlonglong(acc.count), false};
+            return {QVariant::fromValue(acc.sum), false};
+        }
+        case ExprNode::Kind::Negate: {
+            ExprValue v = eval(*n.left);
+            if (v.masked) return v;
+            return {QVariant::fromValue(-ToDecimal(v.value)), false};
+        }
+        case ExprNode::Kind::Binary: {
+            const ExprValue l = eval(*n.left);
+            const ExprValue r = eval(*n.right);
+            if (l.masked || r.masked) return {{}, true};
+            const bool text = (l.value.metaType().id() == QMetaType::QString && !IsNumber(r.value)) ||
+                              (r.value.metaType().id() == QMetaType::QString && !IsNumber(l.value)) ||
+                              (l.value.metaType().id() == QMetaType::QString &&
+                               r.value.metaType().id() == QMetaType::QString);
+            if (n.op == QLatin1Char('+') && text) {
+                static const ReportObject plain;
+                return {FormatReportValue(l.value, plain) + FormatReportValue(r.value, plain), false};
+            }
+            const Decimal a = ToDecimal(l.value), b = ToDecimal(r.value);
+            switch (n.op.unicode()) {
+            case '+':
+                return {QVariant::fromValue(a + b), false};
+            case '-':
+                return {QVariant::fromValue(a - b), false};
+            case '*':
+                return {QVariant::fromValue(a * b), false};
+            default:
+                if (b.isZero()) return {}; // nothing to print rather than a failed report
+                return {QVariant::fromValue(a / b), false};
+            }
+        }
+        }
+        return {};
+    }
+
+    const QVector<Accumulator>& scopeFor(const Aggregate& a) const {
+        switch (m_currentBand) {
+        case BandKind::GroupHeader:
+        case BandKind::GroupFooter:
+            return m_groupAcc[m_currentLevel];
+        case BandKind::PageFooter:
+            return m_pageAcc;
+        case BandKind::MasterData:
+        case BandKind::DetailData:
+            if (a.source == FromDetail) return m_masterAcc;
+            return m_reportAcc;
+        default:
+            return m_reportAcc;
+        }
+    }
+
+    QString evalText(const CompiledObject& co) const {
+        if (co.parts.size() == 1 && !co.parts[0]->expr) return co.parts[0]->literal;
+        QString out;
+        for (const auto& p : co.parts) {
+            if (!p->expr) {
+                out += p->literal;
+                continue;
+            }
+            const ExprValue v = eval(*p->expr);
+            out += v.masked ? kMaskedText : FormatReportValue(v.value, *co.object);
+        }
+        return out;
+    }
+
+    // ---- sums -------------------------------------------------------------------
+
+    static void resetAll(QVector<Accumulator>& accs) {
+        for (auto& a : accs)
+            a = Accumulator();
+    }
+
+    // The values a row adds to the sums of its source.
+    void contributions(MasterOrDetail source, QVector<std::optional<Decimal>>& out) const {
+        out.resize(m_aggregates.size());
+        for (int i = 0; i < m_aggregates.size(); ++i) {
+            const Aggregate& a = m_aggregates[i];
+            if (a.source != source || a.masked) {
+                out[i].reset();
+                continue;
+            }
+            const ExprValue v = eval(*a.node->left);
+            if (!v.value.isValid() || v.value.isNull())
+                out[i].reset();
+            else
+                out[i] = ToDecimal(v.value);
+        }
+    }
+
+    static void add(QVector<Accumulator>& accs, const QVector<std::optional<Decimal>>& c) {
+        for (int i = 0; i < c.size(); ++i) {
+            if (!c[i]) continue;
+            accs[i].sum += *c[i];
+            ++accs[i].count;
+        }
+    }
+
+    void addEverywhere(const QVector<std::optional<Decimal>>& c) {
+        add(m_reportAcc, c);
+        add(m_pageAcc, c);
+        for (auto& g : m_groupAcc)
+            add(g, c);
+    }
+
+    // ---- pages ----------------------------------------------------------------------
+
+    double bodyBottom() const {
+        return m_t.pageHeight - m_t.marginBottom - (m_pageFooter ? m_pageFooter->band->height : 0);
+    }
+
+    void newPage() {
+        m_pages.append(PreparedPage());
+        ++m_page;
+        resetAll(m_pageAcc);
+        m_y = m_t.marginTop;
+        if (m_page == 1 && m_title) emitBand(*m_title, BandKind::ReportTitle, -1);
+        if (m_pageHeader) emitBand(*m_pageHeader, BandKind::PageHeader, -1);
+        m_bodyTop = m_y;
+    }
+
+    void finishPage() {
+        if (!m_pageFooter) return;
+        const double y = m_y;
+        m_y = bodyBottom();
+        emitBand(*m_pageFooter, BandKind::PageFooter, -1);
+        m_y = y;
+    }
+
+    void breakPage() {
+        finishPage();
+        newPage();
+    }
+
+    // Bands never split: a band that does not fit goes to the next page, unless
+    // the page is still empty (a band taller than a page is cut, not looped on).
+    void ensureRoom(double height) {
+        if (m_y + height > bodyBottom() + 1e-9 && m_y > m_bodyTop + 1e-9) breakPage();
+    }
+
+    void emitBand(const CompiledBand& cb, BandKind kind, int level) {
+        const BandKind savedKind = m_currentBand;
+        const int savedLevel = m_currentLevel;
+        m_currentBand = kind;
+        m_currentLevel = level;
+        PreparedPage& page = m_pages.last();
+        const double left = m_t.marginLeft;
+        for (const auto& co : cb.objects) {
+            PreparedItem item;
+            item.object = co.object;
+            item.rect = QRectF(left + co.object->x, m_y + co.object->y, co.object->width, co.object->height);
+            if (!co.parts.isEmpty()) item.text = evalText(co);
+            page.items.append(std::move(item));
+        }
+        m_y += cb.band->height;
+        m_currentBand = savedKind;
+        m_currentLevel = savedLevel;
+    }
+
+    // ---- rows ---------------------------------------------------------------------
+
+    struct Group {
+        CompiledBand header;
+        std::optional<CompiledBand> footer;
+    };
+
+    QString groupKey(int level) const {
+        const ExprValue v = eval(*m_groups[level].header.condition->expr);
+        return KeyText(v.value);
+    }
+
+    void closeGroups(int fromLevel) {
+        for (int l = int(m_groups.size()) - 1; l >= fromLevel; --l) {
+            if (m_groups[l].footer) {
+                ensureRoom(m_groups[l].footer->band->height);
+                emitBand(*m_groups[l].footer, BandKind::GroupFooter, l);
+            }
+        }
+    }
+
+    void openGroups(int fromLevel, bool firstRow) {
+        for (int l = fromLevel; l < int(m_groups.size()); ++l) {
+            resetAll(m_groupAcc[l]);
+            const CompiledBand& h = m_groups[l].header;
+            if (h.band->newPage && !firstRow && m_y > m_bodyTop + 1e-9) breakPage();
+            ensureRoom(h.band->height);
+            emitBand(h, BandKind::GroupHeader, l);
+        }
+    }
+
+    void walkMasterRows() {
+        const DataSet* detail = m_detail ? m_slots[m_detailSlot].dataset : nullptr;
+        const DataSet* master = m_slots[m_masterSlot].dataset;
+        static const QVector<int> kNoRows;
+        QVector<std::optional<Decimal>> c;
+        for (int m = 0; m < m_masterCount; ++m) {
+            m_masterRow = m;
+            m_detailRow = -1;
+            // Groups: a change at one level closes it and every inner level.
+            if (!m_groups.empty()) {
+                int changed = int(m_groups.size());
+                QVector<QString> keys(int(m_groups.size()));
+                for (int l = 0; l < int(m_groups.size()); ++l) {
+                    keys[l] = groupKey(l);
+                    if (changed == int(m_groups.size()) && (m == 0 || keys[l] != m_groupKeys[l])) changed = l;
+                }
+                if (changed < int(m_groups.size())) {
+                    if (m > 0) {
+                        m_masterRow = m - 1; // footers show the closing group's last row
+                        closeGroups(changed);
+                        m_masterRow = m;
+                    }
+                    openGroups(changed, m == 0);
+                }
+                for (int l = 0; l < int(m_groups.size()); ++l)
+                    m_groupKeys[l] = keys[l];
+            }
+            const QVector<int>& rows =
+                detail ? m_detailRows.value(KeyText(master->valueAt(m, m_masterKey)), kNoRows) : kNoRows;
+            // The master band may show sums of its own details: add them up first.
+            resetAll(m_masterAcc);
+            if (m_hasDetailAggregates) {
+                for (int r : rows) {
+                    m_detailRow = r;
+                    contributions(FromDetail, c);
+                    add(m_masterAcc, c);
+                }
+                m_detailRow = -1;
+            }
+            contributions(FromMaster, c);
+            ensureRoom(m_master->band->height);
+            addEverywhere(c);
+            emitBand(*m_master, BandKind::MasterData, -1);
+            m_detailLine = 0;
+            for (int r : rows) {
+                m_detailRow = r;
+                ++m_detailLine;
+                contributions(FromDetail, c);
+                ensureRoom(m_detail->band->height);
+                addEverywhere(c);
+                emitBand(*m_detail, BandKind::DetailData, -1);
+            }
+            m_detailRow = -1;
+        }
+        if (m_masterCount > 0 && !m_groups.empty()) {
+            m_masterRow = m_masterCount - 1;
+            closeGroups(0);
+        }
+    }
+
+    const ReportTemplate& m_t;
+    const ReportData& m_data;
+    QDateTime m_runDate;
+
+    QVector<Slot> m_slots;
+    int m_masterSlot = -1, m_detailSlot = -1;
+    int m_masterCount = 0;
+    int m_masterKey = -1, m_detailKey = -1;
+    QHash<QString, QVector<int>> m_detailRows;
+
+    std::optional<CompiledBand> m_title, m_pageHeader, m_pageFooter, m_master, m_detail, m_summary;
+    std::vector<Group> m_groups;
+    QVector<Aggregate> m_aggregates;
+    bool m_usesTotal = false;
+    bool m_hasDetailAggregates = false;
+
+    // Run state.
+    QVector<PreparedPage> m_pages;
+    int m_page = 0, m_totalPages = 0;
+    double m_y = 0, m_bodyTop = 0;
+    int m_masterRow = -1, m_detailRow = -1, m_detailLine = 0;
+    BandKind m_currentBand = BandKind::ReportTitle;
+    int m_currentLevel = -1;
+    QVector<Accumulator> m_reportAcc, m_pageAcc, m_masterAcc;
+    std::vector<QVector<Accumulator>> m_groupAcc;
+    std::vector<QString> m_groupKeys;
+};
+
+} // namespace
+
+PreparedReport PrepareReport(const ReportTemplate& layout, const ReportData& data, const QString& title) {
+    PreparedReport out;
+    auto copy = std::make_shared<ReportTemplate>(layout);
+    out.layout = copy;
+    out.title = title.isEmpty() ? layout.name : title;
+    Layout engine(*copy, data);
+    // Bands have fixed heights, so the first pass already finds every page
+    // break; a second pass is needed only to print the total page count.
+    out.pages = engine.run(0);
+    if (engine.usesTotalPages()) out.pages = engine.run(out.pages.size());
+    return out;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The layout engine: a template and the data a window hands in become pages
+// of placed items (texts already evaluated), ready for any paint device.
+// It knows nothing of documents or rights: the window names the datasets, the
+// variables and the fields to mask.
+
+#include "platform/report/ReportExpression.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+class DataSet;
+
+// What a window hands the engine. Dataset and variable names ignore case.
+class ReportData {
+  public:
+    // The dataset stays owned by the caller and must outlive the prepared report's making.
+    void addDataset(const QString& name, const DataSet& dataset);
+    // A value printed by [name]: a text, number, Decimal or date.
+    void setVariable(const QString& name, const QVariant& value);
+    QVariant variable(const QString& name) const;
+    // "Field" masks the field of that name in every dataset, "dataset.Field" in one.
+    // A masked field prints "******", and so does every sum or expression using it.
+    void maskField(const QString& field);
+    void setMaskedFields(const QStringList& fields);
+
+    struct NamedDataSet {
+        QString name;
+        const DataSet* dataset;
+    };
+    const QVector<NamedDataSet>& datasets() const { return m_datasets; }
+    const DataSet* dataset(const QString& name) const;
+    const QVector<QPair<QString, QVariant>>& variables() const { return m_variables; }
+    const QStringList& maskedFields() const { return m_masked; }
+    bool isMasked(const QString& dataset, const QString& field) const;
+
+  private:
+    QVector<NamedDataSet> m_datasets;
+    QVector<QPair<QString, QVariant>> m_variables;
+    QStringList m_masked;
+};
+
+// One object placed on a page.
+struct PreparedItem {
+    const ReportObject* object = nullptr; // points into PreparedReport::layout
+    QRectF rect;                          // mm from the page's top left corner
+    QString text;                         // evaluated text (text, field, expression, barcode)
+};
+
+struct PreparedPage {
+    QVector<PreparedItem> items;
+};
+
+struct PreparedReport {
+    std::shared_ptr<const ReportTemplate> layout; // the template the items point into
+    QString title;
+    QVector<PreparedPage> pages;
+    double pageWidth() const { return layout ? layout->pageWidth : 0; }
+    double pageHeight() const { return layout ? layout->pageHeight : 0; }
+};
+
+// Lays out the report. Throws ReportError (an expression that does not parse,
+// a dataset, field or variable the data does not have) and ReportFormatError
+// (an invalid template).
+PreparedReport PrepareReport(const ReportTemplate& layout, const ReportData& data, const QString& title = {});
+
+// The printed form of a value with an object's display format.
+QString FormatReportValue(const QVariant& value, const ReportObject& object);

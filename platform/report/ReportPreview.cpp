@@ -1,0 +1,128 @@
+#include "platform/report/ReportPreview.h"
+
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportRenderer.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget* parent)
+    : QDialog(parent), m_report(std::move(report)), m_printer(QPrinter::HighResolution) {
+    setObjectName(QStringLiteral("frmReportPreview"));
+    setWindowTitle(m_report.title.isEmpty() ? TranslateText(QStringLiteral("打印预览")) : m_report.title);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    m_printer.setFullPage(true);
+    SetReportPageLayout(m_printer, m_report);
+
+    m_preview = new QPrintPreviewWidget(&m_printer, this);
+    m_preview->setObjectName(QStringLiteral("previewWidget"));
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        QPainter painter(printer);
+        for (int i = 0; i < m_report.pages.size(); ++i) {
+            if (i > 0) printer->newPage();
+            PaintReportPage(painter, m_report, i);
+        }
+    });
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbPreview"));
+    auto add = [&](const char* name, const char* text, const QKeySequence& key, auto slot) {
+        QAction* a = bar->addAction(TranslateText(QString::fromUtf8(text)));
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add("actPrint", "打印", QKeySequence::Print, [this] { print(); });
+    add("actSavePdf", "保存为PDF", QKeySequence::Save, [this] { saveAsPdf(); });
+    bar->addSeparator();
+    add("actZoomIn", "放大", QKeySequence::ZoomIn, [this] { m_preview->zoomIn(); });
+    add("actZoomOut", "缩小", QKeySequence::ZoomOut, [this] { m_preview->zoomOut(); });
+    add("actFitWidth", "适合宽度", QKeySequence(), [this] { m_preview->fitToWidth(); });
+    add("actFitPage", "整页", QKeySequence(), [this] { m_preview->fitInView(); });
+    bar->addSeparator();
+    add("actFirstPage", "首页", QKeySequence(Qt::Key_Home), [this] { m_preview->setCurrentPage(1); });
+    add("actPriorPage", "上一页", QKeySequence(Qt::Key_PageUp),
+        [this] { m_preview->setCurrentPage(std::max(1, m_preview->currentPage() - 1)); });
+    add("actNextPage", "下一页", QKeySequence(Qt::Key_PageDown),
+        [this] { m_preview->setCurrentPage(std::min(pageCount(), m_preview->currentPage() + 1)); });
+    add("actLastPage", "末页", QKeySequence(Qt::Key_End), [this] { m_preview->setCurrentPage(pageCount()); });
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    bar->addWidget(m_pageLabel);
+    bar->addSeparator();
+    add("actClose", "关闭", QKeySequence(Qt::Key_Escape), [this] { accept(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(m_preview, 1);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewDialog::updatePageLabel);
+    resize(900, 700);
+    m_preview->updatePreview();
+    updatePageLabel();
+}
+
+int ReportPreviewDialog::pageCount() const {
+    return m_preview->pageCount();
+}
+
+int ReportPreviewDialog::currentPage() const {
+    return m_preview->currentPage();
+}
+
+void ReportPreviewDialog::updatePageLabel() {
+    m_pageLabel->setText(
+        QStringLiteral(" %1 / %2 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
+}
+
+bool ReportPreviewDialog::savePdf(const QString& fileName) {
+    QString error;
+    if (!WriteReportPdf(m_report, fileName, &error)) {
+        ShowError(TranslateText(QStringLiteral("保存失败！")), error);
+        return false;
+    }
+    return true;
+}
+
+void ReportPreviewDialog::saveAsPdf() {
+    QString name = QFileDialog::getSaveFileName(this, TranslateText(QStringLiteral("保存为PDF")),
+                                                m_report.title, QStringLiteral("PDF (*.pdf)"));
+    if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        name += QStringLiteral(".pdf");
+    savePdf(name);
+}
+
+void ReportPreviewDialog::print() {
+    if (QPrinterInfo::availablePrinters().isEmpty() && DefaultPrinterName().isEmpty()) {
+        ShowError(TranslateText(QString::fromUtf8(kNoDefaultPrinterText)));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_report.title);
+    printer.setFullPage(true);
+    SetReportPageLayout(printer, m_report);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted) return;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = currentPage();
+    }
+    if (!RenderReport(m_report, printer, from, to))
+        ShowError(TranslateText(QString::fromUtf8(kPrintFailedText)));
+}

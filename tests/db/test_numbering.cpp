@@ -1,0 +1,343 @@
+#include "tests/support/TestDb.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Numbering.h"
+
+#include <QDate>
+#include <QSet>
+#include <QSqlQuery>
+#include <thread>
+#include <vector>
+
+class NumberingTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        ResetGlobals();
+        SetMessageHandler([this](int, const QString&, const QString& message, int, const QString&) {
+            messages << message;
+            return 7;
+        });
+        today = conn().serverTime().date();
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        ResetGlobals();
+        DbTest::TearDown();
+    }
+
+    // A counter row of its own, so the template's rows do not matter.
+    void setBill(const QVariant& billLine, const QVariant& billDate, const QVariant& orderNo) {
+        conn().exec("DELETE FROM JBBill WHERE BillName='TestBill'");
+        conn().exec(
+            "INSERT INTO JBBill(BillName, PreNo, BillLine, BillDate, OrderNo) VALUES('TestBill','XS',?,?,?)",
+            {billLine, billDate, orderNo});
+    }
+    QVariantList billRow() {
+        QSqlQuery q =
+            conn().query("SELECT BillLine, BillDate, OrderNo FROM JBBill WHERE BillName='TestBill'");
+        EXPECT_TRUE(q.next());
+        QVariantList row{q.value(0), q.value(1), q.value(2)};
+        q.finish();
+        return row;
+    }
+    QString day(int offset) const { return today.addDays(offset).toString("yyyyMMdd"); }
+    static QVariant midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+    QStringList messages;
+    QDate today;
+};
+
+TESSALY_BOTH_ENGINES(NumberingTest);
+
+TEST_P(NumberingTest, DailySchemeCountsWithinTheDayAndRestartsOnANewOne) {
+    const QVariant null;
+    struct Case {
+        const char* what;
+        QVariant billLine;
+        int dayOffset; // of BillDate; 99 for Null
+        QString first, second;
+        int storedDayOffset;
+    };
+    const std::vector<Case> cases{
+        {"after a reset", null, 99, "XS" + day(0) + "-0001", "XS" + day(0) + "-0002", 0},
+        {"yesterday ended at 0137", 137, -1, "XS" + day(0) + "-0001", "XS" + day(0) + "-0002", 0},
+        {"today at 0007", 7, 0, "XS" + day(0) + "-0008", "XS" + day(0) + "-0009", 0},
+        {"clock set back a day", 5, 1, "XS" + day(1) + "-0006", "XS" + day(1) + "-0007", 1},
+        {"past four digits", 9999, 0, "XS" + day(0) + "-10000", "XS" + day(0) + "-10001", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBill(c.billLine, c.dayOffset == 99 ? null : midnight(today.addDays(c.dayOffset)), null);
+        // Showing reserves nothing.
+        EXPECT_EQ(GetBillNoByDate(conn(), "TestBill", 0), c.first);
+        EXPECT_EQ(GetBillNoByDate(conn(), "TestBill", 0), c.first);
+        EXPECT_EQ(GetBillNoByDate(conn(), "TestBill", 1), c.first);
+        EXPECT_EQ(GetBillNoByDate(conn(), "TestBill", 1), c.second);
+        const QVariantList row = billRow();
+        EXPECT_EQ(row[0].toLongLong(), c.second.section('-', 1).toLongLong());
+        EXPECT_EQ(row[1].toString().left(10), today.addDays(c.storedDayOffset).toString("yyyy-MM-dd"));
+    }
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_P(NumberingTest, CounterSchemePadsToTheLengthAndWritesLongerCountersInFull) {
+    struct Case {
+        QVariant orderNo;
+        QString org;
+        int length;
+        QString first, second;
+    };
+    const std::vector<Case> cases{
+        {QVariant(), "1111", 6, "1111XS000001", "1111XS000002"},
+        {0, "1111", 6, "1111XS000001", "1111XS000002"},
+        {41, "1111", 6, "1111XS000042", "1111XS000043"},
+        {8, "", 1, "XS9", "XS10"},
+        {1234567, "1111", 6, "1111XS1234568", "1111XS1234569"},
+        {4294967296LL, "1111", 6, "1111XS4294967297", "1111XS4294967298"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        setBill(QVariant(), QVariant(), c.orderNo);
+        EXPECT_EQ(GetBillNoByCounter(conn(), "TestBill", 0, c.org, c.length), c.first);
+        EXPECT_EQ(GetBillNoByCounter(conn(), "TestBill", 1, c.org, c.length), c.first);
+        EXPECT_EQ(GetBillNoByCounter(conn(), "TestBill", 1, c.org, c.length), c.second);
+        EXPECT_EQ(billRow()[2].toLongLong(), c.orderNo.toLongLong() + 2);
+    }
+}
+
+TEST_P(NumberingTest, TheAccountOptionChoosesTheScheme) {
+    setBill(3, midnight(today), 20);
+    strOrgDptNo = "1111";
+    intOrderNoLength = 6;
+    struct Case {
+        int billNoType;
+        QString expected;
+    };
+    for (const Case& c : std::vector<Case>{{0, "XS" + day(0) + "-0004"},
+                                           {1, "1111XS000021"},
+                                           {2, "1111XS000021"}}) { // manual numbering asks the counter
+        intBillNoType = c.billNoType;
+        EXPECT_EQ(GetBillNo(conn(), "TestBill", 0), c.expected) << c.billNoType;
+    }
+}
+
+TEST_P(NumberingTest, AnUnknownBillShowsTheMessageAndGivesNoNumber) {
+    EXPECT_EQ(GetBillNoByDate(conn(), "NoSuchBill", 1), "");
+    EXPECT_EQ(GetBillNoByCounter(conn(), "NoSuchBill", 1, "1111", 6), "");
+    EXPECT_EQ(GetBillNo(conn(), "NoSuchBill'--", 0), "");
+    EXPECT_EQ(messages, QStringList(3, "未找到该表相关单类型名。"));
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+TEST_P(NumberingTest, ARolledBackSaveLeavesTheCounterWhereItWas) {
+    setBill(QVariant(), QVariant(), 41);
+    try {
+        TransactionGuard save(conn());
+        EXPECT_EQ(GetBillNoByCounter(conn(), "TestBill", 1, "1111", 6), "1111XS000042");
+        // The caller's transaction stays open: the take does not commit it.
+        EXPECT_EQ(conn().transactionDepth(), 1);
+        conn().exec("INSERT INTO JBBill(BillName, PreNo) VALUES('TestBill','XX')"); // duplicate key
+        save.commit();
+        FAIL() << "the duplicate row was accepted";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_EQ(GetBillNoByCounter(conn(), "TestBill", 1, "1111", 6), "1111XS000042");
+}
+
+TEST_P(NumberingTest, RecordKeysContinueTheLargestKeyBehindTheOrganisationCode) {
+    conn().exec("CREATE TABLE TKeys(KeyNo VARCHAR(30) NOT NULL PRIMARY KEY)");
+    struct Case {
+        const char* what;
+        QStringList keys;
+        QString org;
+        int width;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"empty table", {}, "1111", 6, "1111000001"},
+        {"continues the largest", {"1111000041", "1111000007"}, "1111", 6, "1111000042"},
+        {"categories of four digits", {"11110003", "1111000041"}, "1111", 4, "11110004"},
+        {"other forms are passed over",
+         {"1111000041", "1111ABCDEF", "11110000999", "2222000099", "111100004", "1111-00050"},
+         "1111",
+         6,
+         "1111000042"},
+        {"beyond 32 bits", {"214748000041"}, "214748", 6, "214748000042"},
+        {"a leading zero stays", {"0111000009"}, "0111", 6, "0111000010"},
+        {"no organisation code", {"000123", "1111000041"}, "", 6, "000124"},
+        {"eighteen digits", {"123456789012000099"}, "123456789012", 6, "123456789012000100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn().exec("DELETE FROM TKeys");
+        for (const QString& k : c.keys)
+            conn().exec("INSERT INTO TKeys(KeyNo) VALUES(?)", {k});
+        EXPECT_EQ(NextSerialNo(conn(), "TKeys", "KeyNo", c.width, c.org), c.expected);
+    }
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+TEST_P(NumberingTest, RecordKeysPassOverManyKeysThatAreNotAllDigits) {
+    // More texts of the key's length than one page sort above the largest number.
+    conn().exec("CREATE TABLE TKeys(KeyNo VARCHAR(30) NOT NULL PRIMARY KEY)");
+    conn().exec("INSERT INTO TKeys(KeyNo) VALUES('1111000041')");
+    TransactionGuard tx(conn());
+    for (int i = 0; i < 150; ++i)
+        conn().exec("INSERT INTO TKeys(KeyNo) VALUES(?)",
+                    {QStringLiteral("1111Z%1").arg(i, 5, 10, QChar('0'))});
+    tx.commit();
+    EXPECT_EQ(NextSerialNo(conn(), "TKeys", "KeyNo", 6, "1111"), "1111000042");
+}
+
+TEST_P(NumberingTest, RecordKeysThatCannotBeMadeAreRefused) {
+    conn().exec("CREATE TABLE TKeys(KeyNo VARCHAR(30) NOT NULL PRIMARY KEY)");
+    EXPECT_EQ(NextSerialNo(conn(), "TKeys", "KeyNo", 7, "1111"), "");
+    EXPECT_EQ(messages, QStringList{"表序号超过6位"});
+    // Nineteen digits, letters in the organisation code, a name that is not one.
+    EXPECT_THROW(NextSerialNo(conn(), "TKeys", "KeyNo", 6, "1234567890123"), DbError);
+    EXPECT_THROW(NextSerialNo(conn(), "TKeys", "KeyNo", 6, "11A1"), DbError);
+    EXPECT_THROW(NextSerialNo(conn(), "TKeys; DROP TABLE JBUser", "KeyNo", 6, "1111"), DbError);
+    // A serial that has used up its width would step into the next organisation code.
+    conn().exec("INSERT INTO TKeys(KeyNo) VALUES('11119999')");
+    try {
+        NextSerialNo(conn(), "TKeys", "KeyNo", 4, "1111");
+        FAIL() << "no refusal";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("11119999")) << e.message().toStdString();
+    }
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_TRUE(conn().hasTable("JBUser"));
+}
+
+TEST_P(NumberingTest, FixedWidthCodesContinueTheLargestNumericCodeOfThatWidth) {
+    conn().exec("CREATE TABLE TCodes(Code VARCHAR(20))");
+    struct Case {
+        QStringList codes;
+        int width;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {{"0007", "0012", "A001"}, 4, "0013"},
+        {{}, 4, "0001"},
+        {{"12", "123", "12345", "A001"}, 4, "0001"},
+        {{"0099", "0100"}, 4, "0101"},
+        {{"5", "9", "10"}, 2, "11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codes.join(",").toStdString());
+        conn().exec("DELETE FROM TCodes");
+        for (const QString& code : c.codes)
+            conn().exec("INSERT INTO TCodes(Code) VALUES(?)", {code});
+        EXPECT_EQ(NextFixedWidthCode(conn(), "TCodes", "Code", c.width), c.expected);
+    }
+    // Used up: "10000" would be handed out again and again.
+    conn().exec("DELETE FROM TCodes");
+    conn().exec("INSERT INTO TCodes(Code) VALUES('9999')");
+    EXPECT_THROW(NextFixedWidthCode(conn(), "TCodes", "Code", 4), DbError);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+TEST_P(NumberingTest, ChangeNumbersContinueTheLargest) {
+    conn().exec("CREATE TABLE TLog(Id VARCHAR(10), DownLogNo BIGINT)");
+    EXPECT_EQ(NextChangeNo(conn(), "TLog", "DownLogNo"), 1);
+    conn().exec("INSERT INTO TLog(Id, DownLogNo) VALUES('a', 5000000000)");
+    conn().exec("INSERT INTO TLog(Id, DownLogNo) VALUES('b', 7)");
+    EXPECT_EQ(NextChangeNo(conn(), "TLog", "DownLogNo"), 5000000001LL);
+}
+
+namespace {
+// Runs `work` on eight threads, each with its own connection opened inside the
+// thread; returns what they produced and the first error.
+template <typename Work>
+QStringList RunOnEightConnections(const QString& server, const QString& database, Work work, QString& error) {
+    constexpr int kThreads = 8;
+    std::vector<QStringList> results(kThreads);
+    std::vector<QString> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t]() {
+            Connection c;
+            QString openError;
+            if (!c.open(server, "postgres", QString(), database, &openError)) {
+                errors[t] = openError;
+                return;
+            }
+            try {
+                work(c, t, results[t]);
+            } catch (const DbError& e) {
+                errors[t] = e.message();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    QStringList all;
+    for (int t = 0; t < kThreads; ++t) {
+        all += results[t];
+        if (error.isEmpty() && !errors[t].isEmpty()) error = errors[t];
+    }
+    return all;
+}
+constexpr int kTakesPerThread = 200;
+} // namespace
+
+TEST_P(NumberingTest, EightWorkstationsTakingBillNumbersNeverShareOne) {
+    setBill(QVariant(), QVariant(), QVariant());
+    conn().exec("INSERT INTO JBBill(BillName, PreNo) VALUES('TestDaily','XD')");
+    QString error;
+    const QStringList numbers = RunOnEightConnections(
+        server(), accountDb(),
+        [](Connection& c, int t, QStringList& out) {
+            for (int i = 0; i < kTakesPerThread; ++i) {
+                // Half of the workstations take in a save of their own, half alone.
+                if (t % 2 == 0) {
+                    TransactionGuard save(c);
+                    out << GetBillNoByCounter(c, "TestBill", 1, "1111", 6);
+                    out << GetBillNoByDate(c, "TestDaily", 1);
+                    save.commit();
+                } else {
+                    out << GetBillNoByCounter(c, "TestBill", 1, "1111", 6);
+                    out << GetBillNoByDate(c, "TestDaily", 1);
+                }
+            }
+        },
+        error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(numbers.size(), 2 * 8 * kTakesPerThread);
+    const QSet<QString> distinct(numbers.begin(), numbers.end());
+    EXPECT_EQ(distinct.size(), 2 * 8 * kTakesPerThread);
+    EXPECT_TRUE(distinct.contains("1111XS001600"));
+    EXPECT_TRUE(distinct.contains("XD" + day(0) + "-1600"));
+    EXPECT_EQ(billRow()[2].toInt(), 8 * kTakesPerThread);
+}
+
+TEST_P(NumberingTest, EightWorkstationsAddingRecordsNeverShareAKey) {
+    conn().exec("CREATE TABLE TKeys(KeyNo VARCHAR(30) NOT NULL PRIMARY KEY, Who INTEGER)");
+    conn().exec("CREATE TABLE TLog(KeyNo VARCHAR(30), DownLogNo BIGINT)");
+    QString error;
+    const QStringList keys = RunOnEightConnections(
+        server(), accountDb(),
+        [](Connection& c, int t, QStringList& out) {
+            for (int i = 0; i < kTakesPerThread; ++i) {
+                TransactionGuard save(c);
+                const QString key = NextSerialNo(c, "TKeys", "KeyNo", 6, "1111");
+                c.exec("INSERT INTO TKeys(KeyNo, Who) VALUES(?,?)", {key, t});
+                c.exec("INSERT INTO TLog(KeyNo, DownLogNo) VALUES(?,?)",
+                       {key, NextChangeNo(c, "TLog", "DownLogNo")});
+                save.commit();
+                out << key;
+            }
+        },
+        error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QSet<QString> distinct(keys.begin(), keys.end());
+    EXPECT_EQ(distinct.size(), 8 * kTakesPerThread);
+    EXPECT_EQ(conn().scalar("SELECT MAX(KeyNo) FROM TKeys").toString(), "1111001600");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT DownLogNo) FROM TLog").toInt(), 8 * kTakesPerThread);
+    EXPECT_EQ(conn().scalar("SELECT MAX(DownLogNo) FROM TLog").toInt(), 8 * kTakesPerThread);
+}

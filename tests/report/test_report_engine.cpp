@@ -1,0 +1,384 @@
+// The report engine end to end: templates rendered to PDF and read back.
+
+#include "ReportTestSupport.h"
+
+#include "platform/report/Barcode.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const char* kGroupedTemplate = R"T(TessalyReport 1
+# sales by store and category
+Report Name="销售汇总" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=ReportTitle Height=10
+Text X=0 Y=0 W=190 H=10 Text="销售汇总表" Size=14 HAlign=Center
+Band Kind=PageHeader Height=8
+Text X=0 Y=0 W=190 H=8 Text="操作员：[操作员]"
+Band Kind=GroupHeader Level=0 Height=7 Condition="sales.Store"
+Text X=0 Y=0 W=100 H=7 Text="仓库：[sales.Store]"
+Band Kind=GroupHeader Level=1 Height=7 Condition="sales.Category"
+Text X=5 Y=0 W=100 H=7 Text="类别：[sales.Category]"
+Band Kind=MasterData Height=6 Dataset=sales
+Field X=10 Y=0 W=60 H=6 Text="sales.Goods"
+Field X=80 Y=0 W=30 H=6 Text="sales.Amount" Decimals=2 HAlign=Right
+Field X=120 Y=0 W=30 H=6 Text="sales.Cost" Decimals=2 HAlign=Right Frame=LTRB
+Band Kind=GroupFooter Level=1 Height=7
+Text X=10 Y=0 W=60 H=7 Text="类别小计"
+Expression X=80 Y=0 W=30 H=7 Text="SUM(sales.Amount)" Decimals=2 HAlign=Right
+Expression X=120 Y=0 W=30 H=7 Text="SUM(sales.Cost)" Decimals=2 HAlign=Right
+Band Kind=GroupFooter Level=0 Height=7
+Text X=10 Y=0 W=60 H=7 Text="仓库合计"
+Text X=80 Y=0 W=30 H=7 Text="[SUM(sales.Amount)]" Decimals=2 HAlign=Right
+Text X=120 Y=0 W=30 H=7 Text="[SUM(sales.Cost)]" Decimals=2 HAlign=Right
+Band Kind=ReportSummary Height=8
+Text X=10 Y=0 W=60 H=8 Text="总计"
+Expression X=80 Y=0 W=30 H=8 Text="SUM(sales.Amount)" HAlign=Right
+Expression X=120 Y=0 W=30 H=8 Text="SUM(sales.Cost)" Decimals=2 HAlign=Right
+Expression X=160 Y=0 W=20 H=8 Text="COUNT(sales.Goods)" HAlign=Right
+Band Kind=PageFooter Height=8
+Text X=0 Y=0 W=190 H=8 Text="第[PAGE#]页 共[TOTALPAGES]页" HAlign=Center
+End
+)T";
+
+std::unique_ptr<DataSet> SalesRows() {
+    return MakeDataSet({Text("Store"), Text("Category"), Text("Goods"), Money("Amount"), Money("Cost")},
+                       {
+                           {"北京店", "上衣", "衬衫", Dec("10.10"), Dec("6.00")},
+                           {"北京店", "上衣", "外套", Dec("20.20"), Dec("12.00")},
+                           {"北京店", "裤子", "牛仔裤", Dec("0.1"), Dec("0.05")},
+                           {"上海店", "裤子", "短裤", Dec("0.2"), Dec("0.10")},
+                           {"上海店", "裤子", "长裤", Dec("5.00"), Dec("3.00")},
+                       });
+}
+
+PreparedReport PrepareSales(const DataSet& sales, const QStringList& masked = {}) {
+    ReportData data;
+    data.addDataset(QStringLiteral("sales"), sales);
+    data.setVariable(QStringLiteral("操作员"), QStringLiteral("张三"));
+    data.setMaskedFields(masked);
+    return PrepareReport(ReportTemplate::fromText(QString::fromUtf8(kGroupedTemplate)), data);
+}
+
+} // namespace
+
+TEST(ReportEngine, GroupsAndSumsReadBackExact) {
+    const auto sales = SalesRows();
+    const QStringList rows = Rows(Rendered(PrepareSales(*sales)));
+    const QStringList expected{
+        "销售汇总表",         "操作员：张三",       "仓库：北京店",         "类别：上衣",
+        "衬衫 10.10 6.00",    "外套 20.20 12.00",   "类别小计 30.30 18.00", "类别：裤子",
+        "牛仔裤 0.10 0.05",   "类别小计 0.10 0.05", "仓库合计 30.40 18.05", "仓库：上海店",
+        "类别：裤子",         "短裤 0.20 0.10",     "长裤 5.00 3.00",       "类别小计 5.20 3.10",
+        "仓库合计 5.20 3.10", "总计 35.6 21.15 5",  "第1页 共1页"};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(ReportEngine, MaskedFieldsAndTheirSumsPrintStars) {
+    const auto sales = SalesRows();
+    const QString text = Rendered(PrepareSales(*sales, {QStringLiteral("cost")}));
+    const QStringList rows = Rows(text);
+    EXPECT_TRUE(rows.contains(QStringLiteral("衬衫 10.10 ******"))) << text.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("类别小计 30.30 ******")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("仓库合计 30.40 ******")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("总计 35.6 ****** 5")));
+    for (const char* secret : {"6.00", "12.00", "18.00", "18.05", "21.15", "3.10"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+}
+
+TEST(ReportEngine, MaskingOneDatasetLeavesAnotherDatasetsFieldOfThatName) {
+    const auto sales = SalesRows();
+    ReportData data;
+    data.addDataset(QStringLiteral("sales"), *sales);
+    data.maskField(QStringLiteral("other.Cost"));
+    EXPECT_FALSE(data.isMasked(QStringLiteral("sales"), QStringLiteral("Cost")));
+    EXPECT_TRUE(data.isMasked(QStringLiteral("OTHER"), QStringLiteral("cost")));
+    data.maskField(QStringLiteral("Cost"));
+    EXPECT_TRUE(data.isMasked(QStringLiteral("sales"), QStringLiteral("COST")));
+}
+
+TEST(ReportEngine, PageBreaksKeepBandsWholeAndRepeatHeaderAndFooter) {
+    QVector<QVariantList> data;
+    for (int i = 1; i <= 120; ++i)
+        data.append({QStringLiteral("仓"), QStringLiteral("类"), QStringLiteral("商品%1").arg(i), Dec("1.5"),
+                     Dec("1")});
+    const auto sales =
+        MakeDataSet({Text("Store"), Text("Category"), Text("Goods"), Money("Amount"), Money("Cost")}, data);
+    ReportTemplate t = ReportTemplate::fromText(QString::fromUtf8(kGroupedTemplate));
+    // Without groups: title 10, header 8, footer 8 and rows of 6 on 277 mm of body.
+    t.bands.removeIf([](const ReportBand& b) {
+        return b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter;
+    });
+    ReportData rd;
+    rd.addDataset(QStringLiteral("sales"), *sales);
+    rd.setVariable(QStringLiteral("操作员"), QStringLiteral("李四"));
+    const PreparedReport prepared = PrepareReport(t, rd);
+    const QStringList pages = RenderedPages(prepared);
+    const int firstPageRows = int((277 - 10 - 8 - 8) / 6); // 41
+    const int otherPageRows = int((277 - 8 - 8) / 6);      // 43
+    ASSERT_EQ(prepared.pages.size(), 3);
+    ASSERT_EQ(pages.size(), 3);
+    const QRegularExpression goodsRow(QStringLiteral("^商品(\\d+) 1.50 1.00$"));
+    int expectedNext = 1;
+    const int expectedRows[] = {firstPageRows, otherPageRows, 120 - firstPageRows - otherPageRows};
+    for (int p = 0; p < 3; ++p) {
+        const QStringList rows = Rows(pages[p]);
+        EXPECT_TRUE(rows.contains(QStringLiteral("操作员：李四"))) << p;
+        EXPECT_TRUE(rows.contains(QStringLiteral("第%1页 共3页").arg(p + 1))) << p;
+        EXPECT_EQ(rows.contains(QStringLiteral("销售汇总表")), p == 0);
+        int count = 0;
+        for (const QString& r : rows) {
+            const auto m = goodsRow.match(r);
+            if (!m.hasMatch()) continue;
+            EXPECT_EQ(m.captured(1).toInt(), expectedNext++); // in order, none lost or repeated
+            ++count;
+        }
+        EXPECT_EQ(count, expectedRows[p]) << p;
+    }
+    EXPECT_TRUE(Rows(pages[2]).contains(QStringLiteral("总计 180 120.00 120")));
+    // No item reaches into the page footer's room or past the paper.
+    for (const auto& page : prepared.pages)
+        for (const auto& item : page.items)
+            EXPECT_LE(item.rect.bottom(), 297 - 10 + 1e-6);
+}
+
+TEST(ReportEngine, GroupStartingOnNewPage) {
+    const auto sales = SalesRows();
+    ReportTemplate t = ReportTemplate::fromText(QString::fromUtf8(kGroupedTemplate));
+    for (auto& b : t.bands)
+        if (b.kind == BandKind::GroupHeader && b.level == 0) b.newPage = true;
+    ReportData rd;
+    rd.addDataset(QStringLiteral("sales"), *sales);
+    rd.setVariable(QStringLiteral("操作员"), QStringLiteral("张三"));
+    const QStringList pages = RenderedPages(PrepareReport(t, rd));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("北京店")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("上海店")));
+    EXPECT_TRUE(Rows(pages[1]).contains(QStringLiteral("第2页 共2页")));
+}
+
+TEST(ReportEngine, MasterAndDetailLinkedByKey) {
+    const auto orders =
+        MakeDataSet({Text("OrderNo"), Text("Client"), Field("OrderDate", FieldType::DateTime)},
+                    {{"XD001", "王五服饰", QDateTime(QDate(2024, 3, 9), QTime(0, 0))},
+                     {"XD002", "赵六商行", QDateTime(QDate(2024, 3, 10), QTime(0, 0))},
+                     {"XD003", "无明细", QVariant()}});
+    const auto lines = MakeDataSet({Text("OrderNo"), Text("Goods"), Money("Qty"), Money("Price")},
+                                   {{"XD002", "夹克", Dec("1"), Dec("99.90")},
+                                    {"XD001", "T恤", Dec("3"), Dec("19.99")},
+                                    {"XD001", "短裙", Dec("2"), Dec("0.5")}});
+    const QString text = QString::fromUtf8(R"T(TessalyReport 1
+Report Name=orders Width=148 Height=210 Left=5 Top=5 Right=5 Bottom=5
+Band Kind=MasterData Height=8 Dataset=orders
+Text X=0 Y=0 W=80 H=8 Text="[orders.OrderNo] [Client] [orders.OrderDate]" DateFormat="yyyy年MM月dd日"
+Expression X=90 Y=0 W=40 H=8 Text="SUM(lines.Qty*lines.Price)" Decimals=2 HAlign=Right
+Band Kind=DetailData Height=6 Dataset=lines Key=OrderNo
+Text X=5 Y=0 W=60 H=6 Text="[LINE#]. [Goods] x [lines.Qty]"
+Expression X=90 Y=0 W=40 H=6 Text="lines.Qty * lines.Price" Decimals=2 HAlign=Right
+Band Kind=ReportSummary Height=8
+Text X=0 Y=0 W=80 H=8 Text="合计 [COUNT(lines.Goods)] 行"
+Expression X=90 Y=0 W=40 H=8 Text="SUM(lines.Qty*lines.Price)" Decimals=2 HAlign=Right
+End
+)T");
+    ReportData rd;
+    rd.addDataset(QStringLiteral("orders"), *orders);
+    rd.addDataset(QStringLiteral("lines"), *lines);
+    const QStringList rows = Rows(Rendered(PrepareReport(ReportTemplate::fromText(text), rd)));
+    const QStringList expected{"XD001 王五服饰 2024年03月09日 60.97",
+                               "1. T恤 x 3 59.97",
+                               "2. 短裙 x 2 1.00",
+                               "XD002 赵六商行 2024年03月10日 99.90",
+                               "1. 夹克 x 1 99.90",
+                               "XD003 无明细 0.00",
+                               "合计 3 行 160.87"};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(ReportEngine, SavedReloadedTemplateRendersTheSame) {
+    const auto sales = SalesRows();
+    ReportTemplate t = ReportTemplate::fromText(QString::fromUtf8(kGroupedTemplate));
+    // Objects of every kind, with values the text form must quote.
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.width = 190;
+    line.height = 0;
+    line.lineWidth = 0.5;
+    ReportObject barcode;
+    barcode.kind = ObjectKind::Barcode;
+    barcode.text = QStringLiteral("690123456789");
+    barcode.barcode = BarcodeType::EAN13;
+    barcode.x = 150;
+    barcode.width = 40;
+    barcode.height = 10;
+    ReportObject quoted;
+    quoted.text = QStringLiteral("说明 \"引号\" \\ = # 换行\n第二行");
+    quoted.wordWrap = true;
+    quoted.italic = quoted.underline = true;
+    quoted.vAlign = Qt::AlignBottom;
+    quoted.dateFormat = QStringLiteral("yyyy-MM-dd");
+    quoted.fontFamily = QStringLiteral("Noto Sans CJK SC");
+    quoted.fontSize = 9.5;
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ReportObject picture;
+    picture.kind = ObjectKind::Picture;
+    QBuffer buf(&picture.picture);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    for (auto& b : t.bands)
+        if (b.kind == BandKind::ReportTitle) b.objects << line << barcode << quoted << picture;
+
+    const QString saved = t.toText();
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("TessalyReport 1\n")));
+    const ReportTemplate reloaded = ReportTemplate::fromBytes(saved.toUtf8());
+    EXPECT_EQ(reloaded, t);
+    EXPECT_EQ(reloaded.toText(), saved);
+
+    ReportData rd;
+    rd.addDataset(QStringLiteral("sales"), *sales);
+    rd.setVariable(QStringLiteral("操作员"), QStringLiteral("张三"));
+    const QString first = Rendered(PrepareReport(t, rd));
+    EXPECT_EQ(Rendered(PrepareReport(reloaded, rd)), first);
+    EXPECT_TRUE(first.simplified().contains(QStringLiteral("6 901234 567892")))
+        << first.toStdString(); // EAN-13 digits
+}
+
+TEST(ReportEngine, ForeignOrDamagedTextIsRefused) {
+    const QString head = QStringLiteral("TessalyReport 1\nReport Name=x\n");
+    const struct {
+        const char* what;
+        QString text;
+        int line;
+    } cases[] = {
+        {"empty", QString(), 0},
+        {"another program's file", QStringLiteral("[Report]\nName=x\n"), 1},
+        {"newer version", QStringLiteral("TessalyReport 2\nReport Name=x\nEnd\n"), 1},
+        {"no End: cut short", head + QStringLiteral("Band Kind=MasterData Height=5\n"), 0},
+        {"unknown statement", head + QStringLiteral("Chart X=1\nEnd\n"), 3},
+        {"unknown attribute", head + QStringLiteral("Band Kind=PageHeader Colour=red\nEnd\n"), 3},
+        {"unknown band kind", head + QStringLiteral("Band Kind=Column\nEnd\n"), 3},
+        {"bad number", head + QStringLiteral("Band Kind=PageHeader Height=abc\nEnd\n"), 3},
+        {"object before a band", head + QStringLiteral("Text X=1\nEnd\n"), 3},
+        {"unterminated quote", head + QStringLiteral("Band Kind=PageHeader\nText Text=\"abc\nEnd\n"), 4},
+        {"bad picture data", head + QStringLiteral("Band Kind=PageHeader\nPicture Data=\"@@@\"\nEnd\n"), 4},
+        {"footer without header",
+         head + QStringLiteral("Band Kind=MasterData\nBand Kind=GroupFooter Level=0\nEnd\n"), 0},
+        {"group without master", head + QStringLiteral("Band Kind=GroupHeader Condition=a.b\nEnd\n"), 0},
+        {"text after End", head + QStringLiteral("End\nBand Kind=PageHeader\n"), 4},
+        {"margins eat the page", QStringLiteral("TessalyReport 1\nReport Width=50 Left=30 Right=30\nEnd\n"),
+         0},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReportTemplate::fromText(c.text);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const ReportFormatError& e) {
+            EXPECT_EQ(e.line(), c.line) << c.what << ": " << e.what();
+            EXPECT_FALSE(e.reason().isEmpty());
+        }
+    }
+    // Binary bytes (the original engine's templates, pictures) are refused before reading.
+    EXPECT_THROW(ReportTemplate::fromBytes(QByteArray("TessalyReport 1\0\x01\x02", 18)), ReportFormatError);
+    EXPECT_THROW(ReportTemplate::fromBytes(QByteArray("TessalyReport 1\nReport Name=\xff\xfe\nEnd\n")),
+                 ReportFormatError);
+    // A byte-order mark and Windows line ends are fine.
+    EXPECT_NO_THROW(
+        ReportTemplate::fromBytes(QByteArray("\xEF\xBB\xBFTessalyReport 1\r\nReport Name=x\r\nEnd\r\n")));
+}
+
+TEST(ReportEngine, ExpressionsThatCannotBePrintedGiveClearErrors) {
+    const auto sales = SalesRows();
+    const struct {
+        const char* text;
+        const char* mentions;
+    } cases[] = {
+        {"[nobody]", "nobody"},         {"[sales.Missing]", "Missing"},
+        {"[stock.Qty]", "stock"},       {"[SUM(sales.Amount]", "sales.Amount"},
+        {"[MAX(sales.Amount)]", "MAX"}, {"[SUM(SUM(sales.Amount))]", "sum"},
+    };
+    for (const auto& c : cases) {
+        ReportTemplate t;
+        ReportBand band;
+        band.dataset = QStringLiteral("sales");
+        ReportObject o;
+        o.text = QString::fromUtf8(c.text);
+        band.objects << o;
+        t.bands << band;
+        ReportData rd;
+        rd.addDataset(QStringLiteral("sales"), *sales);
+        try {
+            PrepareReport(t, rd);
+            ADD_FAILURE() << c.text << ": accepted";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.mentions))) << e.what();
+        }
+    }
+}
+
+TEST(ReportEngine, ValueFormats) {
+    ReportObject o;
+    EXPECT_EQ(FormatReportValue(Dec("1234.5"), o), "1234.5");
+    o.decimals = 2;
+    EXPECT_EQ(FormatReportValue(Dec("1234.555"), o), "1234.56");
+    EXPECT_EQ(FormatReportValue(qlonglong(7), o), "7.00");
+    EXPECT_EQ(FormatReportValue(QStringLiteral("3.1"), o), "3.10");
+    EXPECT_EQ(FormatReportValue(QStringLiteral("货号A"), o), "货号A");
+    EXPECT_EQ(FormatReportValue(QVariant(), o), "");
+    ReportObject d;
+    d.dateFormat = QStringLiteral("yyyy/MM/dd");
+    EXPECT_EQ(FormatReportValue(QStringLiteral("2024-02-29 13:05:00"), d), "2024/02/29");
+    EXPECT_EQ(FormatReportValue(QDateTime(QDate(2024, 2, 29), QTime(0, 0)), ReportObject()), "2024-02-29");
+    EXPECT_EQ(FormatReportValue(QDateTime(QDate(2024, 2, 29), QTime(8, 1, 2)), ReportObject()),
+              "2024-02-29 08:01:02");
+}
+
+TEST(ReportEngine, TextTemplatesSplitIntoLiteralsAndExpressions) {
+    const auto parts = ParseTextTemplate(QStringLiteral("共[[x] [a.B + 'x]y'] 元 [未闭"));
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0]->literal, "共[x] ");
+    ASSERT_TRUE(parts[1]->expr);
+    EXPECT_EQ(parts[1]->expr->kind, ExprNode::Kind::Binary);
+    EXPECT_EQ(parts[2]->literal, " 元 [未闭");
+}
+
+TEST(ReportEngine, BarcodesEncodeOrSayWhyNot) {
+    EXPECT_TRUE(EncodeBarcode(BarcodeType::Code128, QStringLiteral("JB-0001/XL")).isValid());
+    EXPECT_TRUE(EncodeBarcode(BarcodeType::EAN13, QStringLiteral("690123456789")).isValid());
+    EXPECT_TRUE(EncodeBarcode(BarcodeType::EAN13, QStringLiteral("6901234567892")).isValid());
+    EXPECT_FALSE(
+        EncodeBarcode(BarcodeType::EAN13, QStringLiteral("6901234567891")).isValid()); // wrong check digit
+    EXPECT_FALSE(EncodeBarcode(BarcodeType::EAN13, QStringLiteral("69012345678A")).isValid());
+    EXPECT_FALSE(EncodeBarcode(BarcodeType::Code128, QStringLiteral("条码")).isValid());
+    const BarcodeShape s = EncodeBarcode(BarcodeType::Code128, QStringLiteral("ABC123"));
+    EXPECT_GT(s.bars.size(), 10);
+    EXPECT_FALSE(s.labels.isEmpty());
+}
+
+TEST(ReportPrinting, WithoutDefaultPrinterTheUserIsTold) {
+    SetDefaultPrinterLookup([] { return QString(); });
+    MessageRecorder messages;
+    const auto sales = SalesRows();
+    Report report;
+    report.loadFromText(QString::fromUtf8(kGroupedTemplate));
+    report.data.addDataset(QStringLiteral("sales"), *sales);
+    report.setVariable(QStringLiteral("操作员"), QStringLiteral("张三"));
+    EXPECT_FALSE(report.showOrPrint(false));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].type, mdtError);
+    EXPECT_EQ(messages.shown[0].message, QString::fromUtf8(kNoDefaultPrinterText));
+    SetDefaultPrinterLookup(nullptr);
+}
+
+TEST(ReportPrinting, AReportThatCannotBePreparedIsReportedNotThrown) {
+    MessageRecorder messages;
+    Report report;
+    report.loadFromText(QString::fromUtf8(kGroupedTemplate)); // no dataset handed in
+    EXPECT_FALSE(report.showOrPrint(true));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].message, QString::fromUtf8(kPrintFailedText));
+    EXPECT_TRUE(messages.shown[0].detail.contains(QStringLiteral("sales")));
+}
