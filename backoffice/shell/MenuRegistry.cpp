@@ -1,5 +1,8 @@
 #include "backoffice/shell/MenuRegistry.h"
 
+#include "backoffice/basedata/BaseDataWindows.h"
+#include "backoffice/reports/ReportWindows.h"
+
 #include "core/Language.h"
 #include "core/ui/Root.h"
 
@@ -444,6 +447,10 @@ QHash<QString, Registration>& registry() {
         QHash<QString, Registration> h;
         for (const auto& [name, factory] : builtInWindows())
             h.insert(name.toLower(), Registration{name, factory});
+        // The windows of each area, listed by the area itself.
+        for (const WindowList* area : {&BaseDataWindows(), &ReportWindows()})
+            for (const WindowEntry& w : *area)
+                h.insert(w.formName.toLower(), Registration{w.formName, w.factory});
         return h;
     }();
     return r;

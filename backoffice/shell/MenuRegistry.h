@@ -56,7 +56,7 @@ const MenuItemDef* FindMenuItemDef(const QString& name);
 QStringList MenuWindowForms();
 
 // ---- window registry -----------------------------------------------------------
-using WindowFactory = std::function<QWidget*(QWidget* owner)>;
+#include "core/ui/WindowCatalog.h" // WindowFactory
 
 // Registers (or replaces) the factory of a form; form names ignore case.
 // An empty factory removes the registration.

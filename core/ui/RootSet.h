@@ -1,0 +1,111 @@
+#pragma once
+// The record editor: the modal dialog every editor of one base-data record is
+// built on. It edits one row of one table in one of three modes (1 add, 2
+// edit, 3 view) through the dataset dtsBaseInfo, to which the window's
+// data-aware controls (core/ui/DataControls.h) are bound.
+//
+// The opener sets strTableName, strTableKey, strBaseSQL, strKeyValue and
+// intEdit (and for an addition the chosen category) and calls exec(); every
+// showing reads the record afresh. Saving (the button or F5) writes the row in
+// one transaction: a new row takes its key (NextSerialNo, width 6) and a row
+// of a table with DownLogNo its change number (NextChangeNo), both under the
+// table's lock inside that transaction, so two workstations never take the
+// same one and a till downloading by change number never skips a row. After
+// the commit the owner hears WM_REFRESHLIST (synchronously, so its list is
+// reopened when the save returns) and the action log gets "新增"/"修改" and
+// the caption. A save that found nothing changed writes, tells and logs
+// nothing. A failed save leaves the dataset as it was before the attempt.
+
+#include "core/db/Condition.h"
+#include "core/db/DataSet.h"
+#include "core/ui/Root.h"
+
+#include <QEvent>
+
+class Connection;
+class QCheckBox;
+class QPushButton;
+class QWidget;
+
+// Sent by an editor to its owner after a save; the base-data list reopens its
+// rows. No arguments, no result; owners without a handler ignore it.
+inline constexpr int WM_REFRESHLIST = QEvent::User + 1234;
+
+class RefreshListEvent : public QEvent {
+  public:
+    explicit RefreshListEvent(const QString& keyValue = QString())
+        : QEvent(QEvent::Type(WM_REFRESHLIST)), keyValue(keyValue) {}
+    QString keyValue; // the key of the row just saved
+};
+// Sends WM_REFRESHLIST to the window at once (returns after it was handled).
+void SendRefreshList(QObject* owner, const QString& keyValue = QString());
+
+class TfrmRootSet : public TfrmRootDialog {
+    Q_OBJECT
+  public:
+    explicit TfrmRootSet(QWidget* owner = nullptr, const QString& formName = QString());
+    ~TfrmRootSet() override;
+
+    // ---- set by the opener before each showing ----------------------------------------
+    QString strTableName; // the table of the record (a name from the code or the dictionary)
+    QString strTableKey;  // its key column
+    // The dictionary SELECT text of the list. With its "%s" still in it, the
+    // editor fills it with the record's condition (key bound); an already
+    // formatted text ("1=1"/"1=2" in place of "%s") gets " AND key=?" appended.
+    QString strBaseSQL;
+    QString strKeyValue;      // the record's key (edit, view); empty for add; after a save, the key saved
+    int intEdit = 1;          // 1 add, 2 edit, 3 view
+    QString strTypeNOValue;   // add: the category chosen in the opener's tree
+    QString strTypeNameValue; // and its name
+
+    // ---- components ----------------------------------------------------------------------
+    QWidget* pnlBody;         // descendants place their controls here
+    QWidget* pnlBottom;
+    QPushButton* suibtSave;   // "保存[F5]"
+    QPushButton* suibtCancel; // "取消[Esc]"
+    QCheckBox* suichkContinue; // "保留当前数据继续录入"
+    DataSet* dtsBaseInfo;     // the record
+    DataSet* dts;             // the buffer of AddData
+
+    // ---- operations ---------------------------------------------------------------------------
+    // Opens the record for the mode; an addition starts with one new row.
+    void IniForm() override;
+    // Writes the record (see the top of this file). True when something was
+    // saved; false when nothing had changed. Errors (DbError, or a refusal of
+    // the numbering) reach the caller with the dataset as before the attempt.
+    virtual bool SaveRecord();
+    // Starts a new record with the values of the current one ("保留当前数据继续录入").
+    void AddData();
+    // Data-aware controls and check boxes: disabled in view mode, enabled otherwise.
+    virtual void SetEditControlsEnabled();
+    // True when the record holds changes not saved yet.
+    virtual bool HasUnsavedChanges() const;
+    // The save button's handler; the base saves and reports a failure as
+    // "保存失败！" with the reason. Descendants check their fields first.
+    virtual void suibtSaveClick();
+    void suibtCancelClick() { close(); }
+    bool FormKeyDown(QWidget* focused, QKeyEvent* e) override;
+
+    // The caption that the log lines name.
+    QString ModuleCaption() const;
+
+  signals:
+    // After a committed save, with the key of the saved row.
+    void recordSaved(const QString& keyValue);
+
+  protected:
+    // Runs inside the saving transaction after the row is written, with
+    // strKeyValue holding its key: descendants write their detail rows here.
+    virtual void SaveDetails(Connection& c);
+    // The connection the record lives on.
+    Connection& RecordConnection() const { return FormConnection(); }
+    // Writes every data-aware control's typed value into the dataset.
+    void CommitControlEdits();
+
+    void FormShow() override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void buildFrame();
+};
