@@ -9,7 +9,8 @@
 
 namespace {
 const QString& checked(const QString& name) {
-    if (!IsSafeIdentifier(name)) throw DbError(QStringLiteral("not a table or column name: \"%1\"").arg(name));
+    if (!IsSafeIdentifier(name))
+        throw DbError(QStringLiteral("not a table or column name: \"%1\"").arg(name));
     return name;
 }
 
@@ -29,7 +30,8 @@ QVector<CategoryRow> readRows(Connection& c, const CategoryTableDef& def, const 
     QSqlQuery q = c.query(sql, values);
     while (q.next())
         rows.push_back(CategoryRow{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                                   q.value(2).toString(), q.value(3).toString(), q.value(4).toString().trimmed()});
+                                   q.value(2).toString(), q.value(3).toString(),
+                                   q.value(4).toString().trimmed()});
     return rows;
 }
 } // namespace
@@ -38,7 +40,8 @@ QVector<CategoryRow> ReadCategoriesByCode(Connection& c, const CategoryTableDef&
     return readRows(c, def, QStringLiteral("1=1"), {});
 }
 
-QVector<CategoryRow> ReadCategoryChildren(Connection& c, const CategoryTableDef& def, const QString& parentKey) {
+QVector<CategoryRow> ReadCategoryChildren(Connection& c, const CategoryTableDef& def,
+                                          const QString& parentKey) {
     return readRows(c, def, def.parentColumn + QStringLiteral("=?"), {parentKey});
 }
 
@@ -53,10 +56,10 @@ CategorySaved SaveCategoryRow(Connection& c, const CategoryTableDef& def, DataSe
     CategorySaved saved = TakeUnderLock(c, def.table, [&]() {
         CategorySaved s;
         s.code = row.text(def.codeColumn).trimmed();
-        const bool codeTaken = !s.code.isEmpty() && RowExists(c, def.table, Condition::equals(def.codeColumn, s.code)
-                                                                                 && (adding ? Condition()
-                                                                                            : Condition(def.keyColumn + QStringLiteral("<>?"),
-                                                                                                        {row.text(def.keyColumn)})));
+        // The code must be free: on editing, every other row counts.
+        Condition sameCode = Condition::equals(def.codeColumn, s.code);
+        if (!adding) sameCode &= Condition(def.keyColumn + QStringLiteral("<>?"), {row.text(def.keyColumn)});
+        const bool codeTaken = !s.code.isEmpty() && RowExists(c, def.table, sameCode);
         if (s.code.isEmpty() || (codeTaken && adding && codeFilledByProgram))
             s.code = NextFixedWidthCode(c, def.table, def.codeColumn, kCategoryCodeWidth);
         else if (codeTaken)

@@ -24,10 +24,10 @@ class DataSet;
 
 // The table and its columns.
 struct CategoryTableDef {
-    QString table;                             // JBGoodsType
-    QString keyColumn;                         // GoodsTypeNo
-    QString codeColumn;                        // GoodsTypeCode
-    QString nameColumn;                        // GoodsTypeName
+    QString table;      // JBGoodsType
+    QString keyColumn;  // GoodsTypeNo
+    QString codeColumn; // GoodsTypeCode
+    QString nameColumn; // GoodsTypeName
     QString parentColumn = QStringLiteral("ParentNo");
     QString autoCodeColumn = QStringLiteral("AutoCode");
 };
@@ -49,11 +49,14 @@ constexpr int kCategoryCodeWidth = 3;
 // Every row in tree-code order (parents before their children).
 QVector<CategoryRow> ReadCategoriesByCode(Connection& c, const CategoryTableDef& def);
 // The rows whose parent is the key ("0": the top level), in tree-code order.
-QVector<CategoryRow> ReadCategoryChildren(Connection& c, const CategoryTableDef& def, const QString& parentKey);
+QVector<CategoryRow> ReadCategoryChildren(Connection& c, const CategoryTableDef& def,
+                                          const QString& parentKey);
 // The tree code of the row with that key; empty when there is none.
 QString GetTypeAutoCode(Connection& c, const QString& table, const QString& keyColumn, const QString& key);
 // The depth a tree code stands for when every key has eight characters (1 for a top-level row).
-inline int TreeCodeDepth(const QString& autoCode) { return int(autoCode.size()) / 8; }
+inline int TreeCodeDepth(const QString& autoCode) {
+    return int(autoCode.size()) / 8;
+}
 
 // A save the rules refused; the message is ready to show.
 class CategoryRefusal : public std::runtime_error {

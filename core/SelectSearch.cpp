@@ -14,8 +14,7 @@ bool IsColumnReference(const QString& column) {
 
 namespace {
 const QString& checked(const QString& column) {
-    if (!IsColumnReference(column))
-        throw DbError(QStringLiteral("not a column name: \"%1\"").arg(column));
+    if (!IsColumnReference(column)) throw DbError(QStringLiteral("not a column name: \"%1\"").arg(column));
     return column;
 }
 } // namespace

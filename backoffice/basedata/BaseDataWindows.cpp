@@ -1,7 +1,24 @@
 #include "backoffice/basedata/BaseDataWindows.h"
 
+#include "backoffice/basedata/CategoryLists.h"
+#include "backoffice/basedata/ColorSizeWindows.h"
+#include "core/ui/TypeBase.h"
+
 // One line per window: form name and how to make it.
 const WindowList& BaseDataWindows() {
-    static const WindowList windows = {};
+    static const WindowList windows = {
+        // The category trees (one configuration row each in CategoryLists.cpp).
+        {"frmSupplierType", [](QWidget* owner) { return CreateCategoryList("frmSupplierType", owner); }},
+        {"frmClientTpye", [](QWidget* owner) { return CreateCategoryList("frmClientTpye", owner); }},
+        {"frmGoodsType", [](QWidget* owner) { return CreateCategoryList("frmGoodsType", owner); }},
+        {"frmDepartMent", [](QWidget* owner) { return CreateCategoryList("frmDepartMent", owner); }},
+        {"frmExpenseType", [](QWidget* owner) { return CreateCategoryList("frmExpenseType", owner); }},
+        {"frmAccountObj", [](QWidget* owner) { return CreateCategoryList("frmAccountObj", owner); }},
+        // Colours, sizes and their groups.
+        {"frmColorInfo", [](QWidget* owner) -> QWidget* { return new TfrmColorInfo(owner); }},
+        {"frmSizeInfo", [](QWidget* owner) -> QWidget* { return new TfrmSizeInfo(owner); }},
+        {"frmCGroupInfo", [](QWidget* owner) -> QWidget* { return new TfrmCGroupInfo(owner); }},
+        {"frmSGroup", [](QWidget* owner) -> QWidget* { return new TfrmSGroup(owner); }},
+    };
     return windows;
 }

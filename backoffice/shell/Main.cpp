@@ -1,6 +1,7 @@
 #include "backoffice/shell/Main.h"
 
 #include "backoffice/retail/OAMessages.h"
+#include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/MenuRegistry.h"
 #include "backoffice/shell/Reconnect.h"
@@ -8,6 +9,7 @@
 #include "backoffice/retail/uMsg.h"
 #include "backoffice/retail/uOARec.h"
 #include "backoffice/shell/StartupRoutines.h"
+#include "backoffice/shell/uCreateAccount.h"
 #include "backoffice/shell/uSplash.h"
 #include "backoffice/shell/uUseAccount.h"
 #include "core/DMFM.h"
@@ -307,17 +309,97 @@ bool TfrmMain::UpdateAccountInp(const QString& accountName, const QString& dbNam
 }
 
 int TfrmMain::UpdateOldAccount() {
-    QString message;
-    try {
-        const int r = CheckAccountDataVersion(MainConnection(), &message);
-        if (r == 0) ShowError(message);
-        return r;
-    } catch (const DbError& e) {
-        ShowError(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) +
-                      "！",
-                  e.message());
+    const QString title = TranslateText(QStringLiteral("系统升级"));
+    const QString failed = title + " " + TranslateText(QStringLiteral("失败")) + "！";
+    UpgradePackage package;
+    QString missing;
+    if (!package.open(UpgradePackagePath(), &missing)) {
+        // Without the package nothing can be upgraded: an account at the
+        // template's version goes on, with a warning; any other is refused.
+        QString message;
+        try {
+            if (CheckAccountDataVersion(MainConnection(), &message) == 1) {
+                ShowWarning(QStringLiteral("Upgrade.dat"), missing);
+                return 1;
+            }
+        } catch (const DbError& e) {
+            message = e.message();
+        }
+        ShowError(failed, message);
         return 0;
     }
+    UpgradePlan plan;
+    try {
+        plan = PlanAccountUpgrade(MainConnection(), package.connection());
+    } catch (const DbError& e) {
+        ShowError(failed, e.message());
+        return 0;
+    }
+    if (plan.kind == UpgradeKind::None) return 1;
+    if (plan.kind == UpgradeKind::AccountNewer) {
+        // An account written by a newer program is not worked on by this one.
+        ShowError(failed, QStringLiteral("%1 %2 / %3")
+                              .arg(TranslateText(QStringLiteral("版本")), plan.current.toString(),
+                                   plan.newest.toString()));
+        return 0;
+    }
+    if (!AskYesNo(TranslateText(QStringLiteral("系统检测到新版本，将升级到新版本。")) + "\r\n " +
+                  TranslateText(QStringLiteral("强烈建议您升级前先备份该帐套数据！")) + "\r\n" +
+                  TranslateText(QStringLiteral("是否需要升级？"))))
+        return 1;
+    bool admin = false;
+    try {
+        admin = IsSystemAdmin(MainConnection(), strCurUserCode);
+    } catch (const DbError&) {
+    }
+    if (!admin) {
+        ShowInfo(QStringLiteral("【") + title + QStringLiteral("】") +
+                 TranslateText(QStringLiteral("对不起，只有系统管理员有该权限！")));
+        return 1;
+    }
+    TfrmMsg busy(this);
+    if (plan.kind == UpgradeKind::Rebuild) {
+        ShowInfo(TranslateText(QStringLiteral("系统为了数据的安全性，要求重建一帐套，并把现帐套数据复制到新帐套中。")) +
+                 "\r\n" + TranslateText(QStringLiteral("升级后请使用新帐套。")));
+        AccountRow created;
+        {
+            TfrmCreateAccount dialog(this, TfrmCreateAccount::TabSheet1);
+            dialog.exec();
+            created.accountNo = dialog.CreatedAccountNo;
+            created.accountName = dialog.AccountName;
+            created.dbName = dialog.DBName;
+        }
+        if (created.dbName.isEmpty()) {
+            ShowError(QStringLiteral("未创建升级帐套。"));
+            return 0;
+        }
+        busy.setMessage(TranslateText(QStringLiteral("正在将数据从旧帐套中导入新帐套，这可能要花几分钟时间")) +
+                        "......");
+        busy.show();
+        bool leftBehind = false;
+        try {
+            CopyIntoRebuiltAccount(MainConnection(), MsdbConnection(), created, &leftBehind);
+        } catch (const DbError& e) {
+            busy.hide();
+            if (leftBehind)
+                ShowInfo(QStringLiteral("删除新建升级帐套时失败！可能有人正在使用该帐套。"), e.message());
+            else
+                ShowError(failed, e.message());
+            return 0;
+        }
+        return 2;
+    }
+    busy.setMessage(TranslateText(QStringLiteral("升级数据库")) + " 【" + TranslateText(QStringLiteral("系统数据")) +
+                    "】......");
+    busy.show();
+    try {
+        UpgradeAccountInPlace(MainConnection(), package.connection(), plan);
+    } catch (const DbError& e) {
+        busy.hide();
+        ShowInfo(failed + "\r\n" + e.message());
+        return 0;
+    }
+    return 2;
 }
 
 void TfrmMain::VersionPrc() {

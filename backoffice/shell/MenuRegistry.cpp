@@ -2,6 +2,10 @@
 
 #include "backoffice/basedata/BaseDataWindows.h"
 #include "backoffice/reports/ReportWindows.h"
+#include "backoffice/shell/uAutoBackUp.h"
+#include "backoffice/shell/uBackUp.h"
+#include "backoffice/shell/uCreateAccount.h"
+#include "backoffice/shell/uOrgan.h"
 
 #include "core/Language.h"
 #include "core/ui/Root.h"
@@ -24,7 +28,13 @@ namespace {
 // and it needs its XTModule row in db/defaults/30_modules.sql (every form of the
 // menu has one already). Until then its menu items stay disabled.
 const std::vector<std::pair<QString, WindowFactory>>& builtInWindows() {
-    static const std::vector<std::pair<QString, WindowFactory>> windows = {};
+    static const std::vector<std::pair<QString, WindowFactory>> windows = {
+        {"frmCreateAccount", [](QWidget* owner) -> QWidget* { return new TfrmCreateAccount(owner, TfrmCreateAccount::TabSheet2); }},
+        {"frmOrgan", [](QWidget* owner) -> QWidget* { return new TfrmOrgan(owner); }},
+        {"frmBackUp", [](QWidget* owner) -> QWidget* { return new TfrmBackUp(owner); }},
+        {"frmDataBaseRestore", [](QWidget* owner) -> QWidget* { return new TfrmDataBaseRestore(owner); }},
+        {"frmAutoBackUp", [](QWidget* owner) -> QWidget* { return new TfrmAutoBackUp(owner); }},
+    };
     return windows;
 }
 

@@ -1,5 +1,8 @@
 #include "backoffice/shell/StartupRoutines.h"
 
+#include "backoffice/shell/AccountManager.h"
+#include "backoffice/shell/AccountUpgrade.h"
+
 #include "core/DbAdmin.h"
 #include "core/db/Decimal.h"
 #include "core/Globals.h"
@@ -40,19 +43,12 @@ bool CreateDefaultAccountIfMissing(Connection& msdb) {
     // earlier start that stopped half-way) is not an account: build it anew.
     if (DatabaseExists(msdb, dbName))
         DropDatabaseNamed(msdb, dbName);
-    CreateAccountDatabase(msdb, dbName, false);
-    try {
-        TransactionGuard tx(msdb);
-        if (!UpdateAccountInp(msdb, accountName, dbName, GetSQLDataFolder(msdb)))
-            throw DbError(QStringLiteral("the default account could not be registered"));
-        tx.commit();
-    } catch (...) {
-        try {
-            DropDatabaseNamed(msdb, dbName);
-        } catch (...) {
-        }
-        throw;
-    }
+    // Created at the program's newest data version and registered only once
+    // complete; a failure removes the database again (see AccountManager.h).
+    NewAccountRequest request;
+    request.accountName = accountName;
+    request.dbName = dbName;
+    CreateAccount(msdb, request, UpgradePackagePath());
     return true;
 }
 
@@ -60,15 +56,7 @@ bool UpdateAccountInp(Connection& msdb, const QString& accountName, const QStrin
                       const QString& dataFolder) {
     if (accountName.trimmed().isEmpty() || dbName.trimmed().isEmpty())
         return false;
-    TransactionGuard tx(msdb); // the new number is taken under the directory's write lock
-    if (!msdb.dialect().advisoryLock().isEmpty())
-        msdb.exec(msdb.dialect().advisoryLock(), {QStringLiteral("AccountInfo")});
-    const bool hasPos = msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE COALESCE(PosFlag,0)=1"));
-    const qint64 next = msdb.scalar(QStringLiteral("SELECT COALESCE(MAX(AccountNo),0) FROM AccountInfo")).toLongLong() + 1;
-    msdb.exec(QStringLiteral("INSERT INTO AccountInfo(AccountNo,AccountName,DBName,SqlPath,VersionFlag,BirthAlarm,"
-                             "PosFlag,UseOA) VALUES(?,?,?,?,?,1,?,0)"),
-              {next, accountName, dbName, dataFolder, kEditionCode, hasPos ? 0 : 1});
-    tx.commit();
+    RegisterAccount(msdb, accountName, dbName, dataFolder);
     return true;
 }
 
@@ -176,16 +164,17 @@ void RenameLanguageFiles(const QString& folder, int language) {
 }
 
 int CheckAccountDataVersion(Connection& account, QString* message) {
+    // An account without a version row counts as version 0.
     const QString version = GetDataVersion(account);
-    const Decimal have = Decimal::fromString(version);
-    const Decimal want = Decimal::fromString(ProgramDataVersion());
-    if (!version.isEmpty() && have == want)
+    const Decimal have = version.isEmpty() ? Decimal() : Decimal::fromString(version);
+    const QString program = ProgramDataVersionText();
+    const Decimal want = Decimal::fromString(program);
+    if (have == want)
         return 1;
     if (message)
         *message = TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) + "！" +
                    "\n" + QStringLiteral("%1 %2 / %3").arg(TranslateText(QStringLiteral("版本")),
-                                                          version.isEmpty() ? QStringLiteral("?") : version,
-                                                          ProgramDataVersion());
+                                                          version.isEmpty() ? QStringLiteral("0") : version, program);
     return 0;
 }
 

@@ -1,6 +1,12 @@
 #include "backoffice/shell/uUseAccount.h"
 
+#include "backoffice/shell/AccountManager.h"
+#include "backoffice/shell/AutoBackup.h"
+#include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/Main.h"
+#include "backoffice/shell/uCreateAccount.h"
+#include "backoffice/shell/uOpertorLogin.h"
+#include "backoffice/shell/uSelectDateNDisc.h"
 #include "backoffice/shell/StartupRoutines.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
@@ -10,6 +16,7 @@
 #include "core/Rights.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -114,9 +121,6 @@ TfrmUseAccount::TfrmUseAccount(QWidget* owner) : TfrmRootSui(nullptr, QStringLit
     auto* ab = new QHBoxLayout;
     suibtCreateAccount = button(accounts, "suibtCreateAccount", QStringLiteral("创建帐套"));
     suibtDeleteAccount = button(accounts, "suibtDeleteAccount", QStringLiteral("删除帐套"));
-    // Creating and deleting accounts come with the account administration.
-    suibtCreateAccount->setEnabled(false);
-    suibtDeleteAccount->setEnabled(false);
     ab->addWidget(suibtCreateAccount);
     ab->addWidget(suibtDeleteAccount);
     ab->addStretch();
@@ -166,6 +170,8 @@ TfrmUseAccount::TfrmUseAccount(QWidget* owner) : TfrmRootSui(nullptr, QStringLit
     QObject::connect(next0, &QPushButton::clicked, this, &TfrmUseAccount::suiButton5Click);
     QObject::connect(cancel0, &QPushButton::clicked, this, &TfrmUseAccount::suiButton6Click);
     QObject::connect(help, &QPushButton::clicked, this, &TfrmUseAccount::Label9Click);
+    QObject::connect(suibtCreateAccount, &QPushButton::clicked, this, &TfrmUseAccount::suibtCreateAccountClick);
+    QObject::connect(suibtDeleteAccount, &QPushButton::clicked, this, &TfrmUseAccount::suibtDeleteAccountClick);
     QObject::connect(next1, &QPushButton::clicked, this, &TfrmUseAccount::suibtNextClick);
     QObject::connect(dbgAccount, &QTableView::doubleClicked, this, &TfrmUseAccount::suibtNextClick);
     QObject::connect(last1, &QPushButton::clicked, this, &TfrmUseAccount::suibtLastClick);
@@ -191,6 +197,10 @@ void TfrmUseAccount::execModal() {
 }
 
 void TfrmUseAccount::closeEvent(QCloseEvent* e) {
+    // Left without a log-in: the program goes on with the account and the
+    // operator it had, never with the old operator in another account.
+    if (Loginflag != 1)
+        restoreSession();
     TfrmRootSui::closeEvent(e);
     if (m_loop)
         m_loop->quit();
@@ -207,6 +217,7 @@ void TfrmUseAccount::FormShow() {
     TfrmRootSui::FormShow();
     Loginflag = 0;
     SelectAccountFlag = 0;
+    captureSession();
     suicmbName->setEnabled(true);
     readLanguageFlag();
     suiComboBox1->setCurrentIndex(intLanguage);
@@ -243,6 +254,10 @@ void TfrmUseAccount::keyPressEvent(QKeyEvent* e) {
         }
         if (e->key() == Qt::Key_X) {
             showAllAccounts();
+            return;
+        }
+        if (e->key() == Qt::Key_Z) {
+            suibtNewClick();
             return;
         }
     }
@@ -363,10 +378,14 @@ void TfrmUseAccount::suibtNextClick() {
         if (row.fieldName(c).compare(QLatin1String("DBName"), Qt::CaseInsensitive) == 0)
             dbName = row.value(c).toString();
     WriteIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("DBName"), dbName);
-    GetAccountSet(row, strHostedDBName);
-    // A connection that fails leaves the page as it is, without a message.
-    if (!ConnectDatabase(MainConnection(), server, admin, dbName, password))
+    // The account's options become the globals only once it is connected; a
+    // connection that fails says so and leaves the page as it is.
+    if (!ConnectDatabase(MainConnection(), server, admin, dbName, password)) {
+        ShowError(TranslateText(QStringLiteral("无法连接到服务器。")) + "\r\n" + TranslateText(QStringLiteral("请重试。")),
+                  dbName);
         return;
+    }
+    GetAccountSet(row, strHostedDBName);
     SelectAccountFlag = 1;
     setPage(tbsLogin);
     try {
@@ -454,6 +473,10 @@ void TfrmUseAccount::suibtLoginClick() {
                        QString::number(intLanguage));
         if (!strOrgDptNo.isEmpty())
             WriteUserLog(MainConnection(), strCurUserName, TranslateText(QStringLiteral("登陆系统")));
+        // The automatic backup of the account now in use.
+        Connection& main = MainConnection();
+        TAutoBackupScheduler::instance().watch(main.server(), main.user(), main.password(), main.database(),
+                                               strCurUserName);
     } catch (const DbError& e) {
         ShowError(QStringLiteral("存取数据库错误！"), e.message());
         return;
@@ -467,3 +490,224 @@ void TfrmUseAccount::suiLgLastClick() {
 }
 
 void TfrmUseAccount::suiLgCancelClick() { close(); }
+
+// ---- the session the wizard found ------------------------------------------------------------------
+
+void TfrmUseAccount::captureSession() {
+    m_session = SessionState();
+    Connection& main = MainConnection();
+    if (!main.isOpen() || strCurUserNo.isEmpty() || main.database().isEmpty() ||
+        NormalizeDatabaseName(main.database()) == NormalizeDatabaseName(MsdbName()))
+        return;
+    SessionState& s = m_session;
+    s.valid = true;
+    s.server = main.server();
+    s.user = main.user();
+    s.password = main.password();
+    s.database = main.database();
+    s.accountNo = intAccountNo;
+    s.accountName = strAccountName;
+    s.accountDb = strAccountDB;
+    s.sqlDataPath = strSqlDataPath;
+    s.orgDptNo = strOrgDptNo;
+    s.storageCountType = intStorageCountType;
+    s.billNoType = intBillNoType;
+    s.orderNoLength = intOrderNoLength;
+    s.alarmBeforeDay = intAlarmBeforeDay;
+    s.salePriceType = intSalePriceType;
+    s.buyPriceType = intBuyPriceType;
+    s.barFirstLen = intBarFirstLen;
+    s.barLastLen = intBarLastLen;
+    s.minusStorage = blnMinusStorage;
+    s.underCostSale = blnUnderCostSale;
+    s.dayAlarm = blnDayAlarm;
+    s.birthAlarm = blnBirthAlarm;
+    s.printPreview = blnPrintPreview;
+    s.useOA = blnUseOA;
+    s.posAccount = blnPosAccount;
+}
+
+void TfrmUseAccount::restoreSession() {
+    const SessionState& s = m_session;
+    if (!s.valid)
+        return;
+    SelectAccountFlag = 0;
+    intAccountNo = s.accountNo;
+    strAccountName = s.accountName;
+    strAccountDB = s.accountDb;
+    strSqlDataPath = s.sqlDataPath;
+    strOrgDptNo = s.orgDptNo;
+    intStorageCountType = s.storageCountType;
+    intBillNoType = s.billNoType;
+    intOrderNoLength = s.orderNoLength;
+    intAlarmBeforeDay = s.alarmBeforeDay;
+    intSalePriceType = s.salePriceType;
+    intBuyPriceType = s.buyPriceType;
+    intBarFirstLen = s.barFirstLen;
+    intBarLastLen = s.barLastLen;
+    blnMinusStorage = s.minusStorage;
+    blnUnderCostSale = s.underCostSale;
+    blnDayAlarm = s.dayAlarm;
+    blnBirthAlarm = s.birthAlarm;
+    blnPrintPreview = s.printPreview;
+    blnUseOA = s.useOA;
+    blnPosAccount = s.posAccount;
+    Connection& main = MainConnection();
+    if (main.isOpen() && NormalizeDatabaseName(main.database()) == NormalizeDatabaseName(s.database))
+        return;
+    if (!ConnectDatabase(main, s.server, s.user, s.database, s.password)) {
+        // The old account cannot be reached again: nobody may go on working.
+        strCurUserNo.clear();
+        strCurUserCode.clear();
+        strCurUserName.clear();
+        ShowError(QStringLiteral("无法连接到服务器！系统将退出。"));
+        QCoreApplication::exit(0);
+    }
+}
+
+// ---- creating, deleting and rolling over accounts ------------------------------------------------------
+
+int TfrmUseAccount::currentRowIndex() const {
+    const QModelIndex idx = dbgAccount->currentIndex();
+    if (!idx.isValid())
+        return -1;
+    return m_accounts->item(idx.row(), 0)->data(Qt::UserRole).toInt();
+}
+
+QVariant TfrmUseAccount::currentValue(const char* column) const {
+    const int row = currentRowIndex();
+    if (row < 0)
+        return QVariant();
+    const QSqlRecord& r = m_accountRows[row];
+    for (int c = 0; c < r.count(); ++c)
+        if (r.fieldName(c).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+            return r.value(c);
+    return QVariant();
+}
+
+bool TfrmUseAccount::connectMainTo(const QString& database) {
+    const QString server = ReadIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("ServerName"));
+    const QString admin = ReadIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("AdministratorName"));
+    const QString password =
+        UnscrambleText(ReadIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("admpsw")));
+    return ConnectDatabase(MainConnection(), server, admin, database, password);
+}
+
+void TfrmUseAccount::suibtCreateAccountClick() {
+    TfrmCreateAccount dialog(this, TfrmCreateAccount::TabSheet1);
+    dialog.exec();
+    IniForm();
+}
+
+void TfrmUseAccount::suibtDeleteAccountClick() {
+    if (currentRowIndex() < 0)
+        return;
+    if (!AskYesNo(TranslateText(QStringLiteral("警告")) + "：" + TranslateText(QStringLiteral("删除后该帐套的数据将全部丢失。")) +
+                  "\n\r      " + TranslateText(QStringLiteral("确定要删除该帐套吗？"))))
+        return;
+    const int accountNo = currentValue("AccountNo").toInt();
+    const QString dbName = currentValue("DBName").toString();
+    const QString failure = QStringLiteral("【") + TranslateText(QStringLiteral("删除帐套")) + QStringLiteral("】:") +
+                            TranslateText(QStringLiteral("无法完成此项操作。")) + "\r\n" +
+                            TranslateText(QStringLiteral("可能有人正在使用该帐套。"));
+    // The account this program works in cannot go from under it.
+    if (m_session.valid && NormalizeDatabaseName(m_session.database) == NormalizeDatabaseName(dbName)) {
+        ShowError(failure);
+        return;
+    }
+    // An administrator of that account logs in again.
+    if (!connectMainTo(dbName)) {
+        ShowError(failure);
+        return;
+    }
+    int granted = 0;
+    {
+        TfrmOpertorLogin login(this);
+        login.exec();
+        granted = login.Loginflag;
+    }
+    connectMainTo(MsdbName());
+    if (granted != 1)
+        return;
+    try {
+        DropAccount(MsdbConnection(), accountNo);
+    } catch (const DbError& e) {
+        ShowError(failure, e.message());
+    }
+    IniForm();
+}
+
+void TfrmUseAccount::suibtNewClick() {
+    if (currentRowIndex() < 0)
+        return;
+    const int posFlag = currentValue("PosFlag").toInt();
+    const QString dbName = currentValue("DBName").toString();
+    const QString newDat = DataFolder() + QStringLiteral("/New.dat");
+    // 1. The current account as New.dat.
+    const AdminResult backup = BackupAccount(MsdbConnection(), dbName, newDat);
+    if (!backup.ok()) {
+        ShowInfo(QStringLiteral("【") + TranslateText(QStringLiteral("备份数据")) + QStringLiteral("】") +
+                     TranslateText(QStringLiteral("无法完成此项操作。")),
+                 backup.message);
+        return;
+    }
+    // 2. The period and the discount.
+    QDateTime begin, end;
+    double discount = 0;
+    {
+        TfrmSelectDateNDisc choose(this);
+        choose.exec();
+        if (!choose.blnOK)
+            return;
+        begin = choose.dtBeginDAte;
+        end = choose.dtEndDate;
+        discount = choose.fltDisc;
+    }
+    // 3. The new account, restored from New.dat and registered.
+    QString newDb;
+    int newNo = 0;
+    {
+        intUnattendedMode = 2;
+        TfrmCreateAccount create(this, TfrmCreateAccount::TabSheet1);
+        create.exec();
+        intUnattendedMode = 0;
+        newDb = create.DBName.trimmed();
+        newNo = create.CreatedAccountNo;
+    }
+    IniForm();
+    if (newDb.isEmpty())
+        return;
+    // 4. The internal messages stay off.
+    if (auto* main = qobject_cast<TfrmMain*>(parentWidget()))
+        main->Timer1->stop();
+    // 5.-8. The new account's own step, the unattended day closing, the marks in
+    // the directory. Any failure removes the new account again.
+    try {
+        if (!connectMainTo(newDb))
+            throw DbError(QStringLiteral("%1").arg(newDb));
+        CreateNewAccount(MainConnection(), begin, end, discount, strCurUserName);
+        if (posFlag == 1 && UnattendedDayClosingHook()) {
+            intUnattendedMode = 1;
+            blnMinusStorage = true;
+            UnattendedDayClosingHook()();
+            intUnattendedMode = 0;
+        }
+        MarkRolloverAccount(MsdbConnection(), newDb);
+    } catch (const DbError& e) {
+        intUnattendedMode = 0;
+        connectMainTo(MsdbName());
+        try {
+            DropAccount(MsdbConnection(), newNo);
+        } catch (const DbError&) {
+        }
+        ShowError(QStringLiteral("【") + TranslateText(QStringLiteral("恢复数据")) + QStringLiteral("】:") +
+                      TranslateText(QStringLiteral("无法完成此项操作。")) + "\r\n" +
+                      TranslateText(QStringLiteral("可能有人正在使用该帐套。")),
+                  e.message());
+        IniForm();
+        return;
+    }
+    ShowInfo(QStringLiteral("【") + TranslateText(QStringLiteral("恢复数据")) + QStringLiteral("】:") +
+             TranslateText(QStringLiteral("完成操作。")));
+    IniForm();
+}

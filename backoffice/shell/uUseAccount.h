@@ -47,6 +47,10 @@ public:
     QPushButton* suibtDeleteAccount = nullptr;
 
 public slots:
+    void suibtCreateAccountClick();
+    void suibtDeleteAccountClick();
+    // The roll-over "数据处理" (Ctrl+Alt+Shift+Z on the account page).
+    void suibtNewClick();
     void suibtCheckSaveClick();
     void suiButton5Click();
     void suiButton6Click();
@@ -64,6 +68,24 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The account and operator the program works with when the wizard opens;
+    // a wizard left without a log-in puts them back.
+    struct SessionState {
+        bool valid = false;
+        QString server, user, password, database;
+        int accountNo = 0;
+        QString accountName, accountDb, sqlDataPath, orgDptNo;
+        int storageCountType = 0, billNoType = 0, orderNoLength = 0, alarmBeforeDay = 0, salePriceType = 0,
+            buyPriceType = 0, barFirstLen = 0, barLastLen = 0;
+        bool minusStorage = false, underCostSale = false, dayAlarm = false, birthAlarm = false,
+             printPreview = false, useOA = false, posAccount = false;
+    };
+    void captureSession();
+    void restoreSession();
+    // The current row of the list (-1 when none) and its value of a column.
+    int currentRowIndex() const;
+    QVariant currentValue(const char* column) const;
+    bool connectMainTo(const QString& database);
     void loadAccounts();
     void hideCurrentAccount();
     void showAllAccounts();
@@ -73,4 +95,5 @@ private:
     QVector<QSqlRecord> m_accountRows;
     bool m_filterHidden = false;
     class QEventLoop* m_loop = nullptr;
+    SessionState m_session;
 };

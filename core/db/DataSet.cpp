@@ -386,11 +386,12 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t) {
     return c != 0 ? c : QString::compare(a.toString(), b.toString());
 }
 
-QString displayText(const QVariant& v, FieldType t) {
+// A number with declared places shows all of them ("12.50"), as it is stored.
+QString displayText(const QVariant& v, FieldType t, int scale = -1) {
     if (isNullValue(v)) return QString();
     switch (t) {
     case FieldType::Decimal:
-        return Decimal::fromVariant(v).toString();
+        return scale >= 0 ? Decimal::fromVariant(v).toString(scale) : Decimal::fromVariant(v).toString();
     case FieldType::DateTime:
         return dateTimeText(v);
     case FieldType::Boolean:
@@ -1139,12 +1140,12 @@ QVariant DataSet::valueAt(int row, const QString& fieldName) const {
 }
 
 QString DataSet::textAt(int row, int field) const {
-    return displayText(valueAt(row, field), m_fields[field].type);
+    return displayText(valueAt(row, field), m_fields[field].type, m_fields[field].scale);
 }
 
 QString DataSet::text(const QString& fieldName) const {
     const int f = fieldOrThrow(fieldName);
-    return displayText(value(f), m_fields[f].type);
+    return displayText(value(f), m_fields[f].type, m_fields[f].scale);
 }
 
 bool DataSet::isNull(const QString& fieldName) const {

@@ -88,7 +88,15 @@ bool DataFieldLink::write(const QVariant& v) {
     if (f < 0 || m_refreshing) return false;
     if (m_dataSet->currentRow() < 0) {
         if (isNullValue(v)) return true;
-        m_dataSet->append();
+        // The new row's echo would blank what the operator is typing.
+        m_refreshing = true;
+        try {
+            m_dataSet->append();
+        } catch (...) {
+            m_refreshing = false;
+            throw;
+        }
+        m_refreshing = false;
     } else if (isNullValue(v) && isNullValue(m_dataSet->value(f))) {
         return true;
     }
@@ -127,14 +135,22 @@ TsuiDBEdit::TsuiDBEdit(QWidget* parent)
     applyReadOnly();
 }
 
+// A number shows its declared places ("12.50"), as the operator typed it in.
+QString TsuiDBEdit::shownText() const {
+    if (!m_link.active() || m_link.dataSet()->currentRow() < 0) return QString();
+    const FieldDef f = m_link.field();
+    if (f.type == FieldType::Decimal && f.scale >= 0 && !m_link.dataSet()->isNull(dataField()))
+        return m_link.dataSet()->asDecimal(dataField()).toString(f.scale);
+    return m_link.dataSet()->text(dataField());
+}
+
 bool TsuiDBEdit::writesWhileTyping() const {
     return m_link.field().type == FieldType::Text;
 }
 
 void TsuiDBEdit::commitEdit() {
     if (writesWhileTyping() || isReadOnly() || !m_link.active()) return;
-    const QString shown = m_link.dataSet()->currentRow() < 0 ? QString() : m_link.dataSet()->text(dataField());
-    if (text() == shown) return;
+    if (text() == shownText()) return;
     m_link.write(text().trimmed().isEmpty() ? QVariant() : QVariant(text().trimmed()));
 }
 
@@ -145,8 +161,7 @@ void TsuiDBEdit::setDataField(DataSet* dataSet, const QString& fieldName) {
 void TsuiDBEdit::refreshFromData() {
     const FieldDef f = m_link.field();
     setMaxLength(f.type == FieldType::Text && f.size > 0 ? f.size : 32767);
-    const QString shown =
-        m_link.active() && m_link.dataSet()->currentRow() >= 0 ? m_link.dataSet()->text(dataField()) : QString();
+    const QString shown = shownText();
     if (text() != shown) setText(shown);
     applyReadOnly();
 }

@@ -105,6 +105,7 @@ class TsuiDBEdit : public QLineEdit, public DataAwareControl {
   private:
     void applyReadOnly();
     bool writesWhileTyping() const;
+    QString shownText() const;
     DataFieldLink m_link;
     bool m_ownReadOnly = false;
 };

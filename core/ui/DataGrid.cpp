@@ -549,10 +549,15 @@ void DataGrid::setDataSet(DataSet* dataSet) {
     for (const GridColumn& c : d->cols)
         names << c.fieldName;
     GridModel* old = d->model;
+    QItemSelectionModel* oldSelection = d->view->selectionModel();
     d->model = new GridModel(this, dataSet, names);
     d->view->setModel(d->model);
     d->frozen->setModel(d->model);
+    // Both views share one selection, so the current row is one row.
+    QItemSelectionModel* frozenOwn = d->frozen->selectionModel();
     d->frozen->setSelectionModel(d->view->selectionModel());
+    delete frozenOwn;
+    delete oldSelection;
     delete old;
     for (const auto& c : d->selConnections)
         disconnect(c);

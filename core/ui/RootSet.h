@@ -94,6 +94,11 @@ class TfrmRootSet : public TfrmRootDialog {
     void recordSaved(const QString& keyValue);
 
   protected:
+    // Runs inside the saving transaction, under the table's lock, after a new
+    // row got its key and before the row is written: descendants fill values
+    // that must be taken there (a generated code) and check what must be
+    // unique. A refusal throws DbError and the save writes nothing.
+    virtual void PrepareRecord(Connection& c);
     // Runs inside the saving transaction after the row is written, with
     // strKeyValue holding its key: descendants write their detail rows here.
     virtual void SaveDetails(Connection& c);

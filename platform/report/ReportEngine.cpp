@@ -515,7 +515,7 @@ class Layout {
                 continue;
             }
             const ExprValue v = eval(*p->expr);
-            out += v.masked ? kMaskedText : FormatReportValue(v.value, *co.object);
+            out += v.masked ? kReportMaskedText : FormatReportValue(v.value, *co.object);
         }
         return out;
     }

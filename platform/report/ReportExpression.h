@@ -59,4 +59,4 @@ struct ExprValue {
     bool masked = false;
 };
 
-inline const QString kMaskedText = QStringLiteral("******");
+inline const QString kReportMaskedText = QStringLiteral("******");

@@ -421,9 +421,13 @@ TEST_P(DbAdminTest, MergeKeepsTheDestinationsTemplatesAndAddsTheMissingOnes) {
 
 TEST_P(DbAdminTest, CopyAccountDataReplacesBaseDataAndLeavesVersionsAlone) {
     // The source: conn(). Base data, a group with members, a log line, a newer version row.
+    // The account's own default colour and group (001) are not part of this fixture.
+    conn().exec("DELETE FROM JBCGroupDetail");
+    conn().exec("DELETE FROM JBCGroup");
+    conn().exec("DELETE FROM JBColor");
     conn().exec("INSERT INTO JBColor(ColorNo, ColorName) VALUES('101','红'),('102','蓝')");
-    conn().exec("INSERT INTO JBCGroup(CGroupNo, CGroupName) VALUES('001','G1')");
-    conn().exec("INSERT INTO JBCGroupDetail(CGroupNo, ColorNo) VALUES('001','101'),('001','102')");
+    conn().exec("INSERT INTO JBCGroup(CGroupNo, CGroupName) VALUES('101','G1')");
+    conn().exec("INSERT INTO JBCGroupDetail(CGroupNo, ColorNo) VALUES('101','101'),('101','102')");
     conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName) VALUES('002','clerk','Clerk')");
     conn().exec(
         "INSERT INTO XTUserLog(UserNo, ActionContent) VALUES('Administrator','a'),('Administrator','b')");

@@ -268,6 +268,9 @@ QStringList RunOnEightConnections(const QString& server, const QString& database
                 return;
             }
             try {
+                // What is tested is the lock, not the disk: without flushes a
+                // loaded disk cannot make the waiting writers time out.
+                if (c.isSQLite()) c.exec("PRAGMA synchronous=OFF");
                 work(c, t, results[t]);
             } catch (const DbError& e) {
                 errors[t] = e.message();

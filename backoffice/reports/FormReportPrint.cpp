@@ -1,0 +1,36 @@
+#include "backoffice/reports/FormReportPrint.h"
+
+#include "backoffice/reports/FormReport.h"
+#include "backoffice/reports/TemplatePrinting.h"
+#include "core/Messages.h"
+#include "core/db/DataSet.h"
+
+void FillFormReportData(Connection& c, QWidget* form, const QVariantMap& variables, ReportData& data) {
+    for (const auto& [name, ds] : FormDatasets(form))
+        data.addDataset(name, *ds);
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        data.setVariable(it.key(), ReportVariableValue(it.value()));
+    for (const QString& field : FormMaskedFields(c, form))
+        data.maskField(field);
+}
+
+Report MakeFormReport(Connection& c, QWidget* form, const QString& reportName, const QByteArray& report,
+                      const QVariantMap& variables) {
+    Report r;
+    r.loadFromBytes(report);
+    r.title = reportName;
+    FillFormReportData(c, form, variables, r.data);
+    return r;
+}
+
+bool PrintFormTemplate(QWidget* form, const QString& reportName, const QByteArray& report,
+                       const QVariantMap& variables, bool preview) {
+    Report r;
+    try {
+        r = MakeFormReport(FormReportConnection(form), form, reportName, report, variables);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(kPrintFailedText), QString::fromUtf8(e.what()));
+        return false;
+    }
+    return r.showOrPrint(preview, form);
+}

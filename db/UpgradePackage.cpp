@@ -1,0 +1,137 @@
+#include "db/UpgradePackage.h"
+
+#include "core/db/Decimal.h"
+#include "db/AccountDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
+
+QStringList UpgradePackageTables() {
+    return {QStringLiteral("XTUpgrade"),      QStringLiteral("XTFCondition"), QStringLiteral("XTSqlField"),
+            QStringLiteral("XTSqlFieldE"),    QStringLiteral("XTSqlData"),    QStringLiteral("XTSqlDataE"),
+            QStringLiteral("XTModule"),       QStringLiteral("XTModuleE"),    QStringLiteral("XTModuleGroup"),
+            QStringLiteral("XTModuleGroupE"), QStringLiteral("XTSysRight"),   QStringLiteral("XTGroupRight"),
+            QStringLiteral("XTTables"),       QStringLiteral("XTReport"),     QStringLiteral("JBBill"),
+            QStringLiteral("XTFConditionE"),  QStringLiteral("XTSetField")};
+}
+
+VersionScript ParseVersionScript(const QString& text, const QString& fallbackVersion) {
+    VersionScript v;
+    v.version = fallbackVersion;
+    static const QRegularExpression header(QStringLiteral("^--\\s*(Version|Date|Description)\\s*:\\s*(.*)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression split(QStringLiteral("^--\\s*ProceViewSQL\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList tables, views;
+    bool inViews = false;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (split.match(trimmed).hasMatch()) {
+            inViews = true;
+            continue;
+        }
+        const QRegularExpressionMatch m = header.match(trimmed);
+        if (m.hasMatch()) {
+            const QString key = m.captured(1).toLower();
+            const QString value = m.captured(2).trimmed();
+            if (key == QLatin1String("version"))
+                v.version = value;
+            else if (key == QLatin1String("date"))
+                v.date = value;
+            else
+                v.description = value;
+            continue;
+        }
+        (inViews ? views : tables) << line;
+    }
+    v.tableSql = tables.join(QLatin1Char('\n')).trimmed();
+    v.proceViewSql = views.join(QLatin1Char('\n')).trimmed();
+    return v;
+}
+
+QList<VersionScript> ReadVersionScripts(const QString& folder) {
+    QList<VersionScript> out;
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) return out;
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("cannot read %1").arg(f.fileName()));
+        out << ParseVersionScript(QString::fromUtf8(f.readAll()), QFileInfo(name).completeBaseName());
+    }
+    for (const VersionScript& v : out) {
+        bool ok = false;
+        Decimal::fromString(v.version, &ok);
+        if (!ok) throw DbError(QStringLiteral("the version \"%1\" is not a number").arg(v.version));
+    }
+    std::sort(out.begin(), out.end(), [](const VersionScript& a, const VersionScript& b) {
+        return Decimal::fromString(a.version) < Decimal::fromString(b.version);
+    });
+    return out;
+}
+
+void BuildUpgradePackage(const QString& output, const QString& versionsFolder) {
+    const QList<VersionScript> versions = ReadVersionScripts(versionsFolder);
+    const QString scratch = QStringLiteral("upgpkg_%1").arg(QCoreApplication::applicationPid());
+    Connection server;
+    QString error;
+    if (!server.open(QString(), QString(), QString(), QString(), &error)) throw DbError(error);
+    if (DatabaseExists(server, scratch)) DropDatabaseNamed(server, scratch);
+    CreateAccountDatabase(server, scratch, false);
+    const QString temporary = output + QStringLiteral(".building");
+    try {
+        Connection pkg;
+        if (!pkg.open(QString(), QString(), QString(), scratch, &error)) throw DbError(error);
+        QStringList keep;
+        for (const QString& t : UpgradePackageTables())
+            keep << t.toLower();
+        pkg.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        QStringList views, tables;
+        {
+            QSqlQuery q = pkg.query(QStringLiteral("SELECT type, name FROM sqlite_master "
+                                                   "WHERE type IN ('view','table') AND name NOT LIKE 'sqlite_%'"));
+            while (q.next())
+                (q.value(0).toString() == QLatin1String("view") ? views : tables) << q.value(1).toString();
+        }
+        {
+            TransactionGuard tx(pkg);
+            for (const QString& v : views)
+                if (IsSafeIdentifier(v)) pkg.exec(QStringLiteral("DROP VIEW %1").arg(v));
+            for (const QString& t : tables)
+                if (IsSafeIdentifier(t) && !keep.contains(t.toLower()))
+                    pkg.exec(QStringLiteral("DROP TABLE %1").arg(t));
+            qlonglong id = pkg.scalar(QStringLiteral("SELECT COALESCE(MAX(UpgradeID),0) FROM XTUpgrade")).toLongLong();
+            const Decimal newest =
+                Decimal::fromVariant(pkg.scalar(QStringLiteral("SELECT MAX(CurrVersion) FROM XTUpgrade")));
+            for (const VersionScript& v : versions) {
+                if (Decimal::fromString(v.version) <= newest)
+                    throw DbError(QStringLiteral("the version %1 is not above the template's %2")
+                                      .arg(v.version, newest.toString()));
+                pkg.exec(QStringLiteral("INSERT INTO XTUpgrade(UpgradeID, CurrVersion, UpgradeDate, TableSQL, "
+                                        "ProceViewSQL, Description) VALUES(?,?,?,?,?,?)"),
+                         {++id, v.version, v.date.isEmpty() ? QVariant() : QVariant(v.date + " 00:00:00"),
+                          v.tableSql, v.proceViewSql, v.description});
+            }
+            tx.commit();
+        }
+        QFile::remove(temporary);
+        pkg.exec(QStringLiteral("VACUUM INTO ?"), {temporary});
+        pkg.close();
+        QFile::remove(output);
+        if (!QFile::rename(temporary, output)) throw DbError(QStringLiteral("cannot write %1").arg(output));
+    } catch (...) {
+        QFile::remove(temporary);
+        try {
+            DropDatabaseNamed(server, scratch);
+        } catch (...) {
+        }
+        throw;
+    }
+    DropDatabaseNamed(server, scratch);
+}

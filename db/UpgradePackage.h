@@ -1,0 +1,46 @@
+#pragma once
+// The upgrade package Upgrade.dat: an SQLite file with the system tables of
+// this program's template (dictionary, modules and rights, table list, print
+// templates) and one XTUpgrade row per data version, each with the scripts
+// that bring an account from the previous version to that one. It is built
+// from db/ when the program is built and installed beside the program.
+//
+// A data version after the template's first is one file in db/upgrade/versions
+// (see docs/upgrade.md):
+//     -- Version: 1.1
+//     -- Date: 2027-01-15
+//     -- Description: what the version changes
+//     <statements that change tables>
+//     -- ProceViewSQL
+//     <statements that create or change views>
+
+#include "core/db/Connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The tables the package may carry, in the order the upgrade names them. The
+// package holds those of them that the template has.
+QStringList UpgradePackageTables();
+
+struct VersionScript {
+    QString version;     // "1.1"
+    QString date;        // "2027-01-15" (may be empty)
+    QString description;
+    QString tableSql;     // changes of tables
+    QString proceViewSql; // views
+};
+
+// Parses one version file's text; the file's base name is the version when
+// the text names none.
+VersionScript ParseVersionScript(const QString& text, const QString& fallbackVersion);
+// The version files of a folder, lowest version first (none when the folder is missing).
+QList<VersionScript> ReadVersionScripts(const QString& folder);
+
+// Builds the package file: the template is created in a scratch database of
+// the embedded engine in the current data folder, everything but the package's
+// tables is dropped, the versions of the folder are appended to XTUpgrade,
+// and the result is written to `output` (replacing it only when complete).
+// Throws DbError.
+void BuildUpgradePackage(const QString& output, const QString& versionsFolder);
