@@ -1,12 +1,16 @@
-// Opening a 50,000-row list into the data grid with its footer sums and
-// painting it once, beside opening the same rows into the dataset alone.
-// The grid may only add work proportional to what it shows plus one pass over
-// the rows for the sums.
+// Opening a 50,000-row dictionary list as a list window does it: the
+// statement from XTSqlData, the columns from XTSqlField, the rows into the
+// data grid with its footer sums, painted once; beside opening the same rows
+// into the dataset alone. The grid may only add work proportional to what it
+// shows plus one pass over the rows for the sums.
 
 #include "bench/BenchSupport.h"
 
+#include "core/Rights.h"
+#include "core/db/Condition.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DictionaryGrid.h"
 
 #include <QApplication>
 #include <QImage>
@@ -54,28 +58,59 @@ void ensureTable(Connection& c) {
     c.clearColumnCache();
 }
 
-QVector<GridColumn> listColumns() {
-    auto col = [](const char* field, const char* caption, int width, FooterKind footer = FooterKind::None,
-                  const char* format = "") {
-        GridColumn c = GridColumn::forField(field, QString::fromUtf8(caption), width);
-        c.footer = footer;
-        c.displayFormat = QString::fromUtf8(format);
-        return c;
+// The list's dictionary entry: its statement with the "%s" a list fills
+// with its condition, and its columns with the operator's captions.
+const char* kDataNo = "BenchGridList";
+void ensureDictionary(Connection& c) {
+    if (!c.hasTable("XTSqlData")) {
+        c.exec("CREATE TABLE XTSqlData (DataNo VARCHAR(60) NOT NULL PRIMARY KEY, Name VARCHAR(100), "
+               "DataType VARCHAR(20), DataSql TEXT, ClientUseFlag SMALLINT DEFAULT 0)");
+        c.exec("CREATE TABLE XTSqlField (DataNo VARCHAR(60) NOT NULL, SerialNo INTEGER NOT NULL, "
+               "SqFieldName VARCHAR(60) NOT NULL, SqCFieldName VARCHAR(100), FieldWidth INTEGER DEFAULT 80, "
+               "ReadFlag SMALLINT DEFAULT 1, VisibleFlag SMALLINT DEFAULT 1, FixFlag SMALLINT DEFAULT 0, "
+               "KeyFlag SMALLINT DEFAULT 0, CClientName VARCHAR(100), ClientWidth INTEGER, "
+               "ClientVisibleFlag SMALLINT, PRIMARY KEY (DataNo, SerialNo))");
+        c.clearColumnCache();
+    }
+    if (c.exists("SELECT 1 FROM XTSqlData WHERE DataNo=?", {QString::fromLatin1(kDataNo)})) return;
+    TransactionGuard tx(c);
+    c.exec("INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) VALUES(?,?,?,?,1)",
+           {QString::fromLatin1(kDataNo), QStringLiteral("商品明细"), QStringLiteral("基本资料"),
+            QStringLiteral("SELECT * FROM BenchGridList WHERE %s ORDER BY Id")});
+    struct Col {
+        const char* field;
+        const char* caption;
+        int width;
     };
-    QVector<GridColumn> cols = {col("Id", "序号", 50),
-                                col("GoodsNo", "货号", 80, FooterKind::Text),
-                                col("GoodsName", "品名", 140, FooterKind::Count),
-                                col("TypeName", "类别", 60),
-                                col("ColorName", "颜色", 60),
-                                col("SizeName", "尺码", 50),
-                                col("Qty", "数量", 60, FooterKind::Sum),
-                                col("Price", "金额|单价", 80, FooterKind::None, "0.00"),
-                                col("Amount", "金额|金额", 100, FooterKind::Sum, "#,##0.00"),
-                                col("CostPrice", "成本价", 80, FooterKind::Sum, "0.###"),
-                                col("BillDate", "日期", 90, FooterKind::None, "yyyy-MM-dd"),
-                                col("Memo", "备注", 160)};
-    cols[1].footerText = QString::fromUtf8("合计");
-    return cols;
+    const Col cols[] = {{"Id", "序号", 50},          {"GoodsNo", "货号", 80},    {"GoodsName", "品名", 140},
+                        {"TypeName", "类别", 60},    {"ColorName", "颜色", 60},  {"SizeName", "尺码", 50},
+                        {"Qty", "数量", 60},         {"Price", "金额|单价", 80}, {"Amount", "金额|金额", 100},
+                        {"CostPrice", "成本价", 80}, {"BillDate", "日期", 90},   {"Memo", "备注", 160}};
+    int serial = 0;
+    for (const Col& col : cols) {
+        ++serial;
+        c.exec("INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, "
+               "VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) "
+               "VALUES(?,?,?,?,?,1,1,0,?,?,?,1)",
+               {QString::fromLatin1(kDataNo), serial, QString::fromLatin1(col.field),
+                QString::fromUtf8(col.caption), col.width, serial == 1 ? 1 : 0,
+                QString::fromUtf8(col.caption), col.width});
+    }
+    tx.commit();
+}
+
+// What the list window adds to the dictionary's columns: its sums and formats.
+void setListFooters(DataGrid& grid) {
+    auto col = [&](const char* field) { return grid.columnOfField(QString::fromLatin1(field)); };
+    grid.setFooter(col("GoodsNo"), FooterKind::Text, QStringLiteral("合计"));
+    grid.setFooter(col("GoodsName"), FooterKind::Count);
+    grid.setFooter(col("Qty"), FooterKind::Sum);
+    grid.setFooter(col("Amount"), FooterKind::Sum);
+    grid.setFooter(col("CostPrice"), FooterKind::Sum);
+    grid.setColumnDisplayFormat(col("Price"), QStringLiteral("0.00"));
+    grid.setColumnDisplayFormat(col("Amount"), QStringLiteral("#,##0.00"));
+    grid.setColumnDisplayFormat(col("CostPrice"), QStringLiteral("0.###"));
+    grid.setColumnDisplayFormat(col("BillDate"), QStringLiteral("yyyy-MM-dd"));
 }
 
 // One opening as a list window does it: the grid set up, the dataset opened
@@ -84,10 +119,13 @@ void openIntoGrid(Connection& c, benchmark::State* state) {
     DataSet ds;
     DataGrid grid;
     grid.setAttribute(Qt::WA_DontShowOnScreen);
-    grid.setColumns(listColumns());
+    const QString sql = OpenModuleSQL(c, QString::fromLatin1(kDataNo));
+    if (!InitDictionaryGrid(c, grid, QString::fromLatin1(kDataNo)) && state)
+        state->SkipWithError("no columns");
+    setListFooters(grid);
     grid.setFrozenColumns(2);
     grid.setDataSet(&ds);
-    ds.open(c, kSql);
+    ds.open(c, sql, Condition::all());
     grid.resize(1280, 720);
     grid.show();
     QApplication::processEvents();
@@ -101,6 +139,7 @@ void openIntoGrid(Connection& c, benchmark::State* state) {
 void OpenGrid(benchmark::State& state, Engine engine) {
     Connection& c = BenchConnection(engine);
     ensureTable(c);
+    ensureDictionary(c);
     openIntoGrid(c, nullptr); // fonts, styles and memory touched once, untimed
     for (auto _ : state)
         openIntoGrid(c, &state);

@@ -63,7 +63,7 @@ End
 
 struct Fixture {
     std::unique_ptr<DataSet> sales;
-    ReportTemplate layout;
+    ReportLayout layout;
     ReportData data;
 };
 
@@ -98,7 +98,7 @@ Fixture& TheFixture() {
             fx->sales->post();
         }
         fx->sales->acceptChanges();
-        fx->layout = ReportTemplate::fromText(QString::fromUtf8(kTemplate));
+        fx->layout = ReportLayout::fromText(QString::fromUtf8(kTemplate));
         fx->data.addDataset(QStringLiteral("sales"), *fx->sales);
         fx->data.setVariable(QStringLiteral("操作员"), QStringLiteral("张三"));
         return fx;

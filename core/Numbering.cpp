@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -42,15 +43,32 @@ void showUnknownBill() {
     ShowError(QStringLiteral("未找到该表相关单类型名。"));
 }
 
-// The JBBill row of the bill, locked until the transaction ends when the
-// number is taken. Columns: PreNo, BillLine, BillDate, OrderNo, the server's today.
-bool readBillRow(Connection& c, const QString& billName, bool take, QVariantList& row) {
+// The JBBill row of the bill, to show the next number without taking it.
+// Columns: PreNo, BillLine, BillDate, OrderNo, the server's today.
+bool readBillRow(Connection& c, const QString& billName, QVariantList& row) {
     const QString sql = QStringLiteral("SELECT PreNo, BillLine, BillDate, OrderNo, %1 AS Today FROM JBBill "
-                                       "WHERE BillName=?%2")
-                            .arg(c.dialect().today(), take ? c.dialect().forUpdate() : QString());
+                                       "WHERE BillName=?")
+                            .arg(c.dialect().today());
     QSqlQuery q = c.query(sql, {billName});
     if (!q.next()) return false;
     row = {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+    q.finish();
+    return true;
+}
+
+// Advances the bill's counter in one statement and reads the row as it now
+// stands: the UPDATE locks the row until the transaction ends (a second taker
+// waits and then counts on from the new value), and no value read earlier is
+// written back. False when the bill has no row.
+bool advanceBillRow(Connection& c, const QString& setClause, const QString& billName, const QString& columns,
+                    QVariantList& row) {
+    QSqlQuery q =
+        c.query(QStringLiteral("UPDATE JBBill SET %1 WHERE BillName=? RETURNING %2").arg(setClause, columns),
+                {billName});
+    if (!q.next()) return false;
+    row.clear();
+    for (int i = 0; i < q.record().count(); ++i)
+        row << q.value(i);
     q.finish();
     return true;
 }
@@ -113,35 +131,47 @@ QString GetBillNo(Connection& c, const QString& billName, int take, const BillNo
 }
 
 QString GetBillNoByDate(Connection& c, const QString& billName, int take) {
-    const bool taking = take != 0;
-    auto number = [&]() -> QString {
-        QVariantList row;
-        if (!readBillRow(c, billName, taking, row)) {
-            showUnknownBill();
-            return QString();
-        }
-        const QString preNo = row[0].toString().trimmed();
-        const QDate billDate = dateOf(row[2]);
-        const QDate today = dateOf(row[4]);
-        // A stored day on or after today (a clock set back) keeps its serial going.
-        QDate day = today;
-        qint64 serial = 1;
-        if (billDate.isValid() && billDate >= today) {
-            day = billDate;
-            serial = intOf(row[1]) + 1;
-        }
+    const auto format = [](const QString& preNo, const QDate& day, qint64 serial) {
         const QString result = preNo + day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') +
                                QString::number(serial).rightJustified(4, QLatin1Char('0'));
         if (result.size() > kMaxDailyBillNoLength)
             throw DbError(TranslateText(QStringLiteral("无法生成新的单据编号！")) + QLatin1Char(' ') +
                           result);
-        if (taking)
-            c.exec(QStringLiteral("UPDATE JBBill SET BillLine=?, BillDate=? WHERE BillName=?"),
-                   {serial, QDateTime(day, QTime(0, 0)), billName})
-                .finish();
         return result;
     };
-    return taking ? TakeUnderLock(c, QString(), number) : number();
+    if (take == 0) {
+        QVariantList row;
+        if (!readBillRow(c, billName, row)) {
+            showUnknownBill();
+            return QString();
+        }
+        const QDate billDate = dateOf(row[2]);
+        const QDate today = dateOf(row[4]);
+        // A stored day on or after today (a clock set back) keeps its serial going.
+        const QString preNo = row[0].toString().trimmed();
+        if (billDate.isValid() && billDate >= today) return format(preNo, billDate, intOf(row[1]) + 1);
+        return format(preNo, today, 1);
+    }
+    return TakeUnderLock(c, QString(), [&]() -> QString {
+        // The serial counts on within the stored day when that is today or
+        // later (a clock set back keeps numbering on the stored day), and
+        // starts at 1 on a new day, which is stored at midnight.
+        const Dialect& d = c.dialect();
+        const QString sameDay =
+            QStringLiteral("%1 >= %2").arg(d.datePart(QStringLiteral("BillDate")), d.today());
+        const QString midnight = d.addDays(d.today(), QStringLiteral("0"));
+        const QString set =
+            QStringLiteral("BillLine = CASE WHEN %1 THEN COALESCE(BillLine, 0) + 1 ELSE 1 END, "
+                           "BillDate = CASE WHEN %1 THEN %2 ELSE %3 END")
+                .arg(sameDay, d.addDays(d.datePart(QStringLiteral("BillDate")), QStringLiteral("0")),
+                     midnight);
+        QVariantList row;
+        if (!advanceBillRow(c, set, billName, QStringLiteral("PreNo, BillLine, BillDate"), row)) {
+            showUnknownBill();
+            return QString();
+        }
+        return format(row[0].toString().trimmed(), dateOf(row[2]), intOf(row[1]));
+    });
 }
 
 QString GetBillNoByCounter(Connection& c, const QString& billName, int take) {
@@ -150,21 +180,29 @@ QString GetBillNoByCounter(Connection& c, const QString& billName, int take) {
 
 QString GetBillNoByCounter(Connection& c, const QString& billName, int take, const QString& orgDptNo,
                            int orderNoLength) {
-    const bool taking = take != 0;
-    auto number = [&]() -> QString {
+    const auto format = [&](const QVariant& preNo, qint64 n) {
+        return orgDptNo + preNo.toString().trimmed() +
+               QString::number(n).rightJustified(qMax(orderNoLength, 0), QLatin1Char('0'));
+    };
+    if (take == 0) {
         QVariantList row;
-        if (!readBillRow(c, billName, taking, row)) {
+        if (!readBillRow(c, billName, row)) {
             showUnknownBill();
             return QString();
         }
-        const qint64 n = qMax<qint64>(intOf(row[3]), 0) + 1;
-        const QString result = orgDptNo + row[0].toString().trimmed() +
-                               QString::number(n).rightJustified(qMax(orderNoLength, 0), QLatin1Char('0'));
-        if (taking)
-            c.exec(QStringLiteral("UPDATE JBBill SET OrderNo=? WHERE BillName=?"), {n, billName}).finish();
-        return result;
-    };
-    return taking ? TakeUnderLock(c, QString(), number) : number();
+        return format(row[0], qMax<qint64>(intOf(row[3]), 0) + 1);
+    }
+    return TakeUnderLock(c, QString(), [&]() -> QString {
+        QVariantList row;
+        if (!advanceBillRow(c,
+                            QStringLiteral("OrderNo = CASE WHEN OrderNo IS NULL OR OrderNo < 0 THEN 1 "
+                                           "ELSE OrderNo + 1 END"),
+                            billName, QStringLiteral("PreNo, OrderNo"), row)) {
+            showUnknownBill();
+            return QString();
+        }
+        return format(row[0], intOf(row[1]));
+    });
 }
 
 QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width) {

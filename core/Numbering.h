@@ -64,8 +64,9 @@ auto TakeUnderLock(Connection& c, const QString& lockKey, Take&& take) -> declty
 }
 
 // The next document number of the bill (JBBill.BillName) by the account's
-// scheme. take 1 advances the counter (inside the caller's transaction, under
-// the row's lock); take 0 only shows the number, reserving nothing. A bill name
+// scheme. take 1 advances the counter with one UPDATE ... RETURNING inside the
+// caller's transaction, which keeps the row locked until that transaction
+// ends; take 0 only shows the number, reserving nothing. A bill name
 // without a JBBill row shows "未找到该表相关单类型名。" and gives an empty number.
 QString GetBillNo(Connection& c, const QString& billName, int take);
 QString GetBillNo(Connection& c, const QString& billName, int take, const BillNoOptions& options);

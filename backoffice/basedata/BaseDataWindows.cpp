@@ -6,6 +6,10 @@
 
 // One line per window: form name and how to make it.
 const WindowList& BaseDataWindows() {
+    // The category trees also serve the advanced filter as pickers; the
+    // program reads this list once at start, so they are enabled from then on.
+    static const bool pickers = (RegisterCategoryFilterPickers(), true);
+    (void)pickers;
     static const WindowList windows = {
         // The category trees (one configuration row each in CategoryLists.cpp).
         {"frmSupplierType", [](QWidget* owner) { return CreateCategoryList("frmSupplierType", owner); }},

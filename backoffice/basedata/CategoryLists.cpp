@@ -1,10 +1,12 @@
 #include "backoffice/basedata/CategoryLists.h"
 
+#include "core/ui/FilterDialog.h"
 #include "core/ui/TypeBase.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <memory>
 
 namespace {
 CategoryListDef tree(const char* form, const char* caption, const char* table, const char* key,
@@ -99,4 +101,24 @@ TfrmTypeBase* CreateCategoryList(const QString& formName, QWidget* owner) {
 
     tree->FormCreate();
     return tree;
+}
+
+void RegisterCategoryFilterPickers() {
+    // The filter's value kinds (TypeValue) that pick a category, and their trees.
+    static const struct {
+        int typeValue;
+        const char* formName;
+    } kinds[] = {{20, "frmSupplierType"}, {21, "frmGoodsType"}, {22, "frmClientTpye"},
+                 {25, "frmExpenseType"},  {26, "frmDepartMent"}};
+    for (const auto& kind : kinds) {
+        const QString form = QString::fromLatin1(kind.formName);
+        RegisterFilterPicker(kind.typeValue, [form](QWidget* owner) -> std::optional<FilterPick> {
+            const std::unique_ptr<TfrmTypeBase> tree(CreateCategoryList(form, owner));
+            if (!tree) return std::nullopt;
+            tree->exec();
+            if (tree->strReturnTypeNo.isEmpty()) return std::nullopt;
+            // Reports and lists take everything under the category by its tree code.
+            return FilterPick{tree->strReturnAutoCode, tree->strReturnTypeName};
+        });
+    }
 }

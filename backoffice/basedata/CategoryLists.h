@@ -34,3 +34,7 @@ const QVector<CategoryListDef>& CategoryLists();
 const CategoryListDef* FindCategoryList(const QString& formName);
 // Makes the tree (with its node editor) and loads it; nullptr for an unknown form.
 TfrmTypeBase* CreateCategoryList(const QString& formName, QWidget* owner);
+// Enables the advanced filter's category pickers (supplier, goods, client,
+// expense and income categories, departments): each opens its tree as a
+// picker and hands back the chosen category's tree code and name.
+void RegisterCategoryFilterPickers();

@@ -49,7 +49,7 @@ TfrmColorSizeEdit::TfrmColorSizeEdit(const ColorSizeKind& kind, QWidget* owner)
     suidbCode->setPlaceholderText(TranslateText(QStringLiteral("自动编号")));
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
-    resize(400, 210);
+    resize(400, 180);
 }
 
 void TfrmColorSizeEdit::IniForm() {
@@ -269,7 +269,8 @@ void TfrmGroupEdit::suibtSaveClick() {
     try {
         SaveRecord(); // the group row and its members in one transaction
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存失败！"), ErrorText(e));
+        // Nothing was written; the reason follows the group editors' own text.
+        ShowError(QStringLiteral("保存失败，已存在相同编号或名称"), ErrorText(e));
         suidbName->setFocus();
         if (dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0) dtsBaseInfo->edit();
         return;

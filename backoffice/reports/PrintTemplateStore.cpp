@@ -65,10 +65,12 @@ QVector<PrintTemplate> ListPrintTemplates(Connection& c, const QString& moduleNo
     return out;
 }
 
-std::optional<PrintTemplate> ReadPrintTemplate(Connection& c, const QString& moduleNo, const QString& reportNo) {
-    QSqlQuery q = c.query(QStringLiteral("SELECT ModuleNo, ReportNo, ReportName, Report, COALESCE(IsDefault, 0) "
-                                         "FROM XTReport WHERE ModuleNo=? AND ReportNo=?"),
-                          {moduleNo, reportNo});
+std::optional<PrintTemplate> ReadPrintTemplate(Connection& c, const QString& moduleNo,
+                                               const QString& reportNo) {
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT ModuleNo, ReportNo, ReportName, Report, COALESCE(IsDefault, 0) "
+                               "FROM XTReport WHERE ModuleNo=? AND ReportNo=?"),
+                {moduleNo, reportNo});
     if (!q.next()) return std::nullopt;
     PrintTemplate t;
     t.moduleNo = q.value(0).toString();
@@ -93,7 +95,9 @@ QString NextReportNo(Connection& c) {
                 continue;
             largest = std::max(largest, no.toLongLong());
         }
-        return QString::number(largest + 1);
+        // Operators' numbers start above the range kept for the shipped
+        // templates, so merging those in never meets an operator's number.
+        return QString::number(std::max(largest, kLastShippedReportNo) + 1);
     });
 }
 
@@ -121,7 +125,8 @@ QString StorePrintTemplateDesign(Connection& c, const QString& moduleNo, const Q
         if (isDefault.value_or(false))
             throw PrintTemplateRefused(
                 QStringLiteral("系统默认样式不能修改，如需修改请新增一个样式再修改！"));
-        if (isDefault) throw DbError(QStringLiteral("XTReport: ") + moduleNo + QStringLiteral(" ") + reportNo);
+        if (isDefault)
+            throw DbError(QStringLiteral("XTReport: ") + moduleNo + QStringLiteral(" ") + reportNo);
         stored = TakeAndInsert(c, moduleNo, name, report); // deleted meanwhile: keep the work
     }
     guard.commit();
@@ -145,8 +150,9 @@ bool DeletePrintTemplate(Connection& c, const QString& moduleNo, const QString& 
     const std::optional<bool> isDefault = DefaultFlag(c, moduleNo, reportNo);
     if (!isDefault) return false;
     if (*isDefault) throw PrintTemplateRefused(QStringLiteral("系统默认样式不能删除"));
-    c.exec(QStringLiteral("DELETE FROM XTReport WHERE ModuleNo=? AND ReportNo=? AND COALESCE(IsDefault, 0)=0"),
-           {moduleNo, reportNo})
+    c.exec(
+         QStringLiteral("DELETE FROM XTReport WHERE ModuleNo=? AND ReportNo=? AND COALESCE(IsDefault, 0)=0"),
+         {moduleNo, reportNo})
         .finish();
     guard.commit();
     return true;
@@ -173,7 +179,7 @@ QByteArray ReadTemplateFile(const QString& filePath) {
         throw ReportFormatError(0, QStringLiteral("the file is too large for a print template"));
     const QByteArray bytes = file.readAll();
     // Throws when the text is not a complete template of ours.
-    ReportTemplate::fromBytes(bytes).validate();
+    ReportLayout::fromBytes(bytes).validate();
     return bytes;
 }
 

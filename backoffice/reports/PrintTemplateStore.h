@@ -4,7 +4,8 @@
 // and the "*.frf" files they are imported from and exported to.
 //
 // A template's number (ReportNo) is assigned here, by the database: the
-// largest number of the whole table plus one, counted in 64 bits and taken
+// largest number of the whole table plus one (at least 100: 1 to 99 are the
+// shipped templates' numbers), counted in 64 bits and taken
 // under the table's lock inside the transaction that inserts the row, so two
 // workstations never get the same number and templates merged in from the
 // shipped set never share a key with an account's own.
@@ -30,6 +31,10 @@ struct PrintTemplate {
     bool isDefault = false;
 };
 
+// The shipped system templates are numbered 1 to this; operators' templates
+// are numbered above it.
+inline constexpr qint64 kLastShippedReportNo = 99;
+
 // The longest template name the table holds.
 inline constexpr int kMaxReportNameLength = 100;
 
@@ -47,7 +52,8 @@ class PrintTemplateRefused : public std::runtime_error {
 // The module's templates in number order, without their template text.
 QVector<PrintTemplate> ListPrintTemplates(Connection& c, const QString& moduleNo);
 // One template of the module, with its text; nothing when the module has no such number.
-std::optional<PrintTemplate> ReadPrintTemplate(Connection& c, const QString& moduleNo, const QString& reportNo);
+std::optional<PrintTemplate> ReadPrintTemplate(Connection& c, const QString& moduleNo,
+                                               const QString& reportNo);
 
 // The next template number; call it inside the transaction that inserts the
 // row (it takes the table's lock there).

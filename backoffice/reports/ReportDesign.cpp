@@ -28,6 +28,36 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) 
     return b;
 }
 
+// The dialogs' OK and cancel buttons, at the right of a row under the content.
+void AddOkCancelRow(QWidget* dialog, QVBoxLayout* layout, const QString& okText, const QString& cancelText,
+                    QPushButton*& ok, QPushButton*& cancel) {
+    auto* buttons = new QHBoxLayout;
+    ok = MakeButton(dialog, "btOK", okText);
+    cancel = MakeButton(dialog, "btCancel", cancelText);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
+
+// The body of the two name dialogs: "报表名称" with its edit, then OK and cancel.
+// The two dialogs caption their buttons differently, so the texts come in.
+void BuildNameDialog(QWidget* dialog, const QString& okText, const QString& cancelText, QLineEdit*& edit,
+                     QPushButton*& ok, QPushButton*& cancel) {
+    auto* layout = new QVBoxLayout(dialog);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("报表名称"), dialog);
+    label->setObjectName(QStringLiteral("Label1"));
+    edit = new QLineEdit(dialog);
+    edit->setObjectName(QStringLiteral("edtName"));
+    edit->setMaxLength(kMaxReportNameLength);
+    row->addWidget(label);
+    row->addWidget(edit, 1);
+    layout->addLayout(row);
+    AddOkCancelRow(dialog, layout, okText, cancelText, ok, cancel);
+    dialog->resize(340, 110);
+}
+
 // The statement of a module's templates with the readable default flag.
 void OpenTemplateRows(DataSet& ds, Connection& c, const QString& moduleNo) {
     ds.open(c,
@@ -49,8 +79,8 @@ QString FileFilter() {
 
 // A template to start from when nothing is copied: the name as a title on
 // each page and one data band over the window's first dataset.
-ReportTemplate BlankTemplate(const QString& name, const QVector<QPair<QString, QStringList>>& data) {
-    ReportTemplate t;
+ReportLayout BlankTemplate(const QString& name, const QVector<QPair<QString, QStringList>>& data) {
+    ReportLayout t;
     t.name = name;
     ReportBand header;
     header.kind = BandKind::PageHeader;
@@ -112,31 +142,15 @@ void ReportDesignerDialog::reject() {
 
 // ---- the name dialogs ------------------------------------------------------------------------------
 
-TfrmRepNameInPut::TfrmRepNameInPut(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("frmRepNameInPut")) {
+TfrmRepNameInPut::TfrmRepNameInPut(QWidget* owner)
+    : TfrmRootDialog(owner, QStringLiteral("frmRepNameInPut")) {
     setWindowTitle(QStringLiteral("输入"));
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("报表名称"), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    edtName = new QLineEdit(this);
-    edtName->setObjectName(QStringLiteral("edtName"));
-    edtName->setMaxLength(kMaxReportNameLength);
-    row->addWidget(label);
-    row->addWidget(edtName, 1);
-    layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    btOK = MakeButton(this, "btOK", QStringLiteral("确  定"));
-    btCancel = MakeButton(this, "btCancel", QStringLiteral("取  消"));
-    buttons->addStretch(1);
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
-    layout->addLayout(buttons);
+    BuildNameDialog(this, QStringLiteral("确  定"), QStringLiteral("取  消"), edtName, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &TfrmRepNameInPut::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, [this]() {
         strReptName.clear();
         reject();
     });
-    resize(340, 110);
 }
 
 void TfrmRepNameInPut::btOKClick() {
@@ -160,13 +174,7 @@ TfrmReptModel::TfrmReptModel(QWidget* owner) : TfrmRootDialog(owner, QStringLite
     dbgModel->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgModel->setDataSet(dtsModel);
     layout->addWidget(dbgModel, 1);
-    auto* buttons = new QHBoxLayout;
-    btOK = MakeButton(this, "btOK", QStringLiteral("确  定"));
-    btCancel = MakeButton(this, "btCancel", QStringLiteral("取  消"));
-    buttons->addStretch(1);
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
-    layout->addLayout(buttons);
+    AddOkCancelRow(this, layout, QStringLiteral("确  定"), QStringLiteral("取  消"), btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, &TfrmReptModel::btOKClick);
     connect(dbgModel, &DataGrid::cellDoubleClicked, this, [this](int, int) { btOKClick(); });
     connect(btCancel, &QPushButton::clicked, this, [this]() {
@@ -193,25 +201,10 @@ void TfrmReptModel::btOKClick() {
     accept();
 }
 
-TfrmUpdateRptName::TfrmUpdateRptName(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("frmUpdateRptName")) {
+TfrmUpdateRptName::TfrmUpdateRptName(QWidget* owner)
+    : TfrmRootDialog(owner, QStringLiteral("frmUpdateRptName")) {
     setWindowTitle(QString());
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("报表名称"), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    edtName = new QLineEdit(this);
-    edtName->setObjectName(QStringLiteral("edtName"));
-    edtName->setMaxLength(kMaxReportNameLength);
-    row->addWidget(label);
-    row->addWidget(edtName, 1);
-    layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    btOK = MakeButton(this, "btOK", QStringLiteral("确 定"));
-    btCancel = MakeButton(this, "btCancel", QStringLiteral("取 消"));
-    buttons->addStretch(1);
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
-    layout->addLayout(buttons);
+    BuildNameDialog(this, QStringLiteral("确 定"), QStringLiteral("取 消"), edtName, btOK, btCancel);
     connect(btOK, &QPushButton::clicked, this, [this]() {
         strNewName = edtName->text();
         accept();
@@ -220,12 +213,12 @@ TfrmUpdateRptName::TfrmUpdateRptName(QWidget* owner) : TfrmRootDialog(owner, QSt
         strNewName.clear();
         reject();
     });
-    resize(340, 110);
 }
 
 // ---- the manager -------------------------------------------------------------------------------------
 
-TfrmReportDesign::TfrmReportDesign(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("frmReportDesign")) {
+TfrmReportDesign::TfrmReportDesign(QWidget* owner)
+    : TfrmRootDialog(owner, QStringLiteral("frmReportDesign")) {
     setWindowTitle(QStringLiteral("报表设计器"));
     dtsRept = new DataSet(this);
     dtsRept->setObjectName(QStringLiteral("dtsRept"));
@@ -298,7 +291,8 @@ QString TfrmReportDesign::currentReportName() const {
 }
 
 bool TfrmReportDesign::currentIsDefault() const {
-    return dtsRept->isActive() && dtsRept->currentRow() >= 0 && dtsRept->asInt(QStringLiteral("IsDefault")) != 0;
+    return dtsRept->isActive() && dtsRept->currentRow() >= 0 &&
+           dtsRept->asInt(QStringLiteral("IsDefault")) != 0;
 }
 
 // ---- the tool bar ------------------------------------------------------------------------------------
@@ -349,11 +343,12 @@ void TfrmReportDesign::btImportClick() {
 // ---- the operations ------------------------------------------------------------------------------------
 
 void TfrmReportDesign::addTemplate(const QString& name, const QString& modelNo) {
-    ReportTemplate layout = BlankTemplate(name, FormDatasetFields(dataForm()));
+    ReportLayout layout = BlankTemplate(name, FormDatasetFields(dataForm()));
     if (!modelNo.isEmpty()) {
         try {
-            const std::optional<PrintTemplate> model = ReadPrintTemplate(FormConnection(), strPrintModule, modelNo);
-            if (model) layout = ReportTemplate::fromBytes(model->report);
+            const std::optional<PrintTemplate> model =
+                ReadPrintTemplate(FormConnection(), strPrintModule, modelNo);
+            if (model) layout = ReportLayout::fromBytes(model->report);
         } catch (const DbError& e) {
             ShowError(QStringLiteral("存取数据库错误！"), e.message());
             return;
@@ -373,14 +368,15 @@ void TfrmReportDesign::designCurrent() {
         ShowInfo(QStringLiteral("系统默认样式不能修改，如需修改请新增一个样式再修改！"));
         return;
     }
-    ReportTemplate layout;
+    ReportLayout layout;
     try {
-        const std::optional<PrintTemplate> stored = ReadPrintTemplate(FormConnection(), strPrintModule, reportNo);
+        const std::optional<PrintTemplate> stored =
+            ReadPrintTemplate(FormConnection(), strPrintModule, reportNo);
         if (!stored) {
             RefreshTemplates();
             return;
         }
-        layout = ReportTemplate::fromBytes(stored->report);
+        layout = ReportLayout::fromBytes(stored->report);
     } catch (const DbError& e) {
         ShowError(QStringLiteral("存取数据库错误！"), e.message());
         return;
@@ -391,25 +387,27 @@ void TfrmReportDesign::designCurrent() {
     openDesigner(layout, reportNo, name);
 }
 
-void TfrmReportDesign::openDesigner(const ReportTemplate& layout, const QString& reportNo, const QString& name) {
+void TfrmReportDesign::openDesigner(const ReportLayout& layout, const QString& reportNo,
+                                    const QString& name) {
     ReportDesignerDialog dialog(this);
     dialog.setWindowTitle(TranslateText(QStringLiteral("报表设计器")) + QStringLiteral(" - ") + name);
     dialog.designer()->setFields(FormDatasetFields(dataForm()));
-    ReportTemplate start = layout;
+    ReportLayout start = layout;
     start.name = name; // the template is saved under the name shown in the designer
     dialog.designer()->setTemplate(start);
 
     QString storedNo = reportNo; // empty until a new template's first save
     QString storedName = name;
-    dialog.onSave = [&](const ReportTemplate& designed) {
+    dialog.onSave = [&](const ReportLayout& designed) {
         try {
             designed.validate();
             QString saveName = designed.name.trimmed();
             if (saveName.isEmpty()) saveName = storedName;
             const QByteArray bytes = designed.toBytes();
-            storedNo = storedNo.isEmpty()
-                           ? AddPrintTemplate(FormConnection(), strPrintModule, saveName, bytes)
-                           : StorePrintTemplateDesign(FormConnection(), strPrintModule, storedNo, saveName, bytes);
+            storedNo =
+                storedNo.isEmpty()
+                    ? AddPrintTemplate(FormConnection(), strPrintModule, saveName, bytes)
+                    : StorePrintTemplateDesign(FormConnection(), strPrintModule, storedNo, saveName, bytes);
             storedName = saveName;
         } catch (const PrintTemplateRefused& e) {
             ShowInfo(e.message());
@@ -472,7 +470,8 @@ bool TfrmReportDesign::exportCurrent(const QString& chosenFile) {
         !AskYesNo(QStringLiteral("该文件已经存在，要覆盖吗？"), fileName))
         return false;
     try {
-        const std::optional<PrintTemplate> stored = ReadPrintTemplate(FormConnection(), strPrintModule, reportNo);
+        const std::optional<PrintTemplate> stored =
+            ReadPrintTemplate(FormConnection(), strPrintModule, reportNo);
         if (!stored) {
             RefreshTemplates();
             return false;
@@ -495,9 +494,9 @@ bool TfrmReportDesign::importFile(const QString& filePath) {
         RefreshTemplates(added.reportNo);
         return true;
     } catch (const ReportFormatError& e) {
-        ShowError(QStringLiteral("导入失败！"),
-                  TranslateText(QStringLiteral("该文件不是打印报表文件。")) + QLatin1Char('\n') +
-                      QFileInfo(filePath).fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        ShowError(QStringLiteral("导入失败！"), TranslateText(QStringLiteral("该文件不是打印报表文件。")) +
+                                                    QLatin1Char('\n') + QFileInfo(filePath).fileName() +
+                                                    QStringLiteral(": ") + QString::fromUtf8(e.what()));
     } catch (const PrintTemplateRefused& e) {
         ShowError(QStringLiteral("导入失败！"), filePath + QStringLiteral(": ") + e.message());
     } catch (const DbError& e) {

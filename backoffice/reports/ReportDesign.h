@@ -26,7 +26,7 @@ class DataSet;
 class QLineEdit;
 class QPushButton;
 class ReportDesigner;
-struct ReportTemplate;
+struct ReportLayout;
 
 // The designer window: the designer widget, saving through the caller's
 // handler on its "保存" button, and a question before unsaved changes are left.
@@ -36,7 +36,7 @@ class ReportDesignerDialog : public QDialog {
     explicit ReportDesignerDialog(QWidget* parent = nullptr);
     ReportDesigner* designer() const { return m_designer; }
     // Stores the template; true when it was stored (the designer is then unmodified).
-    std::function<bool(const ReportTemplate&)> onSave;
+    std::function<bool(const ReportLayout&)> onSave;
     // Saves through onSave; false when there is no handler or it refused.
     bool save();
 
@@ -131,6 +131,6 @@ class TfrmReportDesign : public TfrmRootDialog {
 
   private:
     bool currentIsDefault() const;
-    void openDesigner(const ReportTemplate& layout, const QString& reportNo, const QString& name);
+    void openDesigner(const ReportLayout& layout, const QString& reportNo, const QString& name);
     QWidget* dataForm() const;
 };

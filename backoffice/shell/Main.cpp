@@ -677,6 +677,10 @@ void TfrmMain::WindowArrange1Execute() {
         }
 }
 
+bool TfrmMain::FormKeyDown(QWidget*, QKeyEvent*) {
+    return false;
+}
+
 void TfrmMain::closeEvent(QCloseEvent* e) {
     if (m_closing) {
         e->accept();

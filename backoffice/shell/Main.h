@@ -82,6 +82,11 @@ class TfrmMain : public TfrmRoot {
     void WindowMinimizeAll1Execute();
     void WindowArrange1Execute();
 
+    // The main window takes no keys before its controls (no key preview):
+    // Esc does not close it and Enter and the arrows stay with the controls;
+    // module windows inside it handle their own keys.
+    bool FormKeyDown(QWidget* focused, QKeyEvent* e) override;
+
   protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* e) override;

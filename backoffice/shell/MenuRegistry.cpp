@@ -2,12 +2,14 @@
 
 #include "backoffice/basedata/BaseDataWindows.h"
 #include "backoffice/reports/ReportWindows.h"
+#include "backoffice/shell/AdminWindows.h"
 #include "backoffice/shell/uAutoBackUp.h"
 #include "backoffice/shell/uBackUp.h"
 #include "backoffice/shell/uCreateAccount.h"
 #include "backoffice/shell/uOrgan.h"
 
 #include "core/Language.h"
+#include "core/ui/CoreWindows.h"
 #include "core/ui/Root.h"
 
 #include <QAction>
@@ -458,7 +460,7 @@ QHash<QString, Registration>& registry() {
         for (const auto& [name, factory] : builtInWindows())
             h.insert(name.toLower(), Registration{name, factory});
         // The windows of each area, listed by the area itself.
-        for (const WindowList* area : {&BaseDataWindows(), &ReportWindows()})
+        for (const WindowList* area : {&CoreWindows(), &BaseDataWindows(), &ReportWindows(), &AdminWindows()})
             for (const WindowEntry& w : *area)
                 h.insert(w.formName.toLower(), Registration{w.formName, w.factory});
         return h;

@@ -218,7 +218,9 @@ void FillReportMenu(Connection& c, const QString& moduleNo, QMenu* menu) {
     QList<QPair<QString, QString>> templates;
     {
         QSqlQuery q = c.query(
-            QStringLiteral("SELECT ReportNo, ReportName FROM XTReport WHERE ModuleNo=? ORDER BY ReportNo"),
+            // Numbers in numeric order: the shipped templates (1-99) before the operators' own.
+            QStringLiteral("SELECT ReportNo, ReportName FROM XTReport WHERE ModuleNo=? "
+                           "ORDER BY LENGTH(ReportNo), ReportNo"),
             {moduleNo});
         while (q.next())
             templates << qMakePair(q.value(0).toString().trimmed(), q.value(1).toString());

@@ -4,6 +4,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
+#include "core/SelectSearch.h"
 #include "core/db/Connection.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/FilterDialog.h"
@@ -426,10 +427,8 @@ void TfrmRootBaseInfo::tvTypeClick(QTreeWidgetItem* node) {
     strBTypeNoValue = data.SonID;
     strBTypeNameValue = data.SonID.isEmpty() ? QString() : data.Soncaption;
     if (strTypeFilterField.isEmpty() || !isColumnName(strTypeFilterField)) return;
-    m_typeCondition = data.AutoValue.isEmpty()
-                          ? Condition()
-                          : Condition(strTypeFilterField + QStringLiteral(" LIKE ? ESCAPE '\\'"),
-                                      {Dialect::startsPattern(data.AutoValue)});
+    // The category and everything under it: the tree code as a bound prefix.
+    m_typeCondition = TreeCodeCondition(ListConnection().dialect(), strTypeFilterField, data.AutoValue);
     RefreshList();
 }
 

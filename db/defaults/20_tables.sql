@@ -18,6 +18,7 @@
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTModuleGroup', 0, 1);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTModule', 0, 1);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTSysRight', 0, 1);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTGroupRight', 0, 1);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTSqlData', 0, 1);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTSqlField', 0, 1);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTReport', 0, 1);

@@ -292,6 +292,9 @@ INSERT INTO XTModule(ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) VALUES (23
 INSERT INTO XTModule(ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) VALUES (236, 'frmCreateUpgrade', '制作升级程序', 1, '41');
 INSERT INTO XTModule(ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) VALUES (237, 'frmTranslation', '模块语言设置', 1, '41');
 INSERT INTO XTModule(ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) VALUES (238, 'frmReportDesign', '报表设计器', 1, '41');
+-- The per-window language editors of every window's pop-up menu.
+INSERT INTO XTModule(ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) VALUES (239, 'frmSetLanguage', '模块语言修改', 1, '41');
+INSERT INTO XTModule(ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) VALUES (240, 'frmSetLanguageEng', '模块语言修改', 1, '41');
 
 -- Field rights: rights on these pseudo-modules show cost prices, purchase
 -- prices, and the shops' and the month's sales figures.

@@ -55,6 +55,13 @@ CREATE TABLE XTOPRight (
     PRIMARY KEY (UserNo, ModuleId, RightTypeNo)
 );
 
+-- The right types each top module group offers in the rights editor.
+CREATE TABLE XTGroupRight (
+    GroupNo     VARCHAR(20) NOT NULL,
+    RightTypeNo INTEGER NOT NULL,
+    PRIMARY KEY (GroupNo, RightTypeNo)
+);
+
 CREATE TABLE XTUserLog (
     LogId         {{IDENTITY}},
     UserNo        VARCHAR(50),

@@ -28,7 +28,7 @@ void SetDefaultPrinterLookup(std::function<QString()> lookup) {
 bool PrintToDefaultPrinter(const PreparedReport& report) {
     const QString name = DefaultPrinterName();
     if (name.isEmpty()) {
-        ShowError(TranslateText(QString::fromUtf8(kNoDefaultPrinterText)));
+        ShowError(QString::fromUtf8(kNoDefaultPrinterText));
         return false;
     }
     QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
@@ -39,7 +39,7 @@ bool PrintToDefaultPrinter(const PreparedReport& report) {
     printer.setPrintRange(QPrinter::AllPages);
     SetReportPageLayout(printer, report);
     if (!printer.isValid() || !RenderReport(report, printer)) {
-        ShowError(TranslateText(QString::fromUtf8(kPrintFailedText)), name);
+        ShowError(QString::fromUtf8(kPrintFailedText), name);
         return false;
     }
     return true;
@@ -50,7 +50,7 @@ bool Report::showOrPrint(bool preview, QWidget* parent) const {
     try {
         prepared = prepare();
     } catch (const std::exception& e) {
-        ShowError(TranslateText(QString::fromUtf8(kPrintFailedText)), QString::fromUtf8(e.what()));
+        ShowError(QString::fromUtf8(kPrintFailedText), QString::fromUtf8(e.what()));
         return false;
     }
     if (!preview) return PrintToDefaultPrinter(prepared);

@@ -19,13 +19,13 @@ inline constexpr const char* kPrintFailedText = "打印失败！";
 
 class Report {
   public:
-    ReportTemplate layout;
+    ReportLayout layout;
     ReportData data;
     QString title; // the document name; the template's name when empty
 
     // Loads a template from its stored text; throws ReportFormatError.
-    void loadFromBytes(const QByteArray& utf8) { layout = ReportTemplate::fromBytes(utf8); }
-    void loadFromText(const QString& text) { layout = ReportTemplate::fromText(text); }
+    void loadFromBytes(const QByteArray& utf8) { layout = ReportLayout::fromBytes(utf8); }
+    void loadFromText(const QString& text) { layout = ReportLayout::fromText(text); }
     void setVariable(const QString& name, const QVariant& value) { data.setVariable(name, value); }
 
     // Throws ReportError or ReportFormatError.

@@ -200,6 +200,27 @@ const BandKind kAllBands[] = {BandKind::ReportTitle,   BandKind::PageHeader, Ban
                               BandKind::MasterData,    BandKind::DetailData, BandKind::GroupFooter,
                               BandKind::ReportSummary, BandKind::PageFooter};
 
+// The caption of an object kind, as the tool bar names it.
+QString ObjectCaption(ObjectKind kind) {
+    switch (kind) {
+    case ObjectKind::Text:
+        return Tr("文本");
+    case ObjectKind::Field:
+        return Tr("字段");
+    case ObjectKind::Expression:
+        return Tr("表达式");
+    case ObjectKind::Line:
+        return Tr("直线");
+    case ObjectKind::Rectangle:
+        return Tr("矩形");
+    case ObjectKind::Picture:
+        return Tr("图片");
+    case ObjectKind::Barcode:
+        return Tr("条码");
+    }
+    return {};
+}
+
 QDoubleSpinBox* MmSpin(QWidget* parent, const char* name, double min = -1000, double max = 1000) {
     auto* s = new QDoubleSpinBox(parent);
     s->setObjectName(QString::fromLatin1(name));
@@ -214,7 +235,7 @@ QDoubleSpinBox* MmSpin(QWidget* parent, const char* name, double min = -1000, do
 ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ReportDesigner"));
     buildUi();
-    ReportTemplate blank;
+    ReportLayout blank;
     ReportBand master;
     master.kind = BandKind::MasterData;
     blank.bands << master;
@@ -346,10 +367,10 @@ void ReportDesigner::buildUi() {
     m_barcodeType->addItem(QStringLiteral("Code 128"), int(BarcodeType::Code128));
     m_barcodeType->addItem(QStringLiteral("EAN-13"), int(BarcodeType::EAN13));
     of->addRow(Tr("条码类型"), m_barcodeType);
-    auto* picture = new QPushButton(Tr("载入图片..."), m_objectBox);
-    picture->setObjectName(QStringLiteral("btLoadPicture"));
-    connect(picture, &QPushButton::clicked, this, &ReportDesigner::loadPicture);
-    of->addRow(QString(), picture);
+    m_loadPicture = new QPushButton(Tr("载入图片..."), m_objectBox);
+    m_loadPicture->setObjectName(QStringLiteral("btLoadPicture"));
+    connect(m_loadPicture, &QPushButton::clicked, this, &ReportDesigner::loadPicture);
+    of->addRow(QString(), m_loadPicture);
 
     // Band properties.
     m_bandBox = new QGroupBox(Tr("区域"), this);
@@ -457,7 +478,7 @@ void ReportDesigner::buildUi() {
     layout->addWidget(split, 1);
 }
 
-void ReportDesigner::setTemplate(const ReportTemplate& layout) {
+void ReportDesigner::setTemplate(const ReportLayout& layout) {
     m_template = layout;
     m_band = m_template.bands.isEmpty() ? -1 : 0;
     m_object = -1;
@@ -748,7 +769,7 @@ void ReportDesigner::refreshPanel() {
     m_bandBox->setVisible(b != nullptr && o == nullptr);
     m_pageBox->setVisible(o == nullptr);
     if (o) {
-        m_objectKind->setText(ObjectKindName(o->kind));
+        m_objectKind->setText(ObjectCaption(o->kind));
         m_text->setText(o->text);
         m_x->setValue(o->x);
         m_y->setValue(o->y);
@@ -772,9 +793,11 @@ void ReportDesigner::refreshPanel() {
         m_barcodeType->setEnabled(o->kind == ObjectKind::Barcode);
         const bool hasText =
             o->kind != ObjectKind::Line && o->kind != ObjectKind::Rectangle && o->kind != ObjectKind::Picture;
-        m_text->setEnabled(hasText);
-        m_decimals->setEnabled(hasText);
-        m_dateFormat->setEnabled(hasText);
+        m_loadPicture->setEnabled(o->kind == ObjectKind::Picture);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{m_text, m_decimals, m_dateFormat, m_font, m_fontSize, m_bold,
+                                             m_italic, m_underline, m_wrap, m_hAlign, m_vAlign})
+            w->setEnabled(hasText);
     }
     if (b) {
         m_bandName->setText(BandCaption(b->kind));

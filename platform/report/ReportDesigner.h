@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 class QSpinBox;
 class ReportData;
 
@@ -32,8 +33,8 @@ class ReportDesigner : public QWidget {
   public:
     explicit ReportDesigner(QWidget* parent = nullptr);
 
-    void setTemplate(const ReportTemplate& layout);
-    ReportTemplate reportTemplate() const { return m_template; }
+    void setTemplate(const ReportLayout& layout);
+    ReportLayout reportTemplate() const { return m_template; }
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
 
@@ -75,7 +76,7 @@ class ReportDesigner : public QWidget {
     void fieldActivated(QListWidgetItem* item);
     void loadPicture();
 
-    ReportTemplate m_template;
+    ReportLayout m_template;
     QVector<QPair<QString, QStringList>> m_fields;
     int m_band = -1, m_object = -1;
     bool m_modified = false;
@@ -100,6 +101,7 @@ class ReportDesigner : public QWidget {
     QSpinBox* m_decimals = nullptr;
     QLineEdit* m_dateFormat = nullptr;
     QComboBox* m_barcodeType = nullptr;
+    QPushButton* m_loadPicture = nullptr;
 
     QGroupBox* m_bandBox = nullptr;
     QLabel* m_bandName = nullptr;

@@ -198,7 +198,7 @@ struct Aggregate {
 
 class Layout {
   public:
-    Layout(const ReportTemplate& t, const ReportData& data) : m_t(t), m_data(data) {
+    Layout(const ReportLayout& t, const ReportData& data) : m_t(t), m_data(data) {
         m_t.validate();
         m_runDate = QDateTime::currentDateTime();
         bindDatasets();
@@ -704,7 +704,7 @@ class Layout {
         }
     }
 
-    const ReportTemplate& m_t;
+    const ReportLayout& m_t;
     const ReportData& m_data;
     QDateTime m_runDate;
 
@@ -734,9 +734,9 @@ class Layout {
 
 } // namespace
 
-PreparedReport PrepareReport(const ReportTemplate& layout, const ReportData& data, const QString& title) {
+PreparedReport PrepareReport(const ReportLayout& layout, const ReportData& data, const QString& title) {
     PreparedReport out;
-    auto copy = std::make_shared<ReportTemplate>(layout);
+    auto copy = std::make_shared<ReportLayout>(layout);
     out.layout = copy;
     out.title = title.isEmpty() ? layout.name : title;
     Layout engine(*copy, data);

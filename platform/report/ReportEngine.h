@@ -57,7 +57,7 @@ struct PreparedPage {
 };
 
 struct PreparedReport {
-    std::shared_ptr<const ReportTemplate> layout; // the template the items point into
+    std::shared_ptr<const ReportLayout> layout; // the template the items point into
     QString title;
     QVector<PreparedPage> pages;
     double pageWidth() const { return layout ? layout->pageWidth : 0; }
@@ -67,7 +67,7 @@ struct PreparedReport {
 // Lays out the report. Throws ReportError (an expression that does not parse,
 // a dataset, field or variable the data does not have) and ReportFormatError
 // (an invalid template).
-PreparedReport PrepareReport(const ReportTemplate& layout, const ReportData& data, const QString& title = {});
+PreparedReport PrepareReport(const ReportLayout& layout, const ReportData& data, const QString& title = {});
 
 // The printed form of a value with an object's display format.
 QString FormatReportValue(const QVariant& value, const ReportObject& object);

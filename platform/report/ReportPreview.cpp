@@ -89,7 +89,7 @@ void ReportPreviewDialog::updatePageLabel() {
 bool ReportPreviewDialog::savePdf(const QString& fileName) {
     QString error;
     if (!WriteReportPdf(m_report, fileName, &error)) {
-        ShowError(TranslateText(QStringLiteral("保存失败！")), error);
+        ShowError(QStringLiteral("保存失败！"), error);
         return false;
     }
     return true;
@@ -106,7 +106,7 @@ void ReportPreviewDialog::saveAsPdf() {
 
 void ReportPreviewDialog::print() {
     if (QPrinterInfo::availablePrinters().isEmpty() && DefaultPrinterName().isEmpty()) {
-        ShowError(TranslateText(QString::fromUtf8(kNoDefaultPrinterText)));
+        ShowError(QString::fromUtf8(kNoDefaultPrinterText));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -123,6 +123,5 @@ void ReportPreviewDialog::print() {
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = currentPage();
     }
-    if (!RenderReport(m_report, printer, from, to))
-        ShowError(TranslateText(QString::fromUtf8(kPrintFailedText)));
+    if (!RenderReport(m_report, printer, from, to)) ShowError(QString::fromUtf8(kPrintFailedText));
 }

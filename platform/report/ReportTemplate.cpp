@@ -362,33 +362,33 @@ QString ObjectKindName(ObjectKind kind) {
     return {};
 }
 
-QVector<const ReportBand*> ReportTemplate::bandsOf(BandKind kind) const {
+QVector<const ReportBand*> ReportLayout::bandsOf(BandKind kind) const {
     QVector<const ReportBand*> out;
     for (const auto& b : bands)
         if (b.kind == kind) out.append(&b);
     return out;
 }
 
-const ReportBand* ReportTemplate::firstBand(BandKind kind) const {
+const ReportBand* ReportLayout::firstBand(BandKind kind) const {
     for (const auto& b : bands)
         if (b.kind == kind) return &b;
     return nullptr;
 }
 
-const ReportBand* ReportTemplate::groupBand(BandKind kind, int level) const {
+const ReportBand* ReportLayout::groupBand(BandKind kind, int level) const {
     for (const auto& b : bands)
         if (b.kind == kind && b.level == level) return &b;
     return nullptr;
 }
 
-int ReportTemplate::groupLevels() const {
+int ReportLayout::groupLevels() const {
     int n = 0;
     for (const auto& b : bands)
         if (b.kind == BandKind::GroupHeader) ++n;
     return n;
 }
 
-void ReportTemplate::validate() const {
+void ReportLayout::validate() const {
     if (pageWidth <= 0 || pageHeight <= 0) throw ReportFormatError(0, QStringLiteral("the page has no size"));
     if (marginLeft + marginRight >= pageWidth || marginTop + marginBottom >= pageHeight)
         throw ReportFormatError(0, QStringLiteral("the margins leave no room on the page"));
@@ -429,7 +429,7 @@ void ReportTemplate::validate() const {
         throw ReportFormatError(0, QStringLiteral("detail bands and groups need a master data band"));
 }
 
-QString ReportTemplate::toText() const {
+QString ReportLayout::toText() const {
     QStringList lines;
     lines << QStringLiteral("%1 %2").arg(QLatin1String(kReportFormatName)).arg(kReportFormatVersion);
     lines << LineWriter(QStringLiteral("Report"))
@@ -460,7 +460,7 @@ QString ReportTemplate::toText() const {
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-ReportTemplate ReportTemplate::fromBytes(const QByteArray& utf8) {
+ReportLayout ReportLayout::fromBytes(const QByteArray& utf8) {
     // A binary file (the original engine's templates, a picture...) is refused
     // before it is read as text.
     if (utf8.contains('\0')) throw ReportFormatError(0, QStringLiteral("not a text file"));
@@ -471,9 +471,9 @@ ReportTemplate ReportTemplate::fromBytes(const QByteArray& utf8) {
     return fromText(text);
 }
 
-ReportTemplate ReportTemplate::fromText(const QString& text) {
+ReportLayout ReportLayout::fromText(const QString& text) {
     const QStringList lines = text.split(QLatin1Char('\n'));
-    ReportTemplate t;
+    ReportLayout t;
     bool seenHeader = false, seenReport = false, seenEnd = false;
     ReportBand* band = nullptr;
     for (int i = 0; i < lines.size(); ++i) {

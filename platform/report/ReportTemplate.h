@@ -1,5 +1,5 @@
 #pragma once
-// A print template: a page, bands and the objects on them, and its text form.
+// A print template (ReportLayout): a page, bands and the objects on them, and its text form.
 //
 // The text form (UTF-8, one statement per line) is what the template tables and
 // the "*.frf" files hold:
@@ -125,13 +125,13 @@ struct ReportBand {
     bool operator==(const ReportBand&) const = default;
 };
 
-struct ReportTemplate {
+struct ReportLayout {
     QString name;
     double pageWidth = 210, pageHeight = 297; // mm
     double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
     QVector<ReportBand> bands;
 
-    bool operator==(const ReportTemplate&) const = default;
+    bool operator==(const ReportLayout&) const = default;
 
     // The bands of a kind in template order (pointers into bands).
     QVector<const ReportBand*> bandsOf(BandKind kind) const;
@@ -142,8 +142,8 @@ struct ReportTemplate {
 
     QString toText() const;
     // Throws ReportFormatError.
-    static ReportTemplate fromText(const QString& text);
-    static ReportTemplate fromBytes(const QByteArray& utf8);
+    static ReportLayout fromText(const QString& text);
+    static ReportLayout fromBytes(const QByteArray& utf8);
     QByteArray toBytes() const { return toText().toUtf8(); }
     // Checks what the text form cannot express wrongly but a caller could
     // build: group levels 0..n-1 with at most one header and footer each, a

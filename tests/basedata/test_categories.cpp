@@ -13,9 +13,13 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
+#include "core/ui/FilterDialog.h"
 #include "core/ui/TypeBase.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QFile>
 #include <QMainWindow>
 #include <QPushButton>
@@ -415,4 +419,53 @@ TEST_P(CategoryTest, WithoutAnOrganisationCodeNothingIsAdded) {
     QTest::mouseClick(tree->suibtAdd, Qt::LeftButton);
     EXPECT_EQ(messages, QStringList({"请在本单位信息中设置机构标志"}));
     EXPECT_FALSE(tree->frmTypeEdit->isVisible());
+}
+
+TEST_P(CategoryTest, TheAdvancedFilterPicksCategoriesThroughTheirTrees) {
+    RegisterCategoryFilterPickers();
+    conn().exec("INSERT INTO JBGoodsType(GoodsTypeNo, GoodsTypeCode, GoodsTypeName, ParentNo, AutoCode) VALUES "
+                "('11110001', '001', ' 服装 ', '0', '11110001'), "
+                "('11110002', '002', '上衣', '11110001', '1111000111110002')");
+    conn().exec("INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, "
+                "DemandFlag) VALUES ('frmTstPick', 1, 't.AutoCode', ?, 4, 21, 0), "
+                "('frmTstPick', 2, 'g.GoodsNo', ?, 5, 10, 0)",
+                {QStringLiteral("商品类别"), QStringLiteral("商品")});
+    DataSet fields, query;
+    fields.open(conn(), "SELECT * FROM XTFCondition WHERE ModuleNo='frmTstPick' ORDER BY SerialNo");
+    query.open(conn(), "SELECT * FROM XTFilterTemp WHERE 1=2");
+    TfrmFilterCondition dialog(other.get(), &fields, &query);
+    dialog.show();
+
+    // Goods come with their own selector later: registered, shown disabled, saying so.
+    dialog.cmbFieldName->setCurrentIndex(1);
+    EXPECT_TRUE(dialog.btSelectType->isVisible());
+    EXPECT_FALSE(dialog.btSelectType->isEnabled());
+    EXPECT_EQ(dialog.edtValue->placeholderText(), QStringLiteral("【商品】无法完成此项操作。"));
+
+    // Goods categories: the tree opens as a picker; Enter on a category hands back its tree code.
+    dialog.cmbFieldName->setCurrentIndex(0);
+    ASSERT_TRUE(dialog.btSelectType->isEnabled());
+    QTimer::singleShot(0, &dialog, [] {
+        auto* tree = qobject_cast<TfrmTypeBase*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(tree);
+        EXPECT_FALSE(tree->IsMaintenance());
+        EXPECT_EQ(tree->objectName(), "frmGoodsType");
+        QTreeWidgetItem* clothes = tree->rootNode()->child(0);
+        tree->suitreeBase->setCurrentItem(clothes);
+        QTest::keyClick(tree->suitreeBase, Qt::Key_Return);
+        if (tree->isVisible()) tree->reject();
+    });
+    QTest::mouseClick(dialog.btSelectType, Qt::LeftButton);
+    EXPECT_EQ(dialog.edtValue->text(), QStringLiteral("服装"));
+    EXPECT_EQ(dialog.strRealValue, "11110001");
+    QTest::mouseClick(dialog.suitbAdd, Qt::LeftButton);
+    QTest::mouseClick(dialog.suitbSave, Qt::LeftButton);
+    EXPECT_EQ(dialog.strFilterExplain, QStringLiteral("【商品类别 属于 服装】 "));
+    // Everything under the category: both rows.
+    EXPECT_EQ(conn().scalar(FillStatement("SELECT COUNT(*) FROM JBGoodsType t WHERE %s", dialog.strFilterString),
+                            dialog.strFilterString.values())
+                  .toInt(),
+              2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ResetFilterPickers();
 }

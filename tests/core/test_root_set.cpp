@@ -13,6 +13,7 @@
 #include "core/Numbering.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/FilterDialog.h"
 #include "core/ui/RootBaseInfo.h"
 #include "core/ui/RootSet.h"
 
@@ -23,6 +24,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QComboBox>
 #include <QVBoxLayout>
 #include <atomic>
 #include <thread>
@@ -528,4 +531,106 @@ TEST_P(RootSetTest, AnEmptyListCannotPrint) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(list.CanPrint());
     EXPECT_EQ(recorder.texts(), QStringList({QStringLiteral("没有可打印的数据。")}));
+}
+
+// ---- the category tree, the advanced query and the client rule --------------------------------------
+
+namespace {
+// A client list as configuration: its statement joins the category table, its
+// tree filters by tree code, and a standing condition keeps one row out.
+class TfrmTstClients : public TfrmRootBaseInfo {
+  public:
+    TfrmTstClients() : TfrmRootBaseInfo(nullptr, QStringLiteral("frmClientInfo")) {
+        setWindowTitle(QStringLiteral("客户资料"));
+        blnSkipRightsCheck = true; // a plain operator without rights rows opens it here
+        strMDataSQL = QStringLiteral("SQLTstClient");
+        strMTableName = QStringLiteral("TstClient");
+        strWhere = QStringLiteral("c.ClientCode <> 'Z9'");
+        strSearchFields = {QStringLiteral("c.ClientCode"), QStringLiteral("c.ClientName")};
+        strTypeTableName = QStringLiteral("JBClientType");
+        strBTypeNo = QStringLiteral("TypeNo");
+        strBTypeCode = QStringLiteral("TypeCode");
+        strBTypeName = QStringLiteral("TypeName");
+        strTypeFilterField = QStringLiteral("t.AutoCode");
+    }
+};
+} // namespace
+
+TEST_P(RootSetTest, TheTreeTheAdvancedQueryAndTheClientRuleNeverLetARowEscape) {
+    Connection& c = MainConnection();
+    c.exec("CREATE TABLE TstClient (ClientNo VARCHAR(20) NOT NULL PRIMARY KEY, ClientCode VARCHAR(20), "
+           "ClientName VARCHAR(50), TypeNo VARCHAR(20), OperatorRight VARCHAR(200))");
+    c.clearColumnCache();
+    c.exec("INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) VALUES ('SQLTstClient', ?, ?, "
+           "'SELECT c.ClientNo, c.ClientCode, c.ClientName, t.AutoCode FROM TstClient c LEFT JOIN JBClientType t "
+           "ON t.TypeNo = c.TypeNo WHERE %s ORDER BY c.ClientCode', 1)",
+           {QStringLiteral("客户资料"), QStringLiteral("基本资料")});
+    int serial = 0;
+    for (const char* f : {"ClientCode", "ClientName", "ClientNo"})
+        c.exec("INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, "
+               "VisibleFlag, FixFlag, KeyFlag) VALUES ('SQLTstClient', ?, ?, ?, 90, 1, 1, 0, ?)",
+               {++serial, f, f, serial == 3 ? 1 : 0});
+    c.exec("INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) "
+           "VALUES ('frmClientInfo', 1, 'c.ClientCode', ?, 1, 1, 0)", {QStringLiteral("客户编号")});
+    c.exec("INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) "
+           "VALUES ('frmClientInfo', 2, 'c.ClientName', ?, 1, 1, 0)", {QStringLiteral("客户名称")});
+    // Categories: A with A1 under it, and B.
+    c.exec("INSERT INTO JBClientType(TypeNo, TypeCode, TypeName, ParentNo, AutoCode) VALUES "
+           "('11110001', '001', 'A', '0', '11110001'), "
+           "('11110002', '002', 'A1', '11110001', '1111000111110002'), "
+           "('11110003', '003', 'B', '0', '11110003')");
+    const char* clients[][5] = {
+        {"1", "C1", "one", "11110001", nullptr},  // open to everyone
+        {"2", "C2", "two", "11110002", "P002P"},  // this operator's
+        {"3", "C3", "hidden-ed", "11110003", "P003P"}, // another operator's
+        {"4", "C4", "ned", "11110003", nullptr},
+        {"9", "Z9", "zed", "11110001", nullptr}, // kept out by the standing condition
+    };
+    for (const auto& cl : clients)
+        c.exec("INSERT INTO TstClient VALUES(?,?,?,?,?)",
+               {cl[0], cl[1], cl[2], cl[3], cl[4] ? QVariant(QString::fromLatin1(cl[4])) : QVariant()});
+    strCurUserNo = QStringLiteral("002");
+    strCurUserCode = QStringLiteral("clerk");
+
+    TfrmTstClients list;
+    list.show();
+    QCoreApplication::processEvents();
+    // The client rule holds from the first opening.
+    EXPECT_EQ(gridColumn(list.dbgBaseInfo, 0), QStringList({"C1", "C2", "C4"}));
+
+    // The tree: loaded in tree-code order; a category shows itself and everything under it.
+    ASSERT_TRUE(list.Panel1->isVisibleTo(&list));
+    QTreeWidgetItem* root = list.tvType->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    QTreeWidgetItem* a = root->child(0);
+    EXPECT_EQ(a->text(0), "A");
+    ASSERT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->child(0)->text(0), "A1");
+    list.tvTypeClick(a);
+    EXPECT_EQ(gridColumn(list.dbgBaseInfo, 0), QStringList({"C1", "C2"}));
+    EXPECT_EQ(list.strBTypeNoValue, "11110001");
+    EXPECT_EQ(list.strBTypeNameValue, "A");
+    list.tvTypeClick(root);
+    EXPECT_EQ(gridColumn(list.dbgBaseInfo, 0), QStringList({"C1", "C2", "C4"}));
+    EXPECT_TRUE(list.strBTypeNoValue.isEmpty());
+
+    // The advanced query: code = C1 or name contains "ed". The rows it would add
+    // beyond the standing condition (Z9) and the client rule (C3) stay out.
+    QTimer::singleShot(0, &list, [&] {
+        auto* dialog = qobject_cast<TfrmFilterCondition*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->cmbFieldName->setCurrentIndex(0);
+        dialog->cmbOperator->setCurrentIndex(dialog->cmbOperator->findData(QStringLiteral("等于")));
+        dialog->edtValue->setText("C1");
+        QTest::mouseClick(dialog->suitbAdd, Qt::LeftButton);
+        dialog->cmbFieldName->setCurrentIndex(1);
+        dialog->edtValue->setText("ed");
+        dialog->suiComboBoxAndOr->setCurrentIndex(1); // 或者
+        QTest::mouseClick(dialog->suitbAdd, Qt::LeftButton);
+        QTest::mouseClick(dialog->suitbSave, Qt::LeftButton);
+    });
+    list.bQuery->trigger();
+    EXPECT_EQ(gridColumn(list.dbgBaseInfo, 0), QStringList({"C1", "C4"}));
+    EXPECT_EQ(list.dtsQuery->rowCount(), 2); // kept for the next opening
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.texts().join('\n').toStdString();
 }

@@ -6,8 +6,12 @@
 
 #include <QDate>
 #include <QSet>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
-#include <thread>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
 #include <vector>
 
 class NumberingTest : public DbTest {
@@ -199,7 +203,13 @@ TEST_P(NumberingTest, RecordKeysThatCannotBeMadeAreRefused) {
     EXPECT_EQ(NextSerialNo(conn(), "TKeys", "KeyNo", 7, "1111"), "");
     EXPECT_EQ(messages, QStringList{"表序号超过6位"});
     // Nineteen digits, letters in the organisation code, a name that is not one.
-    EXPECT_THROW(NextSerialNo(conn(), "TKeys", "KeyNo", 6, "1234567890123"), DbError);
+    try {
+        NextSerialNo(conn(), "TKeys", "KeyNo", 6, "1234567890123");
+        FAIL() << "a nineteen-digit key was made";
+    } catch (const DbError& e) {
+        // The operator reads why: the organisation code is too long for a key.
+        EXPECT_EQ(e.message(), QStringLiteral("机构编码太长，记录编号不能超过18位数字：1234567890123"));
+    }
     EXPECT_THROW(NextSerialNo(conn(), "TKeys", "KeyNo", 6, "11A1"), DbError);
     EXPECT_THROW(NextSerialNo(conn(), "TKeys; DROP TABLE JBUser", "KeyNo", 6, "1111"), DbError);
     // A serial that has used up its width would step into the next organisation code.
@@ -251,96 +261,149 @@ TEST_P(NumberingTest, ChangeNumbersContinueTheLargest) {
 }
 
 namespace {
-// Runs `work` on eight threads, each with its own connection opened inside the
-// thread; returns what they produced and the first error.
-template <typename Work>
-QStringList RunOnEightConnections(const QString& server, const QString& database, Work work, QString& error) {
-    constexpr int kThreads = 8;
-    std::vector<QStringList> results(kThreads);
-    std::vector<QString> errors(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t]() {
-            Connection c;
-            QString openError;
-            if (!c.open(server, "postgres", QString(), database, &openError)) {
-                errors[t] = openError;
-                return;
+constexpr int kWorkstations = 8;
+constexpr int kTakesPerThread = 200;
+
+// What one workstation of the concurrency tests does on its own connection.
+void workstationTakes(const QString& work, Connection& c, int t, QStringList& out) {
+    for (int i = 0; i < kTakesPerThread; ++i) {
+        if (work == QLatin1String("bills")) {
+            // Half of the workstations take in a save of their own, half alone.
+            if (t % 2 == 0) {
+                TransactionGuard save(c);
+                out << GetBillNoByCounter(c, "TestBill", 1, "1111", 6);
+                out << GetBillNoByDate(c, "TestDaily", 1);
+                save.commit();
+            } else {
+                out << GetBillNoByCounter(c, "TestBill", 1, "1111", 6);
+                out << GetBillNoByDate(c, "TestDaily", 1);
             }
-            try {
-                // What is tested is the lock, not the disk: without flushes a
-                // loaded disk cannot make the waiting writers time out.
-                if (c.isSQLite()) c.exec("PRAGMA synchronous=OFF");
-                work(c, t, results[t]);
-            } catch (const DbError& e) {
-                errors[t] = e.message();
-            }
-        });
+        } else {
+            TransactionGuard save(c);
+            const QString key = NextSerialNo(c, "TKeys", "KeyNo", 6, "1111");
+            c.exec("INSERT INTO TKeys(KeyNo, Who) VALUES(?,?)", {key, t});
+            c.exec("INSERT INTO TLog(KeyNo, DownLogNo) VALUES(?,?)",
+                   {key, NextChangeNo(c, "TLog", "DownLogNo")});
+            save.commit();
+            out << key;
+        }
     }
-    for (auto& th : threads)
-        th.join();
+}
+
+// Runs the work on eight workstations, each a process of its own (this test
+// program started again on the worker below) with its own connection; they
+// start together and each writes what it took to a file. Returns all they
+// took and the first error.
+QStringList RunOnEightProcesses(const QString& server, const QString& database, const QString& work,
+                                QString& error) {
+    QTemporaryDir dir;
+    const QString go = dir.filePath("go");
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int t = 0; t < kWorkstations; ++t) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TESSALY_NUMBERING_WORK", work);
+        env.insert("TESSALY_NUMBERING_SERVER", server);
+        env.insert("TESSALY_NUMBERING_DB", database);
+        env.insert("TESSALY_NUMBERING_FOLDER", DataFolder());
+        env.insert("TESSALY_NUMBERING_INDEX", QString::number(t));
+        env.insert("TESSALY_NUMBERING_OUT", dir.filePath(QStringLiteral("out%1").arg(t)));
+        env.insert("TESSALY_NUMBERING_GO", go);
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=NumberingWorkstation.DISABLED_Takes"});
+        if (!p->waitForStarted(30000)) {
+            error = "a workstation did not start: " + p->errorString();
+            return {};
+        }
+        workers.push_back(std::move(p));
+    }
+    QFile(go).open(QIODevice::WriteOnly); // all at once
     QStringList all;
-    for (int t = 0; t < kThreads; ++t) {
-        all += results[t];
-        if (error.isEmpty() && !errors[t].isEmpty()) error = errors[t];
+    for (int t = 0; t < kWorkstations; ++t) {
+        QProcess& p = *workers[t];
+        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            if (error.isEmpty())
+                error = QStringLiteral("workstation %1 failed: ").arg(t) + QString::fromUtf8(p.readAll());
+            continue;
+        }
+        QFile out(dir.filePath(QStringLiteral("out%1").arg(t)));
+        if (!out.open(QIODevice::ReadOnly)) {
+            if (error.isEmpty()) error = QStringLiteral("workstation %1 wrote nothing").arg(t);
+            continue;
+        }
+        const QStringList lines = QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            if (line.startsWith("ERROR ")) {
+                if (error.isEmpty()) error = line;
+            } else {
+                all << line;
+            }
+        }
     }
     return all;
 }
-constexpr int kTakesPerThread = 200;
 } // namespace
+
+// One workstation of the concurrency tests: run only as a process of its own
+// by RunOnEightProcesses, which names its database and its work.
+TEST(NumberingWorkstation, DISABLED_Takes) {
+    const QString work = qEnvironmentVariable("TESSALY_NUMBERING_WORK");
+    ASSERT_FALSE(work.isEmpty()) << "started by the concurrency tests only";
+    SetDataFolder(qEnvironmentVariable("TESSALY_NUMBERING_FOLDER"));
+    QFile out(qEnvironmentVariable("TESSALY_NUMBERING_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QStringList taken;
+    QString error;
+    {
+        Connection c;
+        if (!c.open(qEnvironmentVariable("TESSALY_NUMBERING_SERVER"), "postgres", QString(),
+                    qEnvironmentVariable("TESSALY_NUMBERING_DB"), &error)) {
+            out.write(("ERROR " + error + "\n").toUtf8());
+            return;
+        }
+        // What is tested is the lock, not the disk: without flushes a loaded
+        // disk cannot make the waiting writers time out.
+        if (c.isSQLite()) c.exec("PRAGMA synchronous=OFF");
+        const QString go = qEnvironmentVariable("TESSALY_NUMBERING_GO");
+        for (int wait = 0; wait < 30000 && !QFile::exists(go); wait += 2)
+            QThread::msleep(2);
+        try {
+            workstationTakes(work, c, qEnvironmentVariableIntValue("TESSALY_NUMBERING_INDEX"), taken);
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+    }
+    for (const QString& n : taken)
+        out.write((n + "\n").toUtf8());
+    if (!error.isEmpty()) out.write(("ERROR " + error + "\n").toUtf8());
+}
 
 TEST_P(NumberingTest, EightWorkstationsTakingBillNumbersNeverShareOne) {
     setBill(QVariant(), QVariant(), QVariant());
     conn().exec("INSERT INTO JBBill(BillName, PreNo) VALUES('TestDaily','XD')");
     QString error;
-    const QStringList numbers = RunOnEightConnections(
-        server(), accountDb(),
-        [](Connection& c, int t, QStringList& out) {
-            for (int i = 0; i < kTakesPerThread; ++i) {
-                // Half of the workstations take in a save of their own, half alone.
-                if (t % 2 == 0) {
-                    TransactionGuard save(c);
-                    out << GetBillNoByCounter(c, "TestBill", 1, "1111", 6);
-                    out << GetBillNoByDate(c, "TestDaily", 1);
-                    save.commit();
-                } else {
-                    out << GetBillNoByCounter(c, "TestBill", 1, "1111", 6);
-                    out << GetBillNoByDate(c, "TestDaily", 1);
-                }
-            }
-        },
-        error);
+    const QStringList numbers = RunOnEightProcesses(server(), accountDb(), "bills", error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    ASSERT_EQ(numbers.size(), 2 * 8 * kTakesPerThread);
+    ASSERT_EQ(numbers.size(), 2 * kWorkstations * kTakesPerThread);
     const QSet<QString> distinct(numbers.begin(), numbers.end());
-    EXPECT_EQ(distinct.size(), 2 * 8 * kTakesPerThread);
+    EXPECT_EQ(distinct.size(), 2 * kWorkstations * kTakesPerThread);
     EXPECT_TRUE(distinct.contains("1111XS001600"));
     EXPECT_TRUE(distinct.contains("XD" + day(0) + "-1600"));
-    EXPECT_EQ(billRow()[2].toInt(), 8 * kTakesPerThread);
+    EXPECT_EQ(billRow()[2].toInt(), kWorkstations * kTakesPerThread);
 }
 
 TEST_P(NumberingTest, EightWorkstationsAddingRecordsNeverShareAKey) {
     conn().exec("CREATE TABLE TKeys(KeyNo VARCHAR(30) NOT NULL PRIMARY KEY, Who INTEGER)");
     conn().exec("CREATE TABLE TLog(KeyNo VARCHAR(30), DownLogNo BIGINT)");
     QString error;
-    const QStringList keys = RunOnEightConnections(
-        server(), accountDb(),
-        [](Connection& c, int t, QStringList& out) {
-            for (int i = 0; i < kTakesPerThread; ++i) {
-                TransactionGuard save(c);
-                const QString key = NextSerialNo(c, "TKeys", "KeyNo", 6, "1111");
-                c.exec("INSERT INTO TKeys(KeyNo, Who) VALUES(?,?)", {key, t});
-                c.exec("INSERT INTO TLog(KeyNo, DownLogNo) VALUES(?,?)",
-                       {key, NextChangeNo(c, "TLog", "DownLogNo")});
-                save.commit();
-                out << key;
-            }
-        },
-        error);
+    const QStringList keys = RunOnEightProcesses(server(), accountDb(), "keys", error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const QSet<QString> distinct(keys.begin(), keys.end());
-    EXPECT_EQ(distinct.size(), 8 * kTakesPerThread);
+    EXPECT_EQ(distinct.size(), kWorkstations * kTakesPerThread);
     EXPECT_EQ(conn().scalar("SELECT MAX(KeyNo) FROM TKeys").toString(), "1111001600");
-    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT DownLogNo) FROM TLog").toInt(), 8 * kTakesPerThread);
-    EXPECT_EQ(conn().scalar("SELECT MAX(DownLogNo) FROM TLog").toInt(), 8 * kTakesPerThread);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT DownLogNo) FROM TLog").toInt(),
+              kWorkstations * kTakesPerThread);
+    EXPECT_EQ(conn().scalar("SELECT MAX(DownLogNo) FROM TLog").toInt(), kWorkstations * kTakesPerThread);
 }

@@ -61,7 +61,7 @@ PreparedReport PrepareSales(const DataSet& sales, const QStringList& masked = {}
     data.addDataset(QStringLiteral("sales"), sales);
     data.setVariable(QStringLiteral("操作员"), QStringLiteral("张三"));
     data.setMaskedFields(masked);
-    return PrepareReport(ReportTemplate::fromText(QString::fromUtf8(kGroupedTemplate)), data);
+    return PrepareReport(ReportLayout::fromText(QString::fromUtf8(kGroupedTemplate)), data);
 }
 
 } // namespace
@@ -108,7 +108,7 @@ TEST(ReportEngine, PageBreaksKeepBandsWholeAndRepeatHeaderAndFooter) {
                      Dec("1")});
     const auto sales =
         MakeDataSet({Text("Store"), Text("Category"), Text("Goods"), Money("Amount"), Money("Cost")}, data);
-    ReportTemplate t = ReportTemplate::fromText(QString::fromUtf8(kGroupedTemplate));
+    ReportLayout t = ReportLayout::fromText(QString::fromUtf8(kGroupedTemplate));
     // Without groups: title 10, header 8, footer 8 and rows of 6 on 277 mm of body.
     t.bands.removeIf([](const ReportBand& b) {
         return b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter;
@@ -148,7 +148,7 @@ TEST(ReportEngine, PageBreaksKeepBandsWholeAndRepeatHeaderAndFooter) {
 
 TEST(ReportEngine, GroupStartingOnNewPage) {
     const auto sales = SalesRows();
-    ReportTemplate t = ReportTemplate::fromText(QString::fromUtf8(kGroupedTemplate));
+    ReportLayout t = ReportLayout::fromText(QString::fromUtf8(kGroupedTemplate));
     for (auto& b : t.bands)
         if (b.kind == BandKind::GroupHeader && b.level == 0) b.newPage = true;
     ReportData rd;
@@ -187,7 +187,7 @@ End
     ReportData rd;
     rd.addDataset(QStringLiteral("orders"), *orders);
     rd.addDataset(QStringLiteral("lines"), *lines);
-    const QStringList rows = Rows(Rendered(PrepareReport(ReportTemplate::fromText(text), rd)));
+    const QStringList rows = Rows(Rendered(PrepareReport(ReportLayout::fromText(text), rd)));
     const QStringList expected{"XD001 王五服饰 2024年03月09日 60.97",
                                "1. T恤 x 3 59.97",
                                "2. 短裙 x 2 1.00",
@@ -200,7 +200,7 @@ End
 
 TEST(ReportEngine, SavedReloadedTemplateRendersTheSame) {
     const auto sales = SalesRows();
-    ReportTemplate t = ReportTemplate::fromText(QString::fromUtf8(kGroupedTemplate));
+    ReportLayout t = ReportLayout::fromText(QString::fromUtf8(kGroupedTemplate));
     // Objects of every kind, with values the text form must quote.
     ReportObject line;
     line.kind = ObjectKind::Line;
@@ -234,7 +234,7 @@ TEST(ReportEngine, SavedReloadedTemplateRendersTheSame) {
 
     const QString saved = t.toText();
     EXPECT_TRUE(saved.startsWith(QStringLiteral("TessalyReport 1\n")));
-    const ReportTemplate reloaded = ReportTemplate::fromBytes(saved.toUtf8());
+    const ReportLayout reloaded = ReportLayout::fromBytes(saved.toUtf8());
     EXPECT_EQ(reloaded, t);
     EXPECT_EQ(reloaded.toText(), saved);
 
@@ -274,7 +274,7 @@ TEST(ReportEngine, ForeignOrDamagedTextIsRefused) {
     };
     for (const auto& c : cases) {
         try {
-            ReportTemplate::fromText(c.text);
+            ReportLayout::fromText(c.text);
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const ReportFormatError& e) {
             EXPECT_EQ(e.line(), c.line) << c.what << ": " << e.what();
@@ -282,12 +282,12 @@ TEST(ReportEngine, ForeignOrDamagedTextIsRefused) {
         }
     }
     // Binary bytes (the original engine's templates, pictures) are refused before reading.
-    EXPECT_THROW(ReportTemplate::fromBytes(QByteArray("TessalyReport 1\0\x01\x02", 18)), ReportFormatError);
-    EXPECT_THROW(ReportTemplate::fromBytes(QByteArray("TessalyReport 1\nReport Name=\xff\xfe\nEnd\n")),
+    EXPECT_THROW(ReportLayout::fromBytes(QByteArray("TessalyReport 1\0\x01\x02", 18)), ReportFormatError);
+    EXPECT_THROW(ReportLayout::fromBytes(QByteArray("TessalyReport 1\nReport Name=\xff\xfe\nEnd\n")),
                  ReportFormatError);
     // A byte-order mark and Windows line ends are fine.
     EXPECT_NO_THROW(
-        ReportTemplate::fromBytes(QByteArray("\xEF\xBB\xBFTessalyReport 1\r\nReport Name=x\r\nEnd\r\n")));
+        ReportLayout::fromBytes(QByteArray("\xEF\xBB\xBFTessalyReport 1\r\nReport Name=x\r\nEnd\r\n")));
 }
 
 TEST(ReportEngine, ExpressionsThatCannotBePrintedGiveClearErrors) {
@@ -301,7 +301,7 @@ TEST(ReportEngine, ExpressionsThatCannotBePrintedGiveClearErrors) {
         {"[MAX(sales.Amount)]", "MAX"}, {"[SUM(SUM(sales.Amount))]", "sum"},
     };
     for (const auto& c : cases) {
-        ReportTemplate t;
+        ReportLayout t;
         ReportBand band;
         band.dataset = QStringLiteral("sales");
         ReportObject o;
@@ -381,4 +381,26 @@ TEST(ReportPrinting, AReportThatCannotBePreparedIsReportedNotThrown) {
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].message, QString::fromUtf8(kPrintFailedText));
     EXPECT_TRUE(messages.shown[0].detail.contains(QStringLiteral("sales")));
+}
+
+// Chinese text prints in "WenQuanYi Zen Hei" unless a template says otherwise,
+// and reads back from the PDF as the very characters printed (入 stays U+5165).
+TEST(ReportEngine, ChineseTextPrintsInTheDefaultFontAndReadsBackExact) {
+    const QString words = QStringLiteral("入库单 出入库汇总 退货入仓");
+    const ReportLayout t = ReportLayout::fromText(QStringLiteral("TessalyReport 1\n"
+                                                                 "Report Name=x\n"
+                                                                 "Band Kind=ReportTitle Height=10\n"
+                                                                 "Text X=0 Y=0 W=150 H=10 Text=\"%1\"\n"
+                                                                 "End\n")
+                                                      .arg(words));
+    EXPECT_EQ(t.bands[0].objects[0].fontFamily, QString::fromLatin1(kDefaultReportFont));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cjk.pdf"));
+    ASSERT_TRUE(WriteReportPdf(PrepareReport(t, ReportData()), file));
+    EXPECT_EQ(PdfText(file).simplified(), words);
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {file});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains(QStringLiteral("WenQuanYi"), Qt::CaseInsensitive)) << list.toStdString();
 }

@@ -17,13 +17,13 @@
 
 namespace {
 
-ReportTemplate ListTemplate() {
-    return ReportTemplate::fromText(QStringLiteral("TessalyReport 1\n"
-                                                   "Report Name=goods\n"
-                                                   "Band Kind=PageHeader Height=10\n"
-                                                   "Text X=0 Y=0 W=60 H=8 Text=商品清单\n"
-                                                   "Band Kind=MasterData Height=8 Dataset=goods\n"
-                                                   "End\n"));
+ReportLayout ListTemplate() {
+    return ReportLayout::fromText(QStringLiteral("TessalyReport 1\n"
+                                                 "Report Name=goods\n"
+                                                 "Band Kind=PageHeader Height=10\n"
+                                                 "Text X=0 Y=0 W=60 H=8 Text=商品清单\n"
+                                                 "Band Kind=MasterData Height=8 Dataset=goods\n"
+                                                 "End\n"));
 }
 
 QGraphicsItem* ObjectItemAt(QGraphicsView* view, int band, int object) {
@@ -57,7 +57,7 @@ TEST(ReportDesigner, DoubleClickedFieldBecomesAFieldObjectOfTheTemplate) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 
     EXPECT_TRUE(designer.isModified());
-    ReportTemplate t = designer.reportTemplate();
+    ReportLayout t = designer.reportTemplate();
     ASSERT_EQ(t.bands[1].objects.size(), 1);
     EXPECT_EQ(t.bands[1].objects[0].kind, ObjectKind::Field);
     EXPECT_EQ(t.bands[1].objects[0].text, "goods.GoodsName");
@@ -90,7 +90,7 @@ TEST(ReportDesigner, DoubleClickedFieldBecomesAFieldObjectOfTheTemplate) {
     EXPECT_DOUBLE_EQ(t.bands[1].objects[0].y, 1);
 
     // What the designer hands back is a valid template that reads back the same.
-    EXPECT_EQ(ReportTemplate::fromText(t.toText()), t);
+    EXPECT_EQ(ReportLayout::fromText(t.toText()), t);
 }
 
 TEST(ReportDesigner, ToolBarAddsObjectsAndBands) {
@@ -105,14 +105,14 @@ TEST(ReportDesigner, ToolBarAddsObjectsAndBands) {
     designer.addBand(BandKind::GroupHeader);
     designer.addBand(BandKind::GroupFooter);
     designer.addBand(BandKind::ReportSummary);
-    const ReportTemplate t = designer.reportTemplate();
+    const ReportLayout t = designer.reportTemplate();
     QVector<BandKind> kinds;
     for (const auto& b : t.bands)
         kinds << b.kind;
     EXPECT_EQ(kinds, (QVector<BandKind>{BandKind::PageHeader, BandKind::GroupHeader, BandKind::MasterData,
                                         BandKind::GroupFooter, BandKind::ReportSummary}));
     EXPECT_EQ(t.bands[1].condition, "goods.GoodsNo");
-    EXPECT_NO_THROW(ReportTemplate::fromText(t.toText()));
+    EXPECT_NO_THROW(ReportLayout::fromText(t.toText()));
     // Delete removes the selected band (the summary just added).
     designer.deleteSelection();
     EXPECT_EQ(designer.reportTemplate().bands.size(), 4);
@@ -123,7 +123,7 @@ TEST(ReportPreview, PagesThroughAndSavesPdf) {
     for (int i = 0; i < 100; ++i)
         rows.append({QStringLiteral("商品%1").arg(i)});
     const auto goods = MakeDataSet({Text("GoodsName")}, rows);
-    ReportTemplate t = ListTemplate();
+    ReportLayout t = ListTemplate();
     ReportObject f;
     f.kind = ObjectKind::Field;
     f.text = QStringLiteral("goods.GoodsName");
@@ -158,4 +158,40 @@ TEST(ReportPreview, PagesThroughAndSavesPdf) {
     EXPECT_FALSE(dialog.savePdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf"))));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].type, mdtError);
+}
+
+TEST(ReportDesigner, DraggingTheCornerSizesTheObject) {
+    ReportLayout start = ListTemplate();
+    ReportObject f;
+    f.kind = ObjectKind::Field;
+    f.text = QStringLiteral("goods.GoodsName");
+    f.x = 20;
+    start.bands[1].objects << f; // 30 x 6 mm
+    ReportDesigner designer;
+    designer.setTemplate(start);
+    designer.resize(1100, 800);
+    designer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+    auto* view = designer.findChild<QGraphicsView*>(QStringLiteral("gvBands"));
+    QGraphicsItem* obj = ObjectItemAt(view, 1, 0);
+    ASSERT_TRUE(obj);
+    // Select it, then drag its bottom right corner 12 mm right and 2 mm down.
+    const QPoint centre = view->mapFromScene(obj->mapToScene(obj->boundingRect().center()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    obj = ObjectItemAt(view, 1, 0);
+    ASSERT_TRUE(obj);
+    const QPoint corner =
+        view->mapFromScene(obj->mapToScene(obj->boundingRect().bottomRight() - QPointF(2, 2)));
+    const QPoint to =
+        corner + QPoint(int(12 * ReportDesigner::kPixelsPerMm), int(2 * ReportDesigner::kPixelsPerMm));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, corner);
+    QTest::mouseMove(view->viewport(), corner + QPoint(3, 0));
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    const ReportObject& sized = designer.reportTemplate().bands[1].objects.value(0);
+    EXPECT_DOUBLE_EQ(sized.width, 42);
+    EXPECT_DOUBLE_EQ(sized.height, 8);
+    EXPECT_DOUBLE_EQ(sized.x, 20); // the corner moved, not the object
+    EXPECT_TRUE(designer.isModified());
 }

@@ -1,19 +1,25 @@
 #include "tests/support/TestDb.h"
+#include "tests/shell/AccountTestSupport.h"
 
+#include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/StartupRoutines.h"
+#include "backoffice/shell/TessalyProgram.h"
 #include "backoffice/shell/uUseAccount.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Password.h"
 #include "core/ProAndFunc.h"
+#include "core/ui/uMessageBoxDialog.h"
 #include "db/AccountDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -178,6 +184,93 @@ TEST_P(StartupTest, FromEmptyDataFolderToLoggedInMainWindow) {
     EXPECT_EQ(MsdbConnection().scalar("SELECT COUNT(*) FROM AccountInfo").toInt(), 1);
     EXPECT_EQ(intLanguage, 1);
     EXPECT_EQ(ReadIniString(DataFolder() + "/ConfigServer.ini", "Language", "LanguageFlag"), "1");
+}
+
+// The program's own run (what backoffice/main.cpp calls) with the real message
+// dialog: from an empty data folder through the wizard to the maximised main
+// window, and out again through the exit question.
+TEST_P(StartupTest, TheProgramRunsFromAnEmptyDataFolderToALoggedInMainWindowAndEnds) {
+    const QString appName = QApplication::applicationName(), orgName = QApplication::organizationName();
+    const QFont appFont = QApplication::font();
+    SetUpgradePackagePath(BaseUpgradePackage()); // the package that ships beside the program
+    // Every message box the run showed ("type: text"), and the operator when
+    // the main window was first seen.
+    QStringList dialogs;
+    QString loggedInAs;
+    bool sawMaximised = false, closeRequested = false;
+    int ticks = 0;
+    QTimer driver;
+    driver.setInterval(30);
+    QObject::connect(&driver, &QTimer::timeout, [&]() {
+        if (++ticks > 2000) { // a minute: something waits for what this driver never does
+            ADD_FAILURE() << "the run did not end; dialogs: " << dialogs.join(" / ").toStdString();
+            driver.stop();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible()) w->close();
+            QApplication::exit(99);
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<TfrmMessageBoxDialog*>(w);
+            if (!box || !box->isVisible()) continue;
+            dialogs << QStringLiteral("%1: %2").arg(box->DialogType).arg(box->lblTitle->text());
+            (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
+            return;
+        }
+        if (TfrmUseAccount* w = visibleWizard()) {
+            if (w->page() == TfrmUseAccount::tbsSelectAccount) {
+                w->findChild<QPushButton*>("suibtNext")->click();
+            } else if (w->page() == TfrmUseAccount::tbsLogin) {
+                w->suidbPassWord->setText(QString());
+                w->findChild<QPushButton*>("suibtLogin")->click();
+            } else {
+                w->close();
+            }
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* main = qobject_cast<TfrmMain*>(w);
+            if (!main) continue;
+            if (main->isVisible() && !closeRequested) {
+                loggedInAs = strCurUserName;
+                sawMaximised = main->isMaximized();
+                closeRequested = true;
+                // Closing asks first; the close runs outside this tick, so the
+                // next tick can answer the question.
+                QTimer::singleShot(0, main, &QWidget::close);
+            } else if (!main->isVisible() && closeRequested) {
+                driver.stop();
+                QApplication::quit();
+            }
+        }
+    });
+    driver.start();
+
+    const int rc = RunTessaly();
+    SetMessageHandler(nullptr);
+    SetUpgradePackagePath(QString());
+    QApplication::setApplicationName(appName);
+    QApplication::setOrganizationName(orgName);
+    QApplication::setFont(appFont);
+
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(loggedInAs, "Administrator");
+    EXPECT_TRUE(sawMaximised);
+    // The only box of the run is the exit question.
+    ASSERT_EQ(dialogs.size(), 1) << dialogs.join(" / ").toStdString();
+    EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("%1: ").arg(int(mdtQuestion))));
+    EXPECT_TRUE(QFile::exists(DataFolder() + "/ConfigServer.ini"));
+    if (GetParam() == Engine::SQLite) {
+        EXPECT_TRUE(QFile::exists(DataFolder() + "/msdb.db"));
+        EXPECT_TRUE(QFile::exists(DataFolder() + "/zuta12.db"));
+    }
+    // The account was created, logged into and left: both lines are in its log.
+    Connection account;
+    ASSERT_TRUE(account.open(TestServerFor(GetParam()), "postgres", QString(), DefaultAccountDatabase()));
+    for (const char* action : {"%登陆系统%", "%退出系统%"})
+        EXPECT_TRUE(account.exists("SELECT 1 FROM XTUserLog WHERE UserNo=? AND ActionContent LIKE ?",
+                                   {"Administrator", QString::fromUtf8(action)}))
+            << action;
 }
 
 TEST_P(StartupTest, WrongPasswordKeepsTheWizardOpenAndLogsNobodyIn) {

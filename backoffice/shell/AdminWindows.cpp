@@ -1,0 +1,15 @@
+#include "backoffice/shell/AdminWindows.h"
+
+#include "backoffice/shell/uChangePasswoed.h"
+#include "backoffice/shell/uSystemLog.h"
+#include "backoffice/shell/uUserInfo.h"
+
+const WindowList& AdminWindows() {
+    static const WindowList windows = {
+        {QStringLiteral("frmUserInfo"), [](QWidget* owner) -> QWidget* { return new TfrmUserInfo(owner); }},
+        {QStringLiteral("frmChangePasswoed"),
+         [](QWidget* owner) -> QWidget* { return new TfrmChangePasswoed(owner); }},
+        {QStringLiteral("frmSystemLog"), [](QWidget* owner) -> QWidget* { return new TfrmSystemLog(owner); }},
+    };
+    return windows;
+}
