@@ -198,6 +198,30 @@ bool openMaintenance(ScopedDb& s, const PgServer& server, QString* error) {
 QString engineName(Engine e) {
     return e == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
 }
+// What a database file's header says of the file: sound (its page count times
+// its page size is the file's length, and the header's count is current),
+// damaged (the count is current but the length differs), or unknown (the
+// header does not vouch for the count, as with files of old writers).
+enum class HeaderVerdict { Sound, Damaged, Unknown };
+
+HeaderVerdict checkSQLiteHeader(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return HeaderVerdict::Unknown;
+    const QByteArray h = f.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3"))) return HeaderVerdict::Unknown;
+    const auto be32 = [&h](int at) {
+        return (quint32(quint8(h[at])) << 24) | (quint32(quint8(h[at + 1])) << 16) |
+               (quint32(quint8(h[at + 2])) << 8) | quint32(quint8(h[at + 3]));
+    };
+    quint32 pageSize = (quint32(quint8(h[16])) << 8) | quint32(quint8(h[17]));
+    if (pageSize == 1) pageSize = 65536;
+    const quint32 pages = be32(28);
+    if (pageSize < 512 || pages == 0 || be32(24) != be32(92)) return HeaderVerdict::Unknown;
+    // A backup with a write-ahead log beside it may hold pages the file lacks.
+    if (QFileInfo::exists(file + QStringLiteral("-wal"))) return HeaderVerdict::Unknown;
+    return qint64(pageSize) * pages == f.size() ? HeaderVerdict::Sound : HeaderVerdict::Damaged;
+}
+
 } // namespace
 
 BackupFormat DetectBackupFormat(const QString& file) {
@@ -286,25 +310,55 @@ AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile
         return AdminResult::fail(AdminFailure::NotABackup,
                                  QStringLiteral("%1 is not a database backup").arg(backupFile));
 
-    // 1. A complete, checked copy beside the database.
+    // 1. A complete, checked copy beside the database. A backup written by
+    // VACUUM INTO is a plain, self-contained database file: copying it is as
+    // good as rebuilding it and several times faster. Its header says how many
+    // pages it has, so a file cut short or padded is caught without reading
+    // every page; a file whose header cannot vouch for its size is rebuilt and
+    // checked page by page as before.
     const QString fresh = databaseFile + ".restoring";
     removeSQLiteFile(fresh);
     QString error;
-    {
-        ScopedDb src(QStringLiteral("QSQLITE"));
-        if (!openSQLite(src, backupFile, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"),
-                        &error) ||
-            !src.run(QStringLiteral("VACUUM INTO ?"), {fresh}, &error)) {
+    const HeaderVerdict header = checkSQLiteHeader(backupFile);
+    if (header == HeaderVerdict::Damaged)
+        return AdminResult::fail(AdminFailure::Failed,
+                                 QStringLiteral("the backup is damaged: %1 is not as long as its header says")
+                                     .arg(backupFile));
+    if (header == HeaderVerdict::Sound) {
+        if (!QFile::copy(backupFile, fresh)) {
+            removeSQLiteFile(fresh);
+            return AdminResult::fail(AdminFailure::Failed, QStringLiteral("the backup cannot be read: %1")
+                                                               .arg(backupFile));
+        }
+        // The schema must read back; a damaged catalogue fails here.
+        bool readable;
+        {
+            ScopedDb check(QStringLiteral("QSQLITE"));
+            readable = openSQLite(check, fresh, QStringLiteral("QSQLITE_OPEN_READONLY"), &error) &&
+                       check.first(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), {}, &error).isValid();
+        }
+        if (!readable) {
             removeSQLiteFile(fresh);
             return AdminResult::fail(AdminFailure::Failed,
-                                     QStringLiteral("the backup cannot be read: %1").arg(error));
+                                     QStringLiteral("the backup is damaged: %1").arg(error));
         }
-    }
-    const AdminResult checked = SQLiteCheckFile(fresh);
-    if (!checked.ok()) {
-        removeSQLiteFile(fresh);
-        return AdminResult::fail(AdminFailure::Failed,
-                                 QStringLiteral("the backup is damaged: %1").arg(checked.message));
+    } else {
+        {
+            ScopedDb src(QStringLiteral("QSQLITE"));
+            if (!openSQLite(src, backupFile, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"),
+                            &error) ||
+                !src.run(QStringLiteral("VACUUM INTO ?"), {fresh}, &error)) {
+                removeSQLiteFile(fresh);
+                return AdminResult::fail(AdminFailure::Failed,
+                                         QStringLiteral("the backup cannot be read: %1").arg(error));
+            }
+        }
+        const AdminResult checked = SQLiteCheckFile(fresh);
+        if (!checked.ok()) {
+            removeSQLiteFile(fresh);
+            return AdminResult::fail(AdminFailure::Failed,
+                                     QStringLiteral("the backup is damaged: %1").arg(checked.message));
+        }
     }
     QFile(fresh).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 

@@ -163,6 +163,26 @@ TEST_P(DbAdminTest, BackupOfTheOtherEngineIsRefused) {
     EXPECT_EQ(colorName(conn(), "101"), "红");
 }
 
+// A backup whose length disagrees with its own header (cut short, or with
+// bytes appended) is refused before anything is swapped in.
+TEST_P(DbAdminTest, ABackupLongerOrShorterThanItsHeaderSaysIsRefused) {
+    const QString file = backupPath();
+    ASSERT_TRUE(BackupDatabase(conn(), accountDb(), file));
+    const QByteArray good = readFile(file);
+    QList<QByteArray> bad{good.left(good.size() - 4096)};
+    // An embedded backup's header states its length, so even appended bytes are caught.
+    if (engine() == Engine::SQLite) bad << good + QByteArray(4096, '\0');
+    for (const QByteArray& damaged : bad) {
+        writeFile(file, damaged);
+        messages->shown.clear();
+        EXPECT_FALSE(RestoreDatabase(conn(), file, accountDb(), QString()));
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_TRUE(messages->shown[0].message.startsWith(kRestoreFailed));
+        EXPECT_TRUE(ProbeConnection(conn()));
+        EXPECT_TRUE(restoreLeftovers().isEmpty()) << restoreLeftovers().join(',').toStdString();
+    }
+}
+
 TEST_P(DbAdminTest, FailedRestoreLeavesTheOldAccountIntact) {
     const QString file = backupPath();
     ASSERT_TRUE(BackupDatabase(conn(), accountDb(), file));
