@@ -1,12 +1,26 @@
--- The base rows a new account starts with and that the system reset writes
--- again when it does not keep the base data: the two settlement accounts and
--- the two member card types. (The expense roots and the neutral colour and
--- size with their groups are written by 41_categories.sql and 40_colorsize.sql,
--- which the reset runs too.)
+-- The base rows a new account starts with, and that the system reset writes
+-- again when it does not keep the base data, in the reset's order: the two
+-- settlement accounts, the two top-level categories of the expense and income
+-- tree (the expense selector opens on one of them), the colour and size that
+-- goods without colours or sizes carry ("Non-Color", "Non-Size", code "00")
+-- with the groups that hold only them, and the two member card types.
+-- The lists protect the neutral colour and size from editing and deleting.
+-- The administrator is written by 10_system.sql, since the reset may keep the
+-- operators while it rewrites these rows.
 INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, TypeNo, SysFlag)
 VALUES ('001', '001', '现金', '21120015', 1);
 INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, TypeNo, SysFlag)
 VALUES ('002', '002', '工商银行', '21120016', 1);
+
+INSERT INTO JBExpenseType(TypeNo, TypeCode, TypeName, ParentNo, AutoCode) VALUES ('10001', '001', '收入类', '0', '10001');
+INSERT INTO JBExpenseType(TypeNo, TypeCode, TypeName, ParentNo, AutoCode) VALUES ('10002', '002', '支出类', '0', '10002');
+
+INSERT INTO JBColor(ColorNo, ColorCode, ColorName, Memo, SystemFlag) VALUES ('001', '00', 'Non-Color', NULL, 1);
+INSERT INTO JBCGroup(CGroupNo, CGroupName) VALUES ('001', 'Non-Color');
+INSERT INTO JBCGroupDetail(CGroupNo, ColorNo) VALUES ('001', '001');
+INSERT INTO JBSize(SizeNo, SizeCode, SizeName, Memo, SystemFlag) VALUES ('001', '00', 'Non-Size', NULL, 1);
+INSERT INTO JBSGroup(SGroupNo, SGroupName) VALUES ('001', 'Non-Size');
+INSERT INTO JBSGroupDetail(SGroupNo, SizeNo) VALUES ('001', '001');
 
 INSERT INTO JBCardType(CardTypeID, CardTypeCode, CardTypeName, Discount, SystemFlag) VALUES ('001', '001', '普通会员卡', 85, 1);
 INSERT INTO JBCardType(CardTypeID, CardTypeCode, CardTypeName, Discount, SystemFlag) VALUES ('002', '002', '储值卡', 85, 1);
