@@ -5,6 +5,8 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
+#include "core/ui/DictionaryGrid.h"
+#include "core/ui/Root.h"
 #include "core/ui/DataGrid.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportTemplate.h"
@@ -376,7 +378,10 @@ void TfrmReportDesign::designCurrent() {
             RefreshTemplates();
             return;
         }
-        layout = ReportLayout::fromBytes(stored->report);
+        // The window whose data the template prints may adjust it first.
+        ReportTemplate report{true, strPrintModule, reportNo, stored->reportName, stored->report};
+        if (auto* owner = qobject_cast<TfrmRoot*>(dataForm())) owner->PrepareReportHook(report);
+        layout = ReportLayout::fromBytes(report.report);
     } catch (const DbError& e) {
         ShowError(QStringLiteral("存取数据库错误！"), e.message());
         return;

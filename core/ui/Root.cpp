@@ -494,12 +494,13 @@ void TfrmRoot::PrintMenuClick(QAction* item) {
         return;
     }
     try {
-        const ReportTemplate report = ReadReportTemplate(FormConnection(), strModuleNo, name.mid(2));
+        ReportTemplate report = ReadReportTemplate(FormConnection(), strModuleNo, name.mid(2));
         const TemplatePrinter printer = CurrentTemplatePrinter();
         if (!report.found || !printer) {
             ShowInfo(QStringLiteral("未知打印方式，不能打印。"));
             return;
         }
+        PrepareReportHook(report);
         QVariantMap variables;
         SetReportVariables(variables);
         printer(this, report, variables, blnPrintPreview);

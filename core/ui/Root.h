@@ -30,6 +30,7 @@ class QKeyEvent;
 class QMenu;
 class QTableWidget;
 struct CompentRow;
+struct ReportTemplate;
 
 class TfrmRoot : public QWidget {
     Q_OBJECT
@@ -74,6 +75,9 @@ class TfrmRoot : public QWidget {
     virtual bool CanPrint() { return false; }
     // Prints the chosen template, or opens the designer ("Designer").
     virtual void PrintMenuClick(QAction* item);
+    // Called with a template just before it is printed or designed, so a
+    // window can adjust it to its own data (documents do). The base does nothing.
+    virtual void PrepareReportHook(ReportTemplate& report) { Q_UNUSED(report); }
     // The rights check; false when the operator may not open the window (it
     // has then said so and asked the window to close).
     virtual bool CheckModuleRights();

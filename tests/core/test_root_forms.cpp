@@ -91,6 +91,9 @@ class TfrmSample : public TfrmRootSui {
         if (buildGrid) initDbGrid(grid, strMDataSQL);
     }
     bool CanPrint() override { return canPrint; }
+    // A window that adjusts its template before printing (documents do).
+    QByteArray appendToTemplate;
+    void PrepareReportHook(ReportTemplate& report) override { report.report += appendToTemplate; }
 
     QToolBar* toolbar;
     QLabel* lblName;
@@ -641,10 +644,11 @@ TEST_P(RootFormsDbTest, ThePrintMenuListsTheModulesTemplatesAndTheDesigner) {
         printed = t;
         vars = v;
     });
+    form.appendToTemplate = "+own";
     form.suiPrintMenu->actions().at(0)->trigger();
     EXPECT_EQ(printed.moduleNo, "frmSample");
     EXPECT_EQ(printed.reportName, QStringLiteral("简洁样式"));
-    EXPECT_EQ(printed.report, QByteArray("frmSample"));
+    EXPECT_EQ(printed.report, QByteArray("frmSample+own")); // the window's hook ran before printing
     EXPECT_EQ(vars.value(QStringLiteral("操作员")).toString(), QStringLiteral("'Administrator'"));
 
     intLanguage = 1;
