@@ -29,7 +29,7 @@ public:
     int Loginflag = 0;
     int SelectAccountFlag = 0;
 
-    // The log-in check; shows the Part's error on refusal.
+    // The log-in check; shows the wizard's own error on refusal.
     bool CheckOPerator(const QString& name, const QString& password);
     void IniOperator();
     void IniForm() override;
