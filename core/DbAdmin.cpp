@@ -31,15 +31,6 @@ const char* const kAccountCopyEmptied[] = {"JBUser",          "JBOrgan",        
 
 const QString kBreak = QStringLiteral("\n");
 
-PgServer pgServerOf(const Connection& c) {
-    const ServerAddress a = ParseServerAddress(c.server());
-    PgServer s;
-    s.host = a.host;
-    s.port = a.port;
-    s.user = c.user().isEmpty() ? QStringLiteral("postgres") : c.user();
-    s.password = c.password();
-    return s;
-}
 
 bool sameDatabase(const Connection& c, const QString& database) {
     return c.isOpen() && !c.database().isEmpty() &&
@@ -54,9 +45,6 @@ void requireSafeTable(const QString& table) {
     if (!IsSafeIdentifier(table)) throw DbError(QStringLiteral("invalid table name: %1").arg(table));
 }
 
-QString inUseText() {
-    return TranslateText(QStringLiteral("可能有人正在使用该帐套。"));
-}
 
 // The columns of a table that both databases have, in the source's order.
 QStringList commonColumns(Connection& source, Connection& destination, const QString& table) {
@@ -142,17 +130,17 @@ QString nextReportNo(const QSet<QString>& taken, const QString& wanted) {
 }
 
 QString restoreFailure(const QString& message) {
-    return QStringLiteral("【") + TranslateText(QStringLiteral("恢复数据")) + QStringLiteral("】") + kBreak +
+    return Bracketed(QStringLiteral("恢复数据")) + kBreak +
            TranslateText(QStringLiteral("无法完成此项操作。")) + message;
 }
 
 QString attachFailure(const QString& message) {
-    return QStringLiteral("【") + TranslateText(QStringLiteral("附加数据库")) + QStringLiteral("】:") +
+    return Bracketed(QStringLiteral("附加数据库")) + QStringLiteral(":") +
            kBreak + TranslateText(QStringLiteral("无法完成此项操作。")) + kBreak + message;
 }
 
 QString failureText(const AdminResult& r) {
-    return r.failure == AdminFailure::InUse ? inUseText() : r.message;
+    return r.failure == AdminFailure::InUse ? AccountInUseText() : r.message;
 }
 
 void runScriptBatches(Connection& c, const QString& script) {
@@ -169,6 +157,20 @@ void runScriptBatches(Connection& c, const QString& script) {
 }
 } // namespace
 
+PgServer PgServerOf(const Connection& c) {
+    const ServerAddress a = ParseServerAddress(c.server());
+    PgServer s;
+    s.host = a.host;
+    s.port = a.port;
+    s.user = c.user().isEmpty() ? QStringLiteral("postgres") : c.user();
+    s.password = c.password();
+    return s;
+}
+
+QString AccountInUseText() {
+    return TranslateText(QStringLiteral("可能有人正在使用该帐套。"));
+}
+
 bool DropDatabase(Connection& c, const QString& database) {
     RequireSafeDatabaseName(database);
     if (sameDatabase(c, database))
@@ -177,7 +179,7 @@ bool DropDatabase(Connection& c, const QString& database) {
     if (c.isSQLite()) {
         QString who;
         if (SQLiteFileInUse(SQLiteFileFor(database), QString(), &who))
-            throw DbError(inUseText() + kBreak + who);
+            throw DbError(AccountInUseText() + kBreak + who);
     }
     DropDatabaseNamed(c, database);
     return true;
@@ -191,7 +193,7 @@ bool BackupDatabase(Connection& c, const QString& database, const QString& fileP
     else if (c.isSQLite())
         r = SQLiteBackup(SQLiteFileFor(database), filePath);
     else
-        r = PgBackup(pgServerOf(c), NormalizeDatabaseName(database), filePath);
+        r = PgBackup(PgServerOf(c), NormalizeDatabaseName(database), filePath);
     if (!r.ok() && error) *error = r.message;
     return r.ok();
 }
@@ -219,7 +221,7 @@ bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& da
     if (reopen) c.close();
 
     AdminResult r = c.isSQLite() ? SQLiteRestore(backupFile, SQLiteFileFor(database))
-                                 : PgRestore(pgServerOf(c), backupFile, NormalizeDatabaseName(database));
+                                 : PgRestore(PgServerOf(c), backupFile, NormalizeDatabaseName(database));
     if (reopen) {
         QString error;
         if (!c.open(server, user, password, current, &error) && r.ok())
@@ -262,10 +264,10 @@ bool KillDatabaseUsers(Connection& c, const QString& database) {
     for (qlonglong pid : sessions) {
         QString error;
         if (!c.tryExec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}, &error)) {
-            ShowError(inUseText() + kBreak +
+            ShowError(AccountInUseText() + kBreak +
                           QStringLiteral("The database user %1 has no right to end other sessions "
                                          "(it needs the role pg_signal_backend or to be a superuser).")
-                              .arg(pgServerOf(c).user),
+                              .arg(PgServerOf(c).user),
                       error);
             return false;
         }

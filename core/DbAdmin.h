@@ -12,8 +12,16 @@
 // live in platform/db/EngineAdmin.
 
 #include "core/db/Connection.h"
+#include "platform/db/EngineAdmin.h"
 
 #include <QString>
+
+// The PostgreSQL server a connection is on, with its log-in, for the engine's
+// client programs (pg_dump, pg_restore).
+PgServer PgServerOf(const Connection& c);
+
+// "可能有人正在使用该帐套。", translated: the refusal when an account is in use.
+QString AccountInUseText();
 
 // Drops the database. The connection must not be on it; an embedded database
 // that another connection or process uses is refused. Errors throw DbError.

@@ -185,6 +185,14 @@ QString TranslateText(const QString& text) {
     return TranslatePhrase(text, intLanguage);
 }
 
+QString Bracketed(const QString& caption) {
+    return QStringLiteral("【") + TranslateText(caption) + QStringLiteral("】");
+}
+
+QString EmptyFieldText(const QString& caption) {
+    return Bracketed(caption) + TranslateText(QStringLiteral("不能为空。"));
+}
+
 bool IsAllDigits(const QString& text) {
     for (QChar c : Trimmed(text))
         if (!IsAsciiDigit(c)) return false;

@@ -10,6 +10,10 @@ class DataSet;
 QString LookupPhrase(const QString& text, int language);
 QString TranslatePhrase(const QString& text, int language);
 QString TranslateText(const QString& text);
+// A caption in the messages' brackets, translated: "【颜色名称】".
+QString Bracketed(const QString& caption);
+// The refusal of an empty required field: "【颜色名称】不能为空。", translated.
+QString EmptyFieldText(const QString& caption);
 
 bool IsAllDigits(const QString& text);
 bool IsAllLetters(const QString& text);

@@ -12,17 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-// "【caption】" + the translated remainder, for the editors' refusals.
-QString Bracketed(const QString& caption, const QString& rest) {
-    return QStringLiteral("【") + TranslateText(caption) + QStringLiteral("】") + TranslateText(rest);
-}
-
-QString ErrorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
-} // namespace
 
 // ---- colour and size editor -----------------------------------------------------------------------
 
@@ -61,10 +50,10 @@ void TfrmColorSizeEdit::PrepareRecord(Connection& c) {
     DataSet& ds = *dtsBaseInfo;
     QString code = ds.text(m_kind.codeField).trimmed();
     if (code.isEmpty()) code = NextColorSizeCode(c, m_kind);
-    if (code.isEmpty()) throw DbError(Bracketed(m_kind.codeCaption, QStringLiteral("不能为空。")));
+    if (code.isEmpty()) throw DbError(EmptyFieldText(m_kind.codeCaption));
     // Codes end the colour-size barcodes: two rows with one code would print the same barcode.
     if (ColorSizeCodeTaken(c, m_kind, code, ds.text(m_kind.keyField)))
-        throw DbError(Bracketed(m_kind.codeCaption, QString()) + code + QLatin1Char(' ') +
+        throw DbError(Bracketed(m_kind.codeCaption) + code + QLatin1Char(' ') +
                       TranslateText(QStringLiteral("已存在。")));
     if (ds.text(m_kind.codeField) != code) ds.setValue(m_kind.codeField, code);
 }
@@ -73,7 +62,7 @@ void TfrmColorSizeEdit::suibtSaveClick() {
     if (!suibtSave->isEnabled()) return;
     CommitControlEdits();
     if (dtsBaseInfo->isActive() && dtsBaseInfo->text(m_kind.nameField).trimmed().isEmpty()) {
-        ShowInfo(Bracketed(m_kind.nameCaption, QStringLiteral("不能为空。")));
+        ShowInfo(EmptyFieldText(m_kind.nameCaption));
         suidbName->setFocus();
         return;
     }
@@ -83,7 +72,7 @@ void TfrmColorSizeEdit::suibtSaveClick() {
             return;
         }
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存失败！"), ErrorText(e));
+        ShowError(QStringLiteral("保存失败！"), ExceptionText(e));
         suidbCode->setFocus();
         if (dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0) dtsBaseInfo->edit();
         return;
@@ -270,7 +259,7 @@ void TfrmGroupEdit::suibtSaveClick() {
         SaveRecord(); // the group row and its members in one transaction
     } catch (const std::exception& e) {
         // Nothing was written; the reason follows the group editors' own text.
-        ShowError(QStringLiteral("保存失败，已存在相同编号或名称"), ErrorText(e));
+        ShowError(QStringLiteral("保存失败，已存在相同编号或名称"), ExceptionText(e));
         suidbName->setFocus();
         if (dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0) dtsBaseInfo->edit();
         return;

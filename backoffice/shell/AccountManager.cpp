@@ -23,22 +23,6 @@ AccountFaultHook& faultHook() {
 
 constexpr int kEdition = 12;
 
-QString bracketed(const QString& caption) {
-    return QStringLiteral("【") + TranslateText(caption) + QStringLiteral("】");
-}
-
-QString inUseText() { return TranslateText(QStringLiteral("可能有人正在使用该帐套。")); }
-
-PgServer pgServerOf(const Connection& c) {
-    const ServerAddress a = ParseServerAddress(c.server());
-    PgServer s;
-    s.host = a.host;
-    s.port = a.port;
-    s.user = c.user().isEmpty() ? QStringLiteral("postgres") : c.user();
-    s.password = c.password();
-    return s;
-}
-
 // A connection to the server's maintenance database, for statements that may
 // not run inside the directory connection's transaction (DROP DATABASE).
 std::unique_ptr<Connection> serverConnection(const Connection& like) {
@@ -74,10 +58,10 @@ AccountNameCheck CheckAccountNames(Connection& msdb, const QString& accountNameI
         return AccountNameCheck{message, field};
     };
     if (accountName.isEmpty())
-        return refuse(bracketed(QStringLiteral("帐套名称")) + TranslateText(QStringLiteral("不能为空。")),
+        return refuse(EmptyFieldText(QStringLiteral("帐套名称")),
                       AccountNameField::AccountName);
     if (dbName.isEmpty())
-        return refuse(bracketed(QStringLiteral("数据库名称")) + TranslateText(QStringLiteral("不能为空。")),
+        return refuse(EmptyFieldText(QStringLiteral("数据库名称")),
                       AccountNameField::DBName);
     if (dbName.left(4) == QLatin1String("Demo"))
         return refuse(TranslateText(QStringLiteral("数据库名前4位不能为 Demo")), AccountNameField::DBName);
@@ -89,11 +73,11 @@ AccountNameCheck CheckAccountNames(Connection& msdb, const QString& accountNameI
     if (msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE lower(DBName)=lower(?)"), {dbName}))
         return refuse(TranslateText(QStringLiteral("已存在相同的数据名")), AccountNameField::DBName);
     if (accountName.size() > 100)
-        return refuse(bracketed(QStringLiteral("帐套名称")) + QStringLiteral(": at most 100 characters"),
+        return refuse(Bracketed(QStringLiteral("帐套名称")) + QStringLiteral(": at most 100 characters"),
                       AccountNameField::AccountName);
     const QString why = CheckIdentifierName(dbName);
     if (!why.isEmpty())
-        return refuse(bracketed(QStringLiteral("数据库名称")) + QStringLiteral("【%1】: ").arg(dbName) + why +
+        return refuse(Bracketed(QStringLiteral("数据库名称")) + QStringLiteral("【%1】: ").arg(dbName) + why +
                           QStringLiteral(" (A-Z, a-z, 0-9, _; at most 63 bytes)"),
                       AccountNameField::DBName);
     // A database of that name that no account names (a leftover) is not overwritten.
@@ -148,7 +132,7 @@ AccountRow CreateAccount(Connection& msdb, const NewAccountRequest& request, con
     } else if (request.source == AccountSource::Backup) {
         const AdminResult r =
             msdb.isSQLite() ? SQLiteRestore(request.backupFile, SQLiteFileFor(dbName))
-                            : PgRestore(pgServerOf(msdb), request.backupFile, NormalizeDatabaseName(dbName));
+                            : PgRestore(PgServerOf(msdb), request.backupFile, NormalizeDatabaseName(dbName));
         // A failed restore has removed its own partial copy; the name was free.
         if (!r.ok()) throw DbError(r.message);
     } else {
@@ -222,7 +206,7 @@ void DropAccount(Connection& msdb, int accountNo) {
                 } catch (const DbError& e) {
                     const QString text = e.message();
                     if (text.contains(QLatin1String("other users")) || text.contains(QLatin1String("55006")))
-                        throw DbError(inUseText() + QStringLiteral("\n") + text);
+                        throw DbError(AccountInUseText() + QStringLiteral("\n") + text);
                     throw;
                 }
             }
@@ -272,7 +256,7 @@ AdminResult BackupAccount(Connection& server, const QString& dbName, const QStri
     const QString why = CheckIdentifierName(dbName);
     if (!why.isEmpty()) return AdminResult::fail(AdminFailure::BadName, why);
     if (server.isSQLite()) return SQLiteBackup(SQLiteFileFor(dbName), file);
-    return PgBackup(pgServerOf(server), NormalizeDatabaseName(dbName), file);
+    return PgBackup(PgServerOf(server), NormalizeDatabaseName(dbName), file);
 }
 
 AdminResult RestoreAccount(Connection& c, const QString& dbName, const QString& file) {
@@ -291,7 +275,7 @@ AdminResult RestoreAccount(Connection& c, const QString& dbName, const QString& 
         return AdminResult::fail(AdminFailure::Failed, QStringLiteral("a transaction is open on the account"));
     const QString server = c.server(), user = c.user(), password = c.password(), current = c.database();
     const bool embedded = c.isSQLite();
-    const PgServer pg = pgServerOf(c);
+    const PgServer pg = PgServerOf(c);
     if (onIt) c.close();
     AdminResult r = embedded ? SQLiteRestore(file, SQLiteFileFor(dbName))
                              : PgRestore(pg, file, NormalizeDatabaseName(dbName));

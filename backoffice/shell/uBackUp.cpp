@@ -111,8 +111,7 @@ void TfrmBackUp::btDirClick() {
 void TfrmBackUp::suibtackUpClick() {
     const QString typed = dbeBackUpDir->text().trimmed();
     if (typed.isEmpty()) {
-        ShowInfo(TranslateText(QStringLiteral("请输入")) + QStringLiteral("【") +
-                 TranslateText(QStringLiteral("备份路径")) + QStringLiteral("】"));
+        ShowInfo(TranslateText(QStringLiteral("请输入")) + Bracketed(QStringLiteral("备份路径")));
         dbeBackUpDir->setFocus();
         return;
     }
@@ -132,11 +131,11 @@ void TfrmBackUp::suibtackUpClick() {
     const AdminResult r = BackupAccount(MainConnection(), strAccountDB, target);
     showProgress(pgbBackup, 100);
     if (r.ok())
-        ShowInfo(QStringLiteral("【") + TranslateText(QStringLiteral("备份数据")) + QStringLiteral("】") +
+        ShowInfo(Bracketed(QStringLiteral("备份数据")) +
                      TranslateText(QStringLiteral("完成操作。")),
                  target);
     else
-        ShowError(QStringLiteral("【") + TranslateText(QStringLiteral("备份数据")) + QStringLiteral("】") +
+        ShowError(Bracketed(QStringLiteral("备份数据")) +
                       TranslateText(QStringLiteral("无法完成此项操作。")),
                   r.message);
     pgbBackup->hide();
@@ -196,7 +195,7 @@ void TfrmDataBaseRestore::suibtackUpClick() {
             return;
         source = DefaultBackupFolder() + QLatin1Char('/') + source;
     }
-    const QString failure = QStringLiteral("【") + TranslateText(QStringLiteral("恢复数据")) + QStringLiteral("】:") +
+    const QString failure = Bracketed(QStringLiteral("恢复数据")) + QStringLiteral(":") +
                             TranslateText(QStringLiteral("无法完成此项操作。")) + kBreak +
                             TranslateText(QStringLiteral("可能有人正在使用该帐套。"));
     showProgress(pgbBackup, 20);
@@ -231,8 +230,7 @@ void TfrmDataBaseRestore::suibtackUpClick() {
     // The account is as it was; the connection is on it again.
     if (polling) messages->start();
     ShowError(r.failure == AdminFailure::InUse ? failure
-                                                : QStringLiteral("【") + TranslateText(QStringLiteral("恢复数据")) +
-                                                      QStringLiteral("】:") +
+                                                : Bracketed(QStringLiteral("恢复数据")) + QStringLiteral(":") +
                                                       TranslateText(QStringLiteral("无法完成此项操作。")),
               r.message);
 }

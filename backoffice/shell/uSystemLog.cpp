@@ -147,7 +147,7 @@ void TfrmSystemLog::suibtClearClick() {
     try {
         ClearSystemLog(FormConnection(), m_view, strCurUserName);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("【") + TranslateText(QStringLiteral("清除日志")) + QStringLiteral("】") +
+        ShowError(Bracketed(QStringLiteral("清除日志")) +
                       TranslateText(QStringLiteral("无法完成此项操作。")),
                   e.message());
         return;

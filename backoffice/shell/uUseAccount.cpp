@@ -607,7 +607,7 @@ void TfrmUseAccount::suibtDeleteAccountClick() {
         return;
     const int accountNo = currentValue("AccountNo").toInt();
     const QString dbName = currentValue("DBName").toString();
-    const QString failure = QStringLiteral("【") + TranslateText(QStringLiteral("删除帐套")) + QStringLiteral("】:") +
+    const QString failure = Bracketed(QStringLiteral("删除帐套")) + QStringLiteral(":") +
                             TranslateText(QStringLiteral("无法完成此项操作。")) + "\r\n" +
                             TranslateText(QStringLiteral("可能有人正在使用该帐套。"));
     // The account this program works in cannot go from under it.
@@ -646,7 +646,7 @@ void TfrmUseAccount::suibtNewClick() {
     // 1. The current account as New.dat.
     const AdminResult backup = BackupAccount(MsdbConnection(), dbName, newDat);
     if (!backup.ok()) {
-        ShowInfo(QStringLiteral("【") + TranslateText(QStringLiteral("备份数据")) + QStringLiteral("】") +
+        ShowInfo(Bracketed(QStringLiteral("备份数据")) +
                      TranslateText(QStringLiteral("无法完成此项操作。")),
                  backup.message);
         return;
@@ -700,14 +700,14 @@ void TfrmUseAccount::suibtNewClick() {
             DropAccount(MsdbConnection(), newNo);
         } catch (const DbError&) {
         }
-        ShowError(QStringLiteral("【") + TranslateText(QStringLiteral("恢复数据")) + QStringLiteral("】:") +
+        ShowError(Bracketed(QStringLiteral("恢复数据")) + QStringLiteral(":") +
                       TranslateText(QStringLiteral("无法完成此项操作。")) + "\r\n" +
                       TranslateText(QStringLiteral("可能有人正在使用该帐套。")),
                   e.message());
         IniForm();
         return;
     }
-    ShowInfo(QStringLiteral("【") + TranslateText(QStringLiteral("恢复数据")) + QStringLiteral("】:") +
+    ShowInfo(Bracketed(QStringLiteral("恢复数据")) + QStringLiteral(":") +
              TranslateText(QStringLiteral("完成操作。")));
     IniForm();
 }

@@ -14,17 +14,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-QString emptyFieldText(const QString& caption) {
-    return QStringLiteral("【") + TranslateText(caption) + QStringLiteral("】") +
-           TranslateText(QStringLiteral("不能为空。"));
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromUtf8(e.what());
-}
-} // namespace
 
 // ---- the editor ------------------------------------------------------------------------------
 
@@ -100,12 +89,12 @@ void TfrmUserEdit::suibtSaveClick() {
     CommitControlEdits();
     if (!dtsBaseInfo->isActive()) return;
     if (dtsBaseInfo->text(QStringLiteral("UserCode")).trimmed().isEmpty()) {
-        ShowInfo(emptyFieldText(QStringLiteral("操作员编号")));
+        ShowInfo(EmptyFieldText(QStringLiteral("操作员编号")));
         suidbCode->setFocus();
         return;
     }
     if (dtsBaseInfo->text(QStringLiteral("UserName")).trimmed().isEmpty()) {
-        ShowInfo(emptyFieldText(QStringLiteral("操作员名称")));
+        ShowInfo(EmptyFieldText(QStringLiteral("操作员名称")));
         suidbName->setFocus();
         return;
     }
@@ -121,7 +110,7 @@ void TfrmUserEdit::suibtSaveClick() {
             return;
         }
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存失败！"), errorText(e));
+        ShowError(QStringLiteral("保存失败！"), ExceptionText(e));
         suidbCode->setFocus();
         if (dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0) dtsBaseInfo->edit();
         return;

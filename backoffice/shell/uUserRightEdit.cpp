@@ -52,8 +52,7 @@ void setRow(QTableWidget* g, int row, const QString& name, bool ticked) {
 }
 
 QString chooseText(const QString& what) {
-    return TranslateText(QStringLiteral("请选择")) + QStringLiteral("【") + TranslateText(what) +
-           QStringLiteral("】");
+    return TranslateText(QStringLiteral("请选择")) + Bracketed(what);
 }
 } // namespace
 

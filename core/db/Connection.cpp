@@ -362,3 +362,8 @@ QStringList Connection::columns(const QString& table) {
     m_columnCache.insert(key, out);
     return out;
 }
+
+QString ExceptionText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromUtf8(e.what());
+}

@@ -31,6 +31,10 @@ private:
     QString m_message;
 };
 
+// The text a failure shows the user: a database error's own message, else
+// what the exception says.
+QString ExceptionText(const std::exception& e);
+
 // The folder that holds the embedded databases, ConfigServer.ini, Auto.ini,
 // Temp/, Backup/ and the language files: $TESSALY_DATA_DIR when set, else the
 // user's application data folder. Created on first use.

@@ -802,6 +802,17 @@ bool DataSet::passesFilter(int rawRow) const {
     return false;
 }
 
+void DataSet::positionAfterRebuild(Bookmark keep) {
+    m_current = d->view.isEmpty() ? -1 : 0;
+    for (int i = 0; keep && i < d->view.size(); ++i)
+        if (d->rows[size_t(d->view[i])].id == keep) {
+            m_current = i;
+            break;
+        }
+    m_bof = m_current <= 0;
+    m_eof = d->view.isEmpty();
+}
+
 void DataSet::rebuildView() {
     const int n = int(d->rows.size());
     d->view.clear();
@@ -1002,14 +1013,7 @@ void DataSet::sort(const QString& sortText) {
     d->sortKeys = keys;
     m_sortText = sortText.trimmed();
     rebuildView();
-    m_current = d->view.isEmpty() ? -1 : 0;
-    for (int i = 0; keep && i < d->view.size(); ++i)
-        if (d->rows[size_t(d->view[i])].id == keep) {
-            m_current = i;
-            break;
-        }
-    m_bof = m_current <= 0;
-    m_eof = d->view.isEmpty();
+    positionAfterRebuild(keep);
     endReset();
 }
 
@@ -1502,14 +1506,7 @@ void DataSet::cancelAll() {
                      [](const Row& a, const Row& b) { return a.ordinal < b.ordinal; });
     d->rows = std::move(rows);
     rebuildView();
-    m_current = d->view.isEmpty() ? -1 : 0;
-    for (int i = 0; keep && i < d->view.size(); ++i)
-        if (d->rows[size_t(d->view[i])].id == keep) {
-            m_current = i;
-            break;
-        }
-    m_bof = m_current <= 0;
-    m_eof = d->view.isEmpty();
+    positionAfterRebuild(keep);
     endReset();
 }
 

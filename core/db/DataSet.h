@@ -197,6 +197,8 @@ class DataSet : public QObject {
     struct Row;
     struct Data;
     void rebuildView();
+    // After the view was rebuilt: back on the row of the bookmark, else the first row.
+    void positionAfterRebuild(Bookmark keep);
     void checkActive() const;
     QVariant convertIn(const QVariant& v, int field) const;
     void notifyReset();

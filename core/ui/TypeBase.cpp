@@ -231,14 +231,12 @@ void TfrmTypeEdit::suibtSaveClick() {
         return;
     }
     if (dtsDialog->text(strFieldCode).trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("【") + TranslateText(m_codeLabel) + QStringLiteral("】") +
-                 TranslateText(QStringLiteral("不能为空。")));
+        ShowInfo(EmptyFieldText(m_codeLabel));
         suidbCode->setFocus();
         return;
     }
     if (dtsDialog->text(strFieldName).trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("【") + TranslateText(m_nameLabel) + QStringLiteral("】") +
-                 TranslateText(QStringLiteral("不能为空。")));
+        ShowInfo(EmptyFieldText(m_nameLabel));
         suidnName->setFocus();
         return;
     }

@@ -370,8 +370,7 @@ void TfrmSQLMade::btnSaveClick() {
         SaveSqlDictionary(FormConnection(), *m_master, entry, withFields ? &rows : nullptr);
         blnChange = false;
     } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        ShowError(QStringLiteral("保存数据失败！"), db ? db->message() : QString::fromStdString(e.what()));
+        ShowError(QStringLiteral("保存数据失败！"), ExceptionText(e));
         return;
     }
     // The columns as saved: renumbered, without the empty rows.

@@ -198,8 +198,7 @@ void TfrmSetColumns::SaveClick() {
     try {
         SaveModuleColumns(FormConnection(), *m_columns);
     } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        ShowError(QStringLiteral("存取数据库错误！"), db ? db->message() : QString::fromStdString(e.what()));
+        ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
         return;
     }
     blnChange = false;

@@ -192,8 +192,7 @@ void TfrmTranslation::SaveClick() {
     try {
         SaveCompentRows(TranslationConnection(), *m_rows);
     } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        ShowError(QStringLiteral("存取数据库错误！"), db ? db->message() : QString::fromStdString(e.what()));
+        ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
     }
 }
 
