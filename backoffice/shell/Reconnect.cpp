@@ -65,12 +65,6 @@ ConnectionRecovery HandleActionError(const DbError& error) {
     return HandleActionError(error, MainConnection(), strAccountDB);
 }
 
-void RunAction(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DbError& e) {
-        HandleActionError(e);
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+void InstallReconnection() {
+    SetConnectionLostHandler([](const DbError& e) { HandleActionError(e); });
 }

@@ -8,6 +8,8 @@
 // account database; when that fails too, "无法连接到服务器！系统将退出。" is
 // shown and the program ends. The failed action is not repeated.
 
+#include "core/ActionErrors.h"
+
 #include <QString>
 #include <functional>
 
@@ -32,9 +34,9 @@ ConnectionRecovery RecoverConnection(Connection& c, const QString& accountDb, in
 ConnectionRecovery HandleActionError(const DbError& error);
 ConnectionRecovery HandleActionError(const DbError& error, Connection& c, const QString& accountDb);
 
-// Runs a user action, catching what it throws: database errors go to
-// HandleActionError, other exceptions are shown as errors.
-void RunAction(const std::function<void()>& action);
+// Makes HandleActionError the program's lost-connection handler
+// (core/ActionErrors.h), so every action's catch reaches it. The start-up calls it.
+void InstallReconnection();
 
 // What ends the program after a failed reconnection; by default the event
 // loops are left with exit code 1. Tests replace it. An empty hook restores the default.

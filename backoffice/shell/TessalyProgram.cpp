@@ -1,6 +1,7 @@
 #include "backoffice/shell/TessalyProgram.h"
 
 #include "backoffice/shell/Main.h"
+#include "backoffice/shell/Reconnect.h"
 #include "core/DMFM.h"
 #include "core/ui/uMessageBoxDialog.h"
 
@@ -18,6 +19,7 @@ int RunTessaly() {
         QApplication::setFont(f);
     }
     InstallMessageDialog();
+    InstallReconnection();
     TfrmMain mainWindow;
     TDMFM::instance();
     int rc = 0;

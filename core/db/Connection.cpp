@@ -26,6 +26,17 @@ QString errorText(const QSqlError& e) {
 }
 } // namespace
 
+DbError Connection::errorFrom(const QSqlError& e) const {
+    const QString text = errorText(e);
+    const QString code = e.nativeErrorCode();
+    DbFailure kind = Dialect::classifyError(m_dialect.engine(), code, text);
+    // A statement on a session the server already closed says little itself;
+    // the driver's own view of the socket settles it.
+    if (kind == DbFailure::Other && m_dialect.isPostgres() && e.type() == QSqlError::ConnectionError)
+        kind = DbFailure::ConnectionLost;
+    return DbError(text, code, kind);
+}
+
 QString DataFolder() {
     QString folder = g_dataFolder;
     if (folder.isEmpty())
@@ -187,7 +198,7 @@ QVariant Connection::toBindable(const QVariant& v) {
 
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
     if (!isOpen())
-        throw DbError(QStringLiteral("the database connection is not open"));
+        throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
     QSqlQuery q(m_db);
     bool ok;
     if (values.isEmpty()) {
@@ -201,13 +212,13 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
         }
     }
     if (!ok)
-        throw DbError(errorText(q.lastError()));
+        throw errorFrom(q.lastError());
     return q;
 }
 
 QSqlQuery Connection::query(const QString& sql, const QVariantList& values) {
     if (!isOpen())
-        throw DbError(QStringLiteral("the database connection is not open"));
+        throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -223,22 +234,22 @@ QSqlQuery Connection::query(const QString& sql, const QVariantList& values) {
         }
     }
     if (!ok)
-        throw DbError(errorText(q.lastError()));
+        throw errorFrom(q.lastError());
     return q;
 }
 
 QSqlQuery Connection::prepare(const QString& sql) {
     if (!isOpen())
-        throw DbError(QStringLiteral("the database connection is not open"));
+        throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
     QSqlQuery q(m_db);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        throw errorFrom(q.lastError());
     return q;
 }
 
 void Connection::execPrepared(QSqlQuery& q) {
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw errorFrom(q.lastError());
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& values) {

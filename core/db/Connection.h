@@ -17,6 +17,7 @@
 #include "platform/db/Dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
@@ -24,11 +25,23 @@
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString& message, const QString& nativeCode = QString(),
+                     DbFailure kind = DbFailure::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(nativeCode), m_kind(kind) {}
     const QString& message() const { return m_message; }
+    // The engine's own error code (SQLSTATE on PostgreSQL, the extended result
+    // code on SQLite); empty for failures the program found itself.
+    const QString& nativeCode() const { return m_code; }
+    // What kind of failure the engine reported (Dialect::classifyError).
+    DbFailure kind() const { return m_kind; }
+    bool isConnectionLost() const { return m_kind == DbFailure::ConnectionLost; }
+    bool isForeignKeyViolation() const { return m_kind == DbFailure::ForeignKeyViolation; }
+    bool isUniqueViolation() const { return m_kind == DbFailure::UniqueViolation; }
 
 private:
     QString m_message;
+    QString m_code;
+    DbFailure m_kind;
 };
 
 // The text a failure shows the user: a database error's own message, else
@@ -119,6 +132,9 @@ public:
 
     // Converts a value for binding: dates and times become text, Decimals text.
     static QVariant toBindable(const QVariant& v);
+
+    // The DbError for a failed statement: the engine's message, code and kind.
+    DbError errorFrom(const QSqlError& e) const;
 
 private:
     bool openInternal(QString* error, int connectTimeoutSeconds);

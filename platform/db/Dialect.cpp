@@ -104,3 +104,50 @@ QString CheckIdentifierName(const QString& name) {
 }
 
 bool IsSafeIdentifier(const QString& name) { return CheckIdentifierName(name).isEmpty(); }
+
+DbFailure Dialect::classifyError(Engine engine, const QString& nativeCode, const QString& message) {
+    const QString code = nativeCode.trimmed();
+    if (engine == Engine::PostgreSQL) {
+        // SQLSTATE class 08 is a connection exception; 57P01..57P03 are the
+        // server shutting the session (pg_terminate_backend, shutdown).
+        if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+            code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+            return DbFailure::ConnectionLost;
+        if (code == QLatin1String("23503"))
+            return DbFailure::ForeignKeyViolation;
+        if (code == QLatin1String("23505"))
+            return DbFailure::UniqueViolation;
+        if (code.isEmpty()) {
+            // libpq reports a dead socket without a SQLSTATE.
+            const QString m = message.toLower();
+            if (m.contains(QLatin1String("server closed the connection")) ||
+                m.contains(QLatin1String("no connection to the server")) ||
+                m.contains(QLatin1String("connection to server")) ||
+                m.contains(QLatin1String("terminating connection")) ||
+                m.contains(QLatin1String("could not send data to server")) ||
+                m.contains(QLatin1String("could not receive data from server")))
+                return DbFailure::ConnectionLost;
+        }
+        return DbFailure::Other;
+    }
+    // SQLite: extended result codes (the primary code is the low byte).
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (ok) {
+        if (n == 787) // SQLITE_CONSTRAINT_FOREIGNKEY
+            return DbFailure::ForeignKeyViolation;
+        if (n == 1555 || n == 2067) // SQLITE_CONSTRAINT_PRIMARYKEY, _UNIQUE
+            return DbFailure::UniqueViolation;
+        const int primary = n & 0xff;
+        if (primary == 5 || primary == 6) // SQLITE_BUSY, SQLITE_LOCKED
+            return DbFailure::Busy;
+        if (primary == 10 || primary == 14 || primary == 26) // IOERR, CANTOPEN, NOTADB
+            return DbFailure::ConnectionLost;
+    }
+    const QString m = message.toLower();
+    if (m.contains(QLatin1String("foreign key constraint failed")))
+        return DbFailure::ForeignKeyViolation;
+    if (m.contains(QLatin1String("unique constraint failed")))
+        return DbFailure::UniqueViolation;
+    return DbFailure::Other;
+}

@@ -8,6 +8,15 @@
 
 enum class Engine { SQLite, PostgreSQL };
 
+// The kinds of database failure the program treats apart from the rest.
+enum class DbFailure {
+    Other,
+    ConnectionLost,      // the engine says the connection is gone
+    ForeignKeyViolation, // a row is still referenced (or references a missing one)
+    UniqueViolation,     // a key or unique index already holds the value
+    Busy                 // another program holds the lock longer than the busy time-out
+};
+
 class Dialect {
 public:
     explicit Dialect(Engine engine = Engine::SQLite) : m_engine(engine) {}
@@ -48,6 +57,11 @@ public:
     QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
     // Text concatenation operator (both engines "||").
     QString concat(const QStringList& parts) const;
+
+    // Tells the kind of a failure from the engine's error code (SQLSTATE on
+    // PostgreSQL, extended result code on SQLite) and, where the driver gives
+    // no code (a connection that is gone), its message.
+    static DbFailure classifyError(Engine engine, const QString& nativeCode, const QString& message);
 
     // Escapes %, _ and the escape character itself for a LIKE pattern.
     static QString escapeLike(const QString& text);

@@ -1,0 +1,49 @@
+#include "core/ActionErrors.h"
+
+#include "core/Messages.h"
+#include "core/db/Connection.h"
+
+namespace {
+ConnectionLostHandler& lostHandler() {
+    static ConnectionLostHandler h;
+    return h;
+}
+} // namespace
+
+void SetConnectionLostHandler(ConnectionLostHandler handler) { lostHandler() = std::move(handler); }
+ConnectionLostHandler CurrentConnectionLostHandler() { return lostHandler(); }
+
+void ReportActionError(const QString& message, const QString& prefix) {
+    if (prefix.isEmpty())
+        ShowError(message);
+    else
+        ShowError(prefix, message);
+}
+
+void ReportActionError(const std::exception& e, const QString& prefix) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) {
+        if (db->isConnectionLost() && lostHandler()) {
+            // The handler may show its own message and end the program; a
+            // second failure inside it must not escape either.
+            try {
+                lostHandler()(*db);
+            } catch (const std::exception& inner) {
+                ReportActionError(ExceptionText(inner), prefix);
+            }
+            return;
+        }
+    }
+    ReportActionError(ExceptionText(e), prefix);
+}
+
+bool RunAction(const std::function<void()>& action, const QString& prefix) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        ReportActionError(e, prefix);
+    } catch (...) {
+        ReportActionError(QStringLiteral("unknown error"), prefix);
+    }
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The one catch of every user action (menu item, button, key, timer).
+//
+// Qt carries no exception through its event loop, so each action ends in
+// RunAction or hands what it caught to ReportActionError. A database error
+// whose connection is gone goes to the lost-connection handler that the
+// program installs at start-up (it tries one reconnection); any other failure
+// is shown in the message dialog. Nothing escapes into the event loop.
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+class DbError;
+
+// Called with a lost-connection error; the program's handler reconnects once.
+// Without a handler the error is shown like any other.
+using ConnectionLostHandler = std::function<void(const DbError&)>;
+void SetConnectionLostHandler(ConnectionLostHandler handler);
+ConnectionLostHandler CurrentConnectionLostHandler();
+
+// Shows a failure the way every action does: `prefix` (already translated,
+// such as "保存失败！") above the failure's own text; a lost connection goes to
+// the handler instead.
+void ReportActionError(const std::exception& e, const QString& prefix = QString());
+// The same for a failure that is not an exception.
+void ReportActionError(const QString& message, const QString& prefix = QString());
+
+// Runs a user action and reports whatever it throws. True when it ran through.
+bool RunAction(const std::function<void()>& action, const QString& prefix = QString());
