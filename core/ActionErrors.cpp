@@ -36,6 +36,17 @@ void ReportActionError(const std::exception& e, const QString& prefix) {
     ReportActionError(ExceptionText(e), prefix);
 }
 
+bool RecoverLostConnection(const std::exception& e) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    if (!db || !db->isConnectionLost() || !lostHandler()) return false;
+    try {
+        return lostHandler()(*db);
+    } catch (const std::exception& inner) {
+        ReportActionError(ExceptionText(inner));
+        return false;
+    }
+}
+
 bool RunAction(const std::function<void()>& action, const QString& prefix) {
     try {
         action();

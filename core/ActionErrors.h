@@ -8,14 +8,16 @@
 // is shown in the message dialog. Nothing escapes into the event loop.
 
 #include <QString>
+#include <type_traits>
 #include <exception>
 #include <functional>
 
 class DbError;
 
-// Called with a lost-connection error; the program's handler reconnects once.
-// Without a handler the error is shown like any other.
-using ConnectionLostHandler = std::function<void(const DbError&)>;
+// Called with a lost-connection error; the program's handler reconnects once
+// and answers whether the connection is open again. Without a handler the
+// error is shown like any other.
+using ConnectionLostHandler = std::function<bool(const DbError&)>;
 void SetConnectionLostHandler(ConnectionLostHandler handler);
 ConnectionLostHandler CurrentConnectionLostHandler();
 
@@ -28,3 +30,24 @@ void ReportActionError(const QString& message, const QString& prefix = QString()
 
 // Runs a user action and reports whatever it throws. True when it ran through.
 bool RunAction(const std::function<void()>& action, const QString& prefix = QString());
+
+// Hands a lost-connection error to the handler; true when the connection is
+// open again. False (nothing done) for any other error or without a handler.
+bool RecoverLostConnection(const std::exception& e);
+
+// Runs `read` and, when it meets a lost connection while `c` holds no
+// transaction, lets the handler reconnect and runs it once more: the reads
+// that open a window (its rights check, its first query) carry on over the new
+// connection, so the action the user started still does its work. A second
+// failure, or one inside a transaction (whose work is gone with the session),
+// is thrown to the action's catch.
+template <typename Conn, typename Read>
+auto ReadAfterReconnect(Conn& c, Read&& read) -> decltype(read()) {
+    const bool inTransaction = c.transactionDepth() > 0;
+    try {
+        return read();
+    } catch (const std::exception& e) {
+        if (inTransaction || !RecoverLostConnection(e)) throw;
+    }
+    return read();
+}

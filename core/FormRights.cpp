@@ -1,5 +1,7 @@
 #include "core/FormRights.h"
 
+#include "core/ActionErrors.h"
+
 #include "core/Globals.h"
 #include "core/Rights.h"
 
@@ -49,7 +51,8 @@ bool SkipsLeaveLog(const QString& moduleNo) {
     return inList(moduleNo, {"frmCreateAccount", "frmSplash", "frmUseAccount", "frmMain", "frmGuidForm"});
 }
 
-ModuleRights ReadModuleRights(Connection& c, const QString& moduleNo, const QString& userNo,
+namespace {
+ModuleRights readModuleRights(Connection& c, const QString& moduleNo, const QString& userNo,
                               const QString& userCode, const QString& userName) {
     ModuleRights r;
     if (SkipsRightsCheck(moduleNo) || userName.isEmpty()) return r;
@@ -79,6 +82,15 @@ ModuleRights ReadModuleRights(Connection& c, const QString& moduleNo, const QStr
         if (!action.isEmpty() && !r.actions.contains(action)) r.actions << action;
     }
     return r;
+}
+} // namespace
+
+ModuleRights ReadModuleRights(Connection& c, const QString& moduleNo, const QString& userNo,
+                              const QString& userCode, const QString& userName) {
+    // The rights check is the first read of every window the user opens: a
+    // connection the server dropped meanwhile is opened again here, once, and
+    // the window opens on it.
+    return ReadAfterReconnect(c, [&] { return readModuleRights(c, moduleNo, userNo, userCode, userName); });
 }
 
 QString LeaveLogText(const QString& caption) {

@@ -2,7 +2,6 @@
 
 #include "core/Globals.h"
 #include "core/Language.h"
-#include "core/Messages.h"
 #include "core/SqlHelpers.h"
 
 #include <QDate>
@@ -39,8 +38,10 @@ QDate dateOf(const QVariant& v) {
     return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-void showUnknownBill() {
-    ShowError(QStringLiteral("未找到该表相关单类型名。"));
+// Thrown, never shown here: the take may run inside a transaction that holds
+// the counter's lock, and the action's own catch shows it after the rollback.
+[[noreturn]] void throwUnknownBill() {
+    throw DbError(TranslateText(QStringLiteral("未找到该表相关单类型名。")));
 }
 
 // The JBBill row of the bill, to show the next number without taking it.
@@ -142,8 +143,7 @@ QString GetBillNoByDate(Connection& c, const QString& billName, int take) {
     if (take == 0) {
         QVariantList row;
         if (!readBillRow(c, billName, row)) {
-            showUnknownBill();
-            return QString();
+            throwUnknownBill();
         }
         const QDate billDate = dateOf(row[2]);
         const QDate today = dateOf(row[4]);
@@ -167,8 +167,7 @@ QString GetBillNoByDate(Connection& c, const QString& billName, int take) {
                      midnight);
         QVariantList row;
         if (!advanceBillRow(c, set, billName, QStringLiteral("PreNo, BillLine, BillDate"), row)) {
-            showUnknownBill();
-            return QString();
+            throwUnknownBill();
         }
         return format(row[0].toString().trimmed(), dateOf(row[2]), intOf(row[1]));
     });
@@ -187,8 +186,7 @@ QString GetBillNoByCounter(Connection& c, const QString& billName, int take, con
     if (take == 0) {
         QVariantList row;
         if (!readBillRow(c, billName, row)) {
-            showUnknownBill();
-            return QString();
+            throwUnknownBill();
         }
         return format(row[0], qMax<qint64>(intOf(row[3]), 0) + 1);
     }
@@ -198,8 +196,7 @@ QString GetBillNoByCounter(Connection& c, const QString& billName, int take, con
                             QStringLiteral("OrderNo = CASE WHEN OrderNo IS NULL OR OrderNo < 0 THEN 1 "
                                            "ELSE OrderNo + 1 END"),
                             billName, QStringLiteral("PreNo, OrderNo"), row)) {
-            showUnknownBill();
-            return QString();
+            throwUnknownBill();
         }
         return format(row[0], intOf(row[1]));
     });
@@ -211,10 +208,7 @@ QString NextSerialNo(Connection& c, const QString& table, const QString& column,
 
 QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width,
                      const QString& orgDptNo) {
-    if (width >= 7) {
-        ShowError(QStringLiteral("表序号超过6位"));
-        return QString();
-    }
+    if (width >= 7) throw DbError(TranslateText(QStringLiteral("表序号超过6位")));
     if (width < 1) throw DbError(QStringLiteral("a record serial has 1 to 6 digits, not %1").arg(width));
     requireIdentifier(table, "table");
     requireIdentifier(column, "column");

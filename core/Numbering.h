@@ -67,7 +67,8 @@ auto TakeUnderLock(Connection& c, const QString& lockKey, Take&& take) -> declty
 // scheme. take 1 advances the counter with one UPDATE ... RETURNING inside the
 // caller's transaction, which keeps the row locked until that transaction
 // ends; take 0 only shows the number, reserving nothing. A bill name
-// without a JBBill row shows "未找到该表相关单类型名。" and gives an empty number.
+// without a JBBill row throws DbError "未找到该表相关单类型名。" (no box is shown
+// here: the caller's transaction may hold a lock until its catch rolls back).
 QString GetBillNo(Connection& c, const QString& billName, int take);
 QString GetBillNo(Connection& c, const QString& billName, int take, const BillNoOptions& options);
 // The daily scheme: PreNo + the day as YYYYMMDD + "-" + the day's serial of
@@ -83,8 +84,7 @@ QString GetBillNoByCounter(Connection& c, const QString& billName, int take, con
 
 // The next record key of the table: the organisation code followed by a
 // serial of the width (6 for records, 4 for categories), continuing the
-// largest key of that form. A width of 7 or more shows "表序号超过6位" and
-// gives an empty key. A key longer than 18 digits, an organisation code that
+// largest key of that form. A width of 7 or more throws "表序号超过6位". A key longer than 18 digits, an organisation code that
 // is not all digits and a serial that has used up its width are refused with
 // DbError.
 QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width);

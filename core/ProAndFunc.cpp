@@ -1,5 +1,7 @@
 #include "core/ProAndFunc.h"
 
+#include "core/ActionErrors.h"
+
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Password.h"
@@ -136,7 +138,14 @@ HostedLookup resolve(const QString& server, const QString& database, const QStri
 bool ConnectDatabase(Connection& connection, const QString& server, const QString& user,
                      const QString& database, const QString& password) {
     const QString given = server.trimmed().isEmpty() ? QStringLiteral(".") : server.trimmed();
-    const HostedLookup r = resolve(given, database, user, password);
+    HostedLookup r;
+    // Called from the log-in wizard's buttons: a directory that cannot be
+    // reached is said here and is one more failed connection, never an
+    // exception into the event loop.
+    if (!RunAction([&] { r = resolve(given, database, user, password); })) {
+        connection.close();
+        return false;
+    }
     connection.close();
     // The embedded engine and a server that trusts its clients would accept any
     // password: a password the directory refused fails here whatever the engine.
@@ -146,7 +155,8 @@ bool ConnectDatabase(Connection& connection, const QString& server, const QStrin
 
 bool TestConnection(const QString& server, const QString& user, const QString& password,
                     const QString& database) {
-    const HostedLookup r = resolve(server, database, user, password);
+    HostedLookup r;
+    if (!RunAction([&] { r = resolve(server, database, user, password); })) return false;
     if (r.passwordRefused) return false;
     Connection probe;
     const bool ok = probe.open(r.server, r.user, r.password, r.database, nullptr, kTestTimeoutSeconds);

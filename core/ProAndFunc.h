@@ -17,11 +17,13 @@
 // Opens the connection on the server (empty = "." the embedded engine) after
 // the hosted-server lookup; false when it cannot be opened (no message). An
 // empty database opens the connection without one. Errors of the lookup itself
-// (directory unreachable, directory query failing) are thrown as DbError.
+// (directory unreachable, directory query failing) are shown as an action's
+// failure and give false (the wizard's buttons call these; nothing escapes).
 bool ConnectDatabase(Connection& connection, const QString& server, const QString& user,
                      const QString& database, const QString& password);
 // True when a connection with these values can be opened; the test connection
-// is closed again. An empty server name stays empty. Lookup errors throw.
+// is closed again. An empty server name stays empty. Lookup errors are shown
+// and give false.
 bool TestConnection(const QString& server, const QString& user, const QString& password,
                     const QString& database);
 // The "Use" statement: reopens the connection on another database of its

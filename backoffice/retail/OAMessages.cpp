@@ -18,9 +18,10 @@ QDateTime toDateTime(const QVariant& v) {
 } // namespace
 
 QList<OAMessage> TakeUnreadOAMessages(Connection& conn, const QString& operatorNo) {
-    QList<OAMessage> result;
-    TransactionGuard tx(conn);
-    const QDateTime now = conn.serverTime();
+    // The poll runs every second on every workstation: it only reads, and
+    // opens a write transaction (and so takes the write lock) only when there
+    // is something to mark. The marks are one transaction, so a failure marks
+    // nothing and the messages come again at the next poll.
     QList<OAMessage> unread;
     {
         QSqlQuery q = conn.query("SELECT a.OAInfoID, a.SendOperaterID, b.UserName AS SenDName, a.SendTime, "
@@ -37,17 +38,24 @@ QList<OAMessage> TakeUnreadOAMessages(Connection& conn, const QString& operatorN
             m.sendTime = toDateTime(q.value(3));
             m.subject = q.value(4).toString();
             m.message = q.value(5).toString();
-            m.receiveTime = now;
             unread.append(m);
         }
     }
-    for (const OAMessage& m : unread) {
+    QList<OAMessage> result;
+    if (unread.isEmpty()) return result;
+    TransactionGuard tx(conn);
+    const QDateTime now = conn.serverTime();
+    for (OAMessage& m : unread) {
         // The condition on Flag again: a second workstation of the same operator
-        // may have taken the row since it was read.
+        // may have taken the row since it was read; only the poll whose mark
+        // changed the row shows it.
         QSqlQuery u = conn.exec("UPDATE FZOAInfo SET Flag = 1, ReceiveTime = ? "
                                 "WHERE OAInfoID = ? AND COALESCE(Flag, 0) = 0",
                                 {now, m.oaInfoId});
-        if (u.numRowsAffected() == 1) result.append(m);
+        if (u.numRowsAffected() == 1) {
+            m.receiveTime = now;
+            result.append(m);
+        }
     }
     tx.commit();
     return result;

@@ -19,11 +19,12 @@ struct OAMessage {
     QDateTime receiveTime; // when this poll marked it read
 };
 
-// Takes the operator's unread messages (Flag NULL or 0), oldest first, and marks
-// each read (Flag 1, ReceiveTime the server's clock), all in one transaction:
-// the messages returned are exactly the rows this call marked. A row another
-// workstation of the same operator marked in the meantime is left to it, so a
-// message pops up once. Throws DbError; nothing is marked then.
+// Takes the operator's unread messages (Flag NULL or 0), oldest first. It reads
+// without a transaction; only when some are unread does it mark each read
+// (Flag 1, ReceiveTime the server's clock) by its key with a conditional
+// UPDATE, the marks in one transaction (a failure marks nothing). The messages returned are exactly the rows this call
+// marked: a row another workstation of the same operator marked in the
+// meantime is left to it, so a message pops up once. Throws DbError.
 QList<OAMessage> TakeUnreadOAMessages(Connection& conn, const QString& operatorNo);
 
 // The send time as the pop-up shows it: "yyyy-MM-dd HH:mm:ss".

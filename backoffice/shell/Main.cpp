@@ -70,6 +70,11 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent, QStringLiteral("frmMain")
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    OnReconnected(this, [this]() {
+        if (!m_pollPaused) return;
+        m_pollPaused = false;
+        if (blnUseOA) Timer1->start();
+    });
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, &TfrmMain::Timer2Timer);
@@ -476,15 +481,24 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::Timer1Timer() {
+    // Never inside another action's transaction (a window waiting on a
+    // question in the middle of its save): the marks would join that work and
+    // its rollback. The next tick tries again.
+    if (MainConnection().transactionDepth() > 0) return;
     try {
         const QList<OAMessage> messages = TakeUnreadOAMessages(MainConnection(), strCurUserNo);
         for (const OAMessage& m : messages) {
             auto* popup = new TfrmOARec(this);
             popup->showMessage(m);
         }
-    } catch (const DbError&) {
-        // A failed poll stops the polling for the rest of the run.
+    } catch (const std::exception& e) {
+        // Paused, not given up: a successful reconnection starts it again. A
+        // lost connection is left to the next thing the user does, which
+        // reconnects once; anything else is said once.
         Timer1->stop();
+        m_pollPaused = true;
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        if (!db || !db->isConnectionLost()) ReportActionError(e);
     }
 }
 

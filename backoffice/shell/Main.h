@@ -103,6 +103,7 @@ class TfrmMain : public TfrmRoot {
     QToolButton* m_splitButton = nullptr;
     bool m_closing = false;
     QDateTime m_lastDayCloseTick;
+    bool m_pollPaused = false; // the message poll met an error; a reconnection resumes it
 };
 
 // The default account step for callers without a main window (the wizard in tests).

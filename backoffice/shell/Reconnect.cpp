@@ -8,12 +8,42 @@
 #include "core/db/Connection.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
 #include <exception>
+#include <vector>
 
 namespace {
 std::function<void()>& terminationHook() {
     static std::function<void()> hook;
     return hook;
+}
+
+struct ReconnectListener {
+    QPointer<QObject> context;
+    std::function<void()> resumed;
+};
+
+std::vector<ReconnectListener>& listeners() {
+    static std::vector<ReconnectListener> list;
+    return list;
+}
+
+void notifyReconnected() {
+    auto& list = listeners();
+    std::erase_if(list, [](const ReconnectListener& l) { return l.context.isNull(); });
+    // A copy: a listener may register another one.
+    const std::vector<ReconnectListener> now = list;
+    for (const ReconnectListener& l : now)
+        if (!l.context.isNull() && l.resumed) l.resumed();
+}
+
+// An embedded database whose file was removed under an open connection still
+// answers reads from the unlinked file; it is gone all the same.
+bool embeddedFileGone(const Connection& c) {
+    if (!c.isSQLite()) return false;
+    const QString name = c.database().isEmpty() ? MsdbName() : c.database();
+    return !QFileInfo::exists(SQLiteFileFor(name));
 }
 
 void terminateProgram() {
@@ -32,7 +62,7 @@ void SetTerminationHook(std::function<void()> hook) {
 }
 
 ConnectionRecovery RecoverConnection(Connection& c, const QString& accountDb, int timeoutSeconds) {
-    if (ProbeConnection(c)) return ConnectionRecovery::Alive;
+    if (!embeddedFileGone(c) && ProbeConnection(c)) return ConnectionRecovery::Alive;
     const QString server = c.server();
     const QString user = c.user();
     const QString password = c.password();
@@ -52,6 +82,7 @@ ConnectionRecovery HandleActionError(const DbError& error, Connection& c, const 
         ShowError(error.message());
         break;
     case ConnectionRecovery::Reconnected:
+        notifyReconnected();
         break;
     case ConnectionRecovery::Failed:
         ShowError(QStringLiteral("无法连接到服务器！系统将退出。"));
@@ -66,5 +97,10 @@ ConnectionRecovery HandleActionError(const DbError& error) {
 }
 
 void InstallReconnection() {
-    SetConnectionLostHandler([](const DbError& e) { HandleActionError(e); });
+    SetConnectionLostHandler(
+        [](const DbError& e) { return HandleActionError(e) == ConnectionRecovery::Reconnected; });
+}
+
+void OnReconnected(QObject* context, std::function<void()> resumed) {
+    listeners().push_back(ReconnectListener{QPointer<QObject>(context), std::move(resumed)});
 }

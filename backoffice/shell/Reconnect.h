@@ -15,6 +15,7 @@
 
 class Connection;
 class DbError;
+class QObject;
 
 enum class ConnectionRecovery {
     Alive,       // the connection answers: the error was not a lost connection
@@ -41,3 +42,8 @@ void InstallReconnection();
 // What ends the program after a failed reconnection; by default the event
 // loops are left with exit code 1. Tests replace it. An empty hook restores the default.
 void SetTerminationHook(std::function<void()> hook);
+
+// Calls `resumed` after every successful reconnection of HandleActionError,
+// for as long as `context` lives (work paused by the lost connection, such as
+// the message poll, starts again).
+void OnReconnected(QObject* context, std::function<void()> resumed);

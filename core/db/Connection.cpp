@@ -145,6 +145,11 @@ bool Connection::openInternal(QString* error, int connectTimeoutSeconds) {
 void Connection::prepareSession() {
     if (m_dialect.isSQLite()) {
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        // Several programs share one file: in WAL mode readers never wait for
+        // the writer, and FULL makes every commit durable before it returns.
+        // The mode is kept in the file; setting it again is cheap.
+        exec(QStringLiteral("PRAGMA journal_mode=WAL")).finish();
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
     } else {
         // Long administration statements are allowed half an hour.
         exec(QStringLiteral("SET statement_timeout = 1800000"));

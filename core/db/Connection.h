@@ -11,7 +11,8 @@
 // Every statement goes through exec()/query() with bound values; a failure
 // throws DbError carrying the engine's message. Writes on SQLite run inside
 // "BEGIN IMMEDIATE" transactions with a busy time-out; PRAGMA foreign_keys is on
-// at every open. Dates and times are bound as text "yyyy-MM-dd HH:mm:ss" on
+// at every open, and every open puts the file in WAL mode with durable commits
+// (synchronous=FULL), so readers in other programs never wait for a writer. Dates and times are bound as text "yyyy-MM-dd HH:mm:ss" on
 // both engines; decimals are read exactly (see Decimal).
 
 #include "platform/db/Dialect.h"

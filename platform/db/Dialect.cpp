@@ -143,6 +143,8 @@ DbFailure Dialect::classifyError(Engine engine, const QString& nativeCode, const
             return DbFailure::Busy;
         if (primary == 10 || primary == 14 || primary == 26) // IOERR, CANTOPEN, NOTADB
             return DbFailure::ConnectionLost;
+        if (n == 1032) // SQLITE_READONLY_DBMOVED: the file was removed or renamed under the connection
+            return DbFailure::ConnectionLost;
     }
     const QString m = message.toLower();
     if (m.contains(QLatin1String("foreign key constraint failed")))

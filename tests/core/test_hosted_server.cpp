@@ -4,6 +4,8 @@
 
 #include "core/Globals.h"
 #include "core/ProAndFunc.h"
+#include "core/Language.h"
+#include "core/Messages.h"
 #include "db/AccountDatabase.h"
 
 #include <QHash>
@@ -153,7 +155,21 @@ TEST_P(HostedServerTest, TrailingMarkerUsesTheAlternateAddress) {
     Connection c;
     ASSERT_TRUE(ConnectDatabase(c, "cloudA.shop3.cloudA.", "typed_user", "", ""));
     EXPECT_EQ(strHostedDBName, accountDb());
-    EXPECT_THROW(ConnectDatabase(c, "cloudA.shop1", "typed_user", "", "秘密'1"), DbError);
+    // A directory that cannot be reached is said once and is a failed
+    // connection: the wizard's buttons call this, nothing may escape them.
+    QStringList shown;
+    SetMessageHandler([&](int, const QString&, const QString& message, int, const QString&) {
+        shown << message;
+        return 7;
+    });
+    bool connected = true;
+    EXPECT_NO_THROW(connected = ConnectDatabase(c, "cloudA.shop1", "typed_user", "", "秘密'1"));
+    EXPECT_FALSE(connected);
+    EXPECT_NO_THROW(connected = TestConnection("cloudA.shop1", "typed_user", "秘密'1", ""));
+    EXPECT_FALSE(connected);
+    SetMessageHandler(nullptr);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(TranslateText(QStringLiteral("无法连接到服务器。")))) << shown[0].toStdString();
 }
 
 TEST_P(HostedServerTest, OrdinaryNamesNeverAskTheDirectory) {
@@ -193,12 +209,21 @@ TEST_P(HostedServerTest, DirectoryOffTreatsEveryNameAsOrdinary) {
     }
 }
 
-TEST_P(HostedServerTest, UnreadableDirectoryReachesTheCaller) {
+// A directory that cannot be read is said to the user and the connection
+// fails; nothing is thrown into the caller's slot.
+TEST_P(HostedServerTest, UnreadableDirectoryIsShownAndFailsTheConnection) {
+    QStringList shown;
+    SetMessageHandler([&](int, const QString&, const QString& message, int, const QString& detail) {
+        shown << message + detail;
+        return 7;
+    });
     http.files.clear();
     Connection c;
-    EXPECT_THROW(ConnectDatabase(c, "cloudA.shop1", "u", "", ""), DbError);
+    EXPECT_FALSE(ConnectDatabase(c, "cloudA.shop1", "u", "", ""));
     http.files.insert("/dirB/uploadfiles/db.xml", "<db><ip>");
-    EXPECT_THROW(TestConnection("cloudB.shop2", "u", "", ""), DbError);
+    EXPECT_FALSE(TestConnection("cloudB.shop2", "u", "", ""));
+    SetMessageHandler(nullptr);
+    EXPECT_EQ(shown.size(), 2) << shown.join(" / ").toStdString();
 }
 
 TEST_P(HostedServerTest, UseSwitchesDatabaseAndRefusesMissingOne) {

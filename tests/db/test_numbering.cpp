@@ -1,5 +1,6 @@
 #include "tests/support/TestDb.h"
 
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -129,12 +131,37 @@ TEST_P(NumberingTest, TheAccountOptionChoosesTheScheme) {
     }
 }
 
-TEST_P(NumberingTest, AnUnknownBillShowsTheMessageAndGivesNoNumber) {
-    EXPECT_EQ(GetBillNoByDate(conn(), "NoSuchBill", 1), "");
-    EXPECT_EQ(GetBillNoByCounter(conn(), "NoSuchBill", 1, "1111", 6), "");
-    EXPECT_EQ(GetBillNo(conn(), "NoSuchBill'--", 0), "");
-    EXPECT_EQ(messages, QStringList(3, "未找到该表相关单类型名。"));
-    EXPECT_EQ(conn().transactionDepth(), 0);
+TEST_P(NumberingTest, AnUnknownBillIsShownByTheActionAfterItsRollback) {
+    // Shown by the action's catch, once the save's transaction (and the
+    // counter lock it held) is gone: a second workstation can write then.
+    auto other = openAccount();
+    other->exec(other->isSQLite() ? "PRAGMA busy_timeout = 2000" : "SET lock_timeout = 2000");
+    QList<int> depthsWhenShown;
+    QList<bool> otherCouldWrite;
+    SetMessageHandler([&](int, const QString&, const QString& message, int, const QString&) {
+        messages << message;
+        depthsWhenShown << conn().transactionDepth();
+        otherCouldWrite << other->tryExec("UPDATE JBBill SET OrderNo = OrderNo");
+        return 7;
+    });
+    const std::vector<std::function<void()>> takes{
+        [&] { GetBillNoByDate(conn(), "NoSuchBill", 1); },
+        [&] { GetBillNoByCounter(conn(), "NoSuchBill", 1, "1111", 6); },
+        [&] { GetBillNo(conn(), "NoSuchBill'--", 0); },
+        [&] { NextSerialNo(conn(), "JBUser", "UserNo", 7, "1111"); },
+    };
+    for (const auto& take : takes) {
+        RunAction([&] {
+            TransactionGuard save(conn());
+            conn().exec("UPDATE JBBill SET OrderNo = OrderNo"); // the save holds its write lock
+            take();
+            save.commit();
+        });
+    }
+    EXPECT_EQ(messages, (QStringList{"未找到该表相关单类型名。", "未找到该表相关单类型名。",
+                                     "未找到该表相关单类型名。", "表序号超过6位"}));
+    EXPECT_EQ(depthsWhenShown, QList<int>(4, 0));
+    EXPECT_EQ(otherCouldWrite, QList<bool>(4, true));
 }
 
 TEST_P(NumberingTest, ARolledBackSaveLeavesTheCounterWhereItWas) {
@@ -200,8 +227,8 @@ TEST_P(NumberingTest, RecordKeysPassOverManyKeysThatAreNotAllDigits) {
 
 TEST_P(NumberingTest, RecordKeysThatCannotBeMadeAreRefused) {
     conn().exec("CREATE TABLE TKeys(KeyNo VARCHAR(30) NOT NULL PRIMARY KEY)");
-    EXPECT_EQ(NextSerialNo(conn(), "TKeys", "KeyNo", 7, "1111"), "");
-    EXPECT_EQ(messages, QStringList{"表序号超过6位"});
+    EXPECT_THROW(NextSerialNo(conn(), "TKeys", "KeyNo", 7, "1111"), DbError);
+    EXPECT_TRUE(messages.isEmpty());
     // Nineteen digits, letters in the organisation code, a name that is not one.
     try {
         NextSerialNo(conn(), "TKeys", "KeyNo", 6, "1234567890123");
