@@ -535,6 +535,12 @@ void TfrmMain::NXTChangeAccountClick() {
     QCoreApplication::exit(0);
 }
 
+void TfrmMain::EndWithoutAsking() {
+    m_closing = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
 void TfrmMain::N45Click() {
     close();
 }
