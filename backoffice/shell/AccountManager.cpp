@@ -81,8 +81,8 @@ AccountNameCheck CheckAccountNames(Connection& msdb, const QString& accountNameI
                           QStringLiteral(" (A-Z, a-z, 0-9, _; at most 63 bytes)"),
                       AccountNameField::DBName);
     // A database of that name that no account names is not overwritten, unless
-    // it is this program's unfinished build or empty (CreateAccount drops it).
-    if (DatabaseExists(msdb, dbName) && !MayDropLeftover(ClassifyLeftoverDatabase(msdb, dbName)))
+    // it is this program's own unfinished build (CreateAccount drops it).
+    if (DatabaseExists(msdb, dbName) && ClassifyLeftoverDatabase(msdb, dbName) != LeftoverDatabase::Unfinished)
         return refuse(TranslateText(QStringLiteral("已存在相同的数据名")), AccountNameField::DBName);
     return {};
 }
@@ -114,8 +114,9 @@ AccountRow CreateAccount(Connection& msdb, const NewAccountRequest& request, con
     RequireSafeDatabaseName(dbName);
     if (DatabaseExists(msdb, dbName)) {
         // An earlier attempt cut short (a crash) left its unfinished database:
-        // it holds nothing of anyone's, so it goes. Anything else keeps the name.
-        if (!MayDropLeftover(ClassifyLeftoverDatabase(msdb, dbName)))
+        // it holds nothing of anyone's, so it goes. Anything else, even an empty
+        // database someone else made, keeps the name.
+        if (ClassifyLeftoverDatabase(msdb, dbName) != LeftoverDatabase::Unfinished)
             throw DbError(TranslateText(QStringLiteral("已存在相同的数据名")) + QStringLiteral(": ") + dbName);
         DropDatabaseNamed(msdb, dbName);
     }
