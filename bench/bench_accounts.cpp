@@ -1,8 +1,9 @@
 // Account administration on an account with 1,000,000 document lines in a
 // table of its own (BenchDocLine), beside the floors it cannot beat:
 // - BackupRestore: backing the account up and restoring it through the account
-//   manager, beside the engine's own tools alone (VACUUM INTO and a file copy;
-//   pg_dump -Fc and pg_restore into a new database). The counter peak_MB is
+//   manager (which checks the copy before it swaps it in), beside the engine's
+//   own tools alone (VACUUM INTO, a file copy and PRAGMA quick_check; pg_dump
+//   -Fc and pg_restore into a new database). The counter peak_MB is
 //   this process's peak memory.
 // - CopyAccount: CopyAccountData into a second account of the same schema,
 //   beside the same tables emptied and the same rows read and written by one
@@ -127,6 +128,15 @@ void BackupRestoreFloor(benchmark::State& state, Engine e) {
             QSqlDatabase::removeDatabase("bench_floor");
             QFile::remove(copy);
             if (!QFile::copy(file, copy)) state.SkipWithError("copy failed");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench_floor_check");
+                db.setDatabaseName(copy);
+                db.open();
+                QSqlQuery q(db);
+                if (!q.exec("PRAGMA quick_check") || !q.next() || q.value(0).toString() != "ok")
+                    state.SkipWithError("quick_check failed");
+            }
+            QSqlDatabase::removeDatabase("bench_floor_check");
         }
         QFile::remove(copy);
     } else {

@@ -4,7 +4,6 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/Decimal.h"
-#include "db/AccountDatabase.h"
 #include "platform/db/EngineAdmin.h"
 #include "platform/db/SqlScript.h"
 
@@ -157,6 +156,34 @@ void runScriptBatches(Connection& c, const QString& script) {
 }
 } // namespace
 
+void RequireSafeDatabaseName(const QString& name) {
+    const QString why = CheckIdentifierName(name);
+    if (!why.isEmpty())
+        throw DbError(QStringLiteral("【%1】: %2").arg(name, why));
+}
+
+bool DatabaseExists(Connection& server, const QString& name) {
+    if (server.isSQLite())
+        return QFileInfo::exists(SQLiteFileFor(name));
+    return server.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                         {NormalizeDatabaseName(name)});
+}
+
+void DropDatabaseNamed(Connection& server, const QString& name) {
+    RequireSafeDatabaseName(name);
+    if (server.isSQLite()) {
+        const QString file = SQLiteFileFor(name);
+        if (!QFileInfo::exists(file))
+            throw DbError(QStringLiteral("database \"%1\" does not exist").arg(name));
+        if (!QFile::remove(file))
+            throw DbError(QStringLiteral("cannot remove %1").arg(file));
+        for (const char* beside : {"-journal", "-wal", "-shm", ".unfinished", ".restoring"})
+            QFile::remove(file + QLatin1String(beside));
+        return;
+    }
+    server.exec(QStringLiteral("DROP DATABASE %1").arg(NormalizeDatabaseName(name)));
+}
+
 PgServer PgServerOf(const Connection& c) {
     const ServerAddress a = ParseServerAddress(c.server());
     PgServer s;
@@ -198,6 +225,45 @@ bool BackupDatabase(Connection& c, const QString& database, const QString& fileP
     return r.ok();
 }
 
+RestoreVerifier AccountRestoreCheck() {
+    return [](const QSqlDatabase& copy) -> QString {
+        const bool embedded = copy.driverName() == QLatin1String("QSQLITE");
+        const QString tableSql =
+            embedded ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
+                                      "AND lower(name) = lower(?)")
+                     : QStringLiteral("SELECT 1 FROM information_schema.tables "
+                                      "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)");
+        auto hasTable = [&](const QString& table) {
+            QSqlQuery q(copy);
+            q.prepare(tableSql);
+            q.bindValue(0, table);
+            return q.exec() && q.next();
+        };
+        const QString notAnAccount = QStringLiteral("the backup holds no account of this program: ");
+        for (const char* table : {"XTUpgrade", "XTTables", "XTSqlData", "XTSqlField", "JBUser", "XTUserLog"})
+            if (!hasTable(QLatin1String(table)))
+                return notAnAccount + QStringLiteral("the table %1 is missing").arg(QLatin1String(table));
+        {
+            QSqlQuery q(copy);
+            if (!q.exec(QStringLiteral("SELECT MAX(CurrVersion) FROM XTUpgrade")) || !q.next() ||
+                q.value(0).isNull())
+                return notAnAccount + QStringLiteral("it has no data version");
+        }
+        QStringList listed;
+        {
+            QSqlQuery q(copy);
+            if (!q.exec(QStringLiteral("SELECT TableName FROM XTTables")))
+                return notAnAccount + QStringLiteral("its table list cannot be read");
+            while (q.next())
+                listed << q.value(0).toString().trimmed();
+        }
+        for (const QString& table : listed)
+            if (!table.isEmpty() && !hasTable(table))
+                return notAnAccount + QStringLiteral("the table %1 is missing").arg(table);
+        return QString();
+    };
+}
+
 bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& database,
                      const QString& folder) {
     Q_UNUSED(folder);
@@ -220,8 +286,9 @@ bool RestoreDatabase(Connection& c, const QString& backupFile, const QString& da
     const QString server = c.server(), user = c.user(), password = c.password(), current = c.database();
     if (reopen) c.close();
 
-    AdminResult r = c.isSQLite() ? SQLiteRestore(backupFile, SQLiteFileFor(database))
-                                 : PgRestore(PgServerOf(c), backupFile, NormalizeDatabaseName(database));
+    AdminResult r = c.isSQLite()
+                        ? SQLiteRestore(backupFile, SQLiteFileFor(database), AccountRestoreCheck())
+                        : PgRestore(PgServerOf(c), backupFile, NormalizeDatabaseName(database), AccountRestoreCheck());
     if (reopen) {
         QString error;
         if (!c.open(server, user, password, current, &error) && r.ok())
@@ -442,7 +509,8 @@ bool AttachDatabase(Connection& c, const QString& dataFile, const QString& logFi
     }
     const QString copy = target + ".attaching";
     QFile::remove(copy);
-    if (!QFile::copy(dataFile, copy)) return false;
+    // Through the engine: a file in use keeps part of its data in its write-ahead log.
+    if (!SQLiteCopyFile(dataFile, copy)) return false;
     QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const AdminResult checked = SQLiteCheckFile(copy);
     if (!checked.ok() || !QFile::rename(copy, target)) {

@@ -20,6 +20,16 @@
 // client programs (pg_dump, pg_restore).
 PgServer PgServerOf(const Connection& c);
 
+// Throws DbError when the name is not a plain identifier of at most 63 bytes.
+void RequireSafeDatabaseName(const QString& name);
+// True when the database exists on the server of the connection (or, on the
+// embedded engine, when its file exists in the data folder).
+bool DatabaseExists(Connection& server, const QString& name);
+// Drops a database with no further check (the connection must not be on it):
+// the embedded engine's file goes with its journal, write-ahead log and the
+// marks of an unfinished build. Throws DbError.
+void DropDatabaseNamed(Connection& server, const QString& name);
+
 // "可能有人正在使用该帐套。", translated: the refusal when an account is in use.
 QString AccountInUseText();
 
@@ -33,9 +43,15 @@ bool DropDatabase(Connection& c, const QString& database);
 bool BackupDatabase(Connection& c, const QString& database, const QString& filePath,
                     QString* error = nullptr);
 
+// What a restore requires of its copy before the copy replaces anything: an
+// account of this program, i.e. its version row in XTUpgrade and the tables
+// every account has, and every table its own XTTables lists.
+RestoreVerifier AccountRestoreCheck();
+
 // Restores a backup as the database. The backup goes into a new database (or
 // file) first and replaces the old one only when complete, so a failure leaves
-// the old account as it was. When `c` is on that database it is closed for the
+// the old account as it was; only a sound account (AccountRestoreCheck) goes
+// in. When `c` is on that database it is closed for the
 // swap and reopened afterwards. The folder is where the server engine keeps its
 // files and is not used: the embedded engine keeps every database in the data
 // folder, PostgreSQL places its files itself. False after an error message.

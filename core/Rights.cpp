@@ -5,7 +5,7 @@
 #include "core/Password.h"
 #include "core/ProAndFunc.h"
 #include "core/db/DataSet.h"
-#include "db/Procedures.h"
+#include "core/ModuleLog.h"
 
 #include <QSqlQuery>
 

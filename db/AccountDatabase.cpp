@@ -6,19 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-void RequireSafeDatabaseName(const QString& name) {
-    const QString why = CheckIdentifierName(name);
-    if (!why.isEmpty())
-        throw DbError(QStringLiteral("【%1】: %2").arg(name, why));
-}
-
-bool DatabaseExists(Connection& server, const QString& name) {
-    if (server.isSQLite())
-        return QFileInfo::exists(SQLiteFileFor(name));
-    return server.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
-                         {NormalizeDatabaseName(name)});
-}
-
 void CreateEmptyDatabase(Connection& server, const QString& name) {
     RequireSafeDatabaseName(name);
     if (server.isSQLite()) {
@@ -33,22 +20,6 @@ void CreateEmptyDatabase(Connection& server, const QString& name) {
     }
     server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
                     .arg(NormalizeDatabaseName(name)));
-}
-
-void DropDatabaseNamed(Connection& server, const QString& name) {
-    RequireSafeDatabaseName(name);
-    if (server.isSQLite()) {
-        const QString file = SQLiteFileFor(name);
-        if (!QFileInfo::exists(file))
-            throw DbError(QStringLiteral("database \"%1\" does not exist").arg(name));
-        if (!QFile::remove(file))
-            throw DbError(QStringLiteral("cannot remove %1").arg(file));
-        QFile::remove(file + "-journal");
-        QFile::remove(file + "-wal");
-        QFile::remove(file + "-shm");
-        return;
-    }
-    server.exec(QStringLiteral("DROP DATABASE %1").arg(NormalizeDatabaseName(name)));
 }
 
 void CloneDatabase(Connection& server, const QString& templateName, const QString& name) {
@@ -101,15 +72,19 @@ void FillAccountDatabase(Connection& account, bool demo) {
     tx.commit();
 }
 
-void CreateAccountDatabase(Connection& server, const QString& name, bool demo) {
+void CreateAccountDatabase(Connection& server, const QString& name, bool demo, bool leaveUnfinished) {
     CreateEmptyDatabase(server, name);
     try {
+        // A crash before the mark leaves an empty database, which counts as unfinished too.
+        MarkDatabaseUnfinished(server, name);
         Connection account;
         QString error;
         if (!account.open(server.server(), server.user(), server.password(), name, &error))
             throw DbError(error);
         FillAccountDatabase(account, demo);
         account.close();
+        if (!leaveUnfinished)
+            MarkDatabaseComplete(server, name);
     } catch (...) {
         try {
             DropDatabaseNamed(server, name);
@@ -135,3 +110,75 @@ void EnsureMsdbDatabase(Connection& server) {
 }
 
 QString ProgramDataVersion() { return QStringLiteral("1.0"); }
+
+namespace {
+const QString kUnfinishedComment = QStringLiteral("tessaly:unfinished");
+
+QString unfinishedMarkFile(const QString& name) { return SQLiteFileFor(name) + QStringLiteral(".unfinished"); }
+} // namespace
+
+void MarkDatabaseUnfinished(Connection& server, const QString& name) {
+    RequireSafeDatabaseName(name);
+    if (server.isSQLite()) {
+        QFile mark(unfinishedMarkFile(name));
+        if (!mark.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("cannot create %1: %2").arg(mark.fileName(), mark.errorString()));
+        return;
+    }
+    server.exec(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(NormalizeDatabaseName(name), kUnfinishedComment))
+        .finish();
+}
+
+void MarkDatabaseComplete(Connection& server, const QString& name) {
+    RequireSafeDatabaseName(name);
+    if (server.isSQLite()) {
+        const QString mark = unfinishedMarkFile(name);
+        if (QFileInfo::exists(mark) && !QFile::remove(mark))
+            throw DbError(QStringLiteral("cannot remove %1").arg(mark));
+        return;
+    }
+    server.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(NormalizeDatabaseName(name))).finish();
+}
+
+bool IsMarkedUnfinished(Connection& server, const QString& name) {
+    if (server.isSQLite())
+        return QFileInfo::exists(unfinishedMarkFile(name));
+    return server.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? "
+                                        "AND shobj_description(oid, 'pg_database') = ?"),
+                         {NormalizeDatabaseName(name), kUnfinishedComment});
+}
+
+LeftoverDatabase ClassifyLeftoverDatabase(Connection& server, const QString& name) {
+    RequireSafeDatabaseName(name);
+    if (IsMarkedUnfinished(server, name))
+        return LeftoverDatabase::Unfinished;
+    if (server.isSQLite() && QFileInfo(SQLiteFileFor(name)).size() == 0)
+        return LeftoverDatabase::Empty;
+    Connection other;
+    QString error;
+    if (!other.open(server.server(), server.user(), server.password(), name, &error))
+        return LeftoverDatabase::Foreign; // cannot be read: certainly not ours to drop
+    const QString tables =
+        other.isSQLite() ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view')")
+                         : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                          "WHERE table_schema NOT IN ('pg_catalog','information_schema')");
+    LeftoverDatabase kind = LeftoverDatabase::Foreign;
+    try {
+        if (other.scalar(tables).toInt() == 0)
+            kind = LeftoverDatabase::Empty;
+        else if (other.hasTable(QStringLiteral("XTUpgrade")) &&
+                 !other.scalar(QStringLiteral("SELECT MAX(CurrVersion) FROM XTUpgrade")).isNull())
+            kind = LeftoverDatabase::Account;
+    } catch (const DbError&) {
+        kind = LeftoverDatabase::Foreign;
+    }
+    other.close();
+    return kind;
+}
+
+QString LeftoverDatabaseText(const QString& name, LeftoverDatabase kind) {
+    if (kind == LeftoverDatabase::Account)
+        return QStringLiteral("the database %1 holds an account that no account row names").arg(name);
+    return QStringLiteral("the database %1 exists but holds no account of this program; it was left as it is")
+        .arg(name);
+}

@@ -7,20 +7,13 @@
 // them inside one). Database names are checked against a strict pattern before
 // they reach a statement.
 
+#include "core/DbAdmin.h" // RequireSafeDatabaseName, DatabaseExists, DropDatabaseNamed
 #include "core/db/Connection.h"
 
 #include <QStringList>
 
-// Throws DbError when the name is not a plain identifier of at most 63 bytes.
-void RequireSafeDatabaseName(const QString& name);
-
-// True when the database exists on the server of the connection (or, on the
-// embedded engine, when its file exists in the data folder).
-bool DatabaseExists(Connection& server, const QString& name);
 // Creates an empty database; throws DbError (also when it already exists).
 void CreateEmptyDatabase(Connection& server, const QString& name);
-// Drops a database; the connection must not be on it. Throws DbError.
-void DropDatabaseNamed(Connection& server, const QString& name);
 // Creates `name` as a copy of `templateName` (a file copy on SQLite, CREATE
 // DATABASE ... TEMPLATE on PostgreSQL; the template must have no other sessions).
 void CloneDatabase(Connection& server, const QString& templateName, const QString& name);
@@ -34,8 +27,32 @@ QString ReadScriptResource(const QString& resource);
 
 // Fills an empty database with the account template in one transaction.
 void FillAccountDatabase(Connection& account, bool demo = false);
-// Creates `name`, fills it, and drops it again when filling fails.
-void CreateAccountDatabase(Connection& server, const QString& name, bool demo = false);
+// Creates `name`, fills it, and drops it again when filling fails. The
+// database carries the mark of an unfinished build from its creation on; it
+// is marked complete at the end unless the caller has further steps of its
+// own (then the caller marks it complete when they are done).
+void CreateAccountDatabase(Connection& server, const QString& name, bool demo = false,
+                           bool leaveUnfinished = false);
+
+// The mark of a database this program is still building (an account being
+// created, a restore's copy): a file beside the embedded engine's database,
+// the database's comment on PostgreSQL. A crash leaves the mark, and the next
+// attempt knows the database for its own unfinished work.
+void MarkDatabaseUnfinished(Connection& server, const QString& name);
+void MarkDatabaseComplete(Connection& server, const QString& name);
+bool IsMarkedUnfinished(Connection& server, const QString& name);
+
+// What an existing database that no account row names is: this program's
+// unfinished build, empty (no table at all), an account of this program (its
+// version row in XTUpgrade), or something else.
+enum class LeftoverDatabase { Unfinished, Empty, Account, Foreign };
+LeftoverDatabase ClassifyLeftoverDatabase(Connection& server, const QString& name);
+// True for the two kinds that may be dropped to free the name.
+inline bool MayDropLeftover(LeftoverDatabase kind) {
+    return kind == LeftoverDatabase::Unfinished || kind == LeftoverDatabase::Empty;
+}
+// The clear text for a database of that name left alone ("... was left as it is").
+QString LeftoverDatabaseText(const QString& name, LeftoverDatabase kind);
 
 // The directory database's tables (AccountInfo): the script that the start-up
 // runs when MSDB has no AccountInfo table yet.

@@ -1,20 +1,7 @@
 #pragma once
 // The account database's stored procedures, as C++ routines that run on the
 // caller's connection (inside the caller's transaction when one is open) and
-// throw DbError on failure.
+// throw DbError on failure. The log procedure sits in the core, which the
+// rights check needs without reaching up into db/.
 
-#include "core/db/Connection.h"
-
-#include <QString>
-
-// The action-log text of a module's opening: " 进入" + caption + " 模块" (the
-// leaving line of the base form reads " 退出" + caption + " 模块").
-QString OpenLogText(const QString& caption);
-
-// Adds one line to the action log XTUserLog for the opening of a module: the
-// operator (UserNo receives what the caller passes, the operator's display name
-// at every window), the server's clock, the computer name and OpenLogText of the
-// caption. The module key is accepted for the callers' sake; the log has no
-// column for it. Texts longer than their columns are cut to fit.
-void P_InsertUserLog(Connection& c, const QString& caption, const QString& moduleNo, const QString& userNo,
-                     const QString& computer);
+#include "core/ModuleLog.h"

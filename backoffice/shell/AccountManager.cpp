@@ -80,8 +80,9 @@ AccountNameCheck CheckAccountNames(Connection& msdb, const QString& accountNameI
         return refuse(Bracketed(QStringLiteral("数据库名称")) + QStringLiteral("【%1】: ").arg(dbName) + why +
                           QStringLiteral(" (A-Z, a-z, 0-9, _; at most 63 bytes)"),
                       AccountNameField::DBName);
-    // A database of that name that no account names (a leftover) is not overwritten.
-    if (DatabaseExists(msdb, dbName))
+    // A database of that name that no account names is not overwritten, unless
+    // it is this program's own unfinished build (CreateAccount drops it).
+    if (DatabaseExists(msdb, dbName) && ClassifyLeftoverDatabase(msdb, dbName) != LeftoverDatabase::Unfinished)
         return refuse(TranslateText(QStringLiteral("已存在相同的数据名")), AccountNameField::DBName);
     return {};
 }
@@ -111,8 +112,14 @@ AccountRow CreateAccount(Connection& msdb, const NewAccountRequest& request, con
     const QString accountName = request.accountName.trimmed();
     const QString dbName = request.dbName.trimmed();
     RequireSafeDatabaseName(dbName);
-    if (DatabaseExists(msdb, dbName))
-        throw DbError(TranslateText(QStringLiteral("已存在相同的数据名")) + QStringLiteral(": ") + dbName);
+    if (DatabaseExists(msdb, dbName)) {
+        // An earlier attempt cut short (a crash) left its unfinished database:
+        // it holds nothing of anyone's, so it goes. Anything else, even an empty
+        // database someone else made, keeps the name.
+        if (ClassifyLeftoverDatabase(msdb, dbName) != LeftoverDatabase::Unfinished)
+            throw DbError(TranslateText(QStringLiteral("已存在相同的数据名")) + QStringLiteral(": ") + dbName);
+        DropDatabaseNamed(msdb, dbName);
+    }
 
     // 1. The database, complete and committed. From here on every failure
     //    drops it again: it is ours (it did not exist a moment ago).
@@ -121,7 +128,9 @@ AccountRow CreateAccount(Connection& msdb, const NewAccountRequest& request, con
         const QString target = SQLiteFileFor(dbName);
         const QString copy = target + QStringLiteral(".attaching");
         QFile::remove(copy);
-        if (!QFile::copy(request.dataFile, copy))
+        // Through the engine, not a bare file copy: a file in use keeps part of
+        // its data in its write-ahead log.
+        if (!SQLiteCopyFile(request.dataFile, copy))
             throw DbError(QStringLiteral("cannot copy %1").arg(request.dataFile));
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         const AdminResult checked = SQLiteCheckFile(copy);
@@ -131,14 +140,18 @@ AccountRow CreateAccount(Connection& msdb, const NewAccountRequest& request, con
         }
     } else if (request.source == AccountSource::Backup) {
         const AdminResult r =
-            msdb.isSQLite() ? SQLiteRestore(request.backupFile, SQLiteFileFor(dbName))
-                            : PgRestore(PgServerOf(msdb), request.backupFile, NormalizeDatabaseName(dbName));
+            msdb.isSQLite()
+                ? SQLiteRestore(request.backupFile, SQLiteFileFor(dbName), AccountRestoreCheck())
+                : PgRestore(PgServerOf(msdb), request.backupFile, NormalizeDatabaseName(dbName), AccountRestoreCheck());
         // A failed restore has removed its own partial copy; the name was free.
         if (!r.ok()) throw DbError(r.message);
     } else {
-        CreateAccountDatabase(msdb, dbName, request.source == AccountSource::Demo);
+        CreateAccountDatabase(msdb, dbName, request.source == AccountSource::Demo, true);
     }
     try {
+        // Until registered, the database is this attempt's unfinished work.
+        if (request.source == AccountSource::Attach || request.source == AccountSource::Backup)
+            MarkDatabaseUnfinished(msdb, dbName);
         AccountFaultPoint(QStringLiteral("create:filled"));
         // 2. The newest data version (an account restored from a backup keeps
         //    its own; the upgrade check handles it at its log-in).
@@ -153,6 +166,9 @@ AccountRow CreateAccount(Connection& msdb, const NewAccountRequest& request, con
             }
         }
         AccountFaultPoint(QStringLiteral("create:stamped"));
+        // Complete before the row: a crash between the two leaves an account
+        // that the next start registers again, never one it would drop.
+        MarkDatabaseComplete(msdb, dbName);
         // 3. The directory row, last: once it is committed the account exists.
         AccountRow row;
         row.accountNo = RegisterAccount(msdb, accountName, dbName, GetSQLDataFolder(msdb));
@@ -277,8 +293,8 @@ AdminResult RestoreAccount(Connection& c, const QString& dbName, const QString& 
     const bool embedded = c.isSQLite();
     const PgServer pg = PgServerOf(c);
     if (onIt) c.close();
-    AdminResult r = embedded ? SQLiteRestore(file, SQLiteFileFor(dbName))
-                             : PgRestore(pg, file, NormalizeDatabaseName(dbName));
+    AdminResult r = embedded ? SQLiteRestore(file, SQLiteFileFor(dbName), AccountRestoreCheck())
+                             : PgRestore(pg, file, NormalizeDatabaseName(dbName), AccountRestoreCheck());
     if (onIt) {
         QString error;
         if (!c.open(server, user, password, current, &error) && r.ok())

@@ -549,6 +549,12 @@ void TfrmMain::NXTChangeAccountClick() {
     QCoreApplication::exit(0);
 }
 
+void TfrmMain::EndWithoutAsking() {
+    m_closing = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
 void TfrmMain::N45Click() {
     close();
 }

@@ -65,6 +65,10 @@ class TfrmMain : public TfrmRoot {
     void NXTChangeUeserClick();
     void NXTChangeAccountClick();
     void N45Click();
+    // Ends the program without the exit question and without the exit line in
+    // the action log: after a restore the account is not the one the operator
+    // logged into, and nothing more may be written to it.
+    void EndWithoutAsking();
     void N30Click();
     void N28Click();
     void N55Click();

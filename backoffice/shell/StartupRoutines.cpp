@@ -39,10 +39,20 @@ bool CreateDefaultAccountIfMissing(Connection& msdb) {
     if (msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE AccountName=?"), {accountName}))
         return false;
 
-    // A leftover database of the same name that no account row names (an
-    // earlier start that stopped half-way) is not an account: build it anew.
-    if (DatabaseExists(msdb, dbName))
+    // A database of that name that no account row names. Only what this
+    // program left unfinished, or an empty database, is built anew; an account
+    // (its directory row lost) is registered again with its data; anything
+    // else is never touched.
+    if (DatabaseExists(msdb, dbName)) {
+        const LeftoverDatabase kind = ClassifyLeftoverDatabase(msdb, dbName);
+        if (kind == LeftoverDatabase::Account) {
+            RegisterAccount(msdb, accountName, dbName, GetSQLDataFolder(msdb));
+            return true;
+        }
+        if (!MayDropLeftover(kind))
+            throw DbError(LeftoverDatabaseText(dbName, kind));
         DropDatabaseNamed(msdb, dbName);
+    }
     // Created at the program's newest data version and registered only once
     // complete; a failure removes the database again (see AccountManager.h).
     NewAccountRequest request;

@@ -25,7 +25,10 @@ QString DefaultAccountName();
 // account of this edition yet and neither default name is taken. The
 // database is created empty, filled from the template in one transaction,
 // and registered only once complete; any failure drops it again and throws.
-// Returns true when an account was created.
+// A database of the default name that no row names is dropped only when it
+// is this program's unfinished build or empty; one holding an account is
+// registered again as it is, anything else is left alone (DbError says so).
+// Returns true when an account was created or registered again.
 bool CreateDefaultAccountIfMissing(Connection& msdb);
 
 // Registers a database as an account (the next AccountNo, edition 12,

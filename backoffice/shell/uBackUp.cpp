@@ -143,7 +143,16 @@ void TfrmBackUp::suibtackUpClick() {
 
 // ---- restore ---------------------------------------------------------------------------------
 
-std::function<void()> TfrmDataBaseRestore::restoredHook = []() { QCoreApplication::quit(); };
+std::function<void()> TfrmDataBaseRestore::restoredHook = []() {
+    // The main window closes without its question and writes no exit line
+    // into the restored account.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TfrmMain*>(w)) {
+            main->EndWithoutAsking();
+            return;
+        }
+    QCoreApplication::exit(0);
+};
 
 TfrmDataBaseRestore::TfrmDataBaseRestore(QWidget* owner)
     : TfrmRootDialog(owner, QStringLiteral("frmDataBaseRestore")) {

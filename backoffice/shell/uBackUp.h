@@ -41,7 +41,8 @@ class TfrmDataBaseRestore : public TfrmRootDialog {
     QProgressBar* pgbBackup = nullptr;
     QPushButton* suibtackUp = nullptr;
     FileChooser chooseFile;
-    // What a successful restore does at the end: the program is told to end.
+    // What a successful restore does at the end: the program ends without the
+    // exit question (TfrmMain::EndWithoutAsking).
     static std::function<void()> restoredHook;
 
   public slots:

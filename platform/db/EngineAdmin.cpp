@@ -14,9 +14,23 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 QAtomicInt g_adminCounter;
+
+AdminStepHook& stepHook() {
+    static AdminStepHook hook;
+    return hook;
+}
+void adminStep(const QString& step) {
+    if (stepHook()) stepHook()(step);
+}
+
+// The comment that marks a database this program is still building.
+const QString kUnfinishedComment = QStringLiteral("tessaly:unfinished");
 
 QString uniqueTag() {
     return QStringLiteral("%1_%2")
@@ -168,11 +182,12 @@ bool runTool(const QString& tool, const QStringList& args, const PgServer& s, QS
     }
     QProcess p;
     p.setProcessEnvironment(pgEnvironment(s));
-    p.start(program, args);
+    StartBoundToThisProgram(p, program, args);
     if (!p.waitForStarted()) {
         *error = QStringLiteral("%1 could not be started: %2").arg(tool, p.errorString());
         return false;
     }
+    adminStep(QStringLiteral("tool:started"));
     p.closeWriteChannel();
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -184,15 +199,41 @@ bool runTool(const QString& tool, const QStringList& args, const PgServer& s, QS
     return true;
 }
 
-bool openMaintenance(ScopedDb& s, const PgServer& server, QString* error) {
+bool openDatabase(ScopedDb& s, const PgServer& server, const QString& database, QString* error) {
     QSqlDatabase d = s.db();
     d.setHostName(server.host);
     d.setPort(server.port);
     d.setUserName(server.user.isEmpty() ? QStringLiteral("postgres") : server.user);
     d.setPassword(server.password);
-    d.setDatabaseName(QStringLiteral("postgres"));
+    d.setDatabaseName(database);
     d.setConnectOptions(QStringLiteral("connect_timeout=53"));
     return s.open(error);
+}
+
+bool openMaintenance(ScopedDb& s, const PgServer& server, QString* error) {
+    return openDatabase(s, server, QStringLiteral("postgres"), error);
+}
+
+// Drops the restore copies whose restore ended without finishing (a crash):
+// marked unfinished, and their owner's session lock is free because that
+// session is gone. A restore still running holds its lock and is left alone.
+void dropAbandonedRestores(ScopedDb& admin) {
+    QStringList abandoned;
+    {
+        QSqlQuery q(admin.db());
+        q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'tess\\_restore\\_%' "
+                                 "AND shobj_description(oid, 'pg_database') = ?"));
+        q.bindValue(0, kUnfinishedComment);
+        if (q.exec())
+            while (q.next())
+                abandoned << q.value(0).toString();
+    }
+    for (const QString& name : abandoned) {
+        if (!IsSafeIdentifier(name)) continue;
+        if (!admin.first(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?))"), {name}).toBool()) continue;
+        admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        admin.run(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {name});
+    }
 }
 
 QString engineName(Engine e) {
@@ -223,6 +264,18 @@ HeaderVerdict checkSQLiteHeader(const QString& file) {
 }
 
 } // namespace
+
+void SetAdminStepHook(AdminStepHook hook) { stepHook() = std::move(hook); }
+
+void StartBoundToThisProgram(QProcess& process, const QString& program, const QStringList& args) {
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent]() {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have died before the request took hold.
+        if (::getppid() != parent) ::_exit(127);
+    });
+    process.start(program, args);
+}
 
 BackupFormat DetectBackupFormat(const QString& file) {
     QFile f(file);
@@ -261,6 +314,11 @@ AdminResult SQLiteBackup(const QString& databaseFile, const QString& backupFile)
         return AdminResult::fail(AdminFailure::Failed, QStringLiteral("cannot write %1").arg(backupFile));
     }
     return AdminResult::success();
+}
+
+bool SQLiteCopyFile(const QString& from, const QString& to) {
+    if (DetectBackupFormat(from) == BackupFormat::SQLite) return SQLiteBackup(from, to).ok();
+    return QFile::copy(from, to);
 }
 
 bool SQLiteFileInUse(const QString& databaseFile, const QString& exceptConnection, QString* who) {
@@ -302,7 +360,7 @@ AdminResult SQLiteCheckFile(const QString& file) {
     return AdminResult::success();
 }
 
-AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile) {
+AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile, const RestoreVerifier& verify) {
     const BackupFormat format = DetectBackupFormat(backupFile);
     if (format == BackupFormat::PostgreSQL)
         return AdminResult::fail(AdminFailure::WrongEngine, WrongEngineMessage(format, Engine::SQLite));
@@ -310,12 +368,11 @@ AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile
         return AdminResult::fail(AdminFailure::NotABackup,
                                  QStringLiteral("%1 is not a database backup").arg(backupFile));
 
-    // 1. A complete, checked copy beside the database. A backup written by
-    // VACUUM INTO is a plain, self-contained database file: copying it is as
-    // good as rebuilding it and several times faster. Its header says how many
-    // pages it has, so a file cut short or padded is caught without reading
-    // every page; a file whose header cannot vouch for its size is rebuilt and
-    // checked page by page as before.
+    // 1. A complete copy beside the database. A backup written by VACUUM INTO
+    // is a plain, self-contained database file: copying it is as good as
+    // rebuilding it and several times faster. Its header says how many pages
+    // it has, so a file cut short or padded is refused at once; a file whose
+    // header cannot vouch for its size is rebuilt through the engine.
     const QString fresh = databaseFile + ".restoring";
     removeSQLiteFile(fresh);
     QString error;
@@ -330,40 +387,48 @@ AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile
             return AdminResult::fail(AdminFailure::Failed, QStringLiteral("the backup cannot be read: %1")
                                                                .arg(backupFile));
         }
-        // The schema must read back; a damaged catalogue fails here.
-        bool readable;
-        {
-            ScopedDb check(QStringLiteral("QSQLITE"));
-            readable = openSQLite(check, fresh, QStringLiteral("QSQLITE_OPEN_READONLY"), &error) &&
-                       check.first(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), {}, &error).isValid();
-        }
-        if (!readable) {
-            removeSQLiteFile(fresh);
-            return AdminResult::fail(AdminFailure::Failed,
-                                     QStringLiteral("the backup is damaged: %1").arg(error));
-        }
     } else {
-        {
-            ScopedDb src(QStringLiteral("QSQLITE"));
-            if (!openSQLite(src, backupFile, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"),
-                            &error) ||
-                !src.run(QStringLiteral("VACUUM INTO ?"), {fresh}, &error)) {
-                removeSQLiteFile(fresh);
-                return AdminResult::fail(AdminFailure::Failed,
-                                         QStringLiteral("the backup cannot be read: %1").arg(error));
-            }
-        }
-        const AdminResult checked = SQLiteCheckFile(fresh);
-        if (!checked.ok()) {
+        ScopedDb src(QStringLiteral("QSQLITE"));
+        if (!openSQLite(src, backupFile, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"),
+                        &error) ||
+            !src.run(QStringLiteral("VACUUM INTO ?"), {fresh}, &error)) {
             removeSQLiteFile(fresh);
             return AdminResult::fail(AdminFailure::Failed,
-                                     QStringLiteral("the backup is damaged: %1").arg(checked.message));
+                                     QStringLiteral("the backup cannot be read: %1").arg(error));
         }
     }
     QFile(fresh).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
-    // 2. The swap, while nobody else has the old file.
+    // 2. The engine's own check of every page, then the caller's check of
+    // what the copy holds. Nothing has been touched yet.
+    QString refusal;
+    AdminFailure refusalKind = AdminFailure::Failed;
+    {
+        ScopedDb check(QStringLiteral("QSQLITE"));
+        if (!openSQLite(check, fresh, QString(), &error)) {
+            refusal = QStringLiteral("the backup is damaged: %1").arg(error);
+        } else {
+            const QVariant verdict = check.first(QStringLiteral("PRAGMA quick_check"), {}, &error);
+            if (verdict.toString() != QLatin1String("ok")) {
+                refusal = QStringLiteral("the backup is damaged: %1")
+                              .arg(verdict.isValid() ? verdict.toString() : error);
+            } else if (verify) {
+                refusal = verify(check.db());
+                refusalKind = AdminFailure::NotABackup;
+            }
+        }
+    }
+    if (!refusal.isEmpty()) {
+        removeSQLiteFile(fresh);
+        return AdminResult::fail(refusalKind, refusal);
+    }
+    adminStep(QStringLiteral("restore:copied"));
+
+    // 3. The swap, while nobody else has the old file.
     if (!QFileInfo::exists(databaseFile)) {
+        // Whatever lies beside a missing file belongs to no database of ours.
+        for (const char* beside : {"-journal", "-wal", "-shm"})
+            QFile::remove(databaseFile + QLatin1String(beside));
         if (!replaceFile(fresh, databaseFile)) {
             removeSQLiteFile(fresh);
             return AdminResult::fail(AdminFailure::Failed,
@@ -377,16 +442,35 @@ AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile
         return AdminResult::fail(AdminFailure::InUse, who);
     }
     ScopedDb lock(QStringLiteral("QSQLITE"));
-    if (!takeExclusiveLock(lock, databaseFile, 1000, &error)) {
+    if (!openSQLite(lock, databaseFile, QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"), &error)) {
         removeSQLiteFile(fresh);
         return AdminResult::fail(AdminFailure::InUse, error);
     }
+    // The old file's write-ahead log would be read against the new file after
+    // the rename: fold it into the old file and leave WAL mode first, which
+    // the engine allows only when no other connection is on the file.
+    if (lock.first(QStringLiteral("PRAGMA journal_mode"), {}, &error).toString().toLower() ==
+        QLatin1String("wal")) {
+        const QString mode =
+            lock.first(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, &error).toString().toLower();
+        if (mode != QLatin1String("delete")) {
+            removeSQLiteFile(fresh);
+            return AdminResult::fail(AdminFailure::InUse,
+                                     error.isEmpty() ? QStringLiteral("the database is in use") : error);
+        }
+    }
+    if (!lock.run(QStringLiteral("BEGIN EXCLUSIVE"), {}, &error)) {
+        removeSQLiteFile(fresh);
+        return AdminResult::fail(AdminFailure::InUse, error);
+    }
+    for (const char* beside : {"-wal", "-shm"})
+        QFile::remove(databaseFile + QLatin1String(beside));
     if (!replaceFile(fresh, databaseFile)) {
         lock.run(QStringLiteral("ROLLBACK"));
         removeSQLiteFile(fresh);
         return AdminResult::fail(AdminFailure::Failed, QStringLiteral("cannot replace %1").arg(databaseFile));
     }
-    // The lock and the journal belong to the old file, which is gone now.
+    // The lock belongs to the old file, which is gone now; it wrote nothing.
     lock.run(QStringLiteral("ROLLBACK"));
     return AdminResult::success();
 }
@@ -432,7 +516,8 @@ AdminResult PgBackup(const PgServer& server, const QString& database, const QStr
     return AdminResult::success();
 }
 
-AdminResult PgRestore(const PgServer& server, const QString& backupFile, const QString& database) {
+AdminResult PgRestore(const PgServer& server, const QString& backupFile, const QString& database,
+                      const RestoreVerifier& verify) {
     const BackupFormat format = DetectBackupFormat(backupFile);
     if (format == BackupFormat::SQLite)
         return AdminResult::fail(AdminFailure::WrongEngine, WrongEngineMessage(format, Engine::PostgreSQL));
@@ -446,14 +531,21 @@ AdminResult PgRestore(const PgServer& server, const QString& backupFile, const Q
     ScopedDb admin(QStringLiteral("QPSQL"));
     QString error;
     if (!openMaintenance(admin, server, &error)) return AdminResult::fail(AdminFailure::Failed, error);
+    dropAbandonedRestores(admin);
 
-    // 1. Restore into a database of its own.
+    // 1. Restore into a database of its own, marked as unfinished and held by
+    // this session's lock for as long as the restore runs.
     const QString tag = uniqueTag();
     const QString fresh = QStringLiteral("tess_restore_") + tag;
-    if (!admin.run(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(fresh), {},
+    if (!admin.run(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {fresh}, &error) ||
+        !admin.run(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(fresh), {},
                    &error))
         return AdminResult::fail(AdminFailure::Failed, error);
     auto dropFresh = [&] { admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(fresh)); };
+    if (!admin.run(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(fresh, kUnfinishedComment), {}, &error)) {
+        dropFresh();
+        return AdminResult::fail(AdminFailure::Failed, error);
+    }
     QStringList args;
     args << pgConnectionArgs(server) << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges")
          << QStringLiteral("--exit-on-error") << QStringLiteral("--single-transaction")
@@ -462,13 +554,36 @@ AdminResult PgRestore(const PgServer& server, const QString& backupFile, const Q
         dropFresh();
         return AdminResult::fail(AdminFailure::Failed, error);
     }
+    // The caller's check of what the copy holds, before it replaces anything.
+    if (verify) {
+        QString refusal;
+        {
+            ScopedDb copy(QStringLiteral("QPSQL"));
+            if (!openDatabase(copy, server, fresh, &error))
+                refusal = error;
+            else
+                refusal = verify(copy.db());
+        }
+        if (!refusal.isEmpty()) {
+            dropFresh();
+            return AdminResult::fail(AdminFailure::NotABackup, refusal);
+        }
+    }
+    adminStep(QStringLiteral("restore:copied"));
 
-    // 2. Swap it in by renaming: both renames commit together or not at all.
+    // 2. Swap it in by renaming: the renames and the cleared mark commit
+    // together or not at all.
     const bool exists =
         admin.first(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {target}, &error)
             .isValid();
+    const QString clearMark = QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(target);
     if (!exists) {
-        if (!admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(fresh, target), {}, &error)) {
+        const bool renamed = admin.run(QStringLiteral("BEGIN")) &&
+                             admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(fresh, target), {},
+                                       &error) &&
+                             admin.run(clearMark, {}, &error) && admin.run(QStringLiteral("COMMIT"), {}, &error);
+        if (!renamed) {
+            admin.run(QStringLiteral("ROLLBACK"));
             dropFresh();
             return AdminResult::fail(AdminFailure::Failed, error);
         }
@@ -489,7 +604,7 @@ AdminResult PgRestore(const PgServer& server, const QString& backupFile, const Q
         admin.run(QStringLiteral("BEGIN")) &&
         admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(target, replaced), {}, &error) &&
         admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(fresh, target), {}, &error) &&
-        admin.run(QStringLiteral("COMMIT"), {}, &error);
+        admin.run(clearMark, {}, &error) && admin.run(QStringLiteral("COMMIT"), {}, &error);
     if (!swapped) {
         admin.run(QStringLiteral("ROLLBACK"));
         dropFresh();

@@ -23,7 +23,12 @@
 
 #include "platform/db/Dialect.h"
 
+class QProcess;
+
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 enum class BackupFormat { Unknown, SQLite, PostgreSQL };
 
@@ -50,13 +55,36 @@ struct AdminResult {
 // The clear text for a backup of the wrong engine ("made by PostgreSQL ...").
 QString WrongEngineMessage(BackupFormat made, Engine target);
 
+// What a restore checks in its complete copy, on an open connection to that
+// copy, before the copy replaces anything: empty when the copy may go in,
+// else the reason it is refused. (The caller knows what an account is.)
+using RestoreVerifier = std::function<QString(const QSqlDatabase& copy)>;
+
+// Tests stop an administration routine at a named step by blocking or throwing
+// from this hook: "restore:copied" (the restore's complete copy exists, nothing
+// is swapped yet), "tool:started" (pg_dump or pg_restore runs).
+using AdminStepHook = std::function<void(const QString& step)>;
+void SetAdminStepHook(AdminStepHook hook);
+
+// Starts a helper program so that it ends with this program, also when this
+// program is killed (the child asks the kernel for SIGKILL at its parent's death).
+void StartBoundToThisProgram(QProcess& process, const QString& program, const QStringList& args);
+
 // --- Embedded engine -------------------------------------------------------
 
 // Copies the database file into backupFile (replacing it only when complete).
 AdminResult SQLiteBackup(const QString& databaseFile, const QString& backupFile);
+// Copies a file that may be a live database: a database file through the
+// engine (its write-ahead log included), any other file byte by byte (for the
+// caller's check to refuse). False when nothing was written.
+bool SQLiteCopyFile(const QString& from, const QString& to);
 // Replaces (or creates) databaseFile from the backup; the old file stays
-// untouched unless the new one is complete and the old one is not in use.
-AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile);
+// untouched unless the new one is complete, passes the engine's own check
+// (PRAGMA quick_check) and the verifier, and the old one is not in use. The
+// old file's write-ahead log is folded in and removed before the swap, so no
+// log of the old file is ever read against the new one.
+AdminResult SQLiteRestore(const QString& backupFile, const QString& databaseFile,
+                          const RestoreVerifier& verify = {});
 // Opens the file read-only and runs the engine's integrity check.
 AdminResult SQLiteCheckFile(const QString& file);
 // True when the file is open in another connection of this process (except the
@@ -80,4 +108,8 @@ struct PgServer {
 QString PgToolPath(const QString& tool);
 
 AdminResult PgBackup(const PgServer& server, const QString& database, const QString& backupFile);
-AdminResult PgRestore(const PgServer& server, const QString& backupFile, const QString& database);
+// The restore goes into a database of its own, marked with the comment
+// "tessaly:unfinished"; a copy that a crash left behind (marked, no session on
+// it) is dropped by the next restore on the server.
+AdminResult PgRestore(const PgServer& server, const QString& backupFile, const QString& database,
+                      const RestoreVerifier& verify = {});

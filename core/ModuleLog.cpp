@@ -1,4 +1,4 @@
-#include "db/Procedures.h"
+#include "core/ModuleLog.h"
 
 namespace {
 // XTUserLog's column sizes.
