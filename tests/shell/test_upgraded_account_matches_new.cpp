@@ -8,6 +8,7 @@
 #include "backoffice/shell/AccountManager.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
+#include "backoffice/shell/uCreateAccount.h"
 #include "backoffice/shell/uUseAccount.h"
 #include "core/DMFM.h"
 #include "core/DbAdmin.h"
@@ -92,6 +93,12 @@ class UpgradedAccountTest : public DbTest {
         QObject::connect(&driver, &QTimer::timeout, [&]() {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* wizard = qobject_cast<TfrmUseAccount*>(w);
+                if (w->isVisible() && qobject_cast<TfrmCreateAccount*>(w)) {
+                    // The rebuild's account dialog (a structural version) is
+                    // not driven here: fail rather than wait for it.
+                    ADD_FAILURE() << "unexpected window " << w->objectName().toStdString();
+                    w->close();
+                }
                 if (!wizard || !wizard->isVisible()) continue;
                 if (wizard->page() == TfrmUseAccount::tbsSelectAccount) {
                     wizard->findChild<QPushButton*>("suibtNext")->click();
