@@ -1,4 +1,5 @@
 #include "db/AccountDatabase.h"
+#include "db/UpgradePackage.h"
 
 #include "platform/db/SqlScript.h"
 
@@ -69,6 +70,8 @@ void FillAccountDatabase(Connection& account, bool demo) {
     TransactionGuard tx(account);
     for (const QString& r : AccountScriptResources(demo))
         RunScriptText(account, ReadScriptResource(r));
+    // The template already has every later version's structure: it is born at the newest.
+    AppendVersionRows(account, ProgramVersionScripts());
     tx.commit();
 }
 
@@ -109,7 +112,11 @@ void EnsureMsdbDatabase(Connection& server) {
         CreateEmptyDatabase(server, MsdbName());
 }
 
-QString ProgramDataVersion() { return QStringLiteral("1.0"); }
+QString ProgramDataVersion() {
+    // The template's first version row (db/defaults/10_system.sql), raised by each version file.
+    const QList<VersionScript> versions = ProgramVersionScripts();
+    return versions.isEmpty() ? QStringLiteral("1.0") : versions.last().version;
+}
 
 namespace {
 const QString kUnfinishedComment = QStringLiteral("tessaly:unfinished");

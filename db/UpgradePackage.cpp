@@ -76,18 +76,48 @@ QList<VersionScript> ReadVersionScripts(const QString& folder) {
     return out;
 }
 
+QList<VersionScript> ProgramVersionScripts() {
+    return ReadVersionScripts(QStringLiteral(":/db/upgrade/versions"));
+}
+
+void AppendVersionRows(Connection& account, const QList<VersionScript>& versions) {
+    if (versions.isEmpty()) return;
+    qlonglong id = account.scalar(QStringLiteral("SELECT COALESCE(MAX(UpgradeID),0) FROM XTUpgrade")).toLongLong();
+    Decimal newest = Decimal::fromVariant(account.scalar(QStringLiteral("SELECT MAX(CurrVersion) FROM XTUpgrade")));
+    for (const VersionScript& v : versions) {
+        const Decimal version = Decimal::fromString(v.version);
+        if (version <= newest)
+            throw DbError(
+                QStringLiteral("the version %1 is not above the template's %2").arg(v.version, newest.toString()));
+        account.exec(QStringLiteral("INSERT INTO XTUpgrade(UpgradeID, CurrVersion, UpgradeDate, TableSQL, "
+                                    "ProceViewSQL, Description) VALUES(?,?,?,?,?,?)"),
+                     {++id, v.version, v.date.isEmpty() ? QVariant() : QVariant(v.date + QStringLiteral(" 00:00:00")),
+                      v.tableSql, v.proceViewSql, v.description});
+        newest = version;
+    }
+}
+
 void BuildUpgradePackage(const QString& output, const QString& versionsFolder) {
-    const QList<VersionScript> versions = ReadVersionScripts(versionsFolder);
+    const QList<VersionScript> versions =
+        versionsFolder.isEmpty() ? ProgramVersionScripts() : ReadVersionScripts(versionsFolder);
     const QString scratch = QStringLiteral("upgpkg_%1").arg(QCoreApplication::applicationPid());
     Connection server;
     QString error;
     if (!server.open(QString(), QString(), QString(), QString(), &error)) throw DbError(error);
     if (DatabaseExists(server, scratch)) DropDatabaseNamed(server, scratch);
-    CreateAccountDatabase(server, scratch, false);
+    CreateEmptyDatabase(server, scratch);
     const QString temporary = output + QStringLiteral(".building");
     try {
         Connection pkg;
         if (!pkg.open(QString(), QString(), QString(), scratch, &error)) throw DbError(error);
+        {
+            // The template's own scripts only: the version rows come from the
+            // folder named here, not from those compiled into this program.
+            TransactionGuard tx(pkg);
+            for (const QString& r : AccountScriptResources(false))
+                RunScriptText(pkg, ReadScriptResource(r));
+            tx.commit();
+        }
         QStringList keep;
         for (const QString& t : UpgradePackageTables())
             keep << t.toLower();
@@ -106,18 +136,7 @@ void BuildUpgradePackage(const QString& output, const QString& versionsFolder) {
             for (const QString& t : tables)
                 if (IsSafeIdentifier(t) && !keep.contains(t.toLower()))
                     pkg.exec(QStringLiteral("DROP TABLE %1").arg(t));
-            qlonglong id = pkg.scalar(QStringLiteral("SELECT COALESCE(MAX(UpgradeID),0) FROM XTUpgrade")).toLongLong();
-            const Decimal newest =
-                Decimal::fromVariant(pkg.scalar(QStringLiteral("SELECT MAX(CurrVersion) FROM XTUpgrade")));
-            for (const VersionScript& v : versions) {
-                if (Decimal::fromString(v.version) <= newest)
-                    throw DbError(QStringLiteral("the version %1 is not above the template's %2")
-                                      .arg(v.version, newest.toString()));
-                pkg.exec(QStringLiteral("INSERT INTO XTUpgrade(UpgradeID, CurrVersion, UpgradeDate, TableSQL, "
-                                        "ProceViewSQL, Description) VALUES(?,?,?,?,?,?)"),
-                         {++id, v.version, v.date.isEmpty() ? QVariant() : QVariant(v.date + " 00:00:00"),
-                          v.tableSql, v.proceViewSql, v.description});
-            }
+            AppendVersionRows(pkg, versions);
             tx.commit();
         }
         QFile::remove(temporary);

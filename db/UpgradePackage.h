@@ -37,10 +37,17 @@ struct VersionScript {
 VersionScript ParseVersionScript(const QString& text, const QString& fallbackVersion);
 // The version files of a folder, lowest version first (none when the folder is missing).
 QList<VersionScript> ReadVersionScripts(const QString& folder);
+// The version files of db/upgrade/versions compiled into the program, lowest first.
+QList<VersionScript> ProgramVersionScripts();
+// Appends one XTUpgrade row per version (scripts, date and description), so
+// the account says it is at the newest of them. Each version must lie above
+// the account's newest; throws DbError otherwise. No transaction of its own.
+void AppendVersionRows(Connection& account, const QList<VersionScript>& versions);
 
-// Builds the package file: the template is created in a scratch database of
+// Builds the package file: the template's scripts fill a scratch database of
 // the embedded engine in the current data folder, everything but the package's
-// tables is dropped, the versions of the folder are appended to XTUpgrade,
-// and the result is written to `output` (replacing it only when complete).
+// tables is dropped, the versions of the folder (none named: those compiled
+// into this program) are appended to XTUpgrade, and the result is written to
+// `output` (replacing it only when complete).
 // Throws DbError.
 void BuildUpgradePackage(const QString& output, const QString& versionsFolder);

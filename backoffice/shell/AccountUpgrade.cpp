@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -21,13 +22,17 @@ QString& packagePathOverride() {
 
 // The system tables the upgrade replaces, in the order they are emptied
 // (children of the module tree before the tree) and then refilled (reversed).
-const char* const kReplacedFirst[] = {"XTFCondition"};
+const char* const kReplacedFirst[] = {"XTFCondition", "XTFConditionE"};
 const char* const kEmptied[] = {"XTSqlField", "XTSqlFieldE",  "XTSqlData",     "XTSqlDataE",
                                 "XTModule",   "XTModuleE",    "XTGroupRight",  "XTSysRight",
                                 "XTModuleGroup", "XTModuleGroupE"};
 const char* const kFilled[] = {"XTModuleGroup", "XTModuleGroupE", "XTSysRight", "XTGroupRight", "XTModuleE",
                                "XTModule",      "XTSqlData",      "XTSqlDataE", "XTSqlField",   "XTSqlFieldE"};
 const char* const kReplacedLast[] = {"XTTables", "XTUpgrade"};
+// Tables whose rows come from the template but whose rows the account changes
+// afterwards (JBBill keeps the running numbers): the package's rows that the
+// account lacks are added, the account's own stay as they are.
+const char* const kMerged[] = {"JBBill", "XTSetField"};
 
 // Replaces the account's rows of the table with the package's. A table the
 // package does not carry is left alone; one the account lacks fails the upgrade.
@@ -41,6 +46,53 @@ void fillRows(Connection& account, Connection& package, const QString& table) {
     if (!account.hasTable(table))
         throw DbError(QStringLiteral("the account has no table %1").arg(table));
     CopyTableRows(package, account, table, Condition(), table);
+}
+
+void mergeMissingRows(Connection& account, Connection& package, const QString& table) {
+    if (!package.hasTable(table)) return;
+    if (!account.hasTable(table))
+        throw DbError(QStringLiteral("the account has no table %1").arg(table));
+    // The package is an embedded database: its catalogue names the key.
+    QList<QPair<int, QString>> keyed;
+    {
+        QSqlQuery q = package.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (q.next())
+            if (q.value(5).toInt() > 0) keyed << qMakePair(q.value(5).toInt(), q.value(1).toString());
+    }
+    std::sort(keyed.begin(), keyed.end());
+    QStringList key;
+    for (const auto& k : keyed)
+        key << k.second;
+    if (key.isEmpty()) return; // without a key no row can be told missing
+    QStringList columns;
+    const QStringList accountColumns = account.columns(table);
+    for (const QString& c : package.columns(table))
+        if (IsSafeIdentifier(c) && accountColumns.contains(c, Qt::CaseInsensitive)) columns << c;
+    QStringList where, marks;
+    QList<int> keyAt;
+    for (const QString& k : key) {
+        int at = -1;
+        for (int i = 0; i < columns.size() && at < 0; ++i)
+            if (columns[i].compare(k, Qt::CaseInsensitive) == 0) at = i;
+        if (at < 0) return;
+        keyAt << at;
+        where << k + QStringLiteral("=?");
+    }
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString exists =
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND ")));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, columns.join(','), marks.join(','));
+    QSqlQuery rows = package.query(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(','), table));
+    while (rows.next()) {
+        QVariantList values, keyValues;
+        for (int i = 0; i < columns.size(); ++i)
+            values << rows.value(i);
+        for (int at : keyAt)
+            keyValues << values[at];
+        if (!account.exists(exists, keyValues)) account.exec(insert, values);
+    }
 }
 } // namespace
 
@@ -183,6 +235,8 @@ void UpgradeAccountInPlace(Connection& account, Connection& package, const Upgra
             replaceRows(account, package, QLatin1String(t));
             fillRows(account, package, QLatin1String(t));
         }
+        for (const char* t : kMerged)
+            mergeMissingRows(account, package, QLatin1String(t));
         AccountFaultPoint(QStringLiteral("upgrade:tables"));
         MergeReportTemplates(package, account);
         tx.commit();

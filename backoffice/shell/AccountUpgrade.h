@@ -60,9 +60,11 @@ UpgradePlan PlanAccountUpgrade(Connection& account, Connection& package);
 
 // The upgrade in place, in one transaction on the account: each newer
 // version's table script and view script, lowest version first, then the
-// package's system tables replace the account's (XTFCondition, the dictionary,
-// modules, module groups, rights, XTTables, XTUpgrade; each one the package
-// carries), then the package's print templates are merged into the account's.
+// package's system tables replace the account's (XTFCondition and its English
+// twin, the dictionary, modules, module groups, rights, XTTables, XTUpgrade;
+// each one the package carries), the package's rows of JBBill and XTSetField
+// that the account lacks are added (its own, with their running numbers, stay),
+// then the package's print templates are merged into the account's.
 // The scripts run first so that the system rows are copied into tables that
 // already have the newest columns. Throws DbError ("升级表结构时发生错误！" or
 // "升级存储过程和视图时发生错误！" with the database's text, or the database's

@@ -2,6 +2,7 @@
 
 #include "core/DbAdmin.h"
 #include "core/Messages.h"
+#include "core/db/Decimal.h"
 #include "db/AccountDatabase.h"
 #include "platform/db/EngineAdmin.h"
 
@@ -312,8 +313,8 @@ TEST_P(DbAdminTest, DataFolderVersionAndProbe) {
     else
         EXPECT_EQ(GetSQLDataFolder(conn()), QString());
 
-    EXPECT_EQ(GetDataVersion(conn()), "1");
-    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(?, ?)", {2, "3.5"});
+    EXPECT_EQ(Decimal::fromString(GetDataVersion(conn())), Decimal::fromString(ProgramDataVersion()));
+    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(?, ?)", {100, "3.5"});
     EXPECT_EQ(GetDataVersion(conn()), "3.5");
     conn().exec("DELETE FROM XTUpgrade");
     EXPECT_EQ(GetDataVersion(conn()), QString());
@@ -451,7 +452,7 @@ TEST_P(DbAdminTest, CopyAccountDataReplacesBaseDataAndLeavesVersionsAlone) {
     conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName) VALUES('002','clerk','Clerk')");
     conn().exec(
         "INSERT INTO XTUserLog(UserNo, ActionContent) VALUES('Administrator','a'),('Administrator','b')");
-    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(2, 1.5)");
+    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(100, 1.5)");
     conn().exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName) VALUES('m1','01','Source template')");
 
     const QString destDb = makeAccount();
@@ -468,7 +469,8 @@ TEST_P(DbAdminTest, CopyAccountDataReplacesBaseDataAndLeavesVersionsAlone) {
     EXPECT_EQ(dest->scalar("SELECT COUNT(*) FROM JBUser").toInt(), 2);
     EXPECT_EQ(dest->scalar("SELECT COUNT(*) FROM XTUserLog").toInt(), 2);
     EXPECT_EQ(dest->scalar("SELECT COUNT(*) FROM KHBStatus").toInt(), 0); // emptied, the source has none
-    EXPECT_EQ(GetDataVersion(*dest), "1");                                // XTUpgrade is never copied
+    // XTUpgrade is never copied: the new account stays at the program's version.
+    EXPECT_EQ(Decimal::fromString(GetDataVersion(*dest)), Decimal::fromString(ProgramDataVersion()));
     EXPECT_EQ(dest->scalar("SELECT COUNT(*) FROM XTSysRight").toInt(), sysRights);
     EXPECT_TRUE(dest->exists("SELECT 1 FROM XTReport WHERE ReportName='Source template'"));
     // Numbered rows go on after the copied numbers.

@@ -32,7 +32,7 @@ struct InjectFault {
     int hits = 0;
 };
 
-// The package built from db/ (the template's versions only), once per process.
+// The package built from db/ with the program's own versions (as the one beside the program), once per process.
 QString BaseUpgradePackage();
 // Every row of the table as text, in a stable order.
 QStringList DumpTable(Connection& c, const QString& table);

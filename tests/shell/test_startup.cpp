@@ -345,9 +345,9 @@ TEST_P(StartupRoutinesTest, AnEditionTwelveAccountOfAnyNameStopsTheDefault) {
 TEST_P(StartupRoutinesTest, DataVersionCheck) {
     QString message;
     EXPECT_EQ(CheckAccountDataVersion(conn(), &message), 1);
-    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(2, 0.5)");
+    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(100, 0.5)");
     EXPECT_EQ(CheckAccountDataVersion(conn(), &message), 1); // the largest version counts
-    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(3, 2.5)");
+    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(101, 2.5)");
     EXPECT_EQ(CheckAccountDataVersion(conn(), &message), 0);
     EXPECT_FALSE(message.isEmpty());
 }

@@ -30,6 +30,10 @@ class AccountUpgradeTest : public DbTest {
         pkg().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion, TableSQL, ProceViewSQL) VALUES(?,?,?,?)",
                    {id, version, tableSql, viewSql});
     }
+    // A version a little above the program's own (the template's accounts are born at it).
+    static QString later(const char* step) {
+        return (Decimal::fromString(ProgramDataVersion()) + Decimal::fromString(QLatin1String(step))).toString();
+    }
     bool hasColumn(const QString& table, const QString& column) {
         conn().clearColumnCache();
         for (const QString& c : conn().columns(table))
@@ -109,15 +113,15 @@ TEST_P(AccountUpgradeTest, PlansByTheWholeNumberPart) {
 }
 
 TEST_P(AccountUpgradeTest, InPlaceRunsEveryVersionAndReplacesTheSystemTables) {
-    addVersion("1.3", "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
-    addVersion("1.5", "", "CREATE VIEW V_T AS SELECT GoodsNo, X FROM JBGoods;");
+    addVersion(later("0.01"), "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
+    addVersion(later("0.02"), "", "CREATE VIEW V_T AS SELECT GoodsNo, X FROM JBGoods;");
     pkg().exec("UPDATE XTSqlData SET Name='新名字'");
     pkg().exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName) VALUES('frmX', '01', '包模板')");
     conn().exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName) VALUES('frmX', '01', '自己的模板')");
     const UpgradePlan plan = PlanAccountUpgrade(conn(), pkg());
     ASSERT_EQ(plan.kind, UpgradeKind::InPlace);
     UpgradeAccountInPlace(conn(), pkg(), plan);
-    EXPECT_EQ(GetDataVersion(conn()), "1.5");
+    EXPECT_EQ(GetDataVersion(conn()), later("0.02"));
     EXPECT_TRUE(hasColumn("JBGoods", "X"));
     EXPECT_TRUE(ObjectExists(conn(), QString(), "V_T"));
     EXPECT_EQ(DumpTable(conn(), "XTSqlData"), DumpTable(pkg(), "XTSqlData"));
@@ -130,10 +134,11 @@ TEST_P(AccountUpgradeTest, InPlaceRunsEveryVersionAndReplacesTheSystemTables) {
 }
 
 TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
-    addVersion("1.3", "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
-    addVersion("1.5", "", "CREATE VIEW V_T AS SELECT GoodsNo FROM NoSuchTable;");
+    addVersion(later("0.01"), "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
+    addVersion(later("0.02"), "", "CREATE VIEW V_T AS SELECT GoodsNo FROM NoSuchTable;");
     pkg().exec("UPDATE XTSqlData SET Name='新名字'");
     const QStringList before = DumpTable(conn(), "XTSqlData");
+    const QString version = GetDataVersion(conn());
     const UpgradePlan plan = PlanAccountUpgrade(conn(), pkg());
     try {
         UpgradeAccountInPlace(conn(), pkg(), plan);
@@ -142,7 +147,7 @@ TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
         EXPECT_TRUE(e.message().startsWith("升级存储过程和视图时发生错误！")) << e.message().toStdString();
     }
     const auto unchanged = [&](const char* what) {
-        EXPECT_EQ(GetDataVersion(conn()), "1") << what;
+        EXPECT_EQ(GetDataVersion(conn()), version) << what;
         EXPECT_FALSE(hasColumn("JBGoods", "X")) << what;
         EXPECT_EQ(DumpTable(conn(), "XTSqlData"), before) << what;
     };
@@ -150,7 +155,8 @@ TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
 
     // A good package failing after the scripts, or after the system tables.
     pkg().exec("UPDATE XTUpgrade SET ProceViewSQL='CREATE VIEW V_T AS SELECT GoodsNo FROM JBGoods;' "
-               "WHERE CurrVersion > 1.4");
+               "WHERE CurrVersion = ?",
+               {later("0.02")});
     const UpgradePlan good = PlanAccountUpgrade(conn(), pkg());
     for (const QString step : {"upgrade:scripts", "upgrade:tables"}) {
         InjectFault fault(step);
@@ -159,7 +165,7 @@ TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
         EXPECT_FALSE(ObjectExists(conn(), QString(), "V_T"));
     }
     // A table script that fails names its part.
-    addVersion("1.7", "ALTER TABLE NoSuchTable ADD COLUMN Y INTEGER;");
+    addVersion(later("0.03"), "ALTER TABLE NoSuchTable ADD COLUMN Y INTEGER;");
     try {
         UpgradeAccountInPlace(conn(), pkg(), PlanAccountUpgrade(conn(), pkg()));
         ADD_FAILURE();
@@ -171,7 +177,7 @@ TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
 
 TEST_P(AccountUpgradeTest, ColumnChangeRecipeRunsInsideTheUpgrade) {
     conn().exec("INSERT INTO XTBackUpRun(Slot, Message) VALUES('2026-01-01 08:00:00', 'kept')");
-    addVersion("1.1", "ALTER TABLE XTBackUpRun ADD COLUMN Message_new TEXT;\n"
+    addVersion(later("0.01"), "ALTER TABLE XTBackUpRun ADD COLUMN Message_new TEXT;\n"
                       "UPDATE XTBackUpRun SET Message_new = Message;\n"
                       "ALTER TABLE XTBackUpRun DROP COLUMN Message;\n"
                       "ALTER TABLE XTBackUpRun RENAME COLUMN Message_new TO Message;\n");

@@ -1,6 +1,7 @@
 #include "tests/support/TestDb.h"
 
 #include "db/AccountDatabase.h"
+#include "db/UpgradePackage.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,6 +21,9 @@ QString scriptsHash() {
         h.addData(r.toUtf8());
         h.addData(ReadScriptResource(r).toUtf8());
     }
+    // A new account also carries the version rows of the program's upgrade steps.
+    for (const VersionScript& v : ProgramVersionScripts())
+        h.addData((v.version + v.date + v.description + v.tableSql + v.proceViewSql).toUtf8());
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
