@@ -5,7 +5,10 @@
 #include "core/PhraseTable.h"
 #include "core/db/DataSet.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
@@ -290,4 +293,31 @@ QString PhraseKey(int row) {
 QString PhraseEnglish(int row) {
     if (row < 0 || row >= kPhraseTableSize) return QString();
     return Index().english[row];
+}
+
+bool UseQtTranslations(int language) {
+    // One translator for the process, installed or removed as the language changes.
+    static QTranslator* qtChinese = nullptr;
+    static bool installed = false;
+    if (!QCoreApplication::instance()) return false;
+    if (language == 0) {
+        if (!qtChinese) {
+            auto* translator = new QTranslator(QCoreApplication::instance());
+            if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                delete translator; // Qt's translations are not installed: Qt stays English
+                return false;
+            }
+            qtChinese = translator;
+            QObject::connect(qtChinese, &QObject::destroyed, [] {
+                qtChinese = nullptr;
+                installed = false;
+            });
+        }
+        if (!installed) installed = QCoreApplication::installTranslator(qtChinese);
+        return installed;
+    }
+    if (qtChinese && installed) QCoreApplication::removeTranslator(qtChinese);
+    installed = false;
+    return false;
 }

@@ -29,6 +29,12 @@ void TranslateSubjectClasses(DataSet& ds, const QString& fieldNames);
 void TranslateIncomeTypes(DataSet& ds, const QString& fieldNames);
 void TranslateAdminName(DataSet& ds, const QString& fieldNames);
 
+// Qt's own texts (file dialogs, standard buttons) follow the program's
+// language: Qt's Chinese translation (qtbase_zh_CN from Qt's translations
+// folder) in Chinese (0), none in English (1), where Qt speaks English.
+// Returns whether Qt's Chinese translation is now installed.
+bool UseQtTranslations(int language);
+
 // The number of rows of the phrase table (2,108) and one row, for tests.
 int PhraseCount();
 QString PhraseKey(int row);

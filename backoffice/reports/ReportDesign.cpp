@@ -1,4 +1,5 @@
 #include "backoffice/reports/ReportDesign.h"
+#include "platform/report/ReportTexts.h"
 
 #include "backoffice/reports/FormReport.h"
 #include "backoffice/reports/PrintTemplateStore.h"
@@ -14,6 +15,8 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +79,7 @@ QVector<GridColumn> TemplateColumns() {
 }
 
 QString FileFilter() {
-    return TranslateText(QStringLiteral("打印报表")) + QStringLiteral("(*.frf)");
+    return ReportText("打印报表") + QStringLiteral("(*.frf)");
 }
 
 // A template to start from when nothing is copied: the name as a title on
@@ -116,7 +119,24 @@ ReportDesignerDialog::ReportDesignerDialog(QWidget* parent) : QDialog(parent) {
     m_designer = new ReportDesigner(this);
     layout->addWidget(m_designer);
     connect(m_designer, &ReportDesigner::saveRequested, this, [this]() { save(); });
-    resize(1100, 760);
+    fitToScreen();
+}
+
+// The designer takes its natural size where the screen has room for it and
+// the screen's free area less the window frame where not, so on a 1366x768
+// screen with a panel the whole window, title bar and buttons, stays in view.
+void ReportDesignerDialog::fitToScreen() {
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1100, 760);
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    constexpr int kFrameWidth = 16, kFrameHeight = 48; // borders and title bar of the window manager
+    const QSize size(qMin(1100, room.width() - kFrameWidth), qMin(760, room.height() - kFrameHeight));
+    resize(size);
+    move(room.left() + (room.width() - size.width() - kFrameWidth) / 2,
+         room.top() + (room.height() - size.height() - kFrameHeight) / 2);
 }
 
 bool ReportDesignerDialog::save() {
@@ -166,7 +186,7 @@ void TfrmRepNameInPut::btOKClick() {
 }
 
 TfrmReptModel::TfrmReptModel(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("frmReptModel")) {
-    setWindowTitle(QStringLiteral("选择模板"));
+    setWindowTitle(ReportText("选择模板"));
     dtsModel = new DataSet(this);
     dtsModel->setObjectName(QStringLiteral("dtsModel"));
     auto* layout = new QVBoxLayout(this);
@@ -355,7 +375,7 @@ void TfrmReportDesign::addTemplate(const QString& name, const QString& modelNo) 
             ShowError(QStringLiteral("存取数据库错误！"), e.message());
             return;
         } catch (const ReportFormatError& e) {
-            ShowError(QStringLiteral("打印失败！"), QString::fromUtf8(e.what()));
+            ShowError(ReportText("打印失败！"), QString::fromUtf8(e.what()));
             return;
         }
     }
@@ -386,7 +406,7 @@ void TfrmReportDesign::designCurrent() {
         ShowError(QStringLiteral("存取数据库错误！"), e.message());
         return;
     } catch (const ReportFormatError& e) {
-        ShowError(QStringLiteral("打印失败！"), QString::fromUtf8(e.what()));
+        ShowError(ReportText("打印失败！"), QString::fromUtf8(e.what()));
         return;
     }
     openDesigner(layout, reportNo, name);
@@ -455,13 +475,13 @@ void TfrmReportDesign::deleteCurrent() {
         ShowInfo(QStringLiteral("系统默认样式不能删除"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("您确实要删除该报表吗？"))) return;
+    if (!AskYesNo(ReportText("您确实要删除该报表吗？"))) return;
     try {
         DeletePrintTemplate(FormConnection(), strPrintModule, reportNo);
     } catch (const PrintTemplateRefused& e) {
         ShowInfo(e.message());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("删除失败！"), e.message());
+        ShowError(ReportText("删除失败！"), e.message());
     }
     RefreshTemplates();
 }
@@ -483,13 +503,13 @@ bool TfrmReportDesign::exportCurrent(const QString& chosenFile) {
         }
         ExportPrintTemplate(stored->report, fileName);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("导出失败！"), e.message());
+        ShowError(ReportText("导出失败！"), e.message());
         return false;
     } catch (const PrintTemplateRefused& e) {
-        ShowError(QStringLiteral("导出失败！"), fileName + QStringLiteral(": ") + e.message());
+        ShowError(ReportText("导出失败！"), fileName + QStringLiteral(": ") + e.message());
         return false;
     }
-    ShowInfo(QStringLiteral("导出成功！"));
+    ShowInfo(ReportText("导出成功！"));
     return true;
 }
 
@@ -499,13 +519,13 @@ bool TfrmReportDesign::importFile(const QString& filePath) {
         RefreshTemplates(added.reportNo);
         return true;
     } catch (const ReportFormatError& e) {
-        ShowError(QStringLiteral("导入失败！"), TranslateText(QStringLiteral("该文件不是打印报表文件。")) +
+        ShowError(ReportText("导入失败！"), ReportText("该文件不是打印报表文件。") +
                                                     QLatin1Char('\n') + QFileInfo(filePath).fileName() +
                                                     QStringLiteral(": ") + QString::fromUtf8(e.what()));
     } catch (const PrintTemplateRefused& e) {
-        ShowError(QStringLiteral("导入失败！"), filePath + QStringLiteral(": ") + e.message());
+        ShowError(ReportText("导入失败！"), filePath + QStringLiteral(": ") + e.message());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("导入失败！"), e.message());
+        ShowError(ReportText("导入失败！"), e.message());
     }
     return false;
 }

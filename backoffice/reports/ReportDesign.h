@@ -46,6 +46,7 @@ class ReportDesignerDialog : public QDialog {
 
   private:
     bool mayClose();
+    void fitToScreen();
     ReportDesigner* m_designer = nullptr;
 };
 

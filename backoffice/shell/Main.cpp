@@ -10,6 +10,7 @@
 #include "backoffice/retail/uOARec.h"
 #include "backoffice/shell/StartupRoutines.h"
 #include "backoffice/shell/uCreateAccount.h"
+#include "backoffice/shell/uLogoImage.h"
 #include "backoffice/shell/uSplash.h"
 #include "backoffice/shell/uUseAccount.h"
 #include "core/DMFM.h"
@@ -25,6 +26,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,6 +36,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -56,8 +59,12 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent, QStringLiteral("frmMain")
     layout->setMenuBar(suiMainMenu1);
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
-    m_mdi->setBackground(QColor(0x3a, 0x5f, 0x8a));
     layout->addWidget(m_mdi, 1);
+    // The logo holder keeps the program's pictures; its background fills the
+    // area behind the module windows, stretched to the area's size.
+    frmLogoImage = new TfrmLogoImage(this);
+    Image1 = TfrmLogoImage::pictureOf(frmLogoImage->imgKelan_Background);
+    applyBackground();
     suiStatusBar1 = new QStatusBar(this);
     suiStatusBar1->setObjectName(QStringLiteral("suiStatusBar1"));
     const int widths[4] = {180, 280, 160, 160};
@@ -95,7 +102,18 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent, QStringLiteral("frmMain")
     m_splitButton->hide();
     connect(m_splitButton, &QToolButton::clicked, this, &TfrmMain::SplitFormsClick);
     m_mdi->installEventFilter(this);
+    m_mdi->viewport()->installEventFilter(this);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this]() { updateCaption(); });
+}
+
+void TfrmMain::applyBackground() {
+    const QSize room = m_mdi->viewport()->size();
+    if (Image1.isNull() || room.isEmpty()) {
+        m_mdi->setBackground(QColor(0x3a, 0x5f, 0x8a));
+        return;
+    }
+    if (m_mdi->background().texture().size() == room) return;
+    m_mdi->setBackground(QBrush(Image1.scaled(room, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool TfrmMain::tabbedMode() const {
@@ -136,6 +154,7 @@ void TfrmMain::placeSplitButton() {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_mdi && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
         placeSplitButton();
+    if (watched == m_mdi->viewport() && e->type() == QEvent::Resize) applyBackground();
     if (auto* tabs = qobject_cast<QTabBar*>(watched)) {
         // A middle click closes the tab under the mouse.
         if (e->type() == QEvent::MouseButtonRelease &&
@@ -589,24 +608,49 @@ QString programFolder() {
 }
 
 // Programs named in ConfigServer.ini, section "Programs"; a missing program is said so.
-void startProgram(const QString& key, const QString& fallback) {
+void startProgram(const QString& key, const QString& fallback, const QString& caption = QString()) {
     QString program = ReadIniString(strIniFileName, QStringLiteral("Programs"), key);
     if (program.isEmpty()) program = fallback;
-    if (!QProcess::startDetached(program, {}))
-        ShowError(TranslateText(QStringLiteral("文件不存在")) + ": " + program);
+    const QString found = program.contains(QLatin1Char('/')) ? (QFileInfo(program).isExecutable() ? program : QString())
+                                                              : QStandardPaths::findExecutable(program);
+    if (found.isEmpty() || !QProcess::startDetached(found, {})) {
+        const QString prefix = caption.isEmpty() ? QString() : caption + QStringLiteral(": ");
+        ShowError(prefix + TranslateText(QStringLiteral("文件")) + QStringLiteral("【") + program +
+                  QStringLiteral("】") + TranslateText(QStringLiteral("不存在。")));
+    }
+}
+
+// Writes the shipped help pages (both languages, they link to each other)
+// into the data folder, afresh so a new build's pages replace the old, and
+// returns the page of the language.
+QString writeHelpPages(int language) {
+    const QString folder = DataFolder() + QStringLiteral("/help");
+    QDir().mkpath(folder);
+    for (const char* name : {"tessaly-help-zh.html", "tessaly-help-en.html"}) {
+        const QString page = folder + QLatin1Char('/') + QLatin1String(name);
+        QFile::remove(page);
+        QFile::copy(QStringLiteral(":/shell/") + QLatin1String(name), page);
+        QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return folder + (language != 0 ? QStringLiteral("/tessaly-help-en.html") : QStringLiteral("/tessaly-help-zh.html"));
 }
 } // namespace
 
+// The desktop calculator that scripts/install-deps.sh installs, unless
+// ConfigServer.ini names another.
 void TfrmMain::N55Click() {
-    startProgram(QStringLiteral("Calculator"), QStringLiteral("gnome-calculator"));
+    startProgram(QStringLiteral("Calculator"), QStringLiteral("galculator"), TranslateText(QStringLiteral("计算器")));
 }
 
+// Our own help page, in the operator's language, in the desktop's browser.
 void TfrmMain::NHelpDocunmentClick() {
-    const QString file =
-        programFolder() + (intLanguage != 0 ? QStringLiteral("/Korvan Software Instruction.chm")
-                                            : QStringLiteral("/Korvan说明书.chm"));
-    if (qEnvironmentVariableIsEmpty("TESSALY_NO_BROWSER"))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const QString page = writeHelpPages(intLanguage);
+    if (!QFile::exists(page)) {
+        ShowError(TranslateText(QStringLiteral("文件")) + QStringLiteral("【") + page + QStringLiteral("】") +
+                  TranslateText(QStringLiteral("不存在。")));
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("TESSALY_NO_BROWSER")) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
 void TfrmMain::N57Click() {

@@ -8,6 +8,7 @@
 #include "core/ui/Root.h"
 
 #include <QDateTime>
+#include <QPixmap>
 
 struct MenuItemDef;
 class QAction;
@@ -52,6 +53,9 @@ class TfrmMain : public TfrmRoot {
     QMenuBar* suiMainMenu1 = nullptr;
     QTimer* Timer1 = nullptr; // internal messages
     QTimer* Timer2 = nullptr; // timed retail day closing
+    // The picture behind the module windows (the logo holder's background),
+    // drawn stretched over the whole area.
+    QPixmap Image1;
 
     // Milliseconds the splash stays after the first connection (tests set 0).
     static int splashMilliseconds;
@@ -102,6 +106,7 @@ class TfrmMain : public TfrmRoot {
     void closeGuideAndDesktop();
     void placeSplitButton();
     void updateCaption();
+    void applyBackground();
     QMdiArea* m_mdi = nullptr;
     QLabel* m_panels[4] = {};
     QToolButton* m_splitButton = nullptr;

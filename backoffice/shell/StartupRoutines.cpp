@@ -156,6 +156,7 @@ void ApplyLogin(Connection& account, const OperatorRow& who, int language) {
     SetClientRightCondition(right.condition);
     strClientRightWhere = right.text;
     intLanguage = language == 1 ? 1 : 0;
+    UseQtTranslations(intLanguage); // Qt's own dialogs speak the operator's language too
     strAppTitleText = TranslateText(strAppTitle);
 }
 

@@ -1,8 +1,11 @@
 #include "backoffice/shell/TessalyProgram.h"
 
+#include "backoffice/reports/TemplatePrinting.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/Reconnect.h"
 #include "core/DMFM.h"
+#include "core/Globals.h"
+#include "core/Language.h"
 #include "core/ui/uMessageBoxDialog.h"
 
 #include <QApplication>
@@ -18,8 +21,16 @@ int RunTessaly() {
         f.setPointSize(10);
         QApplication::setFont(f);
     }
+    // Qt's own file dialog, not the desktop's: it speaks the program's
+    // language through Qt's translations, which the log-in switches.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    UseQtTranslations(intLanguage);
+    // The program-wide hooks, all here, so the program runs as its tests do:
+    // the message dialog, the reconnection after a lost server, and the print
+    // templates behind every window's print menu.
     InstallMessageDialog();
     InstallReconnection();
+    InstallTemplatePrinting();
     TfrmMain mainWindow;
     TDMFM::instance();
     int rc = 0;

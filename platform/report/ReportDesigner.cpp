@@ -1,4 +1,5 @@
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportTexts.h"
 
 #include "core/Language.h"
 #include "core/db/DataSet.h"
@@ -36,7 +37,7 @@ constexpr double kCaptionHeight = 16; // pixels above each band's area
 constexpr double kGrid = 0.5;         // mm
 
 QString Tr(const char* text) {
-    return TranslateText(QString::fromUtf8(text));
+    return ReportText(text);
 }
 
 double Snap(double mm) {

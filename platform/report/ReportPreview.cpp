@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportTexts.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -19,7 +20,7 @@
 ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget* parent)
     : QDialog(parent), m_report(std::move(report)), m_printer(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("frmReportPreview"));
-    setWindowTitle(m_report.title.isEmpty() ? TranslateText(QStringLiteral("打印预览")) : m_report.title);
+    setWindowTitle(m_report.title.isEmpty() ? ReportText("打印预览") : m_report.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     m_printer.setFullPage(true);
     SetReportPageLayout(m_printer, m_report);
@@ -37,7 +38,7 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget* parent)
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbPreview"));
     auto add = [&](const char* name, const char* text, const QKeySequence& key, auto slot) {
-        QAction* a = bar->addAction(TranslateText(QString::fromUtf8(text)));
+        QAction* a = bar->addAction(ReportText(text));
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty()) a->setShortcut(key);
         connect(a, &QAction::triggered, this, slot);
@@ -96,7 +97,7 @@ bool ReportPreviewDialog::savePdf(const QString& fileName) {
 }
 
 void ReportPreviewDialog::saveAsPdf() {
-    QString name = QFileDialog::getSaveFileName(this, TranslateText(QStringLiteral("保存为PDF")),
+    QString name = QFileDialog::getSaveFileName(this, ReportText("保存为PDF"),
                                                 m_report.title, QStringLiteral("PDF (*.pdf)"));
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)

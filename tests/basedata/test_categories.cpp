@@ -3,6 +3,7 @@
 // (add, rename, delete, pick, export).
 
 #include "tests/support/TypeText.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/basedata/BaseDataWindows.h"
@@ -298,7 +299,7 @@ TEST_P(CategoryTest, GoodsTreeAddRenameAndDeleteOffscreen) {
     // A reloaded tree shows what the table holds, in tree-code order.
     tree->LoadTree();
     EXPECT_EQ(tree->rootNode()->childCount(), 2);
-    tree->grab().save("/tmp/goods_type_tree.png");
+    SaveShot(tree.get(), "goods_type_tree");
 }
 
 TEST_P(CategoryTest, ExpenseTreeIsBuiltLevelByLevelUnderItsTwoRoots) {
@@ -387,7 +388,7 @@ TEST_P(CategoryTest, AccountingSubjectsProtectSystemRowsAndCarryANote) {
         type(e, "", "");
     }, [&] { QTest::mouseClick(tree->suibtAdd, Qt::LeftButton); });
     EXPECT_EQ(messages, QStringList({"【科目名称】不能为空。"}));
-    tree->frmTypeEdit->grab().save("/tmp/account_obj_edit.png");
+    SaveShot(tree->frmTypeEdit, "account_obj_edit");
     messages.clear();
     withEditor(*tree, [](TfrmTypeEdit& e) {
         e.findChild<TsuiDBMemo*>("suiDBMemo")->setPlainText("库存现金");

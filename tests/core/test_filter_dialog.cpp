@@ -3,6 +3,7 @@
 // field, the picker registry, and the condition it hands back run against rows.
 
 #include "tests/support/TypeText.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include "core/DMFM.h"
@@ -209,7 +210,7 @@ TEST_P(FilterDialogTest, DatePanelDefaultsToTheLastFifteenDaysAndMatchesWholeDay
     EXPECT_EQ(dialog.dteStart->date(), today.addDays(-15));
     dialog.dteStart->setDate(QDate(2024, 1, 1));
     dialog.dteEnd->setDate(QDate(2024, 1, 31));
-    dialog.grab().save("/tmp/flt_date.png");
+    SaveShot(&dialog, "flt_date");
     click(dialog.suitbAdd);
     ASSERT_EQ(query.rowCount(), 1);
     EXPECT_EQ(query.valueAt(0, "CValue").toString(), "2024-01-01 - 2024-01-31");
@@ -233,7 +234,7 @@ TEST_P(FilterDialogTest, PickersComeFromTheRegistry) {
         EXPECT_TRUE(dialog.edtValue->isReadOnly());
         EXPECT_EQ(dialog.edtValue->placeholderText(), QStringLiteral("【客户】无法完成此项操作。"));
         EXPECT_EQ(dialog.btSelectType->toolTip(), dialog.edtValue->placeholderText());
-        dialog.grab().save("/tmp/flt_disabled.png");
+        SaveShot(&dialog, "flt_disabled");
         click(dialog.suitbAdd);
         EXPECT_EQ(recorder.messages.takeLast(), QStringLiteral("请输入【条件值】"));
         EXPECT_EQ(query.rowCount(), 0);
@@ -290,7 +291,7 @@ TEST_P(FilterDialogTest, ShowFilterDialogKeepsTheRowsAndOnlyOkYieldsACondition) 
         choose(d->cmbFieldName, QStringLiteral("审核"));
         choose(d->cmbValue, QStringLiteral("未审核"));
         click(d->suitbAdd);
-        d->grab().save("/tmp/frmFilterCondition.png");
+        SaveShot(d, "frmFilterCondition");
         click(d->suitbSave);
     });
     Condition where;
@@ -333,7 +334,7 @@ TEST_P(FilterDialogTest, EnglishModeShowsTranslatedCaptionsAndConnectors) {
     choose(dialog.suiComboBoxAndOr, "or");
     choose(dialog.cmbValue, "Audited");
     click(dialog.suitbAdd);
-    dialog.grab().save("/tmp/frmFilterCondition_en.png");
+    SaveShot(&dialog, "frmFilterCondition_en");
     click(dialog.suitbSave);
     ASSERT_TRUE(dialog.blnIsOK) << recorder.messages.join("|").toStdString();
     // a_b, or Qty = 11, or audited.

@@ -1,5 +1,6 @@
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/Screenshot.h"
 
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/AutoBackup.h"
@@ -32,10 +33,7 @@
 namespace {
 // Where the tests leave pictures of the windows for a look.
 void shoot(QWidget* w, const QString& name) {
-    const QString dir = QDir::tempPath() + "/tessaly-account-windows";
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    w->grab().save(dir + "/" + name + ".png");
+    SaveShot(w, name);
 }
 
 QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }

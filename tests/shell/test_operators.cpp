@@ -2,6 +2,7 @@
 // copying rights, deleting operators, passwords, and the four windows.
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TypeText.h"
 
 #include "backoffice/shell/MenuRegistry.h"
@@ -30,10 +31,7 @@
 namespace {
 // Where the tests leave pictures of the windows for a look.
 void shoot(QWidget* w, const QString& name) {
-    const QString dir = QDir::tempPath() + "/tessaly-account-windows";
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    w->grab().save(dir + "/" + name + ".png");
+    SaveShot(w, name);
 }
 
 QTreeWidgetItem* findNode(QTreeWidgetItem* parent, const QString& caption) {

@@ -2,6 +2,7 @@
 // clearing of exactly the rows shown.
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/Screenshot.h"
 
 #include "backoffice/shell/SystemLog.h"
 #include "backoffice/shell/uSystemLog.h"
@@ -108,9 +109,7 @@ TEST_P(SystemLogTest, WindowListsQueriesSortsAndClearsAfterAsking) {
     w.suiEdtUserNAme->setText("张");
     w.suibtQuery->click();
     ASSERT_EQ(w.dtsSystemLog->rowCount(), 2);
-    QDir().mkpath(QDir::tempPath() + "/tessaly-account-windows");
-    QApplication::processEvents();
-    w.grab().save(QDir::tempPath() + "/tessaly-account-windows/system-log.png");
+    SaveShot(&w, "system-log");
 
     // Two titles: the computer first, then the time descending.
     w.gdSystemLog->clickTitle(1, false);

@@ -1,0 +1,121 @@
+#include "platform/report/ReportTexts.h"
+
+#include "core/Globals.h"
+#include "core/Language.h"
+
+#include <QHash>
+
+namespace {
+
+const QHash<QString, QString>& OwnEnglish() {
+    static const QHash<QString, QString> table = [] {
+        static const char* const rows[][2] = {
+            // The designer: objects, bands and their properties.
+            {"上", "Top"},
+            {"下", "Bottom"},
+            {"左", "Left"},
+            {"右", "Right"},
+            {"上边距", "Top margin"},
+            {"下边距", "Bottom margin"},
+            {"左边距", "Left margin"},
+            {"右边距", "Right margin"},
+            {"下划线", "Underline"},
+            {"粗体", "Bold"},
+            {"斜体", "Italic"},
+            {"字体", "Font"},
+            {"字号", "Size"},
+            {"字段", "Field"},
+            {"文本", "Text"},
+            {"表达式", "Expression"},
+            {"直线", "Line"},
+            {"矩形", "Rectangle"},
+            {"图片", "Picture"},
+            {"条码", "Barcode"},
+            {"对象", "Object"},
+            {"区域", "Band"},
+            {"新增区域", "Add band"},
+            {"报表标题", "Report title"},
+            {"页眉", "Page header"},
+            {"页脚", "Page footer"},
+            {"分组头", "Group header"},
+            {"分组尾", "Group footer"},
+            {"主项数据", "Master data"},
+            {"明细数据", "Detail data"},
+            {"报表合计", "Report summary"},
+            {"数据集", "Dataset"},
+            {"关联字段", "Key field"},
+            {"主项关联字段", "Master key field"},
+            {"分组条件", "Group condition"},
+            {"分组级别", "Group level"},
+            {"每组新页", "New page for each group"},
+            {"左对齐", "Left"},
+            {"居中", "Centre"},
+            {"右对齐", "Right"},
+            {"顶端", "Top"},
+            {"底端", "Bottom"},
+            {"水平对齐", "Horizontal"},
+            {"垂直对齐", "Vertical"},
+            {"自动换行", "Word wrap"},
+            {"边框", "Frame"},
+            {"线宽", "Line width"},
+            {"原样", "As stored"},
+            {"小数位数", "Decimals"},
+            {"日期格式", "Date format"},
+            {"条码类型", "Barcode type"},
+            {"载入图片...", "Load picture..."},
+            {"页面设置", "Page"},
+            {"纸张宽度", "Paper width"},
+            {"纸张高度", "Paper height"},
+            {"高度", "Height"},
+            {"宽度", "Width"},
+            {"类型", "Kind"},
+            {"内容", "Content"},
+            {"报表名称", "Report name"},
+            {"双击字段放到所选区域", "Double-click a field to place it on the selected band"},
+            // The template manager.
+            {"打印报表", "Print templates"},
+            {"选择模板", "Choose a template"},
+            {"删除失败！", "Delete failed!"},
+            {"导入失败！", "Import failed!"},
+            {"导出失败！", "Export failed!"},
+            {"导出成功！", "Exported."},
+            {"打印失败！", "Printing failed!"},
+            {"您确实要删除该报表吗？", "Do you really want to delete this template?"},
+            {"该文件不是打印报表文件。", "This file is not a print template file."},
+            // The preview.
+            {"打印预览", "Print preview"},
+            {"保存为PDF", "Save as PDF"},
+            {"放大", "Zoom in"},
+            {"缩小", "Zoom out"},
+            {"适合宽度", "Fit width"},
+            {"整页", "Whole page"},
+            {"首页", "First page"},
+            {"上一页", "Previous page"},
+            {"下一页", "Next page"},
+            {"末页", "Last page"},
+        };
+        QHash<QString, QString> out;
+        for (const auto& row : rows)
+            out.insert(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]));
+        return out;
+    }();
+    return table;
+}
+
+} // namespace
+
+QString ReportOwnEnglish(const QString& chinese) {
+    return OwnEnglish().value(chinese);
+}
+
+QString ReportText(const QString& chinese) {
+    if (intLanguage != 1) return chinese;
+    const QString translated = TranslateText(chinese);
+    if (translated != chinese) return translated;
+    const QString own = OwnEnglish().value(chinese.trimmed());
+    return own.isEmpty() ? chinese : own;
+}
+
+QString ReportText(const char* chinese) {
+    return ReportText(QString::fromUtf8(chinese));
+}
