@@ -1,5 +1,7 @@
 #include "core/SqlHelpers.h"
 
+#include <QRegularExpression>
+
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -462,6 +464,36 @@ QString ExtractFromTable(const QString& sql) {
     const int cut = firstSpace(t);
     if (cut >= 0) t = t.left(cut);
     return t.trimmed();
+}
+
+QString QualifiedKeyColumn(const QString& statement, const QString& table, const QString& keyColumn) {
+    if (!IsSafeIdentifier(table) || !IsSafeIdentifier(keyColumn))
+        throw DbError(QStringLiteral("invalid table or key name: %1.%2").arg(table, keyColumn));
+    // Quoted literals are blanked first, so a text that mentions the table is no table.
+    QString text = statement;
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+            else text[i] = QLatin1Char(' ');
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        }
+    }
+    static const QStringList notAlias = {
+        QStringLiteral("where"), QStringLiteral("left"),  QStringLiteral("right"),   QStringLiteral("inner"),
+        QStringLiteral("outer"), QStringLiteral("full"),  QStringLiteral("cross"),   QStringLiteral("join"),
+        QStringLiteral("on"),    QStringLiteral("group"), QStringLiteral("order"),   QStringLiteral("having"),
+        QStringLiteral("limit"), QStringLiteral("union"), QStringLiteral("natural"), QStringLiteral("using")};
+    const QRegularExpression re(QStringLiteral("\\b(?:from|join)\\s+%1\\b(?:\\s+(?:as\\s+)?([A-Za-z_][A-Za-z0-9_]*))?")
+                                    .arg(QRegularExpression::escape(table)),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return keyColumn;
+    const QString alias = m.captured(1);
+    if (!alias.isEmpty() && !notAlias.contains(alias.toLower())) return alias + QLatin1Char('.') + keyColumn;
+    return table + QLatin1Char('.') + keyColumn;
 }
 
 int SplitText(const QString& text, const QString& delimiter, QStringList& list) {

@@ -83,6 +83,12 @@ bool HasDuplicateValue(const DataSet& ds, const QString& fieldName, const QStrin
 // Text chores.
 // The table name after the first "from" of a SELECT, in lower case, without its alias.
 QString ExtractFromTable(const QString& sql);
+// The key column as the statement names the table that holds it: "a.GoodsNo"
+// for "... FROM JBGoods a JOIN ...", "JBGoods.GoodsNo" when the table has no
+// alias, the bare column when the statement does not name the table. A list
+// that joins a second table with a column of the same name then still finds
+// its record. Throws DbError for a table or column that is no safe name.
+QString QualifiedKeyColumn(const QString& statement, const QString& table, const QString& keyColumn);
 // Appends the pieces of the text between delimiters to the list (not cleared
 // first); an empty text gives one empty piece. Returns the list's new count.
 int SplitText(const QString& text, const QString& delimiter, QStringList& list);

@@ -11,7 +11,8 @@ const ColorSizeKind& ColourKind() {
                                  QStringLiteral("颜色编号"),     QStringLiteral("颜色名称"),
                                  QStringLiteral("SQLColor"),     QStringLiteral("frmColorInfo"),
                                  QStringLiteral("颜色资料"),     QStringLiteral("frmColorEdit"),
-                                 QStringLiteral("颜色编辑"),     QStringLiteral("颜色")};
+                                 QStringLiteral("颜色编辑"),     QStringLiteral("颜色"),
+                                 QStringLiteral("选择颜色")};
     return k;
 }
 
@@ -21,7 +22,8 @@ const ColorSizeKind& SizeKind() {
                                  QStringLiteral("尺码编号"),     QStringLiteral("尺码名称"),
                                  QStringLiteral("SQLSize"),      QStringLiteral("frmSizeInfo"),
                                  QStringLiteral("尺码资料"),     QStringLiteral("frmSizeEdit"),
-                                 QStringLiteral("尺码资料编辑"), QStringLiteral("尺码")};
+                                 QStringLiteral("尺码资料编辑"), QStringLiteral("尺码"),
+                                 QStringLiteral("选择尺码")};
     return k;
 }
 

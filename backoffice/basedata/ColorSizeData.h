@@ -24,6 +24,7 @@ struct ColorSizeKind {
     QString editForm;     // "frmColorEdit"
     QString editCaption;  // "颜色编辑"
     QString memberWord;   // "颜色": what a group holds
+    QString pickCaption;  // "选择颜色": the group editor's picker of members
 };
 const ColorSizeKind& ColourKind();
 const ColorSizeKind& SizeKind();

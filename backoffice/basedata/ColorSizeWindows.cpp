@@ -1,9 +1,12 @@
 #include "backoffice/basedata/ColorSizeWindows.h"
 
+#include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DetailSection.h"
+#include "core/ui/PickerField.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,29 +18,28 @@
 
 // ---- colour and size editor -----------------------------------------------------------------------
 
+QVector<EditorField> ColorSizeEditorFields(const ColorSizeKind& kind) {
+    EditorField code{kind.codeField, kind.codeCaption, QStringLiteral("lblCode"), QStringLiteral("suidbCode")};
+    code.unique = true; // codes end the colour-size barcodes: one code, one barcode
+    code.placeholder = QStringLiteral("自动编号");
+    EditorField name{kind.nameField, kind.nameCaption, QStringLiteral("lblName"), QStringLiteral("suidbName")};
+    name.required = true;
+    EditorField memo{QStringLiteral("Memo"), QStringLiteral("备     注"), QStringLiteral("lblMemo"),
+                     QStringLiteral("suidbMemo")};
+    return {code, name, memo};
+}
+
 TfrmColorSizeEdit::TfrmColorSizeEdit(const ColorSizeKind& kind, QWidget* owner)
     : TfrmRootSet(owner, kind.editForm), m_kind(kind) {
     setWindowTitle(kind.editCaption);
-    auto* grid = new QGridLayout(pnlBody);
-    grid->setContentsMargins(12, 12, 12, 4);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(10);
-    auto row = [&](int r, const QString& caption, const char* labelName, const char* editName, QLabel*& label,
-                   TsuiDBEdit*& edit, const QString& field) {
-        label = new QLabel(caption, pnlBody);
-        label->setObjectName(QString::fromLatin1(labelName));
-        edit = new TsuiDBEdit(pnlBody);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setDataField(dtsBaseInfo, field);
-        grid->addWidget(label, r, 0, Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(edit, r, 1);
-    };
-    row(0, kind.codeCaption, "lblCode", "suidbCode", lblCode, suidbCode, kind.codeField);
-    row(1, kind.nameCaption, "lblName", "suidbName", lblName, suidbName, kind.nameField);
-    row(2, QStringLiteral("备     注"), "lblMemo", "suidbMemo", lblMemo, suidbMemo, QStringLiteral("Memo"));
-    suidbCode->setPlaceholderText(TranslateText(QStringLiteral("自动编号")));
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    QGridLayout* grid = PlaceFields(ColorSizeEditorFields(kind));
+    grid->setRowStretch(grid->rowCount(), 1);
+    lblCode = FieldLabel(kind.codeField);
+    lblName = FieldLabel(kind.nameField);
+    lblMemo = FieldLabel(QStringLiteral("Memo"));
+    suidbCode = FieldEdit(kind.codeField);
+    suidbName = FieldEdit(kind.nameField);
+    suidbMemo = FieldEdit(QStringLiteral("Memo"));
     resize(400, 180);
 }
 
@@ -51,28 +53,20 @@ void TfrmColorSizeEdit::PrepareRecord(Connection& c) {
     QString code = ds.text(m_kind.codeField).trimmed();
     if (code.isEmpty()) code = NextColorSizeCode(c, m_kind);
     if (code.isEmpty()) throw DbError(EmptyFieldText(m_kind.codeCaption));
-    // Codes end the colour-size barcodes: two rows with one code would print the same barcode.
-    if (ColorSizeCodeTaken(c, m_kind, code, ds.text(m_kind.keyField)))
-        throw DbError(Bracketed(m_kind.codeCaption) + code + QLatin1Char(' ') +
-                      TranslateText(QStringLiteral("已存在。")));
+    // The description table's uniqueness check follows, under the same lock.
     if (ds.text(m_kind.codeField) != code) ds.setValue(m_kind.codeField, code);
 }
 
 void TfrmColorSizeEdit::suibtSaveClick() {
     if (!suibtSave->isEnabled()) return;
-    CommitControlEdits();
-    if (dtsBaseInfo->isActive() && dtsBaseInfo->text(m_kind.nameField).trimmed().isEmpty()) {
-        ShowInfo(EmptyFieldText(m_kind.nameCaption));
-        suidbName->setFocus();
-        return;
-    }
+    if (!CheckRequiredFields()) return;
     try {
         if (!SaveRecord()) {
             accept(); // nothing changed
             return;
         }
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存失败！"), ExceptionText(e));
+        ReportActionError(e, QStringLiteral("保存失败！"));
         suidbCode->setFocus();
         if (dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0) dtsBaseInfo->edit();
         return;
@@ -107,41 +101,66 @@ TfrmColorSizeInfo::TfrmColorSizeInfo(const ColorSizeKind& kind, QWidget* owner)
 TfrmGroupEdit::TfrmGroupEdit(const ColorSizeGroupKind& kind, QWidget* owner)
     : TfrmRootSet(owner, kind.editForm), m_kind(kind) {
     setWindowTitle(kind.editCaption);
+    const ColorSizeKind& member = *kind.member;
     dtsSource = new DataSet(this);
     dtsSource->setObjectName(QStringLiteral("dtsSource"));
-    dtsdst = new DataSet(this);
-    dtsdst->setObjectName(QStringLiteral("dtsdst"));
 
     auto* body = new QVBoxLayout(pnlBody);
     body->setContentsMargins(8, 8, 8, 0);
-    auto* nameRow = new QHBoxLayout;
-    lblName = new QLabel(kind.nameCaption, pnlBody);
-    lblName->setObjectName(QStringLiteral("lblName"));
-    suidbName = new TsuiDBEdit(pnlBody);
-    suidbName->setObjectName(QStringLiteral("suidbName"));
-    suidbName->setDataField(dtsBaseInfo, kind.nameField);
-    nameRow->addWidget(lblName);
-    nameRow->addWidget(suidbName, 1);
-    body->addLayout(nameRow);
+    // The description table: the group's name, required with the group's own text.
+    auto* fields = new QWidget(pnlBody);
+    fields->setObjectName(QStringLiteral("pnlFields"));
+    EditorField name{kind.nameField, kind.nameCaption, QStringLiteral("lblName"), QStringLiteral("suidbName")};
+    name.required = true;
+    name.missingText = kind.nameMissingText;
+    QGridLayout* grid = PlaceFields({name}, fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    lblName = FieldLabel(kind.nameField);
+    suidbName = FieldEdit(kind.nameField);
+    // A member by its code, or from the selector.
+    lblPick = new QLabel(member.pickCaption, fields);
+    lblPick->setObjectName(QStringLiteral("lblPick"));
+    pkMember = new TDBPickerField(fields);
+    pkMember->setObjectName(QStringLiteral("pkMember"));
+    pkMember->setLookup({member.table, member.keyField, member.codeField, member.nameField});
+    pkMember->setConnection(&RecordConnection());
+    pkMember->setOpener(SelectorOpener([&member](QWidget* owner) -> TfrmSelect* {
+        return new TfrmColorSizeSelect(member, owner);
+    }));
+    grid->addWidget(lblPick, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(pkMember, 1, 1);
+    body->addWidget(fields);
 
-    const ColorSizeKind& member = *kind.member;
     const QVector<GridColumn> columns = {GridColumn::forField(member.codeField, member.codeCaption, 80),
                                          GridColumn::forField(member.nameField, member.nameCaption, 130)};
-    auto makeGrid = [&](DataSet* ds, const char* name) {
-        auto* g = new DataGrid(pnlBody);
-        g->setObjectName(QString::fromLatin1(name));
-        g->setDataSet(ds);
-        g->setColumns(columns);
-        g->setReadOnly(true);
-        g->setSortingEnabled(false);
-        return g;
-    };
-    dbgSource = makeGrid(dtsSource, "dbgSource");
-    dbgdst = makeGrid(dtsdst, "dbgdst");
+    dbgSource = new DataGrid(pnlBody);
+    dbgSource->setObjectName(QStringLiteral("dbgSource"));
+    dbgSource->setDataSet(dtsSource);
+    dbgSource->setColumns(columns);
+    dbgSource->setReadOnly(true);
+    dbgSource->setSortingEnabled(false);
 
-    auto makeButton = [&](const QString& text, const char* name) {
+    // The members: the group's detail rows, written back with the group row.
+    sectMembers = new TDetailSection(pnlBody);
+    sectMembers->setObjectName(QStringLiteral("sectMembers"));
+    DetailSectionDef def;
+    def.table = kind.detailTable;
+    def.masterKeyField = kind.keyField;
+    def.statement = QStringLiteral("SELECT b.%1, b.%2, b.%3 FROM %4 a JOIN %5 b ON a.%1=b.%1 WHERE a.%6=? ORDER BY b.%2")
+                        .arg(member.keyField, member.codeField, member.nameField, kind.detailTable, member.table,
+                             kind.keyField);
+    def.writeFields = {member.keyField};
+    def.columns = columns;
+    sectMembers->setDefinition(def);
+    AddDetailSection(sectMembers);
+    dbgdst = sectMembers->grid();
+    dbgdst->setObjectName(QStringLiteral("dbgdst"));
+    dtsdst = sectMembers->rows();
+    dtsdst->setObjectName(QStringLiteral("dtsdst"));
+
+    auto makeButton = [&](const QString& text, const char* objectName) {
         auto* b = new QPushButton(text, pnlBody);
-        b->setObjectName(QString::fromLatin1(name));
+        b->setObjectName(QString::fromLatin1(objectName));
         b->setAutoDefault(false);
         b->setFixedWidth(44);
         return b;
@@ -159,7 +178,7 @@ TfrmGroupEdit::TfrmGroupEdit(const ColorSizeGroupKind& kind, QWidget* owner)
     auto* lists = new QHBoxLayout;
     lists->addWidget(dbgSource, 1);
     lists->addLayout(buttons);
-    lists->addWidget(dbgdst, 1);
+    lists->addWidget(sectMembers, 1);
     body->addLayout(lists, 1);
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { MoveCurrent(true); });
@@ -168,10 +187,15 @@ TfrmGroupEdit::TfrmGroupEdit(const ColorSizeGroupKind& kind, QWidget* owner)
     connect(btnRemoveAll, &QPushButton::clicked, this, [this] { MoveAll(false); });
     connect(dbgSource, &DataGrid::cellDoubleClicked, this, [this](int, int) { MoveCurrent(true); });
     connect(dbgdst, &DataGrid::cellDoubleClicked, this, [this](int, int) { MoveCurrent(false); });
+    connect(pkMember, &TDBPickerField::picked, this, [this](const PickedRow& row) {
+        if (row.key.isEmpty()) return;
+        TakeMember(row);
+        pkMember->resetValue(); // ready for the next code
+    });
 
     // The members are saved with the group; continuing with a copy has no meaning here.
     suichkContinue->setVisible(false);
-    resize(560, 420);
+    resize(560, 440);
 }
 
 void TfrmGroupEdit::IniForm() {
@@ -181,7 +205,7 @@ void TfrmGroupEdit::IniForm() {
 }
 
 void TfrmGroupEdit::openLists() {
-    m_membersChanged = false;
+    // The members were opened with the record (the detail section); the source is the rest.
     const ColorSizeKind& member = *m_kind.member;
     const QString key = intEdit == 1 ? QString() : strKeyValue;
     Connection& c = RecordConnection();
@@ -191,11 +215,6 @@ void TfrmGroupEdit::openLists() {
                             .arg(member.table, member.keyField, m_kind.detailTable, m_kind.keyField,
                                  member.codeField),
                         {key});
-        dtsdst->open(c,
-                     QStringLiteral("SELECT b.* FROM %1 a JOIN %2 b ON a.%3=b.%3 WHERE a.%4=? ORDER BY b.%5")
-                         .arg(m_kind.detailTable, member.table, member.keyField, m_kind.keyField,
-                              member.codeField),
-                     {key});
     } catch (const DbError& e) {
         ShowError(QStringLiteral("打开数据失败！原因："), e.message());
     }
@@ -207,18 +226,34 @@ void TfrmGroupEdit::SetEditControlsEnabled() {
         b->setEnabled(intEdit != 3);
 }
 
+void TfrmGroupEdit::TakeMember(const PickedRow& row) {
+    if (intEdit == 3 || row.key.isEmpty()) return;
+    const ColorSizeKind& member = *m_kind.member;
+    if (dtsSource->isActive() && dtsSource->locate(member.keyField, row.key)) {
+        MoveCurrent(true);
+        return;
+    }
+    sectMembers->appendRow({{member.keyField, row.key}, {member.codeField, row.code}, {member.nameField, row.name}});
+}
+
 void TfrmGroupEdit::MoveCurrent(bool toGroup) {
     if (intEdit == 3) return; // a view stores nothing, so it moves nothing
     DataSet& from = toGroup ? *dtsSource : *dtsdst;
-    DataSet& to = toGroup ? *dtsdst : *dtsSource;
-    if (!from.isActive() || !to.isActive() || from.currentRow() < 0) return;
+    if (!from.isActive() || !dtsSource->isActive() || !dtsdst->isActive() || from.currentRow() < 0) return;
     const ColorSizeKind& member = *m_kind.member;
-    to.append();
+    QVariantMap values;
     for (const QString& f : {member.keyField, member.codeField, member.nameField})
-        to.setValue(f, from.value(f));
-    to.post();
-    from.remove();
-    m_membersChanged = true;
+        values.insert(f, from.value(f));
+    if (toGroup) {
+        sectMembers->appendRow(values);
+        dtsSource->remove();
+    } else {
+        dtsSource->append();
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            dtsSource->setValue(it.key(), it.value());
+        dtsSource->post();
+        sectMembers->removeCurrentRow();
+    }
 }
 
 void TfrmGroupEdit::MoveAll(bool toGroup) {
@@ -239,33 +274,29 @@ QStringList TfrmGroupEdit::MemberKeys() const {
     return keys;
 }
 
-bool TfrmGroupEdit::HasUnsavedChanges() const {
-    return m_membersChanged || TfrmRootSet::HasUnsavedChanges();
-}
-
-void TfrmGroupEdit::SaveDetails(Connection& c) {
-    WriteGroupMembers(c, m_kind, strKeyValue, MemberKeys());
-}
-
 void TfrmGroupEdit::suibtSaveClick() {
     if (!suibtSave->isEnabled()) return;
-    CommitControlEdits();
-    if (dtsBaseInfo->isActive() && dtsBaseInfo->text(m_kind.nameField).trimmed().isEmpty()) {
-        ShowInfo(m_kind.nameMissingText);
-        suidbName->setFocus();
-        return;
-    }
+    if (!CheckRequiredFields()) return;
+    bool saved = false;
     try {
-        SaveRecord(); // the group row and its members in one transaction
-    } catch (const std::exception& e) {
-        // Nothing was written; the reason follows the group editors' own text.
-        ShowError(QStringLiteral("保存失败，已存在相同编号或名称"), ExceptionText(e));
+        saved = SaveRecord(); // the group row and its members in one transaction
+    } catch (const DbError& e) {
+        if (e.isConnectionLost()) {
+            ReportActionError(e);
+        } else {
+            // Nothing was written; the reason follows the group editors' own text.
+            ShowError(QStringLiteral("保存失败，已存在相同编号或名称"), e.message());
+        }
         suidbName->setFocus();
         if (dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0) dtsBaseInfo->edit();
         return;
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("保存失败，已存在相同编号或名称"), ExceptionText(e));
+        suidbName->setFocus();
+        return;
     }
-    m_membersChanged = false;
-    ShowInfoAutoClose(QStringLiteral("保存成功！"));
+    // Only a save that wrote something says so.
+    if (saved) ShowInfoAutoClose(QStringLiteral("保存成功！"));
     accept();
 }
 
@@ -305,4 +336,30 @@ void TfrmGroupInfo::bDeleteOrderExecute() {
 
 void TfrmGroupInfo::DeleteRecord(Connection& c, const QString& key) {
     DeleteGroup(c, m_kind, key);
+}
+
+// ---- selectors ------------------------------------------------------------------------------------------
+
+TfrmColorSizeSelect::TfrmColorSizeSelect(const ColorSizeKind& kind, QWidget* owner)
+    : TfrmSelect(owner, QStringLiteral("frmSelect") + kind.table) {
+    setWindowTitle(kind.pickCaption);
+    strMDataSQL = kind.dataNo;
+    strTableKey = kind.keyField;
+    strCodeFieldName = kind.codeField;
+    strNameFieldName = kind.nameField;
+    strMTableName = kind.table;
+    strRightModuleNo = kind.listForm;
+    frmSRootSet = new TfrmColorSizeEdit(kind, this);
+}
+
+TfrmGroupSelect::TfrmGroupSelect(const ColorSizeGroupKind& kind, QWidget* owner)
+    : TfrmSelect(owner, QStringLiteral("frmSelect") + kind.table) {
+    setWindowTitle(kind.listCaption);
+    strMDataSQL = kind.dataNo;
+    strTableKey = kind.keyField;
+    strCodeFieldName = kind.keyField; // a group has no code of its own
+    strNameFieldName = kind.nameField;
+    strMTableName = kind.table;
+    strRightModuleNo = kind.listForm;
+    frmSRootSet = new TfrmGroupEdit(kind, this);
 }

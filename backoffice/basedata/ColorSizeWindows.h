@@ -6,17 +6,21 @@
 
 #include "backoffice/basedata/ColorSizeData.h"
 #include "core/ui/RootBaseInfo.h"
+#include "core/ui/PickerField.h"
 #include "core/ui/RootSet.h"
+#include "core/ui/uSelect.h"
 
 class DataGrid;
+class TDetailSection;
 class QLabel;
 class QPushButton;
 class TsuiDBEdit;
 
 // ---- colours and sizes ------------------------------------------------------------------------
 
-// Code, name and remark of one colour or size. An empty code gets the next
-// three-digit code when the row is written; a code another row has is refused.
+// Code, name and remark of one colour or size, placed and checked from the
+// editor's description table (ColorSizeEditorFields). An empty code gets the
+// next three-digit code when the row is written; a code another row has is refused.
 class TfrmColorSizeEdit : public TfrmRootSet {
     Q_OBJECT
   public:
@@ -35,6 +39,10 @@ class TfrmColorSizeEdit : public TfrmRootSet {
   private:
     const ColorSizeKind& m_kind;
 };
+
+// The description table of the colour (size) editor: code (unique, filled
+// when left empty), name (required), remark.
+QVector<EditorField> ColorSizeEditorFields(const ColorSizeKind& kind);
 
 class TfrmColorEdit : public TfrmColorSizeEdit {
     Q_OBJECT
@@ -70,8 +78,9 @@ class TfrmSizeInfo : public TfrmColorSizeInfo {
 // ---- groups -----------------------------------------------------------------------------------------
 
 // A group's name and members: the colours (sizes) outside the group on the
-// left, the members on the right, moved with ">", ">>", "<", "<<" or a double
-// click. The group row and its members are saved in one transaction.
+// left, the members on the right (a detail section of the editor, saved with
+// the group row in one transaction), moved with ">", ">>", "<", "<<" or a
+// double click, or taken by code or from the selector in the picker field.
 class TfrmGroupEdit : public TfrmRootSet {
     Q_OBJECT
   public:
@@ -80,27 +89,27 @@ class TfrmGroupEdit : public TfrmRootSet {
 
     QLabel* lblName;
     TsuiDBEdit* suidbName;
+    QLabel* lblPick;           // "选择颜色" / "选择尺码"
+    TDBPickerField* pkMember;  // a member by code or from the selector
+    TDetailSection* sectMembers;
     DataGrid *dbgSource, *dbgdst;
-    DataSet *dtsSource, *dtsdst;
+    DataSet *dtsSource, *dtsdst; // dtsdst: the section's rows
     QPushButton *btnAdd, *btnAddAll, *btnRemove, *btnRemoveAll; // ">", ">>", "<", "<<"
 
     void IniForm() override;
     void suibtSaveClick() override;
-    bool HasUnsavedChanges() const override;
     void SetEditControlsEnabled() override;
     // Moves the current row (all rows) from the source to the destination list or back.
     void MoveCurrent(bool toGroup);
     void MoveAll(bool toGroup);
+    // Takes one colour (size) into the group (from the source list when it is there).
+    void TakeMember(const PickedRow& row);
     // The members as shown now.
     QStringList MemberKeys() const;
-
-  protected:
-    void SaveDetails(Connection& c) override;
 
   private:
     void openLists();
     const ColorSizeGroupKind& m_kind;
-    bool m_membersChanged = false;
 };
 
 class TfrmCGroupEdit : public TfrmGroupEdit {
@@ -128,6 +137,22 @@ class TfrmGroupInfo : public TfrmRootBaseInfo {
 
   private:
     const ColorSizeGroupKind& m_kind;
+};
+
+// ---- selectors ------------------------------------------------------------------------------------
+
+// Picks a colour (size); adds and edits through the colour (size) editor.
+class TfrmColorSizeSelect : public TfrmSelect {
+    Q_OBJECT
+  public:
+    TfrmColorSizeSelect(const ColorSizeKind& kind, QWidget* owner);
+};
+
+// Picks a colour (size) group; adds and edits through the group editor.
+class TfrmGroupSelect : public TfrmSelect {
+    Q_OBJECT
+  public:
+    TfrmGroupSelect(const ColorSizeGroupKind& kind, QWidget* owner);
 };
 
 class TfrmCGroupInfo : public TfrmGroupInfo {

@@ -426,9 +426,10 @@ void TfrmFilterCondition::suitbCancelClick() {
 
 // ---- the entry point -------------------------------------------------------------------------------
 
-bool ShowFilterDialog(TfrmRoot& form, DataSet& dtsQuery, Condition& where, QString& explain) {
+bool ShowFilterDialog(TfrmRoot& form, DataSet& dtsQuery, Condition& where, QString& explain, bool* confirmed) {
     where = Condition();
     explain.clear();
+    if (confirmed) *confirmed = false;
     try {
         Connection& c = form.FormConnection();
         // The table's name is a program constant; anything else is refused.
@@ -444,6 +445,7 @@ bool ShowFilterDialog(TfrmRoot& form, DataSet& dtsQuery, Condition& where, QStri
         // The rows stay the window's own; only OK yields a condition.
         dtsQuery.acceptChanges();
         if (dialog->blnIsOK) {
+            if (confirmed) *confirmed = true;
             where = dialog->strFilterString;
             explain = dialog->strFilterExplain;
         }

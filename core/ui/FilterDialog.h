@@ -120,6 +120,9 @@ class TfrmFilterCondition : public TfrmRootDialog {
 
 // Shows the filter dialog of a window's module over the window's condition rows
 // (opened empty in the XTFilterTemp shape the first time). `where` gets the
-// condition (empty when cancelled) and `explain` its explanation. False only
-// when something failed (the message was shown); the caller then keeps its data.
-bool ShowFilterDialog(TfrmRoot& form, DataSet& dtsQuery, Condition& where, QString& explain);
+// condition (empty when cancelled, or confirmed with no rows) and `explain` its
+// explanation; `confirmed`, when given, tells "确  定" from a cancel, so that a
+// query cleared and confirmed lifts the window's query. False only when
+// something failed (the message was shown); the caller then keeps its data.
+bool ShowFilterDialog(TfrmRoot& form, DataSet& dtsQuery, Condition& where, QString& explain,
+                      bool* confirmed = nullptr);

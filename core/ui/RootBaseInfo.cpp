@@ -1,5 +1,6 @@
 #include "core/ui/RootBaseInfo.h"
 
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -136,6 +137,13 @@ void TfrmRootBaseInfo::buildForm() {
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({200, 600});
     layout->addWidget(Splitter1, 1);
+    // Says that an advanced query narrows the rows (hidden without one).
+    lblQuery = new QLabel(this);
+    lblQuery->setObjectName(QStringLiteral("lblQuery"));
+    lblQuery->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; color: #6b4e00; padding: 3px 6px; }"));
+    lblQuery->setWordWrap(true);
+    lblQuery->setVisible(false);
+    layout->insertWidget(1, lblQuery);
 
     N1 = suiDetailMenu->addAction(QStringLiteral("保存列界面"));
     N1->setObjectName(QStringLiteral("N1"));
@@ -327,7 +335,12 @@ bool TfrmRootBaseInfo::RunDelete(const QString& key, const QString& refusedText)
         DeleteRecord(c, key);
         guard.commit();
     } catch (const DbError& e) {
-        ShowInfo(refusedText, e.message());
+        // Only a row other rows still refer to is "in use"; a lock, a lost
+        // connection or a row already gone says what it is.
+        if (e.isForeignKeyViolation())
+            ShowInfo(refusedText, e.message());
+        else
+            ReportActionError(e);
         return false;
     }
     // Logged only once the row is gone.
@@ -371,9 +384,24 @@ void TfrmRootBaseInfo::bQueryExecute() {
     if (!m_ready) return;
     Condition where;
     QString explain;
-    if (!ShowFilterDialog(*this, *dtsQuery, where, explain) || where.isEmpty()) return;
+    bool confirmed = false;
+    if (!ShowFilterDialog(*this, *dtsQuery, where, explain, &confirmed) || !confirmed) return;
+    // Confirmed without rows ("清  空" then "确  定"): every row again.
     m_queryCondition = where;
+    m_queryExplain = where.isEmpty() ? QString() : explain;
+    ShowQueryMarker();
     RefreshList();
+}
+
+void TfrmRootBaseInfo::ShowQueryMarker() {
+    const bool active = !m_queryCondition.isEmpty();
+    lblQuery->setVisible(active);
+    if (!active) {
+        lblQuery->clear();
+        return;
+    }
+    lblQuery->setText(TranslateText(QStringLiteral("查询条件")) + QStringLiteral(": ") +
+                      (m_queryExplain.isEmpty() ? m_queryCondition.text() : m_queryExplain));
 }
 
 void TfrmRootBaseInfo::bExcelExecute() {

@@ -78,6 +78,7 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
     QToolButton *suitbAdd, *suitbEdit, *suitbDeleteOrder, *bbtAA, *suitbExcel, *suitbQuery, *suitbPrint,
         *suitbQuit;
     QLabel* lblKeyword;     // "关键字"
+    QLabel* lblQuery;       // "查询条件": the active advanced query, hidden without one
     QLineEdit* edtKeyword;  // the keyword searched for
     QPushButton* btnSearch; // "查找"
     QWidget* Panel1;        // the category tree's panel (hidden without a tree)
@@ -98,6 +99,7 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
     void bEditExecute();
     void dbgBaseInfoDblClick(); // view the current record
     virtual void bDeleteOrderExecute();
+    // The advanced query; confirming it without rows shows every row again.
     void bQueryExecute();
     void bExcelExecute();
     // Searches the keyword in the search columns (an empty keyword shows every row).
@@ -144,6 +146,8 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
     void buildForm();
     bool openRows();
     void locateKey(const QString& key);
+    void ShowQueryMarker();
+    QString m_queryExplain;
     bool m_ready = false; // the statement and key were read
     Condition m_clientRight;
     Condition m_typeCondition;

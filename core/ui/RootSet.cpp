@@ -7,10 +7,13 @@
 #include "core/SqlHelpers.h"
 #include "core/db/Connection.h"
 #include "core/ui/DataControls.h"
+#include "core/ui/DetailSection.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -91,10 +94,12 @@ void TfrmRootSet::IniForm() {
                   QStringLiteral("invalid table or key name: %1.%2").arg(strTableName, strTableKey));
         return;
     }
-    // The record's condition, its key bound.
-    const Condition where =
-        intEdit == 1 ? Condition(QStringLiteral("1=2")) : Condition::equals(strTableKey, strKeyValue);
-    const QString sql = strBaseSQL.contains(QLatin1String("%s"), Qt::CaseInsensitive)
+    // The record's condition, its key bound and named as the statement names
+    // the table, so a joined table's column of the same name is no ambiguity.
+    const Condition where = intEdit == 1 ? Condition(QStringLiteral("1=2"))
+                                         : Condition::equals(QualifiedKeyColumn(strBaseSQL, strTableName, strTableKey),
+                                                             strKeyValue);
+    const QString sql = StatementPlaceholderAt(strBaseSQL) >= 0
                             ? FillStatement(strBaseSQL, where)
                             : strBaseSQL + QStringLiteral(" AND ") + where.text();
     try {
@@ -104,6 +109,14 @@ void TfrmRootSet::IniForm() {
         return;
     }
     if (intEdit == 1) dtsBaseInfo->append();
+    for (const QPointer<TDetailSection>& section : m_sections) {
+        if (!section) continue;
+        try {
+            section->open(RecordConnection(), intEdit == 1 ? QString() : strKeyValue);
+        } catch (const DbError& e) {
+            ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        }
+    }
     suibtSave->setEnabled(intEdit != 3);
     SetEditControlsEnabled();
     if (intLanguage == 1) TranslateComponent();
@@ -114,6 +127,78 @@ void TfrmRootSet::SetEditControlsEnabled() {
     for (QWidget* w : findChildren<QWidget*>()) {
         if (dynamic_cast<DataAwareControl*>(w) || qobject_cast<QCheckBox*>(w)) w->setEnabled(on);
     }
+    for (const QPointer<TDetailSection>& section : m_sections)
+        if (section) section->setEditable(on);
+}
+
+// ---- the description table ----------------------------------------------------------------------
+
+QGridLayout* TfrmRootSet::PlaceFields(const QVector<EditorField>& fields, QWidget* container) {
+    QWidget* host = container ? container : pnlBody;
+    if (!m_fieldGrid) {
+        m_fieldGrid = new QGridLayout(host);
+        m_fieldGrid->setContentsMargins(12, 12, 12, 4);
+        m_fieldGrid->setHorizontalSpacing(10);
+        m_fieldGrid->setVerticalSpacing(10);
+        m_fieldGrid->setColumnStretch(1, 1);
+    }
+    for (const EditorField& f : fields) {
+        const int row = int(m_fields.size());
+        QWidget* on = m_fieldGrid->parentWidget() ? m_fieldGrid->parentWidget() : host;
+        auto* label = new QLabel(f.caption, on);
+        label->setObjectName(f.labelName.isEmpty() ? QStringLiteral("lbl") + f.field : f.labelName);
+        auto* edit = new TsuiDBEdit(on);
+        edit->setObjectName(f.editName.isEmpty() ? QStringLiteral("suidb") + f.field : f.editName);
+        edit->setDataField(dtsBaseInfo, f.field);
+        if (!f.placeholder.isEmpty()) edit->setPlaceholderText(TranslateText(f.placeholder));
+        m_fieldGrid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        m_fieldGrid->addWidget(edit, row, 1);
+        m_fields << f;
+        m_fieldEdits.insert(f.field.toLower(), edit);
+        m_fieldLabels.insert(f.field.toLower(), label);
+    }
+    return m_fieldGrid;
+}
+
+TsuiDBEdit* TfrmRootSet::FieldEdit(const QString& field) const {
+    return m_fieldEdits.value(field.toLower());
+}
+
+QLabel* TfrmRootSet::FieldLabel(const QString& field) const {
+    return m_fieldLabels.value(field.toLower());
+}
+
+bool TfrmRootSet::CheckRequiredFields() {
+    CommitControlEdits();
+    if (!dtsBaseInfo->isActive()) return true;
+    for (const EditorField& f : m_fields) {
+        if (!f.required || !dtsBaseInfo->text(f.field).trimmed().isEmpty()) continue;
+        ShowInfo(f.missingText.isEmpty() ? EmptyFieldText(f.caption) : f.missingText);
+        if (TsuiDBEdit* edit = FieldEdit(f.field)) edit->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmRootSet::CheckUniqueFields(Connection& c) {
+    const DataSet& ds = *dtsBaseInfo;
+    for (const EditorField& f : m_fields) {
+        if (!f.unique || !ds.hasField(f.field)) continue;
+        const QString value = ds.text(f.field).trimmed();
+        if (value.isEmpty()) continue;
+        if (!IsSafeIdentifier(f.field)) throw DbError(QStringLiteral("invalid column name: %1").arg(f.field));
+        // The row itself is left out by its key (a new row has none yet in the table).
+        if (c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE UPPER(TRIM(%2))=UPPER(TRIM(?)) AND %3<>?")
+                         .arg(strTableName, f.field, strTableKey),
+                     {value, ds.text(strTableKey)}))
+            throw DbError(Bracketed(f.caption) + value + QLatin1Char(' ') + TranslateText(QStringLiteral("已存在。")),
+                          QString(), DbFailure::UniqueViolation);
+    }
+}
+
+void TfrmRootSet::AddDetailSection(TDetailSection* section) {
+    if (!section) return;
+    m_sections << section;
 }
 
 // ---- saving -------------------------------------------------------------------------------------
@@ -135,6 +220,8 @@ bool TfrmRootSet::HasUnsavedChanges() const {
         }
         return false;
     }
+    for (const QPointer<TDetailSection>& section : m_sections)
+        if (section && section->isModified()) return true;
     return ds.isModified();
 }
 
@@ -146,8 +233,10 @@ bool TfrmRootSet::SaveRecord() {
     CommitControlEdits();
     DataSet& ds = *dtsBaseInfo;
     if (!ds.isActive()) return false;
-    ds.post();
+    // Asked before posting: a posted new row counts as a change even when
+    // nothing was typed into it, and would be written empty.
     if (!HasUnsavedChanges()) return false;
+    ds.post();
     if (!IsSafeIdentifier(strTableName) || !IsSafeIdentifier(strTableKey))
         throw DbError(QStringLiteral("invalid table or key name: %1.%2").arg(strTableName, strTableKey));
 
@@ -161,8 +250,15 @@ bool TfrmRootSet::SaveRecord() {
         // The table's lock, held until the commit: the numbers below and the
         // descendants' checks of unique values see every other save complete.
         TakeUnderLock(c, strTableName, [] {});
-        if (ds.hasField(QStringLiteral("DownLogNo")))
-            ds.setValue(QStringLiteral("DownLogNo"), NextChangeNo(c, strTableName, QStringLiteral("DownLogNo")));
+        // The tills download by the table's change number, whatever columns the list shows.
+        QString changeColumn;
+        for (const QString& col : c.columns(strTableName))
+            if (col.compare(QLatin1String("DownLogNo"), Qt::CaseInsensitive) == 0) changeColumn = col;
+        qint64 changeNo = 0;
+        if (!changeColumn.isEmpty()) {
+            changeNo = NextChangeNo(c, strTableName, changeColumn);
+            if (ds.hasField(changeColumn)) ds.setValue(changeColumn, changeNo);
+        }
         if (adding) {
             key = NextSerialNo(c, strTableName, strTableKey, 6);
             if (key.isEmpty()) throw DbError(TranslateText(QStringLiteral("无法生成新的编号！")));
@@ -171,10 +267,17 @@ bool TfrmRootSet::SaveRecord() {
             key = ds.text(strTableKey);
         }
         PrepareRecord(c);
+        CheckUniqueFields(c);
         ds.post();
         ds.applyToTable(c, strTableName, {strTableKey});
+        if (!changeColumn.isEmpty())
+            c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(strTableName, changeColumn, strTableKey),
+                   {changeNo, key})
+                .finish();
         strKeyValue = key;
         SaveDetails(c);
+        for (const QPointer<TDetailSection>& section : m_sections)
+            if (section) section->write(c, key);
         guard.commit();
     } catch (...) {
         // Nothing was written: the record stays as it was typed, to be saved again.
@@ -182,6 +285,8 @@ bool TfrmRootSet::SaveRecord() {
         strKeyValue = keyBefore;
         throw;
     }
+    for (const QPointer<TDetailSection>& section : m_sections)
+        if (section) section->acceptChanges();
     intEdit = 2; // the record exists now; AddData starts the next one
     SendRefreshList(parentWidget(), key);
     emit recordSaved(key);
@@ -254,6 +359,8 @@ void TfrmRootSet::closeEvent(QCloseEvent* e) {
         }
         focusNextChild();
         dtsBaseInfo->cancelAll();
+        for (const QPointer<TDetailSection>& section : m_sections)
+            if (section) section->cancelChanges();
     }
     TfrmRootDialog::closeEvent(e);
 }

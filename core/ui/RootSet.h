@@ -8,24 +8,58 @@
 // intEdit (and for an addition the chosen category) and calls exec(); every
 // showing reads the record afresh. Saving (the button or F5) writes the row in
 // one transaction: a new row takes its key (NextSerialNo, width 6) and a row
-// of a table with DownLogNo its change number (NextChangeNo), both under the
+// of a table with a DownLogNo column its change number (NextChangeNo, written
+// whether or not the list's statement shows the column), both under the
 // table's lock inside that transaction, so two workstations never take the
 // same one and a till downloading by change number never skips a row. After
 // the commit the owner hears WM_REFRESHLIST (synchronously, so its list is
 // reopened when the save returns) and the action log gets "新增"/"修改" and
 // the caption. A save that found nothing changed writes, tells and logs
 // nothing. A failed save leaves the dataset as it was before the attempt.
+//
+// The record is found by its key as the statement names the table
+// ("a.GoodsNo" when the list joins another table with a GoodsNo column).
 
 #include "core/db/Condition.h"
 #include "core/db/DataSet.h"
 #include "core/ui/Root.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QVector>
 
 class Connection;
 class QCheckBox;
+class QGridLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
+class TDetailSection;
+class TsuiDBEdit;
+
+// One field of a record editor, as the editor's description table lists it:
+// the generic editor places a caption and an edit for it and checks it on
+// saving, so editors that differ only in their fields need no code of their own.
+struct EditorField {
+    EditorField() = default;
+    EditorField(const QString& field, const QString& caption, const QString& labelName = QString(),
+                const QString& editName = QString())
+        : field(field), caption(caption), labelName(labelName), editName(editName) {}
+
+    QString field;     // the record's column
+    QString caption;   // the caption (translated when shown)
+    QString labelName; // objectName of the caption
+    QString editName;  // objectName of the edit
+    // An empty value is refused before anything is written, with
+    // missingText or else "【caption】不能为空。".
+    bool required = false;
+    // No other row of the table may hold the same value (case and surrounding
+    // blanks ignored); checked under the table's lock in the saving transaction.
+    bool unique = false;
+    QString missingText;
+    QString placeholder; // shown in an empty edit (translated)
+};
 
 // Sent by an editor to its owner after a save; the base-data list reopens its
 // rows. No arguments, no result; owners without a handler ignore it.
@@ -89,6 +123,24 @@ class TfrmRootSet : public TfrmRootDialog {
     // The caption that the log lines name.
     QString ModuleCaption() const;
 
+    // ---- the description table ---------------------------------------------------------
+    // Places a caption and an edit bound to dtsBaseInfo for every field, one
+    // row each, in a grid on the container (pnlBody when none; the grid is
+    // made on the first call); returns the grid.
+    QGridLayout* PlaceFields(const QVector<EditorField>& fields, QWidget* container = nullptr);
+    const QVector<EditorField>& Fields() const { return m_fields; }
+    TsuiDBEdit* FieldEdit(const QString& field) const;
+    QLabel* FieldLabel(const QString& field) const;
+    // Refuses the first required field left empty with its message and puts
+    // the focus on it; true when every one is filled.
+    bool CheckRequiredFields();
+
+    // ---- detail sections ------------------------------------------------------------------
+    // A section's rows are opened with the record (by its key), switched off in
+    // view mode, count as changes of the record and are written back in the
+    // record's saving transaction. The editor does not own the section widget.
+    void AddDetailSection(TDetailSection* section);
+
   signals:
     // After a committed save, with the key of the saved row.
     void recordSaved(const QString& keyValue);
@@ -111,6 +163,15 @@ class TfrmRootSet : public TfrmRootDialog {
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
+    // Refuses, inside the saving transaction, a value of a unique field that
+    // another row holds (DbError "【caption】value 已存在。").
+    void CheckUniqueFields(Connection& c);
+
   private:
     void buildFrame();
+    QVector<EditorField> m_fields;
+    QHash<QString, TsuiDBEdit*> m_fieldEdits; // lower-case field -> edit
+    QHash<QString, QLabel*> m_fieldLabels;
+    QGridLayout* m_fieldGrid = nullptr;
+    QList<QPointer<TDetailSection>> m_sections;
 };

@@ -260,11 +260,18 @@ void TfrmSelect::suibtSelectClick() {
 }
 
 void TfrmSelect::runEditor(int mode) {
+    // The table the editor writes is configuration, as the list's: a
+    // statement's first "from" may well be a sub-query's table.
+    if (!IsSafeIdentifier(strMTableName)) {
+        ShowError(QStringLiteral("存取数据库错误！"),
+                  QStringLiteral("the selector names no table to write: %1").arg(strMTableName));
+        return;
+    }
     const QString text = AddEditSQL.isEmpty() ? m_statement : OpenModuleSQL(FormConnection(), AddEditSQL);
     if (text.isEmpty()) return;
     QString key;
     if (mode == 2) key = dtsSelect->text(strTableKey);
-    frmSRootSet->strTableName = ExtractFromTable(text);
+    frmSRootSet->strTableName = strMTableName;
     frmSRootSet->strTableKey = strTableKey;
     frmSRootSet->strBaseSQL = text; // the editor fills its "%s" with the record's condition
     frmSRootSet->strKeyValue = key;

@@ -42,6 +42,8 @@ class TfrmSelect : public TfrmRootDialog {
 
     // ---- set by the concrete selector ---------------------------------------------------
     // strMDataSQL (inherited): the dictionary key of the statement and its columns.
+    // strMTableName (inherited): the table the record editor writes, as the
+    // list's; without it the selector adds and edits nothing.
     QString strTableKey;      // key column; empty: the dictionary's key column
     QString strCodeFieldName; // code column searched and returned
     QString strNameFieldName; // name column searched and returned

@@ -211,6 +211,7 @@ TEST_P(SelectTest, AddingFromTheSelectorShowsTheNewRowAfterTheEditorCloses) {
     select.strCodeFieldName = "ClientCode";
     select.strNameFieldName = "ClientName";
     select.strRightModuleNo = "frmClientInfo";
+    select.strMTableName = "JBClient"; // the table the editor writes is configuration
     auto* editor = new TestClientEdit(&select, "frmClientEdit");
     select.frmSRootSet = editor;
     select.show();

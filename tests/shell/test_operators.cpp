@@ -288,13 +288,15 @@ TEST_P(OperatorTest, DeletingAnOperatorRemovesHisRightsAndLogsOnlyWhenDone) {
     list.bDeleteOrderExecute();
     EXPECT_TRUE(conn().exists("SELECT 1 FROM JBUser WHERE UserNo='000002'"));
 
-    // A row deleted meanwhile by another workstation: refused, and not logged.
+    // A row deleted meanwhile by another workstation: refused with its own
+    // reason (it is not "in use"), and not logged.
     auto other = openAccount();
     other->exec("DELETE FROM XTOPRight WHERE UserNo='000002'");
     other->exec("DELETE FROM JBUser WHERE UserNo='000002'");
     messages.answer = 6;
     list.bDeleteOrderExecute();
-    EXPECT_EQ(messages.of(mdtInformation).value(0), "该记录可能已经发生业务关系！不能删除。");
+    EXPECT_TRUE(messages.of(mdtInformation).isEmpty());
+    EXPECT_EQ(messages.of(mdtError).value(1), "记录不存在或已被删除。");
     EXPECT_EQ(logLines(), 0);
 
     // Yes: the rights go with the operator, then the log line is written.
