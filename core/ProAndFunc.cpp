@@ -294,7 +294,9 @@ HostedLookup LookupHostedServer(const HostedServerSettings& s, const QString& se
         r.database = dbName;
         r.hostedDatabase = dbName;
         r.user = dirUser;
-        r.passwordRefused = !VerifyPassword(password, dbPassword);
+        // The hosting service's directory keeps its own passwords as plain
+        // text (this program never writes them): compared in constant time.
+        r.passwordRefused = !ConstantTimeEquals(password.toUtf8(), dbPassword.toUtf8());
         r.password = r.passwordRefused ? HostedWrongPassword() : dirPassword;
     } else if (!ip.isEmpty()) {
         r.server = ip;

@@ -3,6 +3,7 @@
 #include "core/ProAndFunc.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "platform/db/SqlScript.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,13 @@ QList<SqlFieldRow> SqlFieldRows(DataSet& fields) {
     return out;
 }
 
+QString SqlDictionaryStatementProblem(const QString& sql, const Dialect& dialect) {
+    if (sql.trimmed().isEmpty()) return QString(); // a group entry holds no statement
+    const int count = int(SplitSqlStatements(sql, dialect).size());
+    if (count == 1) return QString();
+    return QStringLiteral("the statement must be exactly one SQL statement (found %1)").arg(count);
+}
+
 int SaveSqlDictionary(Connection& c, DataSet& entries, const QString& entryNo,
                       const QList<SqlFieldRow>* fields) {
     entries.post();
@@ -152,6 +160,14 @@ int SaveSqlDictionary(Connection& c, DataSet& entries, const QString& entryNo,
     const int key = work->fieldIndex(QStringLiteral("DataNo"));
     const int orig = work->fieldIndex(QString::fromLatin1(kOrigDataNoField));
     if (key < 0 || orig < 0) throw DbError(QStringLiteral("the entries were not opened by OpenSqlDataList"));
+    // Every window runs these statements as they stand: each must be exactly
+    // one statement, never a second one hidden behind a ";".
+    const int sqlField = work->fieldIndex(QStringLiteral("DataSql"));
+    for (int raw = 0; sqlField >= 0 && raw < work->rawRowCount(); ++raw) {
+        const QString why = SqlDictionaryStatementProblem(work->rawValue(raw, sqlField).toString(), c.dialect());
+        if (!why.isEmpty())
+            throw DbError(QStringLiteral("【%1】 %2").arg(work->rawValue(raw, key).toString(), why));
+    }
 
     TransactionGuard tx(c);
     for (int raw = 0; raw < work->rawRowCount(); ++raw) {

@@ -59,12 +59,17 @@ struct SqlFieldRow {
 // The column rows of the dataset in their order (posting a pending edit first).
 QList<SqlFieldRow> SqlFieldRows(DataSet& fields);
 
+// Why a dictionary statement cannot be saved: empty when the text is blank (a
+// group entry) or holds exactly one statement by the script splitter.
+QString SqlDictionaryStatementProblem(const QString& sql, const Dialect& dialect);
+
 // Saves, in one transaction, every added or changed entry of the dataset (a
 // renamed entry takes its column rows along) and, when `fields` is given, the
 // column rows of entry `entryNo`: rows without a field name are dropped, the
 // others numbered 1, 2, 3 ... in their order, their operators' captions,
 // widths and visibility reset to the dictionary defaults. A failure rolls
-// everything back, leaves the dataset's changes pending and throws DbError.
+// everything back, leaves the dataset's changes pending and throws DbError;
+// an entry whose statement is not exactly one statement is refused so.
 // Returns the number of column rows written.
 int SaveSqlDictionary(Connection& c, DataSet& entries, const QString& entryNo,
                       const QList<SqlFieldRow>* fields);

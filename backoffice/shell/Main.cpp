@@ -534,7 +534,34 @@ void TfrmMain::Timer2Timer() {
 
 // ---- items with code of their own ----------------------------------------------------
 
+namespace {
+// Before the operator or the account changes, every window the present
+// session opened closes (writing its leaving line to its own account, under
+// its own operator): none of them may stay usable without the rights check of
+// whoever comes next. The guide page and the desktop, which only launch
+// windows through the menu, stay. A top-level window that merely hides on
+// closing runs its showing order again when it is next shown. False when a
+// window refused to close: then nothing is switched.
+bool closeSessionWindows(QWidget* mainWindow, QMdiArea* mdi) {
+    static const QStringList stay = {QStringLiteral("frmGuidForm"), QStringLiteral("frmMainDock"),
+                                     QStringLiteral("frmMainDockC")};
+    for (QMdiSubWindow* sub : mdi->subWindowList()) {
+        if (sub->widget() && stay.contains(sub->widget()->objectName())) continue;
+        if (!sub->close()) return false;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == mainWindow || !w->isVisible()) continue;
+        bool owned = qobject_cast<TfrmRoot*>(w) != nullptr;
+        for (QWidget* p = w->parentWidget(); p && !owned; p = p->parentWidget())
+            owned = p == mainWindow;
+        if (owned && !w->close()) return false;
+    }
+    return true;
+}
+} // namespace
+
 void TfrmMain::NXTChangeUeserClick() {
+    if (!closeSessionWindows(this, m_mdi)) return;
     TfrmUseAccount wizard(this);
     wizard.setPage(TfrmUseAccount::tbsLogin);
     wizard.execModal();
@@ -546,6 +573,7 @@ void TfrmMain::NXTChangeUeserClick() {
 }
 
 void TfrmMain::NXTChangeAccountClick() {
+    if (!closeSessionWindows(this, m_mdi)) return;
     TfrmUseAccount wizard(this);
     wizard.setPage(TfrmUseAccount::tbsSelectAccount);
     wizard.execModal();

@@ -136,12 +136,20 @@ LoginCheck CheckOperatorLogin(Connection& account, const QString& userName, cons
     bool found = false;
     while (q.next()) {
         found = true;
-        if (VerifyPassword(password, q.value(3).toString())) {
+        const QString stored = q.value(3).toString();
+        if (VerifyPassword(password, stored)) {
+            const QString userNo = q.value(0).toString();
             if (who) {
-                who->userNo = q.value(0).toString();
+                who->userNo = userNo;
                 who->userCode = q.value(1).toString();
                 who->userName = q.value(2).toString();
             }
+            q.finish();
+            // A hash of fewer rounds than new ones take is replaced now that the
+            // password is known; only while the row still holds that very hash.
+            if (PasswordNeedsRehash(stored))
+                account.exec(QStringLiteral("UPDATE JBUser SET Password=? WHERE UserNo=? AND Password=?"),
+                             {HashPassword(password), userNo, stored});
             return LoginCheck::Ok;
         }
     }

@@ -48,7 +48,8 @@ struct OperatorRow {
     QString userNo, userCode, userName;
 };
 // The operator by display name (stopped operators count as unknown), the
-// password compared in C++ against the stored salted hash.
+// password, exactly as typed, compared in C++ against the stored salted hash.
+// On success a hash of fewer rounds than new ones take is written anew.
 LoginCheck CheckOperatorLogin(Connection& account, const QString& userName, const QString& password,
                               OperatorRow* who);
 

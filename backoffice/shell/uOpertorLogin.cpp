@@ -1,5 +1,6 @@
 #include "backoffice/shell/uOpertorLogin.h"
 
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Messages.h"
 #include "core/Password.h"
@@ -52,7 +53,7 @@ void TfrmOpertorLogin::FormShow() {
         while (q.next())
             suicmbName->addItem(q.value(0).toString());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     if (suicmbName->count() > 0) suicmbName->setCurrentIndex(0);
     suicmbPassword->setFocus();
@@ -64,19 +65,27 @@ bool TfrmOpertorLogin::CheckOPerator(const QString& name, const QString& passwor
         ShowInfo(QStringLiteral("只有系统管理员才可以进行该操作！"));
         return false;
     }
-    QSqlQuery q = c.query(QStringLiteral("SELECT Password, COALESCE(StopFlag,0) FROM JBUser WHERE UserName=? "
-                                         "ORDER BY UserNo"),
+    // Several operators may share a display name: the one whose password
+    // matched must itself be an administrator, not merely share the name of one.
+    QSqlQuery q = c.query(QStringLiteral("SELECT Password, COALESCE(StopFlag,0), COALESCE(SystemFlag,0) FROM JBUser "
+                                         "WHERE UserName=? ORDER BY UserNo"),
                           {name});
-    bool matched = false, stopped = false;
+    bool matched = false, stopped = false, admin = false;
     while (q.next()) {
         if (VerifyPassword(password, q.value(0).toString())) {
             matched = true;
             stopped = q.value(1).toInt() == 1;
+            admin = q.value(2).toInt() == 1;
             break;
         }
     }
+    q.finish();
     if (!matched) {
         ShowError(QStringLiteral("密码错误！"));
+        return false;
+    }
+    if (!admin) {
+        ShowInfo(QStringLiteral("只有系统管理员才可以进行该操作！"));
         return false;
     }
     if (stopped) {
@@ -88,9 +97,10 @@ bool TfrmOpertorLogin::CheckOPerator(const QString& name, const QString& passwor
 
 void TfrmOpertorLogin::suibtOKClick() {
     try {
-        if (!CheckOPerator(suicmbName->currentText().trimmed(), suicmbPassword->text().trimmed())) return;
+        // The password as typed: it was saved as typed.
+        if (!CheckOPerator(suicmbName->currentText().trimmed(), suicmbPassword->text())) return;
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     Loginflag = 1;

@@ -14,7 +14,8 @@ class TfrmOpertorLogin : public TfrmRootDialog {
 
     int Loginflag = 0;
     // The re-login check on the main connection (on the account to be deleted);
-    // the password is compared in C++ against the stored hash.
+    // the password, as typed, is compared in C++ against the stored hash, and
+    // the operator it matched must be a system administrator.
     bool CheckOPerator(const QString& name, const QString& password);
 
     QComboBox* suicmbName = nullptr;

@@ -1,5 +1,7 @@
 #include "backoffice/shell/uUseAccount.h"
 
+#include "core/ActionErrors.h"
+
 #include "backoffice/shell/AccountManager.h"
 #include "backoffice/shell/AutoBackup.h"
 #include "backoffice/shell/AutoDayClose.h"
@@ -8,6 +10,7 @@
 #include "backoffice/shell/uOpertorLogin.h"
 #include "backoffice/shell/uSelectDateNDisc.h"
 #include "backoffice/shell/StartupRoutines.h"
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Language.h"
@@ -463,7 +466,8 @@ void TfrmUseAccount::suibtLoginClick() {
     strUseCode.clear();
     strUseName.clear();
     try {
-        if (!CheckOPerator(suicmbName->currentText().trimmed(), suidbPassWord->text().trimmed()))
+        // The password as typed: operators' passwords are saved as typed.
+        if (!CheckOPerator(suicmbName->currentText().trimmed(), suidbPassWord->text()))
             return;
         OperatorRow who{strUseNo, strUseCode, strUseName};
         ApplyLogin(MainConnection(), who, suiComboBox1->currentIndex());
@@ -478,7 +482,7 @@ void TfrmUseAccount::suibtLoginClick() {
         TAutoBackupScheduler::instance().watch(main.server(), main.user(), main.password(), main.database(),
                                                strCurUserName);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     close();

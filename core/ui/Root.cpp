@@ -1,5 +1,6 @@
 #include "core/ui/Root.h"
 
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/FormRights.h"
 #include "core/FormTranslation.h"
@@ -220,12 +221,23 @@ bool TfrmRoot::event(QEvent* e) {
 
 void TfrmRoot::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!m_shownOnce) {
+    // A window that was hidden (closed without being freed, as the main menu's
+    // top-level windows are) is a new showing: the operator, the rights or the
+    // account may have changed since, so the whole order runs again. A window
+    // restored from the task bar (the window system's own show) is not.
+    const bool again = m_hiddenSinceShown && isWindow() && !e->spontaneous();
+    if (!m_shownOnce || again) {
         m_shownOnce = true;
+        m_hiddenSinceShown = false;
         if (strModuleNo.isEmpty()) strModuleNo = objectName();
         if (strMDataSQL.isEmpty()) strMDataSQL = strModuleNo;
         FormShow();
     }
+}
+
+void TfrmRoot::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (!e->spontaneous() && m_shownOnce) m_hiddenSinceShown = true;
 }
 
 void TfrmRoot::FormShow() {
@@ -254,7 +266,7 @@ void TfrmRoot::writeOpenLog() {
         WriteOpenLog(c, windowTitle(), strModuleNo, strCurUserName);
         guard.commit();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("日志写入错误，连接服务器失败或日志已满！"), e.message());
+        ReportActionError(e, QStringLiteral("日志写入错误，连接服务器失败或日志已满！"));
     }
 }
 
@@ -266,7 +278,7 @@ bool TfrmRoot::CheckModuleRights() {
             ReadModuleRights(FormConnection(), strModuleNo, strCurUserNo, strCurUserCode, strCurUserName);
     } catch (const DbError& e) {
         // Rights that cannot be read are no rights: the window does not open.
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         rights.decision = ModuleRights::Decision::Refused;
         rights.actions.clear();
         OpNoViewRight = true;
@@ -378,6 +390,9 @@ bool TfrmRoot::FormKeyDown(QWidget* focused, QKeyEvent* e) {
     }
     if (isMaintainerKey(e)) {
         // The maintainer's SQL editor and upgrade maker, when the program has them.
+        // The editor rewrites the statement every window runs: a logged-in
+        // system administrator's tool, never open on the way in.
+        if (key == Qt::Key_A && !MaySqlDictionaryEditor(strModuleNo)) return true;
         if (QWidget* w = CreateRegisteredForm(
                 key == Qt::Key_A ? QStringLiteral("frmSQLMade") : QStringLiteral("frmCreateUpgrade"), this))
             ShowModalAndFree(w);
@@ -470,7 +485,7 @@ void TfrmRoot::BuildPrintMenu() {
     try {
         FillReportMenu(FormConnection(), strModuleNo, suiPrintMenu);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -505,7 +520,7 @@ void TfrmRoot::PrintMenuClick(QAction* item) {
         SetReportVariables(variables);
         printer(this, report, variables, blnPrintPreview);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -514,7 +529,7 @@ void TfrmRoot::SaveColumnLayout(DataGrid* grid, const QString& dataNo) {
     try {
         ::SaveColumnLayout(FormConnection(), *grid, dataNo);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -659,4 +674,17 @@ bool FormExists(const QString& formName) {
     for (QWidget* w : QApplication::allWidgets())
         if (w->objectName() == formName && (w->isWindow() || qobject_cast<TfrmRoot*>(w))) return true;
     return false;
+}
+
+bool MaySqlDictionaryEditor(const QString& fromModule) {
+    // The log-in wizard, the re-login and the account dialogs are reached
+    // before (or while changing) the operator: whoever types there is not yet
+    // the operator the globals still name.
+    static const QStringList wayIn = {QStringLiteral("frmUseAccount"), QStringLiteral("frmSplash"),
+                                      QStringLiteral("frmCreateAccount"), QStringLiteral("frmOpertorLogin")};
+    bool admin = false;
+    if (!wayIn.contains(fromModule) && !strCurUserCode.isEmpty() && MainConnection().isOpen())
+        RunAction([&admin]() { admin = IsSystemAdmin(MainConnection(), strCurUserCode); });
+    if (!admin) ShowInfo(QStringLiteral("对不起，只有系统管理员有该权限！"));
+    return admin;
 }

@@ -7,12 +7,15 @@
 // input method, the rights check (CheckModuleRights: a window without the
 // viewing right says so, closes and goes no further), IniForm, the translation
 // of its texts (TranslateComponent), and the opening line of the action log.
-// Closing a window that opened writes the leaving line " 退出" + caption + " 模块".
+// A top-level window shown again after it was hidden runs the whole order
+// again. Closing a window that opened writes the leaving line
+// " 退出" + caption + " 模块".
 //
 // The window sees every key before its controls: Enter, Up and Down move the
 // focus through the controls in tab order (grids, memos, trees and open
 // lists keep their keys), Esc closes the window, and Ctrl+Shift+Alt+A / +Z
-// open the maintainer's SQL editor / upgrade maker when they are registered.
+// open the maintainer's SQL editor / upgrade maker when they are registered
+// (the SQL editor for a logged-in system administrator only).
 
 #include <QDialog>
 #include <QEventLoop>
@@ -145,13 +148,16 @@ class TfrmRoot : public QWidget {
   protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    // The showing order above; runs once, at the first showing.
+    // The showing order above; runs at the first showing and at every showing
+    // of a top-level window after it was hidden.
     virtual void FormShow();
     // Runs when the window closes (the leaving line of the log).
     virtual void FormClose();
     bool m_shownOnce = false;
+    bool m_hiddenSinceShown = false; // hidden (not minimised) since the showing order last ran
     bool m_refused = false; // the rights check refused the window
     bool m_opened = false;  // the showing order ran to its end
 
@@ -216,6 +222,11 @@ void SetFormFactory(FormFactory factory);
 QWidget* CreateRegisteredForm(const QString& formName, QWidget* owner);
 // Shows a window modally and frees it afterwards.
 void ShowModalAndFree(QWidget* w);
+
+// Whether the SQL dictionary editor may open from a window of module
+// `fromModule`: only for a logged-in system administrator, never from the
+// log-in wizard or the account dialogs. Says so when it may not.
+bool MaySqlDictionaryEditor(const QString& fromModule);
 
 // Ends the process at once with exit code 100.
 [[noreturn]] void KillOwnProcess();

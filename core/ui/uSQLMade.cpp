@@ -1,5 +1,6 @@
 #include "core/ui/uSQLMade.h"
 
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -187,8 +188,17 @@ void TfrmSQLMade::buildGrids() {
 // ---- showing and closing -----------------------------------------------------------------
 
 void TfrmSQLMade::FormShow() {
-    // The maintainer's tool: no rights check, no initialisation pass, no
-    // translation and no log; only the entries of the chosen kind.
+    // The maintainer's tool: no module rights check, no initialisation pass,
+    // no translation and no log; only the entries of the chosen kind. However
+    // it was opened, it stays shut to all but a logged-in system administrator.
+    const auto* owner = qobject_cast<const TfrmRoot*>(parentWidget());
+    if (!MaySqlDictionaryEditor(owner ? owner->strModuleNo : QString())) {
+        m_refused = true;
+        OpNoViewRight = true;
+        setEnabled(false);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     try {
         ShowType(cmbType->currentText());
         if (QFile::exists(UserSettingFileName())) {
@@ -196,11 +206,12 @@ void TfrmSQLMade::FormShow() {
             Search();
         }
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
 void TfrmSQLMade::FormClose() {
+    if (m_refused) return;
     try {
         RememberSearchKeyword(suiEditKeyword->text());
     } catch (const DbError&) {
@@ -228,7 +239,7 @@ void TfrmSQLMade::ShowType(const QString& type) {
     try {
         openMaster(SqlDataTypeCondition(type));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -236,7 +247,7 @@ void TfrmSQLMade::Search() {
     try {
         openMaster(SqlDataSearchCondition(FormConnection().dialect(), suiEditKeyword->text()));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -259,7 +270,7 @@ void TfrmSQLMade::masterMoved() {
         MaxSerialNo = LastSerialNo(*m_detail);
         m_detail->first();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -293,7 +304,7 @@ void TfrmSQLMade::writeMaster(const char* field, const QVariant& value) {
         m_master->setValue(name, value);
         blnChange = true;
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存数据失败！"), QString::fromStdString(e.what()));
+        ReportActionError(e, QStringLiteral("保存数据失败！"));
     }
 }
 
@@ -316,12 +327,12 @@ void TfrmSQLMade::DeleteEntry() {
         // its old key is deleted by that key, never by a key typed since.
         if (!orig.isNull()) DeleteSqlDictionaryEntry(FormConnection(), orig.toString());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("删除数据失败！"), e.message());
+        ReportActionError(e, QStringLiteral("删除数据失败！"));
     }
     try {
         openMaster(m_lastWhere);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -338,7 +349,7 @@ void TfrmSQLMade::InsertLine() {
     try {
         InsertFieldRow(*m_detail, currentDataNo(), MaxSerialNo);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存数据失败！"), QString::fromStdString(e.what()));
+        ReportActionError(e, QStringLiteral("保存数据失败！"));
     }
 }
 
@@ -347,7 +358,7 @@ void TfrmSQLMade::AppendLine() {
     try {
         AppendFieldRow(*m_detail, currentDataNo(), MaxSerialNo);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存数据失败！"), QString::fromStdString(e.what()));
+        ReportActionError(e, QStringLiteral("保存数据失败！"));
     }
 }
 
@@ -355,7 +366,7 @@ void TfrmSQLMade::MoveLine(bool up) {
     try {
         MoveFieldRow(*m_detail, up);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存数据失败！"), QString::fromStdString(e.what()));
+        ReportActionError(e, QStringLiteral("保存数据失败！"));
     }
 }
 
@@ -370,7 +381,7 @@ void TfrmSQLMade::btnSaveClick() {
         SaveSqlDictionary(FormConnection(), *m_master, entry, withFields ? &rows : nullptr);
         blnChange = false;
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存数据失败！"), ExceptionText(e));
+        ReportActionError(e, QStringLiteral("保存数据失败！"));
         return;
     }
     // The columns as saved: renumbered, without the empty rows.

@@ -3,8 +3,10 @@
 // XTSqlData (key, name, kind, whether operators may set their columns, the
 // SELECT text) and, for the current entry, its grid columns in XTSqlField.
 // Edits stay in the two datasets until "保 存(F4)" writes them in one
-// transaction; deleting an entry acts at once. It runs no rights check, no
-// translation pass and writes no log: it is the maintainer's tool.
+// transaction; deleting an entry acts at once. It runs no module rights
+// check, no translation pass and writes no log: it is the maintainer's tool,
+// open to a logged-in system administrator only. An entry's statement must be
+// exactly one statement.
 
 #include "core/db/Condition.h"
 #include "core/ui/Root.h"

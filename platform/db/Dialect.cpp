@@ -1,6 +1,7 @@
 #include "platform/db/Dialect.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 QString Dialect::now() const {
     return isSQLite() ? QStringLiteral("datetime('now','localtime')") : QStringLiteral("LOCALTIMESTAMP(0)");
@@ -92,7 +93,9 @@ QString Dialect::escapeLike(const QString& text) {
     return out;
 }
 
-QString CheckIdentifierName(const QString& name) {
+namespace {
+// Letters, digits and underscore, not beginning with a digit, at most 63 bytes.
+QString checkIdentifierPattern(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (name.isEmpty())
         return QStringLiteral("empty name");
@@ -103,7 +106,56 @@ QString CheckIdentifierName(const QString& name) {
     return QString();
 }
 
-bool IsSafeIdentifier(const QString& name) { return CheckIdentifierName(name).isEmpty(); }
+// Words that cannot stand unquoted as a name on one engine or the other: the
+// reserved words of PostgreSQL (including those that may only name a function
+// or a type) and the keywords of SQLite. Administration statements paste the
+// name unquoted, so one of these would end in a syntax error.
+bool isReservedWord(const QString& name) {
+    static const QSet<QString> words = [] {
+        const char* const list[] = {
+            // PostgreSQL
+            "all", "analyse", "analyze", "and", "any", "array", "as", "asc", "asymmetric", "authorization",
+            "binary", "both", "case", "cast", "check", "collate", "collation", "column", "concurrently",
+            "constraint", "create", "cross", "current_catalog", "current_date", "current_role", "current_schema",
+            "current_time", "current_timestamp", "current_user", "default", "deferrable", "desc", "distinct", "do",
+            "else", "end", "except", "false", "fetch", "for", "foreign", "freeze", "from", "full", "grant", "group",
+            "having", "ilike", "in", "initially", "inner", "intersect", "into", "is", "isnull", "join", "lateral",
+            "leading", "left", "like", "limit", "localtime", "localtimestamp", "natural", "not", "notnull", "null",
+            "offset", "on", "only", "or", "order", "outer", "overlaps", "placing", "primary", "references",
+            "returning", "right", "select", "session_user", "similar", "some", "symmetric", "system_user", "table",
+            "tablesample", "then", "to", "trailing", "true", "union", "unique", "user", "using", "variadic",
+            "verbose", "when", "where", "window", "with",
+            // SQLite
+            "abort", "action", "add", "after", "alter", "always", "attach", "autoincrement", "before", "begin",
+            "between", "by", "cascade", "commit", "conflict", "current", "database", "deferred", "delete", "detach",
+            "each", "escape", "exclude", "exclusive", "exists", "explain", "fail", "filter", "first", "following",
+            "generated", "glob", "groups", "if", "ignore", "immediate", "index", "indexed", "insert", "instead",
+            "key", "last", "match", "materialized", "no", "nothing", "nulls", "of", "others", "over", "partition",
+            "plan", "pragma", "preceding", "query", "raise", "range", "recursive", "regexp", "reindex", "release",
+            "rename", "replace", "restrict", "rollback", "row", "rows", "savepoint", "set", "temp", "temporary",
+            "ties", "transaction", "trigger", "unbounded", "update", "vacuum", "values", "view", "virtual",
+            "without"};
+        QSet<QString> set;
+        for (const char* w : list)
+            set.insert(QString::fromLatin1(w));
+        return set;
+    }();
+    return words.contains(name.toLower());
+}
+} // namespace
+
+QString CheckIdentifierName(const QString& name) {
+    const QString why = checkIdentifierPattern(name);
+    if (!why.isEmpty())
+        return why;
+    if (isReservedWord(name))
+        return QStringLiteral("\"%1\" is a reserved word of SQL; choose another name").arg(name);
+    return QString();
+}
+
+// Table and column names keep to the pattern only: the schema's own names
+// are checked by both engines when the account is built.
+bool IsSafeIdentifier(const QString& name) { return checkIdentifierPattern(name).isEmpty(); }
 
 DbFailure Dialect::classifyError(Engine engine, const QString& nativeCode, const QString& message) {
     const QString code = nativeCode.trimmed();

@@ -76,6 +76,8 @@ private:
 
 // Names that go into administration statements (database, account file and
 // backup names): letters, digits and underscore, beginning with a letter or
-// underscore, at most 63 bytes. Returns an empty text when valid, else the reason.
+// underscore, at most 63 bytes, and no reserved word of SQL on either engine
+// ("user", "select", ...). Returns an empty text when valid, else the reason.
 QString CheckIdentifierName(const QString& name);
+// Table and column names: the same pattern, reserved words not checked.
 bool IsSafeIdentifier(const QString& name);

@@ -114,7 +114,7 @@ TEST(Passwords, TemplateAdministratorHashVerifiesEmptyPassword) {
                                           "9b6315e3f9786f790ca4905866a5c170daa63547f8de4c492b7cda6589c2151e");
     EXPECT_TRUE(VerifyPassword(QString(), stored));
     EXPECT_FALSE(VerifyPassword(QStringLiteral(" "), stored));
-    EXPECT_EQ(HashPasswordWithSalt(QString(), QByteArray::fromHex("5465737361c3a179")), stored);
+    EXPECT_EQ(HashPasswordWithSalt(QString(), QByteArray::fromHex("5465737361c3a179"), 20000), stored);
 }
 
 TEST(Passwords, HashAndVerify) {
@@ -122,8 +122,8 @@ TEST(Passwords, HashAndVerify) {
     const QStringList parts = stored.split('$');
     ASSERT_EQ(parts.size(), 4);
     EXPECT_EQ(parts[0], "pbkdf2-sha256");
-    EXPECT_EQ(parts[1], "20000");
-    EXPECT_EQ(parts[2].size(), 16); // 8-byte salt
+    EXPECT_EQ(parts[1], "600000");
+    EXPECT_EQ(parts[2].size(), 32); // 16-byte salt
     EXPECT_EQ(parts[3].size(), 64);
     EXPECT_TRUE(IsHashedPassword(stored));
     EXPECT_NE(HashPassword(QStringLiteral("秘密 pass")), stored); // a fresh salt each time
@@ -138,10 +138,11 @@ TEST(Passwords, HashAndVerify) {
     EXPECT_FALSE(VerifyPassword(stored, stored));
 }
 
-TEST(Passwords, PlainTextRowsStillCompareAndMalformedHashesFail) {
-    EXPECT_TRUE(VerifyPassword(QStringLiteral("abc"), QStringLiteral("abc")));
-    EXPECT_FALSE(VerifyPassword(QStringLiteral("' or '1'='1"), QStringLiteral("abc")));
-    EXPECT_TRUE(VerifyPassword(QString(), QString()));
+TEST(Passwords, NothingButOurHashEverMatches) {
+    // Null, empty and plain-text values: no row was ever written so.
+    EXPECT_FALSE(VerifyPassword(QStringLiteral("abc"), QStringLiteral("abc")));
+    EXPECT_FALSE(VerifyPassword(QString(), QString()));
+    EXPECT_FALSE(VerifyPassword(QString(), QStringLiteral("")));
     EXPECT_FALSE(VerifyPassword(QStringLiteral("x"), QString()));
     for (const char* bad : {"pbkdf2-sha256$", "pbkdf2-sha256$0$00$00", "pbkdf2-sha256$20000$zz$00",
                             "pbkdf2-sha256$99999999999$00$00", "pbkdf2-sha256$10$00"})

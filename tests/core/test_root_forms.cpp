@@ -241,8 +241,9 @@ TEST_F(RootFormsTest, MaintainerKeysOpenOnlyRegisteredWindows) {
     TfrmSample form;
     showAndActivate(form);
     const auto hidden = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    MessageRecorder recorder;
 
-    QTest::keyClick(form.edtCode, Qt::Key_A, hidden); // nothing registered: nothing happens
+    QTest::keyClick(form.edtCode, Qt::Key_Z, hidden); // nothing registered: nothing happens
     EXPECT_TRUE(form.isVisible());
 
     QStringList asked;
@@ -256,10 +257,12 @@ TEST_F(RootFormsTest, MaintainerKeysOpenOnlyRegisteredWindows) {
         QTimer::singleShot(0, d, [d] { d->accept(); });
         return d;
     });
+    // Nobody has logged in: the SQL editor is refused before it is made.
     QTest::keyClick(form.edtCode, Qt::Key_A, hidden);
+    EXPECT_EQ(recorder.messages, QStringList({QStringLiteral("对不起，只有系统管理员有该权限！")}));
     QTest::keyClick(form.edtCode, Qt::Key_Z, hidden);
-    EXPECT_EQ(asked, QStringList({"frmSQLMade", "frmCreateUpgrade"}));
-    EXPECT_TRUE(shown.isNull()); // shown modally, then freed
+    EXPECT_EQ(asked, QStringList({"frmCreateUpgrade"}));
+    EXPECT_TRUE(shown.isNull());
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.edtCode->text().isEmpty()); // the window took the keys, the edit typed nothing
 }

@@ -80,9 +80,15 @@ TEST_P(RightsTest, CheckUserPasswordComparesInCode) {
         const char* password;
         bool ok;
     } cases[] = {
-        {"system", "", true},       {"system", "x", false},          {"clerk", "pw", true},
-        {"clerk", "PW", false},     {"clerk", "' or '1'='1", false}, {"o'brien", "plain", true},
-        {"o'brien", "plai", false}, {"nobody", "", false},           {"' or '1'='1", "' or '1'='1", false},
+        {"system", "", true},
+        {"system", "x", false},
+        {"clerk", "pw", true},
+        {"clerk", "PW", false},
+        {"clerk", "' or '1'='1", false},
+        {"o'brien", "plain", false}, // a plain-text value is no hash: it never matches
+        {"o'brien", "plai", false},
+        {"nobody", "", false},
+        {"' or '1'='1", "' or '1'='1", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckUserPassword(conn(), QString::fromUtf8(c.code), QString::fromUtf8(c.password)), c.ok)
