@@ -7,7 +7,8 @@
 //   insert  inserts --count rows through one prepared statement, each in a
 //           transaction of its own, keys made up by the worker (the floor the
 //           saves are measured against);
-//   read    reads the whole table again and again until told to stop.
+//   read    reads the whole table again and again until told to stop, on
+//           the embedded engine without a busy time-out (it must never wait).
 //
 // Each copy opens its connection, prints "READY" and waits for a line on its
 // standard input before it starts, so all copies begin together; a reader
@@ -106,6 +107,9 @@ int insertRows(Connection& c, const QString& table, int count, int worker) {
 }
 
 int readTable(Connection& c, const QString& table) {
+    // A reader of the embedded file must never wait for a writer: without a
+    // busy time-out, any wait would be a "database is locked" at once.
+    if (c.isSQLite()) c.exec(QStringLiteral("PRAGMA busy_timeout=0")).finish();
     say(QStringLiteral("READY"));
     waitForLine();
     std::atomic<bool> stop{false};
