@@ -96,6 +96,9 @@ CategoryDeleteResult DeleteCategory(Connection& c, const CategoryTableDef& def, 
         try {
             c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(def.table, def.keyColumn), {key}).finish();
         } catch (const DbError& e) {
+            // Only rows that refer to it keep a category; a lost connection, a
+            // lock or any other failure is the caller's to report as it is.
+            if (!e.isForeignKeyViolation()) throw;
             if (detail) *detail = e.message();
             return CategoryDeleteResult::InUse;
         }

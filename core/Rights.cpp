@@ -232,19 +232,27 @@ void WriteOpenLog(Connection& c, const QString& caption, const QString& moduleNo
     P_InsertUserLog(c, caption, moduleNo, userNo, GetComputerNameText());
 }
 
+bool TryWriteUserLog(Connection& c, const QString& userName, const QString& content, QString* error) {
+    try {
+        return c.tryExec(QStringLiteral("INSERT INTO XTUserLog(UserNo, ActionDate, Computer, ActionContent) "
+                                        "VALUES(?, %1, ?, ?)")
+                             .arg(c.dialect().now()),
+                         {userName.left(kLogUserSize), GetComputerNameText().left(kLogComputerSize),
+                          content.left(kLogContentSize)},
+                         error);
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+    }
+    return false;
+}
+
+void ShowUserLogFailure(const QString& error) {
+    ShowError(QStringLiteral("日志写入错误，连接服务器失败或日志已满！"), error);
+}
+
 bool WriteUserLog(Connection& c, const QString& userName, const QString& content) {
     QString error;
-    bool ok = false;
-    try {
-        ok = c.tryExec(QStringLiteral("INSERT INTO XTUserLog(UserNo, ActionDate, Computer, ActionContent) "
-                                      "VALUES(?, %1, ?, ?)")
-                           .arg(c.dialect().now()),
-                       {userName.left(kLogUserSize), GetComputerNameText().left(kLogComputerSize),
-                        content.left(kLogContentSize)},
-                       &error);
-    } catch (const DbError& e) {
-        error = e.message();
-    }
-    if (!ok) ShowError(QStringLiteral("日志写入错误，连接服务器失败或日志已满！"), error);
+    const bool ok = TryWriteUserLog(c, userName, content, &error);
+    if (!ok) ShowUserLogFailure(error);
     return ok;
 }

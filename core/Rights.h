@@ -76,4 +76,9 @@ void WriteOpenLog(Connection& c, const QString& caption, const QString& moduleNo
 // One action-log line with the server's clock and this computer's name. A
 // failure shows "日志写入错误，连接服务器失败或日志已满！" and returns false; it
 // never reaches the caller and never dooms the caller's transaction.
+// The log line without a message: inside a transaction it runs under a
+// savepoint, so a failure dooms nothing; the caller shows the failure
+// (ShowUserLogFailure) once no lock is held any more.
+bool TryWriteUserLog(Connection& c, const QString& userName, const QString& content, QString* error);
+void ShowUserLogFailure(const QString& error);
 bool WriteUserLog(Connection& c, const QString& userName, const QString& content);

@@ -1,5 +1,6 @@
 #include "backoffice/reports/FormReport.h"
 
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Rights.h"
 #include "core/db/DataSet.h"
@@ -19,8 +20,8 @@ bool OwnedByForm(const QObject* object, const QWidget* form) {
 
 bool CanView(Connection& c, const char* right) {
     try {
-        return HasModuleRight(c, QString::fromLatin1(right));
-    } catch (const DbError&) {
+        return ReadAfterReconnect(c, [&] { return HasModuleRight(c, QString::fromLatin1(right)); });
+    } catch (const std::exception&) {
         return false; // a right that cannot be read is not held
     }
 }

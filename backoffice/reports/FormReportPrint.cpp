@@ -2,6 +2,7 @@
 
 #include "backoffice/reports/FormReport.h"
 #include "backoffice/reports/TemplatePrinting.h"
+#include "core/ActionErrors.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 
@@ -29,7 +30,7 @@ bool PrintFormTemplate(QWidget* form, const QString& reportName, const QByteArra
     try {
         r = MakeFormReport(FormReportConnection(form), form, reportName, report, variables);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(kPrintFailedText), QString::fromUtf8(e.what()));
+        ReportActionError(e, QString::fromUtf8(kPrintFailedText));
         return false;
     }
     return r.showOrPrint(preview, form);

@@ -466,8 +466,9 @@ void TfrmMain::IniForm() {
 void TfrmMain::updateStatusBar() {
     QString version;
     try {
-        version = GetDataVersion(MainConnection());
-    } catch (const DbError&) {
+        version = ReadAfterReconnect(MainConnection(), [] { return GetDataVersion(MainConnection()); });
+    } catch (const std::exception&) {
+        // The status bar shows without the data version.
     }
     m_panels[0]->setText(TranslateText(QStringLiteral("服务器名")) + "：" + strServerName);
     m_panels[1]->setText(TranslateText(QStringLiteral("帐套名")) + "：" + strAccountName);

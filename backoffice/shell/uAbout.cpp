@@ -1,5 +1,6 @@
 #include "backoffice/shell/uAbout.h"
 
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/DbAdmin.h"
 #include "core/Globals.h"
@@ -55,8 +56,9 @@ void TfrmAbout::IniForm() {
     lblVesion->setText(EditionName(12));
     QString version;
     try {
-        version = GetDataVersion(MainConnection());
-    } catch (const DbError&) {
+        version = ReadAfterReconnect(MainConnection(), [] { return GetDataVersion(MainConnection()); });
+    } catch (const std::exception&) {
+        // The box shows without the data version.
     }
     lblVersionNo->setText(QStringLiteral("V") + version);
 }

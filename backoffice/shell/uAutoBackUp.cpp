@@ -2,6 +2,7 @@
 
 #include "backoffice/shell/AccountManager.h"
 #include "backoffice/shell/AutoBackup.h"
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Language.h"
@@ -127,8 +128,8 @@ void TfrmAutoBackUp::IniForm() {
         backNum->button(day)->setChecked(true);
         dbeBackUpDir->setText(QDir::toNativeSeparators(s.pathFile));
         chkStop->setChecked(s.used == 0);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -164,8 +165,8 @@ void TfrmAutoBackUp::suibtackUpClick() {
     try {
         P_BackUp(MainConnection(), strAccountDB, QDir::fromNativeSeparators(path),
                  dtpBackTime->time().toString(QStringLiteral("HHmmss")), type, day, chkStop->isChecked() ? 0 : 1);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("保存失败！"));
         return;
     }
     accept();

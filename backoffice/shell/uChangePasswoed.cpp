@@ -1,6 +1,7 @@
 #include "backoffice/shell/uChangePasswoed.h"
 
 #include "backoffice/shell/OperatorRights.h"
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 
@@ -62,8 +63,8 @@ void TfrmChangePasswoed::suibtOKClick() {
     try {
         r = ChangeOwnPassword(FormConnection(), strCurUserCode, suiOldPasword->text(), suiNewPassword->text(),
                               suiConfirPasswod->text());
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("保存失败！"));
         return;
     }
     switch (r) {

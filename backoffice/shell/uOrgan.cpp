@@ -1,6 +1,7 @@
 #include "backoffice/shell/uOrgan.h"
 
 #include "backoffice/shell/Main.h"
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -122,8 +123,8 @@ void TfrmOrgan::IniForm() {
         suiDBPre->setValue(i.firstLen);
         suiDBLast->setValue(i.lastLen);
         suidbOrganCode->setReadOnly(CheckUsedFlag());
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -158,8 +159,8 @@ void TfrmOrgan::suidbSaveClick() {
     }
     try {
         SaveOrganInfo(MainConnection(), MsdbConnection(), intAccountNo, info);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("保存失败！"));
         return;
     }
     strOrgDptNo = info.organCode;

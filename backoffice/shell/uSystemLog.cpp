@@ -1,5 +1,6 @@
 #include "backoffice/shell/uSystemLog.h"
 
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -98,14 +99,17 @@ void TfrmSystemLog::SetDate(QDateEdit* edit, const QDate& date) {
 
 bool TfrmSystemLog::openRows(const Condition& where) {
     try {
-        // The bound is read first: a line written while the rows are read is
-        // then outside what a clearing may delete.
-        m_view = SystemLogViewOf(FormConnection(), where);
-        const QString sort = dtsSystemLog->sortText();
-        dtsSystemLog->open(FormConnection(), strSQL, where);
-        if (!sort.isEmpty()) dtsSystemLog->sort(sort);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        // After a lost connection the reading runs once more on the new one.
+        ReadAfterReconnect(FormConnection(), [&] {
+            // The bound is read first: a line written while the rows are read is
+            // then outside what a clearing may delete.
+            m_view = SystemLogViewOf(FormConnection(), where);
+            const QString sort = dtsSystemLog->sortText();
+            dtsSystemLog->open(FormConnection(), strSQL, where);
+            if (!sort.isEmpty()) dtsSystemLog->sort(sort);
+        });
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         m_view = SystemLogView{Condition(QStringLiteral("1=2")), 0};
         return false;
     }
@@ -146,10 +150,9 @@ void TfrmSystemLog::suibtClearClick() {
         return;
     try {
         ClearSystemLog(FormConnection(), m_view, strCurUserName);
-    } catch (const DbError& e) {
-        ShowError(Bracketed(QStringLiteral("清除日志")) +
-                      TranslateText(QStringLiteral("无法完成此项操作。")),
-                  e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, Bracketed(QStringLiteral("清除日志")) +
+                                 TranslateText(QStringLiteral("无法完成此项操作。")));
         return;
     }
     openRows(m_view.where);

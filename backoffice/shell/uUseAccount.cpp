@@ -55,6 +55,16 @@ QLabel* banner(QWidget* parent, const QString& text) {
     l->setStyleSheet(QStringLiteral("color:#1f4e79; padding:8px 0;"));
     return l;
 }
+
+// The wizard's settings only spare the next start some typing: a file that
+// cannot be written is said, and the work goes on.
+void WriteWizardSetting(const QString& section, const QString& key, const QString& value) {
+    try {
+        WriteIniString(strIniFileName, section, key, value);
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("保存失败！"));
+    }
+}
 } // namespace
 
 TfrmUseAccount::TfrmUseAccount(QWidget* owner) : TfrmRootSui(nullptr, QStringLiteral("frmUseAccount")) {
@@ -290,9 +300,13 @@ void TfrmUseAccount::suiButton5Click() {
         ShowError(QStringLiteral("连接失败！请检查输入是否正确。"));
         return;
     }
-    WriteIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("ServerName"), server);
-    WriteIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("AdministratorName"), admin);
-    WriteIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("admpsw"), ScrambleText(password));
+    try {
+        WriteIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("ServerName"), server);
+        WriteIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("AdministratorName"), admin);
+        WriteIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("admpsw"), ScrambleText(password));
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("保存失败！"));
+    }
     QString error;
     if (!ConnectToDirectory(MainConnection(), server.trimmed(), admin, password.trimmed(), &error)) {
         ShowError(TranslateText(QStringLiteral("无法连接到服务器。")) + "\r\n" + TranslateText(QStringLiteral("请重试。")),
@@ -380,7 +394,7 @@ void TfrmUseAccount::suibtNextClick() {
     for (int c = 0; c < row.count(); ++c)
         if (row.fieldName(c).compare(QLatin1String("DBName"), Qt::CaseInsensitive) == 0)
             dbName = row.value(c).toString();
-    WriteIniString(strIniFileName, QStringLiteral("SysSet"), QStringLiteral("DBName"), dbName);
+    WriteWizardSetting(QStringLiteral("SysSet"), QStringLiteral("DBName"), dbName);
     // The account's options become the globals only once it is connected; a
     // connection that fails says so and leaves the page as it is.
     if (!ConnectDatabase(MainConnection(), server, admin, dbName, password)) {
@@ -473,8 +487,7 @@ void TfrmUseAccount::suibtLoginClick() {
         ApplyLogin(MainConnection(), who, suiComboBox1->currentIndex());
         RenameLanguageFiles(DataFolder(), intLanguage);
         Loginflag = 1;
-        WriteIniString(strIniFileName, QStringLiteral("Language"), QStringLiteral("LanguageFlag"),
-                       QString::number(intLanguage));
+        WriteWizardSetting(QStringLiteral("Language"), QStringLiteral("LanguageFlag"), QString::number(intLanguage));
         if (!strOrgDptNo.isEmpty())
             WriteUserLog(MainConnection(), strCurUserName, TranslateText(QStringLiteral("登陆系统")));
         // The automatic backup of the account now in use.

@@ -2,6 +2,7 @@
 
 #include "backoffice/shell/OperatorRights.h"
 #include "backoffice/shell/uUserRightEdit.h"
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -110,7 +111,7 @@ void TfrmUserEdit::suibtSaveClick() {
             return;
         }
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存失败！"), ExceptionText(e));
+        ReportActionError(e, QStringLiteral("保存失败！"));
         suidbCode->setFocus();
         if (dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0) dtsBaseInfo->edit();
         return;

@@ -1,5 +1,6 @@
 #include "backoffice/shell/uUserRightEdit.h"
 
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -124,7 +125,8 @@ TfrmUserRightEdit::TfrmUserRightEdit(QWidget* owner) : TfrmRootDialog(owner, QSt
 
     connect(suiTreeGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { suiTreeGroupClick(n); });
     connect(dbgModule, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (!m_filling && row != previous) ModuleRowChanged(row);
+        if (!m_filling && row != previous)
+            RunAction([&] { ModuleRowChanged(row); }, QStringLiteral("存取数据库错误！"));
     });
     connect(dbgModule, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (column == 1) dbgModuleCellClick(row);
@@ -144,19 +146,25 @@ TfrmUserRightEdit::TfrmUserRightEdit(QWidget* owner) : TfrmRootDialog(owner, QSt
 
 void TfrmUserRightEdit::IniForm() {
     TfrmRootDialog::IniForm();
-    if (!IsSystemAdmin(FormConnection(), strCurUserCode)) {
-        ShowInfo(QStringLiteral("对不起，只有系统管理员有该权限！"));
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        return;
-    }
-    lblUserName->setText(strOPName);
-    m_administratorEdited = IsSystemAdmin(FormConnection(), strOPCode);
-    blnChange = false;
-    setGrantMode(false);
-    QTreeWidgetItem* root = suiTreeGroup->topLevelItem(0);
-    qDeleteAll(root->takeChildren());
-    loadGroups(root, QStringLiteral("0"));
-    root->setExpanded(true);
+    // Runs while the window is being shown: a failure closes it, shown once.
+    const bool read = RunAction(
+        [this] {
+            if (!IsSystemAdmin(FormConnection(), strCurUserCode)) {
+                ShowInfo(QStringLiteral("对不起，只有系统管理员有该权限！"));
+                QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+                return;
+            }
+            lblUserName->setText(strOPName);
+            m_administratorEdited = IsSystemAdmin(FormConnection(), strOPCode);
+            blnChange = false;
+            setGrantMode(false);
+            QTreeWidgetItem* root = suiTreeGroup->topLevelItem(0);
+            qDeleteAll(root->takeChildren());
+            loadGroups(root, QStringLiteral("0"));
+            root->setExpanded(true);
+        },
+        QStringLiteral("存取数据库错误！"));
+    if (!read) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmUserRightEdit::loadGroups(QTreeWidgetItem* parent, const QString& parentNo) {
@@ -184,8 +192,8 @@ void TfrmUserRightEdit::suiTreeGroupClick(QTreeWidgetItem* node) {
     try {
         m_rights = P_GroupRight(FormConnection(), autoCode.left(4), intLanguage);
         m_modules = P_IniModuleName(FormConnection(), autoCode, strOPN0, intLanguage);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         m_rights.clear();
         m_modules.clear();
     }
@@ -264,8 +272,8 @@ void TfrmUserRightEdit::spbtSaveClick() {
         if (r.selected()) rights << r.rightTypeNo;
     try {
         SaveOperatorRights(FormConnection(), strOPN0, modules, rights);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("保存失败！"));
     }
     blnChange = false;
 }

@@ -1,5 +1,7 @@
 #include "core/db/DataSetModel.h"
 
+#include "core/db/Connection.h"
+
 DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
     : DataSetModel(dataSet, QStringList(), parent) {}
 
@@ -129,13 +131,15 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const int f = fieldOfColumn(index.column());
     if (f < 0 || m_ds->field(f).readOnly || index.row() >= m_ds->rowCount()) return false;
     m_lastError.clear();
+    m_lastFailure = nullptr;
     try {
         if (m_ds->currentRow() != index.row() && !m_ds->setCurrentRow(index.row())) return false;
         // Moving on may have posted (and hidden) another row; the row must still be the one edited.
         if (m_ds->currentRow() != index.row()) return false;
         m_ds->setValue(f, value);
     } catch (const std::exception& e) {
-        m_lastError = QString::fromStdString(e.what());
+        m_lastError = ExceptionText(e);
+        m_lastFailure = std::current_exception();
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <exception>
 
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -29,6 +30,9 @@ class DataSetModel : public QAbstractTableModel {
     int columnOfField(const QString& fieldName) const;
     // Why the last setData refused a value (too long, not a number...).
     QString lastError() const { return m_lastError; }
+    // The failure itself, so the view can hand a lost connection to the
+    // program's reconnection instead of showing it as a refused value.
+    std::exception_ptr lastFailure() const { return m_lastFailure; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -48,4 +52,5 @@ class DataSetModel : public QAbstractTableModel {
     QVector<int> m_columns; // column -> field index (-1 when missing)
     bool m_resetting = false;
     QString m_lastError;
+    std::exception_ptr m_lastFailure;
 };

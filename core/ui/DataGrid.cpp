@@ -1,5 +1,6 @@
 #include "core/ui/DataGrid.h"
 
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Rights.h"
 #include "core/db/DataSetModel.h"
@@ -113,6 +114,15 @@ QString plainText(const QVariant& v, FieldType type) {
 
 bool isNumericType(FieldType t) {
     return t == FieldType::Decimal || t == FieldType::Integer;
+}
+
+// A lost connection met while editing or moving goes to the program's
+// reconnection; any other failure is the grid's editFailed, for its window.
+bool ReportedAsLostConnection(const std::exception& e) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    if (!db || !db->isConnectionLost()) return false;
+    ReportActionError(e);
+    return true;
 }
 } // namespace
 
@@ -299,6 +309,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     m_grid->d->syncing = true; // the dataset moves to the edited row itself
     const bool ok = DataSetModel::setData(index, value, role);
     m_grid->d->syncing = false;
+    if (!ok && lastFailure()) {
+        try {
+            std::rethrow_exception(lastFailure());
+        } catch (const std::exception& e) {
+            if (ReportedAsLostConnection(e)) return ok;
+        } catch (...) {
+        }
+    }
     if (!ok && !lastError().isEmpty()) emit m_grid->editFailed(lastError());
     return ok;
 }
@@ -497,7 +515,10 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d(std::make_unique<Private
             [this](int col, Qt::KeyboardModifiers m) { onTitleClicked(col, m); });
     connect(d->frozenHeader, &GridHeader::titleClicked, this,
             [this](int col, Qt::KeyboardModifiers m) { onTitleClicked(col, m); });
-    auto doubleClick = [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column()); };
+    // The window's handler opens editors and reads rows: its failures end here.
+    auto doubleClick = [this](const QModelIndex& i) {
+        RunAction([&] { emit cellDoubleClicked(i.row(), i.column()); });
+    };
     connect(d->view, &QAbstractItemView::doubleClicked, this, doubleClick);
     connect(d->frozen, &QAbstractItemView::doubleClicked, this, doubleClick);
 
@@ -650,7 +671,7 @@ void DataGrid::onViewCurrentChanged(int row) {
     try {
         d->ds->setCurrentRow(row);
     } catch (const std::exception& e) {
-        emit editFailed(QString::fromStdString(e.what()));
+        if (!ReportedAsLostConnection(e)) emit editFailed(ExceptionText(e));
     }
     d->syncing = false;
     // Posting on the way may have refused the move or hidden a row: show where the dataset is.
@@ -960,7 +981,7 @@ void DataGrid::setSortKeys(const QVector<GridSortKey>& keys) {
         try {
             d->ds->sort(text);
         } catch (const std::exception& e) {
-            emit editFailed(QString::fromStdString(e.what()));
+            if (!ReportedAsLostConnection(e)) emit editFailed(ExceptionText(e));
         }
     }
     emit sortChanged(text);

@@ -8,6 +8,7 @@
 // translation. A text the program has changed since it was last shown is
 // taken as its new design. Objects marked "tessNoTranslate" keep their text.
 
+#include "core/ActionErrors.h"
 #include "core/FormTranslation.h"
 #include "core/Globals.h"
 #include "core/Language.h"
@@ -286,8 +287,8 @@ void TfrmRoot::N32Click() {
     }
     try {
         CollectUntranslated();
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     delete notice;
 }

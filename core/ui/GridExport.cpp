@@ -1,5 +1,6 @@
 #include "core/ui/GridExport.h"
 
+#include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "platform/excel/XlsxWorkbook.h"
@@ -682,7 +683,9 @@ bool ExportGridEhToXls(const ExportSource& source, const QString& fileName) {
     try {
         GridToExcel(source, fileName);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A failed write is a quiet false; a lost connection still reaches the reconnection.
+        RecoverLostConnection(e);
         return false;
     }
 }

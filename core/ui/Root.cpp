@@ -250,8 +250,16 @@ void TfrmRoot::FormShow() {
         OpNoViewRight = true;
         return;
     }
-    IniForm();
-    TranslateComponent();
+    // A window whose initialisation failed has said why and closes: half
+    // initialised, it would only fail again at the user's next click.
+    if (!RunAction([this] {
+            IniForm();
+            TranslateComponent();
+        })) {
+        m_refused = true;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     m_opened = true;
     if (!blnSkipOpenLog && !SkipsOpenLog(strModuleNo)) writeOpenLog();
 }

@@ -4,6 +4,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
+#include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/db/Connection.h"
 #include "core/ui/DataControls.h"
@@ -245,6 +246,8 @@ bool TfrmRootSet::SaveRecord() {
     const QString keyBefore = strKeyValue;
     const std::unique_ptr<DataSet> before = ds.clone();
     QString key;
+    bool logWritten = true;
+    QString logError;
     try {
         TransactionGuard guard(c);
         // The table's lock, held until the commit: the numbers below and the
@@ -278,6 +281,12 @@ bool TfrmRootSet::SaveRecord() {
         SaveDetails(c);
         for (const QPointer<TDetailSection>& section : m_sections)
             if (section) section->write(c, key);
+        // The log line commits with the record: one write transaction per save,
+        // which is what several workstations saving at once wait for.
+        logWritten = TryWriteUserLog(c, strCurUserName,
+                                     TranslateText(adding ? QStringLiteral("新增") : QStringLiteral("修改")) +
+                                         QLatin1Char(' ') + ModuleCaption(),
+                                     &logError);
         guard.commit();
     } catch (...) {
         // Nothing was written: the record stays as it was typed, to be saved again.
@@ -290,9 +299,7 @@ bool TfrmRootSet::SaveRecord() {
     intEdit = 2; // the record exists now; AddData starts the next one
     SendRefreshList(parentWidget(), key);
     emit recordSaved(key);
-    WriteUserLog(strCurUserName,
-                 TranslateText(adding ? QStringLiteral("新增") : QStringLiteral("修改")) + QLatin1Char(' ') +
-                     ModuleCaption());
+    if (!logWritten) ShowUserLogFailure(logError); // shown once the lock is gone
     return true;
 }
 

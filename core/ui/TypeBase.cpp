@@ -1,5 +1,6 @@
 #include "core/ui/TypeBase.h"
 
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Language.h"
@@ -476,8 +477,10 @@ void TfrmTypeBase::bDeleteOrderExecute() {
     CategoryDeleteResult result = CategoryDeleteResult::InUse;
     try {
         result = DeleteCategory(FormConnection(), TableDef(), data.SonID, &detail);
-    } catch (const DbError& e) {
-        detail = e.message();
+    } catch (const std::exception& e) {
+        // Only rows that refer to the node make it "in use"; any other failure shows its own reason.
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
+        return;
     }
     switch (result) {
     case CategoryDeleteResult::Deleted:

@@ -1,5 +1,6 @@
 #include "core/ui/uSetColumns.h"
 
+#include "core/ActionErrors.h"
 #include "core/ColumnSettings.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -143,8 +144,8 @@ void TfrmSetColumns::LoadModuleTree() {
     qDeleteAll(top->takeChildren());
     try {
         addNodes(top, ::LoadModuleTree(FormConnection()));
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     suiTreeModule->expandAll();
     suiTreeModule->setFocus();
@@ -155,8 +156,8 @@ void TfrmSetColumns::OpenModuleColumns(const QString& dataNo) {
     try {
         ::OpenModuleColumns(FormConnection(), *m_columns, dataNo);
         m_columns->first();
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     m_loading = false;
 }
@@ -198,7 +199,7 @@ void TfrmSetColumns::SaveClick() {
     try {
         SaveModuleColumns(FormConnection(), *m_columns);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     blnChange = false;
@@ -216,8 +217,8 @@ void TfrmSetColumns::DefaultClick() {
     if (!AskYesNo(QStringLiteral("确认要恢复默认值吗？"))) return;
     try {
         RestoreDefaultColumns(FormConnection(), NodeDataNo(node));
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/ui/uSetLanguage.h"
 
+#include "core/ActionErrors.h"
 #include "core/CompentEditing.h"
 #include "core/FormTranslation.h"
 #include "core/Messages.h"
@@ -34,7 +35,7 @@ void BindCompentMemos(DataSet& rows, QPlainTextEdit* strChina, QPlainTextEdit* s
         try {
             ds->setValue(name, text);
         } catch (const std::exception& e) {
-            ShowError(QStringLiteral("存取数据库错误！"), QString::fromStdString(e.what()));
+            ReportActionError(e, QStringLiteral("存取数据库错误！"));
         }
     };
     QObject::connect(ds, &DataSet::currentChanged, strChina, show);
@@ -123,8 +124,8 @@ void TfrmSetLanguage::OpenCompentRows(const Condition& where) {
     try {
         ::OpenCompentRows(TranslationConnection(), *m_rows, where);
         m_rows->first();
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -132,6 +133,6 @@ void TfrmSetLanguage::SaveClick() {
     try {
         SaveCompentRows(TranslationConnection(), *m_rows);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }

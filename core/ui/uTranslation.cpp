@@ -1,5 +1,6 @@
 #include "core/ui/uTranslation.h"
 
+#include "core/ActionErrors.h"
 #include "core/CompentEditing.h"
 #include "core/FormTranslation.h"
 #include "core/Messages.h"
@@ -137,8 +138,8 @@ void TfrmTranslation::LoadGroupTree() {
     qDeleteAll(top->takeChildren());
     try {
         addGroups(top, ::LoadGroupTree(FormConnection()));
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     top->setExpanded(true);
 }
@@ -147,8 +148,8 @@ void TfrmTranslation::OpenGroupModules(const Condition& where) {
     try {
         ::OpenGroupModules(FormConnection(), *m_modules, where);
         m_modules->first();
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -156,8 +157,8 @@ void TfrmTranslation::OpenCompentRows(const Condition& where) {
     try {
         ::OpenCompentRows(TranslationConnection(), *m_rows, where);
         m_rows->first();
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+    } catch (const std::exception& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -192,7 +193,7 @@ void TfrmTranslation::SaveClick() {
     try {
         SaveCompentRows(TranslationConnection(), *m_rows);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
