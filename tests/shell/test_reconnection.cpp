@@ -5,6 +5,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TypeText.h"
 
 #include "backoffice/basedata/ColorSizeWindows.h"
@@ -33,61 +34,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-TfrmUseAccount* visibleWizard() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmUseAccount") && w->isVisible())
-            return qobject_cast<TfrmUseAccount*>(w);
-    return nullptr;
-}
-template <typename T>
-T* visible() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
-        for (T* w : top->findChildren<T*>())
-            if (w->isVisible()) return w;
-    }
-    return nullptr;
-}
-} // namespace
 
 // The program as main() runs it, from an empty data folder.
-class ReconnectionProgramTest : public testing::TestWithParam<Engine> {
-  protected:
-    void SetUp() override {
-        if (GetParam() == Engine::PostgreSQL && TestServerFor(GetParam()).isEmpty())
-            FAIL() << "TESSALY_TEST_PG is not set";
-        ASSERT_TRUE(m_dir.isValid());
-        SetDataFolder(m_dir.path());
-        ResetGlobals();
-        TfrmMain::splashMilliseconds = 0;
-        qputenv("TESSALY_NO_BROWSER", "1");
-        if (GetParam() == Engine::PostgreSQL) {
-            m_msdb = QStringLiteral("msdb_reconnect_%1").arg(QCoreApplication::applicationPid());
-            SetMsdbName(m_msdb);
-            const QString ini = m_dir.path() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", TestServerFor(GetParam()));
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
-        }
-    }
-    void TearDown() override {
-        TDMFM::instance().closeAll();
-        if (GetParam() == Engine::PostgreSQL && !TestServerFor(GetParam()).isEmpty()) {
-            Connection server;
-            if (server.open(TestServerFor(GetParam()), "postgres", QString(), QString())) {
-                DropTestDatabase(server, DefaultAccountDatabase());
-                DropTestDatabase(server, m_msdb);
-            }
-        }
-        SetUpgradePackagePath(QString());
-        SetMsdbName(QString());
-        SetDataFolder(QString());
-        ResetGlobals();
-    }
-    QTemporaryDir m_dir;
-    QString m_msdb;
-};
+class ReconnectionProgramTest : public EmptyDataFolderTest {};
 TESSALY_BOTH_ENGINES(ReconnectionProgramTest);
 
 TEST_P(ReconnectionProgramTest, AfterTheServerDroppedTheSessionAWindowOpensFromTheMenuAndSaves) {
@@ -119,7 +68,7 @@ TEST_P(ReconnectionProgramTest, AfterTheServerDroppedTheSessionAWindowOpensFromT
             (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
             return;
         }
-        if (TfrmUseAccount* w = visibleWizard()) {
+        if (TfrmUseAccount* w = VisibleWizard()) {
             if (w->page() == TfrmUseAccount::tbsSelectAccount)
                 w->findChild<QPushButton*>("suibtNext")->click();
             else if (w->page() == TfrmUseAccount::tbsLogin) {
@@ -129,7 +78,7 @@ TEST_P(ReconnectionProgramTest, AfterTheServerDroppedTheSessionAWindowOpensFromT
                 w->close();
             return;
         }
-        TfrmMain* main = visible<TfrmMain>();
+        TfrmMain* main = VisibleWindow<TfrmMain>();
         switch (step) {
         case LogIn:
             if (main) step = DropSession;
@@ -149,13 +98,13 @@ TEST_P(ReconnectionProgramTest, AfterTheServerDroppedTheSessionAWindowOpensFromT
             break;
         }
         case OpenList:
-            if (auto* list = visible<TfrmColorInfo>(); list && list->dtsBaseData->rowCount() > 0) {
+            if (auto* list = VisibleWindow<TfrmColorInfo>(); list && list->dtsBaseData->rowCount() > 0) {
                 step = AddColour;
                 QTimer::singleShot(0, list, [list] { list->suitbAdd->click(); });
             }
             break;
         case AddColour:
-            if (auto* editor = visible<TfrmColorSizeEdit>()) {
+            if (auto* editor = VisibleWindow<TfrmColorSizeEdit>()) {
                 colourTable = editor->kind().table;
                 nameField = editor->kind().nameField;
                 TypeText(editor->suidbName, QStringLiteral("宝蓝"));
@@ -164,7 +113,7 @@ TEST_P(ReconnectionProgramTest, AfterTheServerDroppedTheSessionAWindowOpensFromT
             }
             break;
         case TypeColour:
-            if (!visible<TfrmColorSizeEdit>()) {
+            if (!VisibleWindow<TfrmColorSizeEdit>()) {
                 if (MainConnection().isPostgres())
                     pidAfter = MainConnection().scalar("SELECT pg_backend_pid()").toString();
                 step = Leave;

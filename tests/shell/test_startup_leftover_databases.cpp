@@ -5,6 +5,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/ProgramTestSupport.h"
 
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/StartupRoutines.h"
@@ -20,45 +21,13 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace {
-TfrmUseAccount* visibleWizard() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmUseAccount") && w->isVisible())
-            return qobject_cast<TfrmUseAccount*>(w);
-    return nullptr;
-}
-} // namespace
-
-class StartupLeftoverTest : public testing::TestWithParam<Engine> {
+class StartupLeftoverTest : public EmptyDataFolderTest {
   protected:
     void SetUp() override {
-        if (GetParam() == Engine::PostgreSQL && TestServerFor(GetParam()).isEmpty())
-            FAIL() << "TESSALY_TEST_PG is not set";
-        ASSERT_TRUE(m_dir.isValid());
-        SetDataFolder(m_dir.path());
-        ResetGlobals();
-        TfrmMain::splashMilliseconds = 0;
-        qputenv("TESSALY_NO_BROWSER", "1");
-        if (GetParam() == Engine::PostgreSQL) {
-            m_msdb = QStringLiteral("msdb_leftover_%1").arg(QCoreApplication::applicationPid());
-            SetMsdbName(m_msdb);
-            const QString ini = m_dir.path() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", TestServerFor(GetParam()));
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
-            // Nothing of an earlier run under the fixed name.
+        EmptyDataFolderTest::SetUp();
+        // Nothing of an earlier run under the fixed name.
+        if (GetParam() == Engine::PostgreSQL && !TestServerFor(GetParam()).isEmpty())
             DropTestDatabase(*server(), DefaultAccountDatabase());
-        }
-    }
-    void TearDown() override {
-        TDMFM::instance().closeAll();
-        if (GetParam() == Engine::PostgreSQL && !TestServerFor(GetParam()).isEmpty()) {
-            DropTestDatabase(*server(), DefaultAccountDatabase());
-            DropTestDatabase(*server(), m_msdb);
-        }
-        SetMsdbName(QString());
-        SetDataFolder(QString());
-        ResetGlobals();
     }
 
     std::unique_ptr<Connection> server() {
@@ -94,7 +63,7 @@ class StartupLeftoverTest : public testing::TestWithParam<Engine> {
         QTimer t;
         t.setInterval(30);
         QObject::connect(&t, &QTimer::timeout, [this, &t]() {
-            TfrmUseAccount* w = visibleWizard();
+            TfrmUseAccount* w = VisibleWizard();
             if (!w) return;
             if (w->page() == TfrmUseAccount::tbsSelectAccount) {
                 m_listed = w->dbgAccount->model()->rowCount();
@@ -118,8 +87,6 @@ class StartupLeftoverTest : public testing::TestWithParam<Engine> {
         return main.IniMain();
     }
 
-    QTemporaryDir m_dir;
-    QString m_msdb;
     int m_listed = -1;
 };
 TESSALY_BOTH_ENGINES(StartupLeftoverTest);

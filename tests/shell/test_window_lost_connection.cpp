@@ -5,6 +5,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/ProgramTestSupport.h"
 
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
@@ -27,61 +28,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-TfrmUseAccount* loginWizard() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmUseAccount") && w->isVisible())
-            return qobject_cast<TfrmUseAccount*>(w);
-    return nullptr;
-}
-template <typename T>
-T* shown() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
-        for (T* w : top->findChildren<T*>())
-            if (w->isVisible()) return w;
-    }
-    return nullptr;
-}
-
-class WindowLostConnectionTest : public testing::TestWithParam<Engine> {
-  protected:
-    void SetUp() override {
-        if (GetParam() == Engine::PostgreSQL && TestServerFor(GetParam()).isEmpty())
-            FAIL() << "TESSALY_TEST_PG is not set";
-        ASSERT_TRUE(m_dir.isValid());
-        SetDataFolder(m_dir.path());
-        ResetGlobals();
-        TfrmMain::splashMilliseconds = 0;
-        qputenv("TESSALY_NO_BROWSER", "1");
-        if (GetParam() == Engine::PostgreSQL) {
-            m_msdb = QStringLiteral("msdb_winlost_%1").arg(QCoreApplication::applicationPid());
-            SetMsdbName(m_msdb);
-            const QString ini = m_dir.path() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", TestServerFor(GetParam()));
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
-        }
-    }
-    void TearDown() override {
-        TDMFM::instance().closeAll();
-        if (GetParam() == Engine::PostgreSQL && !TestServerFor(GetParam()).isEmpty()) {
-            Connection server;
-            if (server.open(TestServerFor(GetParam()), "postgres", QString(), QString())) {
-                DropTestDatabase(server, DefaultAccountDatabase());
-                DropTestDatabase(server, m_msdb);
-            }
-        }
-        SetUpgradePackagePath(QString());
-        SetMsdbName(QString());
-        SetDataFolder(QString());
-        ResetGlobals();
-    }
-    QTemporaryDir m_dir;
-    QString m_msdb;
-};
+class WindowLostConnectionTest : public EmptyDataFolderTest {};
 TESSALY_BOTH_ENGINES(WindowLostConnectionTest);
-} // namespace
 
 TEST_P(WindowLostConnectionTest, TheSystemLogQueriesAgainAfterTheServerDroppedTheSession) {
     const QString appName = QApplication::applicationName(), orgName = QApplication::organizationName();
@@ -112,7 +60,7 @@ TEST_P(WindowLostConnectionTest, TheSystemLogQueriesAgainAfterTheServerDroppedTh
             (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
             return;
         }
-        if (TfrmUseAccount* w = loginWizard()) {
+        if (TfrmUseAccount* w = VisibleWizard()) {
             if (w->page() == TfrmUseAccount::tbsSelectAccount)
                 w->findChild<QPushButton*>("suibtNext")->click();
             else if (w->page() == TfrmUseAccount::tbsLogin) {
@@ -122,7 +70,7 @@ TEST_P(WindowLostConnectionTest, TheSystemLogQueriesAgainAfterTheServerDroppedTh
                 w->close();
             return;
         }
-        TfrmMain* main = shown<TfrmMain>();
+        TfrmMain* main = VisibleWindow<TfrmMain>();
         switch (step) {
         case LogIn:
             if (main) {
@@ -131,7 +79,7 @@ TEST_P(WindowLostConnectionTest, TheSystemLogQueriesAgainAfterTheServerDroppedTh
             }
             break;
         case OpenLog:
-            if (auto* log = shown<TfrmSystemLog>(); log && log->dtsSystemLog->rowCount() > 0) {
+            if (auto* log = VisibleWindow<TfrmSystemLog>(); log && log->dtsSystemLog->rowCount() > 0) {
                 // The server drops the session while the window stands open.
                 Connection& c = MainConnection();
                 if (c.isPostgres()) {

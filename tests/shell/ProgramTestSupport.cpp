@@ -1,0 +1,50 @@
+#include "tests/shell/ProgramTestSupport.h"
+
+#include "backoffice/shell/Main.h"
+#include "backoffice/shell/StartupRoutines.h"
+#include "backoffice/shell/uUseAccount.h"
+#include "core/DMFM.h"
+#include "core/Globals.h"
+#include "core/ProAndFunc.h"
+#include "db/AccountDatabase.h"
+#include "backoffice/shell/AccountUpgrade.h"
+
+TfrmUseAccount* VisibleWizard() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmUseAccount") && w->isVisible())
+            return qobject_cast<TfrmUseAccount*>(w);
+    return nullptr;
+}
+
+void EmptyDataFolderTest::SetUp() {
+    if (GetParam() == Engine::PostgreSQL && TestServerFor(GetParam()).isEmpty())
+        FAIL() << "TESSALY_TEST_PG is not set";
+    ASSERT_TRUE(m_dir.isValid());
+    SetDataFolder(m_dir.path());
+    ResetGlobals();
+    TfrmMain::splashMilliseconds = 0;
+    qputenv("TESSALY_NO_BROWSER", "1");
+    if (GetParam() == Engine::PostgreSQL) {
+        m_msdb = QStringLiteral("msdb_program_%1").arg(QCoreApplication::applicationPid());
+        SetMsdbName(m_msdb);
+        const QString ini = m_dir.path() + "/ConfigServer.ini";
+        WriteIniString(ini, "SysSet", "ServerName", TestServerFor(GetParam()));
+        WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
+        WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
+    }
+}
+
+void EmptyDataFolderTest::TearDown() {
+    TDMFM::instance().closeAll();
+    if (GetParam() == Engine::PostgreSQL && !TestServerFor(GetParam()).isEmpty()) {
+        Connection server;
+        if (server.open(TestServerFor(GetParam()), "postgres", QString(), QString())) {
+            DropTestDatabase(server, DefaultAccountDatabase());
+            DropTestDatabase(server, m_msdb);
+        }
+    }
+    SetUpgradePackagePath(QString());
+    SetMsdbName(QString());
+    SetDataFolder(QString());
+    ResetGlobals();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the tests that run the whole program share: a fresh data folder on the
+// engine under test (on PostgreSQL a directory database of this process and
+// the test server in ConfigServer.ini), and the lookups a timer-driven test
+// uses to find the window the program shows now.
+
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+class TfrmUseAccount;
+
+// The log-in wizard when it is on screen.
+TfrmUseAccount* VisibleWizard();
+
+// The first visible window of the type, top-level or inside one (MDI children).
+template <typename T>
+T* VisibleWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+        for (T* w : top->findChildren<T*>())
+            if (w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+// The program started from an empty data folder. Tear-down closes the
+// connections and drops what the run made on the test server.
+class EmptyDataFolderTest : public testing::TestWithParam<Engine> {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    QTemporaryDir m_dir;
+    QString m_msdb;
+};
