@@ -4,6 +4,7 @@
 // from the selector the field opens, the members written with the group row,
 // and a save that found nothing to write says nothing.
 
+#include "tests/support/Screenshot.h"
 #include "tests/support/TypeText.h"
 #include "tests/support/TestDb.h"
 
@@ -232,10 +233,9 @@ TEST_P(GroupPickerTest, BoundPickerWritesKeyCodeAndName) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
-// The group editors as an operator sees them, in both languages (written to
-// this run's own temporary folder when TESSALY_SHOTS names one).
+// The group editors as an operator sees them, in both languages (pictures in
+// this test's own folder, or in TESSALY_SHOT_DIR).
 TEST_P(GroupPickerTest, GroupEditorsLayOutInBothLanguages) {
-    const QString folder = qEnvironmentVariable("TESSALY_SHOTS");
     for (const char* form : {"frmCGroupInfo", "frmSGroup"})
         for (int language : {0, 1}) {
             intLanguage = language;
@@ -246,8 +246,7 @@ TEST_P(GroupPickerTest, GroupEditorsLayOutInBothLanguages) {
             whileModal([&] {
                 EXPECT_TRUE(editor->pkMember->isVisible());
                 EXPECT_TRUE(editor->sectMembers->isVisible());
-                if (!folder.isEmpty())
-                    editor->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, QString::fromLatin1(form)).arg(language));
+                SaveShot(editor, QStringLiteral("%1-%2").arg(QString::fromLatin1(form)).arg(language));
                 editor->close();
             }, [&] { list->bAdd->trigger(); });
         }
