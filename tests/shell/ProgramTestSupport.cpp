@@ -5,8 +5,15 @@
 #include "backoffice/shell/uUseAccount.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/ProAndFunc.h"
+#include "core/ui/uMessageBoxDialog.h"
 #include "db/AccountDatabase.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
 #include "backoffice/shell/AccountUpgrade.h"
 
 TfrmUseAccount* VisibleWizard() {
@@ -14,6 +21,40 @@ TfrmUseAccount* VisibleWizard() {
         if (w->objectName() == QLatin1String("frmUseAccount") && w->isVisible())
             return qobject_cast<TfrmUseAccount*>(w);
     return nullptr;
+}
+
+bool AnswerMessageBox(QStringList& shown, bool withMessage) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<TfrmMessageBoxDialog*>(w);
+        if (!box || !box->isVisible()) continue;
+        QString line = QStringLiteral("%1: %2").arg(box->DialogType).arg(box->lblTitle->text());
+        if (withMessage) line += QStringLiteral(" | ") + box->txtMessage->toPlainText();
+        shown << line;
+        (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
+        return true;
+    }
+    return false;
+}
+
+bool DriveLoginWizard() {
+    TfrmUseAccount* w = VisibleWizard();
+    if (!w) return false;
+    if (w->page() == TfrmUseAccount::tbsSelectAccount) {
+        w->findChild<QPushButton*>("suibtNext")->click();
+    } else if (w->page() == TfrmUseAccount::tbsLogin) {
+        w->suidbPassWord->setText(QString());
+        w->findChild<QPushButton*>("suibtLogin")->click();
+    } else {
+        w->close();
+    }
+    return true;
+}
+
+void AbandonRun(QTimer& driver) {
+    driver.stop();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->close();
+    QApplication::exit(99);
 }
 
 void EmptyDataFolderTest::SetUp() {

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 class TfrmUseAccount;
@@ -26,6 +28,16 @@ T* VisibleWindow() {
     }
     return nullptr;
 }
+
+// One tick of a timer that drives the program, in the order every such test
+// needs. AnswerMessageBox answers the visible message box (Yes or OK) and
+// records it as "type: title" (with " | message" when asked); true when there
+// was one. DriveLoginWizard moves the wizard one page on: the first account,
+// then the administrator with an empty password; true when it was on screen.
+bool AnswerMessageBox(QStringList& shown, bool withMessage = false);
+bool DriveLoginWizard();
+// Gives up a run that did not end: closes every window and leaves the loop.
+void AbandonRun(QTimer& driver);
 
 // The program started from an empty data folder. Tear-down closes the
 // connections and drops what the run made on the test server.

@@ -8,6 +8,7 @@
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/ProgramTestSupport.h"
 
 #include "backoffice/reports/PrintTemplateStore.h"
 #include "backoffice/reports/ReportDesign.h"
@@ -95,46 +96,21 @@ class OpenedUrls : public QObject {
 
 } // namespace
 
-class ProgramRoadTest : public testing::TestWithParam<Engine> {
+class ProgramRoadTest : public EmptyDataFolderTest {
   protected:
     void SetUp() override {
-        if (GetParam() == Engine::PostgreSQL && TestServerFor(GetParam()).isEmpty())
-            FAIL() << "TESSALY_TEST_PG is not set";
-        ASSERT_TRUE(m_dir.isValid());
-        SetDataFolder(m_dir.path());
-        ResetGlobals();
-        TfrmMain::splashMilliseconds = 0;
-        qputenv("TESSALY_NO_BROWSER", "1");
+        EmptyDataFolderTest::SetUp();
         SetUpgradePackagePath(BaseUpgradePackage()); // the package that ships beside the program
-        if (GetParam() == Engine::PostgreSQL) {
-            m_msdb = QStringLiteral("msdb_road_%1").arg(QCoreApplication::applicationPid());
-            SetMsdbName(m_msdb);
-            const QString ini = m_dir.path() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", TestServerFor(GetParam()));
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
-        }
         m_appName = QApplication::applicationName();
         m_orgName = QApplication::organizationName();
         m_appFont = QApplication::font();
     }
     void TearDown() override {
         SetMessageHandler(nullptr);
-        SetUpgradePackagePath(QString());
         QApplication::setApplicationName(m_appName);
         QApplication::setOrganizationName(m_orgName);
         QApplication::setFont(m_appFont);
-        TDMFM::instance().closeAll();
-        if (GetParam() == Engine::PostgreSQL && !TestServerFor(GetParam()).isEmpty()) {
-            Connection server;
-            if (server.open(TestServerFor(GetParam()), "postgres", QString(), QString())) {
-                DropTestDatabase(server, DefaultAccountDatabase());
-                DropTestDatabase(server, m_msdb);
-            }
-        }
-        SetMsdbName(QString());
-        SetDataFolder(QString());
-        ResetGlobals();
+        EmptyDataFolderTest::TearDown();
     }
 
     // One run of the program: the wizard logs Administrator in with the
@@ -152,10 +128,7 @@ class ProgramRoadTest : public testing::TestWithParam<Engine> {
         QObject::connect(&driver, &QTimer::timeout, [&]() {
             if (++ticks > 3000) { // a minute and a half: something waits for what this driver never does
                 ADD_FAILURE() << "the run did not end; boxes: " << boxes.join(" / ").toStdString();
-                driver.stop();
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible()) w->close();
-                QApplication::exit(99);
+                AbandonRun(driver);
                 return;
             }
             if (auto* box = VisibleTopLevel<TfrmMessageBoxDialog>()) {
@@ -199,8 +172,7 @@ class ProgramRoadTest : public testing::TestWithParam<Engine> {
     }
 
     QStringList boxes;
-    QTemporaryDir m_dir;
-    QString m_msdb, m_appName, m_orgName;
+    QString m_appName, m_orgName;
     QFont m_appFont;
 };
 TESSALY_BOTH_ENGINES(ProgramRoadTest);

@@ -55,29 +55,11 @@ TEST_P(ReconnectionProgramTest, AfterTheServerDroppedTheSessionAWindowOpensFromT
         if (++ticks > 2000) {
             ADD_FAILURE() << "the run did not end at step " << int(step) << "; dialogs: "
                           << dialogs.join(" / ").toStdString();
-            driver.stop();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible()) w->close();
-            QApplication::exit(99);
+            AbandonRun(driver);
             return;
         }
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<TfrmMessageBoxDialog*>(w);
-            if (!box || !box->isVisible()) continue;
-            dialogs << QStringLiteral("%1: %2").arg(box->DialogType).arg(box->lblTitle->text());
-            (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
-            return;
-        }
-        if (TfrmUseAccount* w = VisibleWizard()) {
-            if (w->page() == TfrmUseAccount::tbsSelectAccount)
-                w->findChild<QPushButton*>("suibtNext")->click();
-            else if (w->page() == TfrmUseAccount::tbsLogin) {
-                w->suidbPassWord->setText(QString());
-                w->findChild<QPushButton*>("suibtLogin")->click();
-            } else
-                w->close();
-            return;
-        }
+        if (AnswerMessageBox(dialogs)) return;
+        if (DriveLoginWizard()) return;
         TfrmMain* main = VisibleWindow<TfrmMain>();
         switch (step) {
         case LogIn:

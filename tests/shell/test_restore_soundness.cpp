@@ -4,6 +4,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/ProgramTestSupport.h"
 
 #include "backoffice/shell/AccountManager.h"
 #include "backoffice/shell/AccountUpgrade.h"
@@ -200,25 +201,9 @@ TEST_P(RestoreSoundnessTest, ASuccessfulRestoreEndsTheProgramWithoutTheExitQuest
             QApplication::exit(99);
             return;
         }
+        if (AnswerMessageBox(dialogs)) return;
+        if (DriveLoginWizard()) return;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<TfrmMessageBoxDialog*>(w);
-            if (!box || !box->isVisible()) continue;
-            dialogs << QStringLiteral("%1: %2").arg(box->DialogType).arg(box->lblTitle->text());
-            (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
-            return;
-        }
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("frmUseAccount") && w->isVisible()) {
-                auto* wizard = qobject_cast<TfrmUseAccount*>(w);
-                if (wizard->page() == TfrmUseAccount::tbsSelectAccount)
-                    wizard->findChild<QPushButton*>("suibtNext")->click();
-                else if (wizard->page() == TfrmUseAccount::tbsLogin) {
-                    wizard->suidbPassWord->setText(QString());
-                    wizard->findChild<QPushButton*>("suibtLogin")->click();
-                } else
-                    wizard->close();
-                return;
-            }
             if (auto* restore = qobject_cast<TfrmDataBaseRestore*>(w); restore && restore->isVisible()) {
                 if (restoreStarted) return;
                 restoreStarted = true;

@@ -7,6 +7,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TypeText.h"
 
 #include "backoffice/shell/AccountUpgrade.h"
@@ -147,21 +148,10 @@ class SessionRightsTest : public DbTest {
         QObject::connect(&driver, &QTimer::timeout, [&]() {
             if (++ticks > 3000) {
                 ADD_FAILURE() << "the run stopped at step " << step << "; boxes: " << boxes.join(" / ").toStdString();
-                driver.stop();
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible()) w->close();
-                QApplication::exit(99);
+                AbandonRun(driver);
                 return;
             }
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<TfrmMessageBoxDialog*>(w);
-                if (!box || !box->isVisible()) continue;
-                boxes << QStringLiteral("%1: %2 | %3")
-                             .arg(box->DialogType)
-                             .arg(box->lblTitle->text(), box->txtMessage->toPlainText());
-                (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
-                return;
-            }
+            if (AnswerMessageBox(boxes, true)) return;
             if (step < steps.size() && steps[step]()) ++step;
         });
         driver.start();

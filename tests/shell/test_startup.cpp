@@ -1,4 +1,5 @@
 #include "tests/support/TestDb.h"
+#include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/AccountTestSupport.h"
 
 #include "backoffice/shell/AccountUpgrade.h"
@@ -54,54 +55,17 @@ struct MessageRecorder {
     }
 };
 
-TfrmUseAccount* visibleWizard() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmUseAccount") && w->isVisible())
-            return qobject_cast<TfrmUseAccount*>(w);
-    return nullptr;
-}
 } // namespace
 
 // The whole start-up, from an empty data folder to a logged-in main window.
-class StartupTest : public testing::TestWithParam<Engine> {
+class StartupTest : public EmptyDataFolderTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == Engine::PostgreSQL && TestServerFor(GetParam()).isEmpty())
-            FAIL() << "TESSALY_TEST_PG is not set";
-        ASSERT_TRUE(m_dir.isValid());
-        SetDataFolder(m_dir.path());
-        ResetGlobals();
-        TfrmMain::splashMilliseconds = 0;
-        qputenv("TESSALY_NO_BROWSER", "1");
-        if (GetParam() == Engine::PostgreSQL) {
-            m_msdb = QStringLiteral("msdb_start_%1").arg(QCoreApplication::applicationPid());
-            SetMsdbName(m_msdb);
-            const QString ini = m_dir.path() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", TestServerFor(GetParam()));
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
-        }
-    }
-    void TearDown() override {
-        TDMFM::instance().closeAll();
-        if (GetParam() == Engine::PostgreSQL && !TestServerFor(GetParam()).isEmpty()) {
-            Connection server;
-            if (server.open(TestServerFor(GetParam()), "postgres", QString(), QString())) {
-                DropTestDatabase(server, DefaultAccountDatabase());
-                DropTestDatabase(server, m_msdb);
-            }
-        }
-        SetMsdbName(QString());
-        SetDataFolder(QString());
-        ResetGlobals();
-    }
-
     // Drives the wizard from a timer while IniMain runs its modal loop.
     void driveWizard(const QString& password, int language) {
         auto* t = new QTimer(qApp);
         t->setInterval(30);
         QObject::connect(t, &QTimer::timeout, [t, password, language, this]() {
-            TfrmUseAccount* w = visibleWizard();
+            TfrmUseAccount* w = VisibleWizard();
             if (!w)
                 return;
             if (w->page() == TfrmUseAccount::tbsSelectAccount) {
@@ -129,8 +93,6 @@ protected:
         t->start();
     }
 
-    QTemporaryDir m_dir;
-    QString m_msdb;
     int m_accountsListed = -1;
     int m_loginAttempts = 0;
 };
@@ -217,7 +179,7 @@ TEST_P(StartupTest, TheProgramRunsFromAnEmptyDataFolderToALoggedInMainWindowAndE
             (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
             return;
         }
-        if (TfrmUseAccount* w = visibleWizard()) {
+        if (TfrmUseAccount* w = VisibleWizard()) {
             if (w->page() == TfrmUseAccount::tbsSelectAccount) {
                 w->findChild<QPushButton*>("suibtNext")->click();
             } else if (w->page() == TfrmUseAccount::tbsLogin) {
@@ -404,7 +366,7 @@ TEST(StartupWithoutServer, OpensTheReadMeAndTheConnectionPage) {
     auto* t = new QTimer(qApp);
     t->setInterval(30);
     QObject::connect(t, &QTimer::timeout, [&, t]() {
-        if (TfrmUseAccount* w = visibleWizard()) {
+        if (TfrmUseAccount* w = VisibleWizard()) {
             page = w->page();
             shownServer = w->suiSerName->text();
             w->close();
