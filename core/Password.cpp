@@ -220,3 +220,8 @@ bool VerifyPassword(const QString& plain, const QString& stored) {
     if (!p.ok || p.hash.size() != kHashBytes || p.salt.isEmpty()) return false;
     return ConstantTimeEquals(Pbkdf2Sha256(plain.toUtf8(), p.salt, p.iterations, kHashBytes), p.hash);
 }
+
+QString StoredPasswordFor(const QString& typed, bool editing) {
+    if (editing && typed.isEmpty()) return QString();
+    return HashPassword(typed);
+}

@@ -31,6 +31,11 @@ bool IsHashedPassword(const QString& stored);
 // True when the stored hash was made with fewer rounds than new hashes take
 // (it should be replaced once the password is known to be right).
 bool PasswordNeedsRehash(const QString& stored);
+// The value to store for what was typed into a password box: an empty box
+// while editing an existing record keeps the stored password, which the
+// caller tells by the null QString returned; anything else is hashed anew.
+// Operators, cashiers and cards all follow this one rule.
+QString StoredPasswordFor(const QString& typed, bool editing);
 // Compares two byte strings in time that depends only on their lengths.
 bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b);
 // PBKDF2 with HMAC-SHA256: `length` bytes derived from the password bytes and

@@ -195,12 +195,53 @@ bool TableExists(Connection& c, const QString& table) {
 qint64 MaxFieldValue(Connection& c, const QString& table, const QString& column) {
     requireIdentifier(table, "table");
     requireIdentifier(column, "column");
-    const QVariant v = c.scalar(QStringLiteral("SELECT MAX(%1) AS MField FROM %2").arg(column, table));
-    if (!v.isValid() || v.isNull()) return 0;
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    if (ok) return n;
-    return Decimal::fromVariant(v).rounded(0).units() / Decimal::kOne;
+    // A number column: the engine's MAX, which its index answers.
+    QSqlQuery probe = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(column, table));
+    const int type = probe.record().field(0).metaType().id();
+    probe.finish();
+    if (type != QMetaType::QString) {
+        const QVariant v = c.scalar(QStringLiteral("SELECT MAX(%1) AS MField FROM %2").arg(column, table));
+        if (!v.isValid() || v.isNull()) return 0;
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok) return n;
+        return Decimal::fromVariant(v).rounded(0).units() / Decimal::kOne;
+    }
+    // A text column holding numbers: compared as numbers, so "10" beats "9".
+    // The longest texts come first; once a text is shorter than the digits of
+    // the best number found, nothing after it can be larger. Texts that are
+    // not all digits are passed over.
+    constexpr int kPage = 64;
+    qint64 best = 0;
+    int bestDigits = 0;
+    for (int offset = 0;; offset += kPage) {
+        QSqlQuery q = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY LENGTH(%1) DESC, %1 DESC")
+                                      .arg(column, table) +
+                                  c.dialect().limit(kPage) + QStringLiteral(" OFFSET %1").arg(offset));
+        int rows = 0;
+        bool done = false;
+        while (q.next()) {
+            ++rows;
+            const QString raw = q.value(0).toString();
+            if (raw.size() < bestDigits) {
+                done = true;
+                break;
+            }
+            const QString text = raw.trimmed();
+            if (text.isEmpty() || text.size() > 18) continue;
+            bool digits = true;
+            for (QChar ch : text)
+                if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) digits = false;
+            if (!digits) continue;
+            const qint64 n = text.toLongLong();
+            if (n > best) {
+                best = n;
+                bestDigits = int(QString::number(n).size());
+            }
+        }
+        q.finish();
+        if (done || rows < kPage) return best;
+    }
 }
 
 int DeleteRows(Connection& c, const QString& table, const Condition& where) {

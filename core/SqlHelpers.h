@@ -30,7 +30,9 @@ bool RowExists(Connection& c, const QString& table, const QString& column, const
 bool RowExists(Connection& c, const QString& table, const Condition& where);
 // True when the database has a user table of that name (case ignored).
 bool TableExists(Connection& c, const QString& table);
-// MAX(column) of the table as a 64-bit integer; 0 when the table is empty.
+// The largest value of the column as a 64-bit integer; 0 when the table is
+// empty. A text column is compared by number ("10" beats "9"), its texts that
+// are not all digits passed over.
 qint64 MaxFieldValue(Connection& c, const QString& table, const QString& column);
 // Deletes the rows that meet the condition (every row when it is empty); returns how many.
 int DeleteRows(Connection& c, const QString& table, const Condition& where);

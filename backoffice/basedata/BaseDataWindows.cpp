@@ -2,13 +2,19 @@
 
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
+#include "backoffice/basedata/SelectBaseNOrder.h"
 #include "core/ui/TypeBase.h"
+
+void RegisterBaseDataSelectors() {
+    // One line per lookup kind: the selector its lookup opens.
+}
 
 // One line per window: form name and how to make it.
 const WindowList& BaseDataWindows() {
     // The category trees also serve the advanced filter as pickers; the
     // program reads this list once at start, so they are enabled from then on.
-    static const bool pickers = (RegisterCategoryFilterPickers(), true);
+    static const bool pickers = (RegisterCategoryFilterPickers(), RegisterBaseDataSelectors(),
+                                 RegisterLookupFilterPickers(), true);
     (void)pickers;
     static const WindowList windows = {
         // The category trees (one configuration row each in CategoryLists.cpp).

@@ -128,11 +128,6 @@ QString CheckOperatorPasswordInput(const QString& password, const QString& confi
     return QString();
 }
 
-QString StoredPasswordFor(const QString& typed, bool editing) {
-    if (editing && typed.isEmpty()) return QString();
-    return HashPassword(typed);
-}
-
 PasswordChangeResult ChangeOwnPassword(Connection& c, const QString& userCode, const QString& oldPassword,
                                        const QString& newPassword, const QString& confirmation) {
     if (!CheckUserPassword(c, userCode, oldPassword)) return PasswordChangeResult::WrongOldPassword;

@@ -83,9 +83,7 @@ void DeleteOperatorRecord(Connection& c, const QString& userNo);
 // ("密码不一致。" otherwise, translated); when an existing operator is edited,
 // both boxes empty keep the old password. Returns the message, empty when accepted.
 QString CheckOperatorPasswordInput(const QString& password, const QString& confirmation);
-// The value to store for the typed password; an empty QString (null) means
-// "keep the stored one" (editing with both boxes empty).
-QString StoredPasswordFor(const QString& typed, bool editing);
+// (The value to store for a typed password, StoredPasswordFor, is in core/Password.h.)
 
 enum class PasswordChangeResult { Changed, WrongOldPassword, ConfirmationDiffers };
 // The password dialog: the old password must match, the new one its

@@ -1,6 +1,7 @@
 #include "backoffice/shell/uUserInfo.h"
 
 #include "backoffice/shell/OperatorRights.h"
+#include "core/Password.h"
 #include "backoffice/shell/uUserRightEdit.h"
 #include "core/ActionErrors.h"
 #include "core/Globals.h"

@@ -201,9 +201,14 @@ QVariant Connection::toBindable(const QVariant& v) {
     return v;
 }
 
+void Connection::beforeStatement(const QString& sql) {
+    if (m_statementHook && !m_rollingBack) m_statementHook(sql);
+}
+
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    beforeStatement(sql);
     QSqlQuery q(m_db);
     bool ok;
     if (values.isEmpty()) {
@@ -224,6 +229,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
 QSqlQuery Connection::query(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    beforeStatement(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -253,6 +259,7 @@ QSqlQuery Connection::prepare(const QString& sql) {
 }
 
 void Connection::execPrepared(QSqlQuery& q) {
+    beforeStatement(q.lastQuery());
     if (!q.exec())
         throw errorFrom(q.lastError());
 }
@@ -315,6 +322,11 @@ void Connection::rollback() {
     if (m_depth <= 0)
         return;
     --m_depth;
+    m_rollingBack = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_rollingBack};
     if (m_depth == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

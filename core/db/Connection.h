@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <stdexcept>
 
 class DbError : public std::runtime_error {
@@ -137,6 +138,14 @@ public:
     // The DbError for a failed statement: the engine's message, code and kind.
     DbError errorFrom(const QSqlError& e) const;
 
+    // Tests only: called with the SQL before every statement that exec(),
+    // query() and execPrepared() run, it may throw (a DbError) to fail that
+    // statement, so a test can break a save in its middle and watch it roll
+    // back whole. The statements of rollback() never pass through it. An
+    // empty function disarms it. (tests/support's FailStatementAt counts.)
+    using StatementHook = std::function<void(const QString& sql)>;
+    void setStatementHook(StatementHook hook) { m_statementHook = std::move(hook); }
+
 private:
     bool openInternal(QString* error, int connectTimeoutSeconds);
     void prepareSession();
@@ -147,6 +156,9 @@ private:
     QString m_server, m_user, m_password, m_database;
     int m_depth = 0;
     QHash<QString, QStringList> m_columnCache;
+    StatementHook m_statementHook;
+    bool m_rollingBack = false;
+    void beforeStatement(const QString& sql);
 };
 
 // Rolls back unless committed: every multi-statement change runs under one.

@@ -466,6 +466,10 @@ QAction* TfrmRootBaseInfo::AddMenuItemCopy(QMenu* menu, QAction* item) {
     if (!menu || !item) return nullptr;
     QAction* copy = menu->addAction(item->text());
     copy->setObjectName(item->objectName());
+    // A shortcut to a window not built yet (or hidden by rights) stays as
+    // disabled as the main menu's item, now and when that changes.
+    copy->setEnabled(item->isEnabled());
+    connect(item, &QAction::changed, copy, [copy, item] { copy->setEnabled(item->isEnabled()); });
     connect(copy, &QAction::triggered, item, &QAction::trigger);
     return copy;
 }

@@ -119,7 +119,8 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
     // Chooses a node of the tree (the first node: every category).
     void tvTypeClick(QTreeWidgetItem* node);
 
-    // Appends a copy of the item (caption, name, what it does) to the menu.
+    // Appends a copy of the item (caption, name, what it does) to the menu; the
+    // copy is enabled exactly while the item is.
     static QAction* AddMenuItemCopy(QMenu* menu, QAction* item);
     void btSaveDeskClick();
     void NEdtColumnClick();

@@ -226,6 +226,10 @@ bool TfrmRootSet::HasUnsavedChanges() const {
     return ds.isModified();
 }
 
+QString TfrmRootSet::NewRecordKey(Connection& c) {
+    return NextSerialNo(c, strTableName, strTableKey, 6);
+}
+
 void TfrmRootSet::PrepareRecord(Connection&) {}
 
 void TfrmRootSet::SaveDetails(Connection&) {}
@@ -263,7 +267,7 @@ bool TfrmRootSet::SaveRecord() {
             if (ds.hasField(changeColumn)) ds.setValue(changeColumn, changeNo);
         }
         if (adding) {
-            key = NextSerialNo(c, strTableName, strTableKey, 6);
+            key = NewRecordKey(c);
             if (key.isEmpty()) throw DbError(TranslateText(QStringLiteral("无法生成新的编号！")));
             ds.setValue(strTableKey, key);
         } else {

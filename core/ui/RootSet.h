@@ -146,6 +146,10 @@ class TfrmRootSet : public TfrmRootDialog {
     void recordSaved(const QString& keyValue);
 
   protected:
+    // The key of a new row, taken inside the saving transaction under the
+    // table's lock: the base takes NextSerialNo (organisation flag and a
+    // six-digit serial); an editor whose table numbers otherwise overrides it.
+    virtual QString NewRecordKey(Connection& c);
     // Runs inside the saving transaction, under the table's lock, after a new
     // row got its key and before the row is written: descendants fill values
     // that must be taken there (a generated code) and check what must be

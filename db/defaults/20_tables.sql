@@ -28,7 +28,6 @@ INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTUpgrade', 0, 1);
 -- Level 0: tables that reference no other table.
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBUser', 0, 0);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBOrgan', 0, 0);
-INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBClient', 0, 0);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBAccountDetail', 0, 0);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBSTInOutType', 0, 0);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBExpenseType', 0, 0);

@@ -5,11 +5,12 @@
 -- The counters ship with the account and survive the reset and the carry-over,
 -- which only set them back to Null.
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBBill', 0, 1);
--- Goods sit at level 1 so that their colour and size groups can be referenced.
+-- Goods sit at level 1: they reference their category, brand and colour and
+-- size groups.
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBGoods', 1, 0);
--- Current stock references the goods.
-INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCurrStore', 2, 0);
-INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCurrStoreCS', 2, 0);
+-- Current stock references the goods and the stores.
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCurrStore', 3, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCurrStoreCS', 3, 0);
 
 -- One counter per kind of document: the master table and its number prefix.
 INSERT INTO JBBill(BillName, PreNo) VALUES ('JHOrder', 'PO');

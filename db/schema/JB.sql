@@ -1,4 +1,5 @@
 -- Base data needed by the start-up: operators and the own organisation.
+-- (Clients, suppliers and the other partners: Partners.sql.)
 
 CREATE TABLE JBUser (
     UserNo       VARCHAR(20) NOT NULL PRIMARY KEY,
@@ -22,11 +23,4 @@ CREATE TABLE JBOrgan (
     Email     VARCHAR(100),
     FirstLen  INTEGER DEFAULT 0,
     LastLen   INTEGER DEFAULT 0
-);
-
-CREATE TABLE JBClient (
-    ClientNo      VARCHAR(20) NOT NULL PRIMARY KEY,
-    ClientCode    VARCHAR(20),
-    ClientName    VARCHAR(100),
-    OperatorRight TEXT
 );

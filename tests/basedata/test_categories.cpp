@@ -369,8 +369,7 @@ TEST_P(CategoryTest, PickerReturnsTheChosenCategoryAndTheMainMenuTreeNever) {
 }
 
 TEST_P(CategoryTest, AccountingSubjectsProtectSystemRowsAndCarryANote) {
-    conn().exec("INSERT INTO JBAccountObj(TypeNo, TypeCode, TypeName, ParentNo, AutoCode, SysFlag) "
-                "VALUES('11110001', '101', '现金', '0', '11110001', 1)");
+    // A new account's cash subject, under "货币资金", is a system row.
     std::unique_ptr<TfrmTypeBase> tree(CreateCategoryList("frmAccountObj", main.get()));
     tree->show();
     QTreeWidgetItem* cash = find(tree->suitreeBase, "现金");
@@ -395,7 +394,7 @@ TEST_P(CategoryTest, AccountingSubjectsProtectSystemRowsAndCarryANote) {
         type(e, "", "零用金");
     }, [&] { QTest::mouseClick(tree->suibtAdd, Qt::LeftButton); });
     EXPECT_EQ(column("SELECT Memo FROM JBAccountObj WHERE TypeName=?", {"零用金"}), "库存现金");
-    EXPECT_EQ(column("SELECT ParentNo FROM JBAccountObj WHERE TypeName=?", {"零用金"}), "11110001");
+    EXPECT_EQ(column("SELECT ParentNo FROM JBAccountObj WHERE TypeName=?", {"零用金"}), "21120015");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 

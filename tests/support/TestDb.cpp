@@ -203,3 +203,11 @@ QString DbTest::newDatabaseName() {
     m_extraDatabases << name;
     return name;
 }
+
+std::shared_ptr<int> FailStatementAt(Connection& c, int k) {
+    auto count = std::make_shared<int>(0);
+    c.setStatementHook([count, k](const QString&) {
+        if (++*count == k) throw DbError(QStringLiteral("injected failure"));
+    });
+    return count;
+}

@@ -61,3 +61,9 @@ private:
 void DropTestDatabase(Connection& server, const QString& name);
 // Name of the template account on this engine (built on first use).
 QString EnsureTemplateAccount(Engine engine);
+
+// Arms the connection's statement hook: the k-th statement from now (1 = the
+// next) fails with a DbError "injected failure"; rollbacks never count. The
+// returned counter tells how many statements ran since arming. Disarm with
+// c.setStatementHook({}).
+std::shared_ptr<int> FailStatementAt(Connection& c, int k);

@@ -1,0 +1,204 @@
+#include "backoffice/basedata/SelectBaseNOrder.h"
+
+#include "backoffice/basedata/CategoryLists.h"
+#include "core/DMFM.h"
+#include "core/Globals.h"
+#include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+#include "core/ui/FilterDialog.h"
+#include "core/ui/TypeBase.h"
+#include "core/ui/uSelect.h"
+
+#include <QApplication>
+#include <QHash>
+#include <map>
+#include <memory>
+
+namespace {
+
+QVector<LookupKindDef> buildKinds() {
+    const QString stop = QStringLiteral("COALESCE(StopFlag,0)=0");
+    const QString stopA = QStringLiteral("COALESCE(a.StopFlag,0)=0");
+    return {
+        {LookupKind::Employee, "JBEmployee", "EmployeeNo", "", stop, false,
+         {"EmployeeCode", "EmployeeName", "EmployeeNo"}},
+        {LookupKind::Salesman, "JBEmployee", "EmployeeNo", "", stop + QStringLiteral(" AND CountermanFlag=1"), false,
+         {"EmployeeCode", "EmployeeName", "EmployeeNo"}},
+        {LookupKind::Supplier, "JBSupplier", "SupplierNo", "a", stopA, true,
+         {"SupplierCode", "SupplierName", "SupplierNo"}},
+        {LookupKind::Client, "JBClient", "ClientNo", "a", stopA, true, {"ClientCode", "ClientName", "ClientNo"}},
+        {LookupKind::Expense, "JBExpense", "ExpenseNo", "", "", false, {"ExpenseCode", "ExpenseName", "ExpenseNo"}},
+        {LookupKind::RePay, "JBAccountDetail", "AccSubjectNo", "", "", false,
+         {"AccSubjectCode", "AccSubjectName", "AccSubjectNo"}},
+        {LookupKind::Store, "JBStore", "StoreNo", "a", stopA, true, {"StoreCode", "StoreName", "StoreNo"}},
+        {LookupKind::Goods, "JBGoods", "GoodsNo", "a", stopA, true, {"GoodsCode", "GoodsName", "GoodsNo", "BarCode"}},
+        {LookupKind::Cards, "QTCards", "CardNo", "", stop, false, {"CardsCode", "HolderNAme", "CardNo", "Telephone"}},
+        {LookupKind::QTShop, "QTShop", "ShopNo", "", "", false, {"ShopCode", "ShopNAme", "ShopNo"}},
+        {LookupKind::Cashier, "QTCashier", "CashierNo", "", "", false, {"CashierCode", "CashierName", "CashierNo"}},
+    };
+}
+
+std::map<LookupKind, LookupSelectorMaker>& makers() {
+    static std::map<LookupKind, LookupSelectorMaker> m;
+    return m;
+}
+
+LookupSelectorRunner& runnerOverride() {
+    static LookupSelectorRunner r;
+    return r;
+}
+
+std::function<QString()>& departmentOverride() {
+    static std::function<QString()> f;
+    return f;
+}
+
+LookupChoice runSelector(LookupKind kind, const QString& value, const Condition& where) {
+    if (runnerOverride()) return runnerOverride()(kind, value, where);
+    const auto it = makers().find(kind);
+    if (it == makers().end() || !it->second)
+        throw DbError(QStringLiteral("no selector is registered for %1").arg(LookupKindOf(kind).table));
+    // Released on every way out, an exception included.
+    std::unique_ptr<TfrmSelect> selector(it->second(QApplication::activeWindow()));
+    selector->strCodeFieldValue = value;
+    selector->strNameFieldValue = value;
+    selector->strWhereSelect = where;
+    selector->exec();
+    LookupChoice choice{selector->blnSelect, selector->blnSelect ? selector->returnKeyValue : QString()};
+    selector->strWhereSelect = Condition();
+    return choice;
+}
+
+// The listed spelling of a field a caller named (case ignored); refused otherwise.
+QString listedField(const LookupKindDef& def, const QString& fieldName) {
+    for (const QString& f : def.fields)
+        if (f.compare(fieldName.trimmed(), Qt::CaseInsensitive) == 0) return f;
+    throw DbError(QStringLiteral("%1 cannot be looked up by \"%2\"").arg(def.table, fieldName));
+}
+
+} // namespace
+
+const LookupKindDef& LookupKindOf(LookupKind kind) {
+    static const QVector<LookupKindDef> kinds = buildKinds();
+    for (const LookupKindDef& d : kinds)
+        if (d.kind == kind) return d;
+    return kinds.front();
+}
+
+void RegisterLookupSelector(LookupKind kind, LookupSelectorMaker make) {
+    makers()[kind] = std::move(make);
+}
+
+void SetLookupSelectorRunner(LookupSelectorRunner runner) {
+    runnerOverride() = std::move(runner);
+}
+
+bool LookupBaseRow(LookupKind kind, const QString& fieldName, const QString& value, const Condition& where,
+                   DataSet& ds) {
+    const LookupKindDef& def = LookupKindOf(kind);
+    const QString field = listedField(def, fieldName);
+    Condition condition = where.isEmpty() ? Condition::all() : where;
+    if (!def.stopFilter.isEmpty()) condition &= Condition(def.stopFilter);
+    Connection& c = MainConnection();
+    const QString from = def.alias.isEmpty() ? def.table : def.table + QLatin1Char(' ') + def.alias;
+    const QString prefix = def.alias.isEmpty() ? QString() : def.alias + QLatin1Char('.');
+
+    if (!(def.selectorAtOnceWhenEmpty && value.isEmpty())) {
+        const Condition typed = condition && Condition(prefix + field + QStringLiteral("=?"), {value});
+        ds.close();
+        ds.open(c, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(from, typed.text()), typed.values());
+        if (!ds.isEmpty()) return true;
+    }
+
+    const LookupChoice choice = runSelector(kind, value, condition);
+    // Read again by the chosen key: with nothing chosen the dataset is open and empty.
+    ds.close();
+    ds.open(c, QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(def.table, def.keyField), {choice.key});
+    return choice.chosen && !ds.isEmpty();
+}
+
+bool LookupEmployee(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Employee, f, v, w, ds);
+}
+bool LookupSalesman(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Salesman, f, v, w, ds);
+}
+bool LookupSupplier(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Supplier, f, v, w, ds);
+}
+bool LookupClient(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Client, f, v, w, ds);
+}
+bool LookupExpense(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Expense, f, v, w, ds);
+}
+bool LookupRePay(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::RePay, f, v, w, ds);
+}
+bool LookupStore(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Store, f, v, w, ds);
+}
+bool LookupGoods(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Goods, f, v, w, ds);
+}
+bool LookupCards(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Cards, f, v, w, ds);
+}
+bool LookupQTShop(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::QTShop, f, v, w, ds);
+}
+bool LookupCashier(const QString& f, const QString& v, const Condition& w, DataSet& ds) {
+    return LookupBaseRow(LookupKind::Cashier, f, v, w, ds);
+}
+
+void SetDepartmentPickerForTest(std::function<QString()> pick) {
+    departmentOverride() = std::move(pick);
+}
+
+bool LookupDepartment(DataSet& ds) {
+    QString picked;
+    if (departmentOverride()) {
+        picked = departmentOverride()();
+    } else {
+        const std::unique_ptr<TfrmTypeBase> tree(
+            CreateCategoryList(QStringLiteral("frmDepartMent"), QApplication::activeWindow()));
+        if (!tree) return false;
+        tree->exec();
+        picked = strPickedTypeNo;
+    }
+    if (picked.isEmpty()) return false;
+    ds.close();
+    ds.open(MainConnection(), QStringLiteral("SELECT * FROM JBDepartMent WHERE DepartmentNo=?"), {picked});
+    return !ds.isEmpty();
+}
+
+void RegisterLookupFilterPickers() {
+    // The advanced filter's value kinds that pick a base-data row: the lookup
+    // opens its selector under "1=1"; the row's key goes into the condition
+    // and its name into the edit.
+    static const struct {
+        int typeValue;
+        LookupKind kind;
+        const char* codeField;
+        const char* nameField;
+    } kinds[] = {{10, LookupKind::Goods, "GoodsCode", "GoodsName"},
+                 {11, LookupKind::Client, "ClientCode", "ClientName"},
+                 {12, LookupKind::Supplier, "SupplierCode", "SupplierName"},
+                 {13, LookupKind::Store, "StoreCode", "StoreName"},
+                 {14, LookupKind::Salesman, "EmployeeCode", "EmployeeName"},
+                 {15, LookupKind::Employee, "EmployeeCode", "EmployeeName"},
+                 {16, LookupKind::Expense, "ExpenseCode", "ExpenseName"},
+                 {17, LookupKind::RePay, "AccSubjectCode", "AccSubjectName"},
+                 {18, LookupKind::QTShop, "ShopCode", "ShopNAme"},
+                 {19, LookupKind::Cashier, "CashierCode", "CashierName"}};
+    for (const auto& k : kinds) {
+        const LookupKind kind = k.kind;
+        const QString code = QString::fromLatin1(k.codeField);
+        const QString name = QString::fromLatin1(k.nameField);
+        RegisterFilterPicker(k.typeValue, [kind, code, name](QWidget*) -> std::optional<FilterPick> {
+            DataSet ds;
+            if (!LookupBaseRow(kind, code, QString(), Condition::all(), ds) || ds.isEmpty()) return std::nullopt;
+            return FilterPick{ds.text(LookupKindOf(kind).keyField), ds.text(name)};
+        });
+    }
+}
