@@ -99,3 +99,21 @@ TEST_P(ConnectionTest, ForeignKeysAreEnforcedOnSQLite) {
     conn().exec("CREATE TABLE T_Child(Id VARCHAR(10) REFERENCES T_Parent(Id))");
     EXPECT_THROW(conn().exec("INSERT INTO T_Child VALUES('x')"), DbError);
 }
+
+// The statement hook fails the chosen statement of a change; the guard's
+// rollback is never failed by it, so the change is undone whole.
+TEST_P(ConnectionTest, ArmedStatementFailureRollsTheChangeBackWhole) {
+    const std::shared_ptr<int> count = FailStatementAt(conn(), 3); // BEGIN, first INSERT, then this
+    EXPECT_THROW(
+        {
+            TransactionGuard tx(conn());
+            conn().exec("INSERT INTO JBClient(ClientNo, ClientCode) VALUES(?, ?)", {"9101", "K9101"});
+            conn().exec("INSERT INTO JBClient(ClientNo, ClientCode) VALUES(?, ?)", {"9102", "K9102"});
+            tx.commit();
+        },
+        DbError);
+    EXPECT_EQ(*count, 3);
+    conn().setStatementHook({});
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM JBClient WHERE ClientNo IN (?, ?)", {"9101", "9102"}));
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}

@@ -312,3 +312,27 @@ TEST(SqlHelpers, SplitText) {
         EXPECT_EQ(list, QStringList{"kept"} + c.pieces) << c.text;
     }
 }
+
+// Text keys that hold numbers are compared as numbers: "10" beats "9", a
+// leading zero counts for nothing, and texts that are not numbers are passed over.
+TEST_P(SqlHelpersTest, LargestTextKeyIsTakenByNumber) {
+    struct Case {
+        QStringList keys;
+        qint64 largest;
+    };
+    const QVector<Case> cases = {
+        {{}, 0},
+        {{"9"}, 9},
+        {{"9", "10"}, 10},
+        {{"0009", "10"}, 10},
+        {{"0012", "9", "11"}, 12},
+        {{"x99", "7", "ABC"}, 7},
+        {{"123456789012345"}, 123456789012345},
+    };
+    for (const Case& c : cases) {
+        conn().exec("DELETE FROM JBSTInOutType");
+        for (const QString& k : c.keys)
+            conn().exec("INSERT INTO JBSTInOutType(STInOutTypeNo, Name) VALUES(?, ?)", {k, k});
+        EXPECT_EQ(MaxFieldValue(conn(), "JBSTInOutType", "STInOutTypeNo"), c.largest) << c.keys.join(',').toStdString();
+    }
+}
