@@ -294,8 +294,6 @@ TEST_P(ColorSizeTest, TheGroupEditorMovesMembersAndSavesThemWithTheGroupInOneTra
 }
 
 TEST_P(ColorSizeTest, AGroupAGoodsUsesIsKeptAndAFreeOneGoesWithItsMembers) {
-    conn().exec("ALTER TABLE JBGoods ADD COLUMN SGroupNo VARCHAR(20)");
-    conn().clearColumnCache();
     conn().exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName, SystemFlag) VALUES('1111000001', '001', 'S', 0)");
     for (const char* g : {"1111000001", "1111000002"}) {
         conn().exec("INSERT INTO JBSGroup(SGroupNo, SGroupName) VALUES(?, ?)", {g, QStringLiteral("组") + g});
