@@ -2,11 +2,18 @@
 
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
+#include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "core/ui/TypeBase.h"
 
 void RegisterBaseDataSelectors() {
     // One line per lookup kind: the selector its lookup opens.
+    RegisterLookupSelector(LookupKind::Cards,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectCards(owner); });
+    RegisterLookupSelector(LookupKind::QTShop,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectQTShop(owner); });
+    RegisterLookupSelector(LookupKind::Cashier,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectCashier(owner); });
 }
 
 // One line per window: form name and how to make it.
