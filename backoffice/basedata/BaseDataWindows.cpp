@@ -3,10 +3,17 @@
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
+#include "backoffice/basedata/StoreWindows.h"
 #include "core/ui/TypeBase.h"
 
 void RegisterBaseDataSelectors() {
     // One line per lookup kind: the selector its lookup opens.
+    RegisterLookupSelector(LookupKind::Store,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectStore(owner); });
+    RegisterLookupSelector(LookupKind::RePay,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectRePay(owner); });
+    RegisterLookupSelector(LookupKind::Expense,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectExpense(owner); });
 }
 
 // One line per window: form name and how to make it.
@@ -29,6 +36,12 @@ const WindowList& BaseDataWindows() {
         {"frmSizeInfo", [](QWidget* owner) -> QWidget* { return new TfrmSizeInfo(owner); }},
         {"frmCGroupInfo", [](QWidget* owner) -> QWidget* { return new TfrmCGroupInfo(owner); }},
         {"frmSGroup", [](QWidget* owner) -> QWidget* { return new TfrmSGroup(owner); }},
+        // Warehouses, settlement accounts, expense items, brands and other in/out types.
+        {"frmStoreInfo", [](QWidget* owner) -> QWidget* { return new TfrmStoreInfo(owner); }},
+        {"frmRePayTypeInfo", [](QWidget* owner) -> QWidget* { return new TfrmRePayTypeInfo(owner); }},
+        {"frmExpenseInfo", [](QWidget* owner) -> QWidget* { return new TfrmExpenseInfo(owner); }},
+        {"frmBrandInfo", [](QWidget* owner) -> QWidget* { return new TfrmBrandInfo(owner); }},
+        {"frmInOutTypeInFo", [](QWidget* owner) -> QWidget* { return new TfrmInOutTypeInFo(owner); }},
     };
     return windows;
 }
