@@ -1,5 +1,6 @@
 #include "backoffice/basedata/BaseDataWindows.h"
 
+#include "backoffice/basedata/AccountWindows.h"
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"

@@ -13,6 +13,7 @@
 #include "backoffice/basedata/BaseDataWindows.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "backoffice/basedata/StoreData.h"
+#include "backoffice/basedata/AccountWindows.h"
 #include "backoffice/basedata/StoreWindows.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
