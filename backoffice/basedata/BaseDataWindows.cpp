@@ -1,9 +1,11 @@
 #include "backoffice/basedata/BaseDataWindows.h"
 
+#include "backoffice/basedata/AccountWindows.h"
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
+#include "backoffice/basedata/StoreWindows.h"
 #include "core/ui/TypeBase.h"
 
 void RegisterBaseDataSelectors() {
@@ -14,6 +16,14 @@ void RegisterBaseDataSelectors() {
                            [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectQTShop(owner); });
     RegisterLookupSelector(LookupKind::Cashier,
                            [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectCashier(owner); });
+    RegisterLookupSelector(LookupKind::Store,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectStore(owner); });
+    RegisterLookupSelector(LookupKind::RePay,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectRePay(owner); });
+    RegisterLookupSelector(LookupKind::Expense,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectExpense(owner); });
+    // The shop editor adds a store in place through the store editor.
+    TfrmShopInfoEdit::StoreEditorMaker = [](QWidget* owner) -> TfrmRootSet* { return new TfrmStoreEdit(owner); };
 }
 
 // One line per window: form name and how to make it.
@@ -36,6 +46,12 @@ const WindowList& BaseDataWindows() {
         {"frmSizeInfo", [](QWidget* owner) -> QWidget* { return new TfrmSizeInfo(owner); }},
         {"frmCGroupInfo", [](QWidget* owner) -> QWidget* { return new TfrmCGroupInfo(owner); }},
         {"frmSGroup", [](QWidget* owner) -> QWidget* { return new TfrmSGroup(owner); }},
+        // Warehouses, settlement accounts, expense items, brands and other in/out types.
+        {"frmStoreInfo", [](QWidget* owner) -> QWidget* { return new TfrmStoreInfo(owner); }},
+        {"frmRePayTypeInfo", [](QWidget* owner) -> QWidget* { return new TfrmRePayTypeInfo(owner); }},
+        {"frmExpenseInfo", [](QWidget* owner) -> QWidget* { return new TfrmExpenseInfo(owner); }},
+        {"frmBrandInfo", [](QWidget* owner) -> QWidget* { return new TfrmBrandInfo(owner); }},
+        {"frmInOutTypeInFo", [](QWidget* owner) -> QWidget* { return new TfrmInOutTypeInFo(owner); }},
     };
     return windows;
 }

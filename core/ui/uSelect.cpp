@@ -201,6 +201,13 @@ void TfrmSelect::LoadTree() {
     const bool hasTree = !strTypeTableName.isEmpty();
     suiTreeSelect->setVisible(hasTree);
     if (!hasTree) return;
+    // A splitter gives a pane that was hidden when it was laid out no width:
+    // the tree gets its share back.
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] == 0) {
+        const int tree = 170;
+        m_splitter->setSizes({tree, qMax(1, sizes[0] + sizes[1] - tree)});
+    }
     CategoryTableDef def;
     def.table = strTypeTableName;
     def.keyColumn = strBTypeNo;
