@@ -13,6 +13,8 @@ class PriceLookupTest : public DbTest {
                     "StoreFlag, "
                     "CombineFlag, NewFlag) VALUES('G1','A-1',12.3456,20.5,1,0,1,0,NULL)");
         conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode) VALUES('G''2','B-2')");
+        for (const char* store : {"S1", "S2"})
+            conn().exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES(?,?,?)", {store, store, store});
         const char* stock[][3] = {{"G1", "S1", "10.5"}, {"G1", "S2", "-3"}, {"G'2", "S1", "7"}};
         for (const auto& r : stock)
             conn().exec("INSERT INTO CKCurrStore(GoodsNo, StoreNo, Quantity) VALUES(?,?,?)",
