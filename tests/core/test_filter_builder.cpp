@@ -369,6 +369,14 @@ TEST_P(FilterRowsDbTest, OrRowsStayInsideTheStatementsOwnWhere) {
     while (q.next())
         found << q.value(0).toString();
     EXPECT_EQ(found, QStringList({"A1", "A3"}));
+
+    // A condition that carries its own OR unbracketed, as one handed over
+    // between windows may: the statement still brackets it.
+    const Condition raw("Code=? OR Code=?", {"A1", "A4"});
+    EXPECT_EQ(conn()
+                  .scalar(FillStatement("SELECT COUNT(*) FROM FltSample WHERE StopFlag=0 AND %s", raw), raw.values())
+                  .toInt(),
+              1);
 }
 
 TEST_P(FilterRowsDbTest, ANamedParameterUsedTwiceIsBoundAtEachPlace) {
