@@ -50,6 +50,11 @@ QString DateValue(const QString& text) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// The day after a date text "yyyy-MM-dd", in the same form.
+QString DayAfter(const QString& day) {
+    return QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 [[noreturn]] void UnknownOperator(const FilterRow& row) {
     Refuse(QStringLiteral("%1: %2 (%3)").arg(Tr(QStringLiteral("比较符")), row.Operator, row.FieldsName));
 }
@@ -107,24 +112,34 @@ Condition RowCondition(const Dialect& dialect, const FilterRow& row, QString* ex
             // Bound as text and cast, so an integer column is compared with the
             // exact number (never a value rounded to the column's type).
             const QString n = NumberValue(v);
-            *explain = c + " " + sign + " " + s;
+            // A number picked from a list (an approval state) shows its name.
+            const QString shown = op == FilterOp::Equal && !row.CValueName.isEmpty() ? row.CValueName : s;
+            *explain = c + " " + sign + " " + shown;
             return Condition(f + " " + sign + " CAST(? AS NUMERIC)", {n});
         }
         UnknownOperator(row);
     }
     case fdtDate: {
-        const QString day = dialect.datePart(f);
-        const QString begin = DateValue(v);
+        // Whole days as a half-open range on the field itself, "F >= begin AND
+        // F < the day after the end", so that an index on the field serves and
+        // a moment late on the last day still counts. The bound dates are
+        // texts "yyyy-MM-dd": the engines compare them with a stored date or
+        // date-time as the start of that day.
         if (op == FilterOp::Within) {
-            // Whole days at both ends; a range without an end is its one day.
-            const QString end = row.CValue2.trimmed().isEmpty() ? begin : DateValue(row.CValue2);
+            // A range without an end is its one day; one without a begin
+            // (a panel's begin date left out) runs up to its end.
+            const bool hasBegin = !v.trimmed().isEmpty();
+            const bool hasEnd = !row.CValue2.trimmed().isEmpty();
+            const QString after = DayAfter(DateValue(hasEnd ? row.CValue2 : v));
             *explain = Tr(QStringLiteral("时间段")) + "：" + s;
-            return Condition(day + ">=" + dialect.datePart("?") + " AND " + day + "<=" + dialect.datePart("?"),
-                             {begin, end});
+            if (!hasBegin && hasEnd)
+                return Condition(f + " < ?", {after});
+            return Condition(f + " >= ? AND " + f + " < ?", {DateValue(v), after});
         }
         if (op == FilterOp::Equal) {
+            const QString day = DateValue(v);
             *explain = c + " = " + s;
-            return Condition(day + "=" + dialect.datePart("?"), {begin});
+            return Condition(f + " >= ? AND " + f + " < ?", {day, DayAfter(day)});
         }
         UnknownOperator(row);
     }

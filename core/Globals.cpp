@@ -28,7 +28,7 @@ QString strOrgDptNo;
 QString strClientRightWhere;
 QString strPickedTypeNo;
 QString strPickedTypeName;
-QString strPresetWhere;
+Condition strPresetWhere;
 QString strPresetExplain;
 bool blnIncomeExpense = false;
 QString strOpenOrderNo;
@@ -79,7 +79,7 @@ void ResetGlobals() {
     clientCondition() = Condition();
     strPickedTypeNo.clear();
     strPickedTypeName.clear();
-    strPresetWhere.clear();
+    strPresetWhere = Condition();
     strPresetExplain.clear();
     blnIncomeExpense = false;
     strOpenOrderNo.clear();

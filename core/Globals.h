@@ -4,6 +4,8 @@
 // user-interface thread. The database connections of the data module live in
 // TDMFM (core/DMFM.h).
 
+#include "core/db/Condition.h"
+
 #include <QString>
 
 // Start-up and account
@@ -36,14 +38,15 @@ extern QString strCurUserCode;
 extern QString strCurUserName;
 extern QString strOrgDptNo;
 extern QString strClientRightWhere; // readable form of the client-visibility condition
-class Condition;
 const Condition& ClientRightCondition(); // the same condition with bound values
 void SetClientRightCondition(const Condition& c);
 
 // Values handed between windows
 extern QString strPickedTypeNo;
 extern QString strPickedTypeName;
-extern QString strPresetWhere;
+// A complete condition and its explanation handed to the next query of any
+// report window, which consumes and clears both (also when it fails).
+extern Condition strPresetWhere;
 extern QString strPresetExplain;
 extern bool blnIncomeExpense;
 extern QString strOpenOrderNo;

@@ -59,6 +59,11 @@ QString OpenModuleSQL(Connection& c, const QString& dataNo) {
     }
 }
 
+QString ReadModuleSQL(Connection& c, const QString& dataNo) {
+    QSqlQuery q = c.query(QStringLiteral("SELECT DataSql FROM %1 WHERE DataNo=?").arg(sqlDataTable()), {dataNo});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 bool OpenModuleFields(Connection& c, const QString& dataNo, DataSet& fields) {
     try {
         fields.open(c,

@@ -20,6 +20,10 @@ class DataSet;
 // DataSql of the entry; empty after showing "该模块没有SQL语句！" (no entry) or
 // "存取数据库错误！" (the query failed).
 QString OpenModuleSQL(Connection& c, const QString& dataNo);
+// The quiet form, for windows that open empty and silent without an entry:
+// DataSql of the entry, empty when there is none. Shows nothing; a failed
+// query reaches the caller as DbError.
+QString ReadModuleSQL(Connection& c, const QString& dataNo);
 // Opens the dataset on the entry's column rows in SerialNo order; false after
 // showing the same two messages (no column rows, or the query failed).
 bool OpenModuleFields(Connection& c, const QString& dataNo, DataSet& fields);

@@ -102,28 +102,41 @@ bool sameDatabase(Connection& a, Connection& b) {
            NormalizeDatabaseName(a.database()) == NormalizeDatabaseName(b.database());
 }
 
-// ":Name" placeholders -> "?" plus the dataset field of each, in order. Quoted
-// texts and PostgreSQL's "::" casts are left alone.
-QString toPositional(const QString& sql, const DataSet& ds, QVector<int>& fields) {
-    QString out;
-    out.reserve(sql.size());
+} // namespace
+
+PositionalStatement BindNamedParameters(const QString& sql, const QVariantMap& values,
+                                        const QVariantList& positional) {
+    // Names ignore case, as every field name of the program does.
+    QHash<QString, QVariant> byName;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        byName.insert(it.key().toLower(), it.value());
+    PositionalStatement out;
+    out.sql.reserve(sql.size());
     const int n = sql.size();
+    int nextPositional = 0;
     QChar quote;
     for (int i = 0; i < n; ++i) {
         const QChar ch = sql[i];
         if (!quote.isNull()) {
-            out += ch;
+            out.sql += ch;
             if (ch == quote) quote = QChar();
             continue;
         }
         if (ch == '\'' || ch == '"') {
             quote = ch;
-            out += ch;
+            out.sql += ch;
             continue;
         }
         if (ch == ':' && i + 1 < n && sql[i + 1] == ':') {
-            out += QLatin1String("::");
+            out.sql += QLatin1String("::");
             ++i;
+            continue;
+        }
+        if (ch == '?') {
+            if (nextPositional >= positional.size())
+                throw DbError(QStringLiteral("the statement has more \"?\" than values"));
+            out.values << positional[nextPositional++];
+            out.sql += ch;
             continue;
         }
         if (ch == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
@@ -131,19 +144,22 @@ QString toPositional(const QString& sql, const DataSet& ds, QVector<int>& fields
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_'))
                 ++j;
             const QString name = sql.mid(i + 1, j - i - 1);
-            const int f = ds.fieldIndex(name);
-            if (f < 0)
-                throw DbError(QStringLiteral("the dataset has no field %1 for the statement").arg(name));
-            fields << f;
-            out += '?';
+            const auto it = byName.constFind(name.toLower());
+            if (it == byName.constEnd())
+                throw DbError(QStringLiteral("no value is given for the parameter :%1").arg(name));
+            // Every occurrence is a placeholder of its own: a name used twice
+            // binds twice, which both drivers take.
+            out.values << it.value();
+            out.sql += '?';
             i = j - 1;
             continue;
         }
-        out += ch;
+        out.sql += ch;
     }
+    if (nextPositional != positional.size())
+        throw DbError(QStringLiteral("the statement has fewer \"?\" than values"));
     return out;
 }
-} // namespace
 
 QVariant BindableValue(const Connection& c, const QVariant& v) {
     return bindableFor(c.isSQLite(), v);
@@ -323,8 +339,21 @@ QString BuildInsertSQL(Connection& c, const QString& table, const DataSet& ds) {
 void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
     if (!ds.isActive() || ds.isEmpty()) return;
     if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) ds.post();
+    // Each ":Name" names a dataset field: the rewriting hands back, for every
+    // placeholder in order, the index of its field.
+    QVariantMap fieldIndexes;
+    for (int f = 0; f < ds.fieldCount(); ++f)
+        if (ds.fieldIndex(ds.field(f).name) == f) fieldIndexes.insert(ds.field(f).name, f);
+    PositionalStatement statement;
+    try {
+        statement = BindNamedParameters(sql, fieldIndexes);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("the dataset has no field for the statement: %1").arg(e.message()));
+    }
     QVector<int> fields;
-    const QString positional = toPositional(sql, ds, fields);
+    for (const QVariant& f : statement.values)
+        fields << f.toInt();
+    const QString& positional = statement.sql;
     // Prepared before the transaction begins, so that on a failure the guard
     // rolls back first and the statement can still be freed afterwards.
     QSqlQuery q = c.prepare(positional);

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // The server's current local date and time ("today" is its date part).
 QDateTime GetServerTime(Connection& c);
@@ -45,6 +46,19 @@ qint64 CopyTableRows(Connection& source, Connection& dest, const QString& source
 // "insert into T(a,b) values(:a,:b)" for the columns the table and the dataset
 // share, in the table's order; empty when they share none.
 QString BuildInsertSQL(Connection& c, const QString& table, const DataSet& ds);
+// A statement with ":Name" placeholders made ready for positional binding:
+// every ":Name" becomes "?" taking the map's value of that name (case
+// ignored), every "?" already there the next of `positional`, in the order
+// they stand. Each occurrence is a placeholder of its own, so a name used
+// twice is bound twice (both drivers take that). Quoted texts and
+// PostgreSQL's "::" casts are left alone. Throws DbError for a name the map
+// lacks or a count of "?" that differs from the positional values.
+struct PositionalStatement {
+    QString sql;
+    QVariantList values;
+};
+PositionalStatement BindNamedParameters(const QString& sql, const QVariantMap& values,
+                                        const QVariantList& positional = {});
 // Runs the statement once per visible row of the dataset. ":Name" placeholders
 // name dataset fields (case ignored); the statement is prepared once and each
 // row's stored values are bound (display-only values are never written).

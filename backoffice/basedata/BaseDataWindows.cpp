@@ -3,6 +3,7 @@
 #include "backoffice/basedata/AccountWindows.h"
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
+#include "backoffice/basedata/QueryLookupPickers.h"
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "backoffice/basedata/StoreWindows.h"
@@ -28,10 +29,11 @@ void RegisterBaseDataSelectors() {
 
 // One line per window: form name and how to make it.
 const WindowList& BaseDataWindows() {
-    // The category trees also serve the advanced filter as pickers; the
-    // program reads this list once at start, so they are enabled from then on.
+    // The category trees and lookups also serve the advanced filter and the
+    // report panels as pickers; the program reads this list once at start, so
+    // they are enabled from then on.
     static const bool pickers = (RegisterCategoryFilterPickers(), RegisterBaseDataSelectors(),
-                                 RegisterLookupFilterPickers(), true);
+                                 RegisterLookupFilterPickers(), RegisterQueryLookups(), true);
     (void)pickers;
     static const WindowList windows = {
         // The category trees (one configuration row each in CategoryLists.cpp).

@@ -92,6 +92,13 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent, QStringLiteral("frmMain")
         const WindowFactory factory = WindowFactoryFor(formName);
         return factory ? factory(owner) : nullptr;
     });
+    // Windows a window opens itself (a report's drill-down) go into the MDI area.
+    SetMdiFormShower([self = QPointer<TfrmMain>(this)](QWidget* w) {
+        if (self)
+            ShowInMdiArea(w, self->m_mdi, self);
+        else
+            w->show();
+    });
 
     // The tab strip's own button, over its right end.
     m_splitButton = new QToolButton(m_mdi);

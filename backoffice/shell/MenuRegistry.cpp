@@ -478,18 +478,9 @@ QMdiSubWindow* subWindowOf(const QWidget* w) {
 }
 
 // A window that was closed and waits to be freed, or an MDI child whose
-// window is closed, is no longer open.
+// window is closed, is no longer open (the rule of core's FindOpenWindow).
 bool isOpen(const QWidget* w) {
-    if (!w) return false;
-    if (QMdiSubWindow* sub = subWindowOf(w)) {
-        if (sub->isHidden()) return false;
-        // A minimised sub-window hides its widget; any other hidden child was closed.
-        return !w->isHidden() || sub->isMinimized();
-    }
-    if (w->isWindow())
-        return !(w->isHidden() && w->testAttribute(Qt::WA_DeleteOnClose) &&
-                 w->testAttribute(Qt::WA_WState_ExplicitShowHide));
-    return qobject_cast<const TfrmRoot*>(w) != nullptr;
+    return IsOpenWindow(w);
 }
 
 void bringToFront(QWidget* w, QMdiArea* mdi) {
@@ -505,7 +496,7 @@ void bringToFront(QWidget* w, QMdiArea* mdi) {
     w->activateWindow();
 }
 
-void showInMdi(QWidget* w, QMdiArea* mdi, QWidget* mainWindow) {
+void showInMdiArea(QWidget* w, QMdiArea* mdi, QWidget* mainWindow) {
     if (!mdi) {
         w->setParent(mainWindow, w->windowFlags() | Qt::Window);
         w->show();
@@ -589,11 +580,11 @@ QWidget* FindOpenForm(const QString& formName) {
     if (formName.isEmpty()) return nullptr;
     QWidget* shared = SharedFormInstance(formName);
     if (shared && shared->objectName() == formName && isOpen(shared)) return shared;
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == formName && isOpen(w) &&
-            (w->isWindow() || subWindowOf(w) || qobject_cast<TfrmRoot*>(w)))
-            return w;
-    return nullptr;
+    return FindOpenWindow(formName);
+}
+
+void ShowInMdiArea(QWidget* w, QMdiArea* mdi, QWidget* mainWindow) {
+    if (w) showInMdiArea(w, mdi, mainWindow);
 }
 
 QWidget* LaunchForm(const QString& formName, LaunchPattern pattern, QWidget* mainWindow, QMdiArea* mdi,
@@ -626,7 +617,7 @@ QWidget* LaunchForm(const QString& formName, LaunchPattern pattern, QWidget* mai
         bringToFront(w, nullptr);
         return w;
     default:
-        showInMdi(w, mdi, mainWindow);
+        showInMdiArea(w, mdi, mainWindow);
         return w;
     }
 }

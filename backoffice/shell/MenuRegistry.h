@@ -83,6 +83,10 @@ QWidget* FindOpenForm(const QString& formName);
 QWidget* LaunchForm(const QString& formName, LaunchPattern pattern, QWidget* mainWindow, QMdiArea* mdi,
                     const std::function<void(QWidget*)>& setup = {});
 
+// Shows a window that was made elsewhere (a report's drill-down) in the MDI
+// area as SingleInstance windows are shown: it frees itself when closed.
+void ShowInMdiArea(QWidget* w, QMdiArea* mdi, QWidget* mainWindow);
+
 // ---- the menu bar ---------------------------------------------------------------
 // Fills the menu bar from the table. Every item becomes a QAction whose
 // objectName is the item's name (a submenu's QMenu carries the name too); window

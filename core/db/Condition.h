@@ -46,11 +46,13 @@ private:
     QVariantList m_values;
 };
 
-// Fills the one "%s" of a dictionary statement with a condition. The
-// statement's own text is kept whole (GROUP BY or ORDER BY may follow "%s").
-// Returns the SQL text; the condition's values are bound by the caller.
-// Only a "%s" outside quoted literals and names is the placeholder
-// (StatementPlaceholderAt), so "LIKE '%Sample%' AND %s" keeps its pattern.
+// Fills the one "%s" of a dictionary statement with a condition, bracketed,
+// so that a condition joined by OR never escapes the statement's own WHERE.
+// The statement's own text is kept whole (GROUP BY or ORDER BY may follow
+// "%s"), except that "%%" stands for one percent sign. Returns the SQL text;
+// the condition's values are bound by the caller. Only a "%s" outside quoted
+// literals and names is the placeholder (StatementPlaceholderAt), so
+// "LIKE '%Sample%' AND %s" keeps its pattern.
 QString FillStatement(const QString& statement, const Condition& where);
 // Where the placeholder "%s" of a statement stands, outside quoted literals
 // and names; -1 when there is none.

@@ -674,6 +674,59 @@ void ShowModalAndFree(QWidget* w) {
     delete w;
 }
 
+bool IsOpenWindow(const QWidget* w) {
+    if (!w) return false;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        if (sub->isHidden()) return false;
+        // A minimised sub-window hides its widget; any other hidden child was closed.
+        return !w->isHidden() || sub->isMinimized();
+    }
+    if (w->isWindow())
+        return !(w->isHidden() && w->testAttribute(Qt::WA_DeleteOnClose) &&
+                 w->testAttribute(Qt::WA_WState_ExplicitShowHide));
+    return qobject_cast<const TfrmRoot*>(w) != nullptr;
+}
+
+QWidget* FindOpenWindow(const QString& formName) {
+    if (formName.isEmpty()) return nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == formName && IsOpenWindow(w) &&
+            (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()) || qobject_cast<TfrmRoot*>(w)))
+            return w;
+    return nullptr;
+}
+
+namespace {
+MdiFormShower& mdiFormShower() {
+    static MdiFormShower s;
+    return s;
+}
+} // namespace
+
+void SetMdiFormShower(MdiFormShower shower) {
+    mdiFormShower() = std::move(shower);
+}
+
+void ShowFormInMdi(QWidget* w, QWidget* owner) {
+    if (!w) return;
+    if (owner) {
+        // The MDI area takes the window as its own child; the owner still
+        // decides how long it lives.
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> guard(w);
+        QObject::connect(owner, &QObject::destroyed, w, [guard] {
+            if (guard) guard->close();
+            if (guard) delete guard.data();
+        });
+    }
+    if (const MdiFormShower& show = mdiFormShower()) {
+        show(w);
+        return;
+    }
+    if (!w->isWindow()) w->setParent(owner ? owner->window() : nullptr, w->windowFlags() | Qt::Window);
+    w->show();
+}
+
 void KillOwnProcess() {
     std::_Exit(100);
 }

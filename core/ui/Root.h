@@ -223,6 +223,24 @@ QWidget* CreateRegisteredForm(const QString& formName, QWidget* owner);
 // Shows a window modally and frees it afterwards.
 void ShowModalAndFree(QWidget* w);
 
+// Whether a window is open: alive and neither closed nor waiting to be freed.
+// A hidden top-level window that only hides on close counts as open, and so
+// does a minimised MDI child.
+bool IsOpenWindow(const QWidget* w);
+// An open window (a top-level window, an MDI child or a TfrmRoot) with this
+// objectName (exact, case counts); null when none. The main menu's
+// FindOpenForm follows the same rule.
+QWidget* FindOpenWindow(const QString& formName);
+
+// How a window opened from another window (a drill-down) is shown: the main
+// window installs a hook at start that puts it into its MDI area. Without one
+// the window shows as a free top-level window.
+using MdiFormShower = std::function<void(QWidget* w)>;
+void SetMdiFormShower(MdiFormShower shower);
+// Shows the window through the hook; it is freed with its owner (closed when
+// the owner goes), whatever the MDI area made its parent.
+void ShowFormInMdi(QWidget* w, QWidget* owner);
+
 // Whether the SQL dictionary editor may open from a window of module
 // `fromModule`: only for a logged-in system administrator, never from the
 // log-in wizard or the account dialogs. Says so when it may not.

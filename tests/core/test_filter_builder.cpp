@@ -7,6 +7,7 @@
 
 #include "core/FilterBuilder.h"
 #include "core/Globals.h"
+#include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 #include "platform/db/Dialect.h"
 
@@ -77,14 +78,16 @@ TEST_F(FilterBuilderTest, EachComparisonOfEachDataType) {
          "数量 = 0.1"},
         {"number not equal", Row("Qty", fdtNumber, FilterOp::NotEqual, "7"), "Qty <> CAST(? AS NUMERIC)", {"7"},
          "数量 <> 7"},
+        // Dates: a half-open range on the field itself, up to the day after the end.
         {"date range", Row("BillDate", fdtDate, FilterOp::Within, "2024-1-1", kFilterAnd, "2024-01-31"),
-         "date(BillDate)>=date(?) AND date(BillDate)<=date(?)", {"2024-01-01", "2024-01-31"},
-         "时间段：2024-1-1 - 2024-01-31"},
-        {"date range without an end is one day", Row("BillDate", fdtDate, FilterOp::Within, "2024-01-05"),
-         "date(BillDate)>=date(?) AND date(BillDate)<=date(?)", {"2024-01-05", "2024-01-05"},
-         "时间段：2024-01-05"},
-        {"date equal", Row("BillDate", fdtDate, FilterOp::Equal, "2024-01-31"), "date(BillDate)=date(?)",
-         {"2024-01-31"}, "名称 = 2024-01-31"},
+         "BillDate >= ? AND BillDate < ?", {"2024-01-01", "2024-02-01"}, "时间段：2024-1-1 - 2024-01-31"},
+        {"date range without an end is one day", Row("BillDate", fdtDate, FilterOp::Within, "2024-02-28"),
+         "BillDate >= ? AND BillDate < ?", {"2024-02-28", "2024-02-29"}, "时间段：2024-02-28"},
+        {"date range without a begin runs up to its end",
+         Row("BillDate", fdtDate, FilterOp::Within, "", kFilterAnd, "2024-12-31"), "BillDate < ?",
+         {"2025-01-01"}, "时间段： - 2024-12-31"},
+        {"date equal", Row("BillDate", fdtDate, FilterOp::Equal, "2024-01-31"), "BillDate >= ? AND BillDate < ?",
+         {"2024-01-31", "2024-02-01"}, "名称 = 2024-01-31"},
         {"tree code and below", Row("AutoCode", fdtTreeCode, FilterOp::Equal, "1111_00"),
          "AutoCode LIKE ? ESCAPE '\\'", {"1111\\_00%"}, "名称 属于 1111_00"},
         {"exact text", Row("ClientNo", fdtExactText, FilterOp::Equal, "O'1"), "ClientNo=?", {"O'1"},
@@ -104,12 +107,12 @@ TEST_F(FilterBuilderTest, EachComparisonOfEachDataType) {
     }
 }
 
-TEST_F(FilterBuilderTest, ServerEngineMatchesTextWithoutCaseAndDaysAsDates) {
+TEST_F(FilterBuilderTest, ServerEngineMatchesTextWithoutCaseAndDaysOnTheFieldItself) {
     const Dialect pg(Engine::PostgreSQL);
     EXPECT_EQ(BuildFilterSQL(pg, {Row("Name", fdtText, FilterOp::Contains, "x")}).text(),
               "Name ILIKE ? ESCAPE '\\'");
-    EXPECT_EQ(BuildFilterSQL(pg, {Row("BillDate", fdtDate, FilterOp::Equal, "2024-01-31")}).text(),
-              "CAST(BillDate AS DATE)=CAST(? AS DATE)");
+    EXPECT_EQ(BuildFilterSQL(pg, {Row("BillDate", fdtDate, FilterOp::Equal, "2024-12-31")}).values(),
+              QVariantList({"2024-12-31", "2025-01-01"}));
 }
 
 TEST_F(FilterBuilderTest, EqualityShowsTheDisplayValueWhenThereIsOne) {
@@ -305,8 +308,12 @@ TEST_P(FilterRowsDbTest, EachComparisonFindsItsRows) {
         {Row("Qty", fdtNumber, FilterOp::NotEqual, "5"), {"A2", "A3", "A4", "A5"}},
         {Row("Price", fdtNumber, FilterOp::Equal, "0.1"), {"A2"}},
         {Row("Price", fdtNumber, FilterOp::Greater, "1.5"), {"A3", "A4", "A5"}},
+        // A2 at 23:59:59 of the end day is in; A3 at 00:00 of the next day is not.
         {Row("BillDate", fdtDate, FilterOp::Within, "2024-01-01", kFilterAnd, "2024-01-31"), {"A1", "A2", "A5"}},
+        {Row("BillDate", fdtDate, FilterOp::Within, "2024-01-15", kFilterAnd, "2024-02-01"), {"A2", "A3", "A5"}},
+        {Row("BillDate", fdtDate, FilterOp::Within, "", kFilterAnd, "2023-12-31"), {"A4"}},
         {Row("BillDate", fdtDate, FilterOp::Equal, "2024-1-31"), {"A2"}},
+        {Row("BillDate", fdtDate, FilterOp::Equal, "2024-02-01"), {"A3"}},
         {Row("AutoCode", fdtTreeCode, FilterOp::Equal, "11110001"), {"A1", "A2"}},
         {Row("AutoCode", fdtTreeCode, FilterOp::Equal, "1111_"), {"A4"}},
         {Row("ClientNo", fdtExactText, FilterOp::Equal, "00012"), {"A1"}},
@@ -348,4 +355,45 @@ TEST_P(FilterRowsDbTest, TheConditionRowShapeComesFromTheAccount) {
     EXPECT_EQ(codes(BuildFilterSQL(conn().dialect(), ds, &explain)), std::set<QString>({"A1", "A2"}));
     EXPECT_EQ(explain, "【名称 包含 O'Neil】 或者【数量 > 10】 ");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XTFilterTemp").toInt(), 0);
+}
+
+TEST_P(FilterRowsDbTest, OrRowsStayInsideTheStatementsOwnWhere) {
+    // "A 或者 B" put into a statement's "%s" behind the statement's own
+    // condition: the stopped A4 matches B, and still stays out.
+    const Condition aOrB =
+        BuildFilterSQL(conn().dialect(), {Row("Name", fdtText, FilterOp::Contains, "o'neil"),
+                                          Row("Name", fdtText, FilterOp::Contains, "shirt", kFilterOr)});
+    QSqlQuery q = conn().query(FillStatement("SELECT Code FROM FltSample WHERE StopFlag=0 AND %s ORDER BY Code", aOrB),
+                               aOrB.values());
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    EXPECT_EQ(found, QStringList({"A1", "A3"}));
+
+    // A condition that carries its own OR unbracketed, as one handed over
+    // between windows may: the statement still brackets it.
+    const Condition raw("Code=? OR Code=?", {"A1", "A4"});
+    EXPECT_EQ(conn()
+                  .scalar(FillStatement("SELECT COUNT(*) FROM FltSample WHERE StopFlag=0 AND %s", raw), raw.values())
+                  .toInt(),
+              1);
+}
+
+TEST_P(FilterRowsDbTest, ANamedParameterUsedTwiceIsBoundAtEachPlace) {
+    // ":Low" twice, a "?" of a condition between, and a quoted ":Text" that is no parameter.
+    const Condition code("Code<>?", {"A2"});
+    const PositionalStatement st = BindNamedParameters(
+        FillStatement("SELECT Code, ':Low' AS Note FROM FltSample WHERE Qty >= :low AND %s AND "
+                      "COALESCE(Price,0) >= :LOW AND BillDate < :Before ORDER BY Code",
+                      code),
+        {{"Low", 2}, {"before", "2024-01-16"}}, code.values());
+    EXPECT_EQ(st.values, QVariantList({2, "A2", 2, "2024-01-16"}));
+    QSqlQuery q = conn().query(st.sql, st.values);
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString() + q.value(1).toString();
+    // A5 fails the first ":Low", A1 the second.
+    EXPECT_EQ(found, QStringList({"A4:Low"}));
+    EXPECT_THROW(BindNamedParameters("SELECT 1 WHERE 1=:Missing", {}), DbError);
+    EXPECT_THROW(BindNamedParameters("SELECT 1 WHERE 1=?", {}), DbError);
 }

@@ -162,18 +162,22 @@ TESSALY_BOTH_ENGINES(ListEditorTrapsTest);
 
 } // namespace
 
-TEST(StatementPlaceholder, OnlyTheOneOutsideQuotesIsFilled) {
+TEST(StatementPlaceholder, OnlyTheOneOutsideQuotesIsFilledBracketed) {
     const struct {
         const char* statement;
         const char* filled;
     } cases[] = {
-        {"SELECT * FROM T WHERE %s", "SELECT * FROM T WHERE  X=? "},
-        {"SELECT * FROM T WHERE Name LIKE '%Sample%' AND %s", "SELECT * FROM T WHERE Name LIKE '%Sample%' AND  X=? "},
+        {"SELECT * FROM T WHERE %s", "SELECT * FROM T WHERE  (X=?) "},
+        {"SELECT * FROM T WHERE Name LIKE '%Sample%' AND %s",
+         "SELECT * FROM T WHERE Name LIKE '%Sample%' AND  (X=?) "},
         {"SELECT * FROM T WHERE Name LIKE '%s%' AND %s ORDER BY 1",
-         "SELECT * FROM T WHERE Name LIKE '%s%' AND  X=?  ORDER BY 1"},
-        {"SELECT 'it''s %s' AS t FROM T WHERE %S", "SELECT 'it''s %s' AS t FROM T WHERE  X=? "},
-        {"SELECT \"%s\" FROM T WHERE %s", "SELECT \"%s\" FROM T WHERE  X=? "},
+         "SELECT * FROM T WHERE Name LIKE '%s%' AND  (X=?)  ORDER BY 1"},
+        {"SELECT 'it''s %s' AS t FROM T WHERE %S", "SELECT 'it''s %s' AS t FROM T WHERE  (X=?) "},
+        {"SELECT \"%s\" FROM T WHERE %s", "SELECT \"%s\" FROM T WHERE  (X=?) "},
         {"SELECT * FROM T WHERE Name LIKE '%Sample%'", "SELECT * FROM T WHERE Name LIKE '%Sample%'"},
+        // "%%" is one percent sign, in and out of quotes; "%%s" is no placeholder.
+        {"SELECT Qty %% 2 FROM T WHERE Name LIKE '100%%' AND %s", "SELECT Qty % 2 FROM T WHERE Name LIKE '100%' AND  (X=?) "},
+        {"SELECT 'a%%s' FROM T WHERE %%s = '' AND %s", "SELECT 'a%s' FROM T WHERE %s = '' AND  (X=?) "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FillStatement(QString::fromLatin1(c.statement), Condition(QStringLiteral("X=?"), {1})),

@@ -12,6 +12,8 @@
 #include "core/Messages.h"
 #include "core/Password.h"
 #include "core/ProAndFunc.h"
+#include "core/ui/QueryLookups.h"
+#include "core/ui/Root.h"
 #include "core/ui/uMessageBoxDialog.h"
 #include "db/AccountDatabase.h"
 
@@ -22,6 +24,8 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -160,6 +164,9 @@ TEST_P(StartupTest, TheProgramRunsFromAnEmptyDataFolderToALoggedInMainWindowAndE
     QStringList dialogs;
     QString loggedInAs;
     bool sawMaximised = false, closeRequested = false;
+    // What the start-up installs for the report windows: their lookups, and
+    // the way a window they open reaches the MDI area.
+    bool lookupsRegistered = false, shownInMdiArea = false;
     int ticks = 0;
     QTimer driver;
     driver.setInterval(30);
@@ -196,6 +203,14 @@ TEST_P(StartupTest, TheProgramRunsFromAnEmptyDataFolderToALoggedInMainWindowAndE
             if (main->isVisible() && !closeRequested) {
                 loggedInAs = strCurUserName;
                 sawMaximised = main->isMaximized();
+                lookupsRegistered = true;
+                for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 31, 32, 60})
+                    lookupsRegistered = lookupsRegistered && bool(QueryLookupFor(kind));
+                auto* opened = new QWidget;
+                ShowFormInMdi(opened, main);
+                auto* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
+                shownInMdiArea = sub && sub->mdiArea() == main->findChild<QMdiArea*>("mdiArea");
+                opened->close();
                 closeRequested = true;
                 // Closing asks first; the close runs outside this tick, so the
                 // next tick can answer the question.
@@ -218,6 +233,8 @@ TEST_P(StartupTest, TheProgramRunsFromAnEmptyDataFolderToALoggedInMainWindowAndE
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(loggedInAs, "Administrator");
     EXPECT_TRUE(sawMaximised);
+    EXPECT_TRUE(lookupsRegistered);
+    EXPECT_TRUE(shownInMdiArea);
     // The only box of the run is the exit question.
     ASSERT_EQ(dialogs.size(), 1) << dialogs.join(" / ").toStdString();
     EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("%1: ").arg(int(mdtQuestion))));

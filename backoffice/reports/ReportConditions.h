@@ -1,0 +1,143 @@
+#pragma once
+// What a report window's query panel means, without a screen: the panel as
+// data (one description per input: its control, the field expression it
+// filters, the kind of condition, the lookup that fills it, its caption), the
+// condition rows the read inputs become (BuildFilterRows), the one Condition
+// and explanation those rows give, the date presets of the "时间段" button,
+// the date condition a preset gives in advanced mode, and the statement of a
+// report that takes its dates as named parameters.
+//
+// Every value the operator typed or picked is bound: a panel input only ever
+// reaches SQL as a value of the Condition. The field expressions come from the
+// windows' descriptions and the dictionary, written in portable SQL
+// ("COALESCE(CheckFlag,0)", never "IsNull(...)").
+
+#include "core/FilterBuilder.h"
+#include "core/SqlHelpers.h"
+#include "core/db/Condition.h"
+#include "core/ui/QueryLookups.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+class Connection;
+class DataSet;
+class Dialect;
+
+// The kind of condition a panel input gives (its Tag); other values give none.
+enum TQueryConditionTag {
+    qctNone = 0,
+    qctTreeCode = 4,
+    qctNumEqual = 11,
+    qctNumNotEqual = 12,
+    qctNumGreater = 13,
+    qctNumLess = 14,
+    qctNumGreaterOrEqual = 15,
+    qctNumLessOrEqual = 16,
+    qctTextEqual = 21,
+    qctTextNotEqual = 22,
+    qctTextContains = 23,
+    qctTextNotContains = 24,
+    qctTextEndsWith = 25,
+    qctTextStartsWith = 26,
+    qctDateFrom = 31,
+    qctDateTo = 32,
+};
+bool IsQueryConditionTag(int tag);
+
+// The controls a panel input can be.
+enum class QueryControl {
+    Edit,       // a text edit; with a lookup kind, double click, Enter and its "......." button pick
+    Combo,      // a list of texts; the value is the text chosen
+    DatePicker, // a date chooser; always a date
+    DateEdit,   // a date typed as text; left out while the text is no date
+    KeyList,    // a list of entries with keys; the value is the chosen entry's key
+};
+
+// An entry of a Combo (text only) or a KeyList (text and key).
+struct QueryListItem {
+    QString text; // Chinese; translated when shown
+    QString key;
+};
+
+// One input of a query panel, in the panel's order.
+struct QueryInputDef {
+    QString name; // component name ("suiEdtSupplier", "dtpBegin")
+    QueryControl control = QueryControl::Edit;
+    QString field;   // the field expression filtered, as the report's statement names it
+    QString caption; // the condition's caption in the explanation, and the label before the input
+    int tag = qctNone;
+    int lookup = rlkNone;
+    QVector<QueryListItem> items;
+    // The keys of a KeyList are numbers (an approval state): compared and bound
+    // as numbers, never as texts, so an integer column matches on both engines.
+    bool numberKey = false;
+    // In a report that takes named parameters: the parameter the input's value
+    // fills (":BeginDate"); empty for an input that gives a condition.
+    QString parameter;
+};
+
+// An input as the window read it.
+struct QueryInputValue {
+    QueryInputDef def;
+    QString value; // the text, the date as "yyyy-MM-dd", or the chosen key; empty: no condition
+    QString shown; // the chosen entry's text of a KeyList
+};
+
+// The category codes picked through the category lookups (8, 9, 10).
+struct PickedCategoryCodes {
+    QString supplierType; // strSupplierTypeNo
+    QString clientType;   // strClientTypeNo
+    QString goodsType;    // strGoodsTypeNo
+};
+
+// The condition rows of the panel, in its order. An input gives a row when its
+// field and value are set and its kind is one of the table's; a category edit
+// (lookup 8, 9 or 10) always gives a category row, on the code last picked for
+// its kind (none while nothing was picked, whatever was typed); the two inputs
+// of a date pair on one field share one row.
+QVector<FilterRow> QueryPanelRows(const QVector<QueryInputValue>& inputs, const PickedCategoryCodes& codes);
+// The same into a condition dataset, emptied first (given the condition row's
+// columns when it has none yet).
+void BuildFilterRows(DataSet& rows, const QVector<QueryInputValue>& inputs, const PickedCategoryCodes& codes);
+
+// The condition and explanation of panel rows (BuildFilterSQL), after checking
+// that every number row holds a number. Throws std::invalid_argument with a
+// text for the operator ("【欠款天数】您输入的不是数字。") and builds nothing.
+Condition QueryPanelCondition(const Dialect& dialect, const QVector<FilterRow>& rows, QString* explain);
+Condition QueryPanelCondition(const Dialect& dialect, const DataSet& rows, QString* explain);
+
+// ---- date presets --------------------------------------------------------------------------
+enum class DatePreset { Today, ThisWeek, LastWeek, ThisMonth, LastMonth, ThisYear, LastYear };
+
+struct DateRange {
+    QDate begin;
+    QDate end; // the last day, included
+};
+// The days of a preset, from the server's current date and time: weeks run
+// Sunday to Saturday, months and years whole.
+DateRange DatePresetRange(DatePreset preset, const QDateTime& serverNow);
+// The preset's word ("本周"), Chinese.
+QString DatePresetWord(DatePreset preset);
+// The explanation a preset gives: "【时间段: 本周】", translated.
+QString DatePresetExplain(DatePreset preset);
+
+// The module's date fields for presets in advanced mode: FieldsName of its
+// XTFCondition rows with DataType 3 and TypeValue 2, in SerialNo order.
+QStringList ReadDateConditionFields(Connection& c, const QString& moduleNo);
+// Every field within the days: "F >= ? AND F < ?" per field, joined by AND;
+// empty without fields.
+Condition DateFieldsCondition(const QStringList& fields, const DateRange& days);
+
+// ---- reports that take named parameters -----------------------------------------------------
+// The statement to run: its "%s" filled with the condition, its ":Name"
+// parameters bound from the values (names ignore case), every placeholder
+// positional. Throws DbError for a parameter without a value.
+PositionalStatement ReportParameterStatement(const QString& statement, const Condition& where,
+                                             const QVariantMap& parameters);
+// The same statement made to return its columns and no row.
+PositionalStatement EmptyResultStatement(const PositionalStatement& statement);
