@@ -2,11 +2,14 @@
 
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
+#include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "core/ui/TypeBase.h"
 
 void RegisterBaseDataSelectors() {
     // One line per lookup kind: the selector its lookup opens.
+    RegisterLookupSelector(LookupKind::Goods,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectGoodsOne(owner); });
 }
 
 // One line per window: form name and how to make it.
