@@ -114,14 +114,15 @@ bool LookupBaseRow(LookupKind kind, const QString& fieldName, const QString& val
     if (!(def.selectorAtOnceWhenEmpty && value.isEmpty())) {
         const Condition typed = condition && Condition(prefix + field + QStringLiteral("=?"), {value});
         ds.close();
-        ds.open(c, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(from, typed.text()), typed.values());
+        // Typed on line after line: the statement is prepared once per connection.
+        ds.openPrepared(c, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(from, typed.text()), typed.values());
         if (!ds.isEmpty()) return true;
     }
 
     const LookupChoice choice = runSelector(kind, value, condition);
     // Read again by the chosen key: with nothing chosen the dataset is open and empty.
     ds.close();
-    ds.open(c, QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(def.table, def.keyField), {choice.key});
+    ds.openPrepared(c, QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(def.table, def.keyField), {choice.key});
     if (def.readOnlyAfterSelector)
         for (int f = 0; f < ds.fieldCount(); ++f)
             ds.field(f).readOnly = true;
