@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ GoodsSelectorBase::GoodsSelectorBase(QWidget* owner, const QString& formName) : 
     blnTreeByParent = false; // one pass in tree-code order
     // The statement joins the category as "t"; its tree code filters the rows.
     strAutoCodeFieldName = QStringLiteral("t.AutoCode");
-    resize(820, 500);
+    resize(940, 520);
 }
 
 void GoodsSelectorBase::IniForm() {
@@ -42,6 +43,11 @@ void GoodsSelectorBase::IniForm() {
     // The sale price as the cost and purchase prices show when they may be seen.
     dbgSelect->setFieldDisplayFormat(QStringLiteral("SRefPrice"), QStringLiteral("0.###"));
     MaskPrices();
+}
+
+void GoodsSelectorBase::LoadTree() {
+    TfrmSelect::LoadTree();
+    if (QTreeWidgetItem* root = suiTreeSelect->topLevelItem(0)) root->setText(0, QStringLiteral("商品类别"));
 }
 
 void GoodsSelectorBase::MaskPrices() {

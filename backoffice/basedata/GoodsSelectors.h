@@ -39,6 +39,8 @@ class GoodsSelectorBase : public TfrmSelect {
     // Masks the cost and purchase prices unless the operator may see them;
     // when the rights cannot be read, they stay masked.
     void MaskPrices();
+    // The goods categories, under a root named for them.
+    void LoadTree() override;
 };
 
 // Picks one goods item. It has no record editor, so it offers no adding or editing.

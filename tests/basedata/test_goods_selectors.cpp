@@ -180,6 +180,7 @@ TEST_P(GoodsSelectorTest, PricesAreMaskedForOperatorsWithoutTheRights) {
             EXPECT_EQ(g->cellText(0, g->columnOfField("BRefPrice")), c.buy);
             EXPECT_EQ(g->cellText(0, g->columnOfField("SRefPrice")), "99.9");
             EXPECT_EQ(s->dtsSelect->asDecimal("CostPrice"), Decimal::fromString("12.5"));
+            if (!multi) SaveShot(s.get(), QStringLiteral("frmSelectGoodsOne-masked-%1").arg(c.user));
             // A new search keeps the masks.
             s->suiCodeWhere->setText("A0");
             s->siobtQuery->click();
@@ -295,6 +296,7 @@ TEST_P(GoodsSelectorTest, BarcodeDialogShowsOrTakesABarcodeAndItsUnit) {
 }
 
 TEST_P(GoodsSelectorTest, WindowsInBothLanguages) {
+    conn().exec("UPDATE JBGoods SET BarCode='6901234567892', Model='M-170' WHERE GoodsNo='0001000001'");
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
         intLanguage = language;
@@ -319,6 +321,7 @@ TEST_P(GoodsSelectorTest, WindowsInBothLanguages) {
         const int cost = one.dbgSelect->columnOfField("CostPrice");
         EXPECT_EQ(one.dbgSelect->model()->headerData(cost, Qt::Horizontal).toString(),
                   language ? "Cost Price" : "成本价");
+        EXPECT_EQ(one.suiTreeSelect->topLevelItem(0)->text(0), language ? "Goods Category" : "商品类别");
         SaveShot(&one, "frmSelectGoodsOne-" + tag);
 
         TfrmBarCodeInPut bar;
@@ -329,6 +332,7 @@ TEST_P(GoodsSelectorTest, WindowsInBothLanguages) {
         QCoreApplication::processEvents();
         EXPECT_EQ(bar.suiRadioButton3->text(), language ? "Large Unit" : "大件单位");
         EXPECT_EQ(bar.lblBarCode->text(), language ? "Barcode" : "条形码");
+        EXPECT_EQ(bar.windowTitle(), language ? "Goods Barcode" : "商品条码");
         SaveShot(&bar, "frmBarCodeInPut-" + tag);
     }
 }

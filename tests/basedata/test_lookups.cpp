@@ -307,7 +307,9 @@ TEST_P(LookupTest, FilterPickersTakeTheKeyAndShowTheName) {
 // the search, sees only active goods and chooses one.
 TEST_P(LookupTest, GoodsLookupOpensTheRealSelector) {
     SetLookupSelectorRunner({});
-    RegisterBaseDataSelectors();
+    // The base-data area's window list, which the program reads at start,
+    // registers the selectors.
+    (void)BaseDataWindows();
     QString preset;
     int shownBeforeSearch = -1;
     QStringList listed;
