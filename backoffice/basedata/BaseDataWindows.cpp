@@ -3,6 +3,7 @@
 #include "backoffice/basedata/AccountWindows.h"
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
+#include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/basedata/QueryLookupPickers.h"
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
@@ -25,6 +26,8 @@ void RegisterBaseDataSelectors() {
                            [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectExpense(owner); });
     // The shop editor adds a store in place through the store editor.
     TfrmShopInfoEdit::StoreEditorMaker = [](QWidget* owner) -> TfrmRootSet* { return new TfrmStoreEdit(owner); };
+    RegisterLookupSelector(LookupKind::Goods,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectGoodsOne(owner); });
 }
 
 // One line per window: form name and how to make it.

@@ -19,23 +19,31 @@ namespace {
 QVector<LookupKindDef> buildKinds() {
     const QString stop = QStringLiteral("COALESCE(StopFlag,0)=0");
     const QString stopA = QStringLiteral("COALESCE(a.StopFlag,0)=0");
+    // kind, table, key, alias, stop filter, selector at once when empty, fields, read-only after the selector
+    // clang-format off
     return {
         {LookupKind::Employee, "JBEmployee", "EmployeeNo", "", stop, false,
-         {"EmployeeCode", "EmployeeName", "EmployeeNo"}},
+         {"EmployeeCode", "EmployeeName", "EmployeeNo"}, false},
         {LookupKind::Salesman, "JBEmployee", "EmployeeNo", "", stop + QStringLiteral(" AND CountermanFlag=1"), false,
-         {"EmployeeCode", "EmployeeName", "EmployeeNo"}},
+         {"EmployeeCode", "EmployeeName", "EmployeeNo"}, false},
         {LookupKind::Supplier, "JBSupplier", "SupplierNo", "a", stopA, true,
-         {"SupplierCode", "SupplierName", "SupplierNo"}},
-        {LookupKind::Client, "JBClient", "ClientNo", "a", stopA, true, {"ClientCode", "ClientName", "ClientNo"}},
-        {LookupKind::Expense, "JBExpense", "ExpenseNo", "", "", false, {"ExpenseCode", "ExpenseName", "ExpenseNo"}},
+         {"SupplierCode", "SupplierName", "SupplierNo"}, false},
+        {LookupKind::Client, "JBClient", "ClientNo", "a", stopA, true, {"ClientCode", "ClientName", "ClientNo"},
+         false},
+        {LookupKind::Expense, "JBExpense", "ExpenseNo", "", "", false, {"ExpenseCode", "ExpenseName", "ExpenseNo"},
+         false},
         {LookupKind::RePay, "JBAccountDetail", "AccSubjectNo", "", "", false,
-         {"AccSubjectCode", "AccSubjectName", "AccSubjectNo"}},
-        {LookupKind::Store, "JBStore", "StoreNo", "a", stopA, true, {"StoreCode", "StoreName", "StoreNo"}},
-        {LookupKind::Goods, "JBGoods", "GoodsNo", "a", stopA, true, {"GoodsCode", "GoodsName", "GoodsNo", "BarCode"}},
-        {LookupKind::Cards, "QTCards", "CardNo", "", stop, false, {"CardsCode", "HolderNAme", "CardNo", "Telephone"}},
-        {LookupKind::QTShop, "QTShop", "ShopNo", "", "", false, {"ShopCode", "ShopNAme", "ShopNo"}},
-        {LookupKind::Cashier, "QTCashier", "CashierNo", "", "", false, {"CashierCode", "CashierName", "CashierNo"}},
+         {"AccSubjectCode", "AccSubjectName", "AccSubjectNo"}, false},
+        {LookupKind::Store, "JBStore", "StoreNo", "a", stopA, true, {"StoreCode", "StoreName", "StoreNo"}, true},
+        {LookupKind::Goods, "JBGoods", "GoodsNo", "a", stopA, true, {"GoodsCode", "GoodsName", "GoodsNo", "BarCode"},
+         false},
+        {LookupKind::Cards, "QTCards", "CardNo", "", stop, false, {"CardsCode", "HolderNAme", "CardNo", "Telephone"},
+         true},
+        {LookupKind::QTShop, "QTShop", "ShopNo", "", "", false, {"ShopCode", "ShopNAme", "ShopNo"}, false},
+        {LookupKind::Cashier, "QTCashier", "CashierNo", "", "", false, {"CashierCode", "CashierName", "CashierNo"},
+         false},
     };
+    // clang-format on
 }
 
 std::map<LookupKind, LookupSelectorMaker>& makers() {
@@ -106,14 +114,18 @@ bool LookupBaseRow(LookupKind kind, const QString& fieldName, const QString& val
     if (!(def.selectorAtOnceWhenEmpty && value.isEmpty())) {
         const Condition typed = condition && Condition(prefix + field + QStringLiteral("=?"), {value});
         ds.close();
-        ds.open(c, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(from, typed.text()), typed.values());
+        // Typed on line after line: the statement is prepared once per connection.
+        ds.openPrepared(c, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(from, typed.text()), typed.values());
         if (!ds.isEmpty()) return true;
     }
 
     const LookupChoice choice = runSelector(kind, value, condition);
     // Read again by the chosen key: with nothing chosen the dataset is open and empty.
     ds.close();
-    ds.open(c, QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(def.table, def.keyField), {choice.key});
+    ds.openPrepared(c, QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(def.table, def.keyField), {choice.key});
+    if (def.readOnlyAfterSelector)
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            ds.field(f).readOnly = true;
     return choice.chosen && !ds.isEmpty();
 }
 
@@ -160,8 +172,10 @@ bool LookupDepartment(DataSet& ds) {
     if (departmentOverride()) {
         picked = departmentOverride()();
     } else {
+        // Owned by the application: a tree owned by the main window would be
+        // its maintenance list, which picks nothing.
         const std::unique_ptr<TfrmTypeBase> tree(
-            CreateCategoryList(QStringLiteral("frmDepartMent"), QApplication::activeWindow()));
+            CreateCategoryList(QStringLiteral("frmDepartMent"), nullptr));
         if (!tree) return false;
         tree->exec();
         picked = strPickedTypeNo;
@@ -180,21 +194,21 @@ void RegisterLookupFilterPickers() {
         int typeValue;
         LookupKind kind;
         const char* codeField;
-        const char* nameField;
+        const char* shownField; // what the edit shows
     } kinds[] = {{10, LookupKind::Goods, "GoodsCode", "GoodsName"},
                  {11, LookupKind::Client, "ClientCode", "ClientName"},
                  {12, LookupKind::Supplier, "SupplierCode", "SupplierName"},
                  {13, LookupKind::Store, "StoreCode", "StoreName"},
                  {14, LookupKind::Salesman, "EmployeeCode", "EmployeeName"},
                  {15, LookupKind::Employee, "EmployeeCode", "EmployeeName"},
-                 {16, LookupKind::Expense, "ExpenseCode", "ExpenseName"},
+                 {16, LookupKind::Expense, "ExpenseCode", "ExpenseCode"}, // the edit shows the item's code
                  {17, LookupKind::RePay, "AccSubjectCode", "AccSubjectName"},
                  {18, LookupKind::QTShop, "ShopCode", "ShopNAme"},
                  {19, LookupKind::Cashier, "CashierCode", "CashierName"}};
     for (const auto& k : kinds) {
         const LookupKind kind = k.kind;
         const QString code = QString::fromLatin1(k.codeField);
-        const QString name = QString::fromLatin1(k.nameField);
+        const QString name = QString::fromLatin1(k.shownField);
         RegisterFilterPicker(k.typeValue, [kind, code, name](QWidget*) -> std::optional<FilterPick> {
             DataSet ds;
             if (!LookupBaseRow(kind, code, QString(), Condition::all(), ds) || ds.isEmpty()) return std::nullopt;

@@ -44,6 +44,9 @@ struct LookupKindDef {
     QString stopFilter; // appended to the condition ("COALESCE(StopFlag,0)=0"), or empty
     bool selectorAtOnceWhenEmpty = false;
     QStringList fields; // the columns a caller may compare
+    // The row read back after the selector is for reading only (stores and
+    // cards: their balances and stock are kept elsewhere).
+    bool readOnlyAfterSelector = false;
 };
 const LookupKindDef& LookupKindOf(LookupKind kind);
 
@@ -81,14 +84,17 @@ bool LookupCards(const QString& fieldName, const QString& value, const Condition
 bool LookupQTShop(const QString& fieldName, const QString& value, const Condition& where, DataSet& ds);
 bool LookupCashier(const QString& fieldName, const QString& value, const Condition& where, DataSet& ds);
 
-// Opens the department tree as a picker; when a department was picked, the
-// dataset holds its row and the answer is true. A cancelled pick leaves the
-// dataset as it was. The tree comes from the category lists; tests may
-// replace the picking with a function returning the picked key (empty: none).
+// Opens the department tree as a picker (owned by the application, so it
+// picks even when the main window is the active one); when a department was
+// picked, the dataset holds its row and the answer is true. A cancelled pick
+// leaves the dataset as it was. The tree comes from the category lists; tests
+// may replace the picking with a function returning the picked key (empty: none).
 bool LookupDepartment(DataSet& ds);
 void SetDepartmentPickerForTest(std::function<QString()> pick);
 
 // Enables the advanced filter's pickers of goods, clients, suppliers, stores,
 // salespeople, employees, expense items, settlement accounts, shops and
-// cashiers (value kinds 10 to 19): each runs its lookup with an empty value.
+// cashiers (value kinds 10 to 19): each runs its lookup by the code column
+// with an empty value under "1=1"; the chosen row's key goes into the
+// condition and its name (an expense item's code) into the edit.
 void RegisterLookupFilterPickers();

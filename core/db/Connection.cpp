@@ -15,6 +15,10 @@ namespace {
 QString g_dataFolder;
 QString g_msdbName = QStringLiteral("MSDB");
 QAtomicInt g_connectionCounter;
+QAtomicInteger<quint64> g_statementGeneration;
+quint64 nextStatementGeneration() {
+    return g_statementGeneration.fetchAndAddRelaxed(1) + 1;
+}
 
 QString errorText(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
@@ -98,6 +102,8 @@ bool Connection::open(const QString& server, const QString& user, const QString&
 
 bool Connection::openInternal(QString* error, int connectTimeoutSeconds) {
     m_columnCache.clear();
+    m_statementCache.clear();
+    m_generation = nextStatementGeneration();
     m_depth = 0;
     if (m_dialect.isSQLite()) {
         // Without a database the embedded engine opens its directory database.
@@ -158,6 +164,9 @@ void Connection::prepareSession() {
 }
 
 void Connection::close() {
+    // Kept statements go before their database does.
+    m_statementCache.clear();
+    m_generation = nextStatementGeneration();
     if (m_db.isValid()) {
         if (m_db.isOpen())
             m_db.close();
@@ -256,6 +265,27 @@ QSqlQuery Connection::prepare(const QString& sql) {
     if (!q.prepare(sql))
         throw errorFrom(q.lastError());
     return q;
+}
+
+void Connection::clearColumnCache() {
+    m_columnCache.clear();
+    m_statementCache.clear();
+    m_generation = nextStatementGeneration();
+}
+
+QSqlQuery& Connection::cachedQuery(const QString& sql) {
+    auto it = m_statementCache.find(sql);
+    if (it != m_statementCache.end()) return it->second;
+    // A bound on what is kept: texts that vary (a condition written out) would grow it forever.
+    if (m_statementCache.size() >= 64) m_statementCache.clear();
+    if (!isOpen())
+        throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql))
+        throw errorFrom(q.lastError());
+    return m_statementCache.emplace(sql, std::move(q)).first->second;
 }
 
 void Connection::execPrepared(QSqlQuery& q) {

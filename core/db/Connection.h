@@ -24,6 +24,7 @@
 #include <QVariantList>
 #include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
 class DbError : public std::runtime_error {
 public:
@@ -106,6 +107,11 @@ public:
     QSqlQuery query(const QString& sql, const QVariantList& values = {});
     // A statement prepared once and run many times (bind with bindValue(i, v)).
     QSqlQuery prepare(const QString& sql);
+    // A SELECT prepared on first use and kept by the connection until it
+    // closes, for a statement that runs again and again with other values (a
+    // code typed on every document line). Read forward only, decimals exactly.
+    // The caller reads its rows before the same text runs again.
+    QSqlQuery& cachedQuery(const QString& sql);
     void execPrepared(QSqlQuery& q);
     // First column of the first row; an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
@@ -129,8 +135,12 @@ public:
     bool hasTable(const QString& table);
     // Column names of a table, in their order.
     QStringList columns(const QString& table);
-    // Forget cached column lists after the schema changed.
-    void clearColumnCache() { m_columnCache.clear(); }
+    // Forget cached column lists and kept statements after the schema changed.
+    void clearColumnCache();
+    // Changes whenever what the kept statements return may have changed (the
+    // connection opened or closed, the schema changed); unique across all
+    // connections, so it also tells one connection from another.
+    quint64 statementGeneration() const { return m_generation; }
 
     // Converts a value for binding: dates and times become text, Decimals text.
     static QVariant toBindable(const QVariant& v);
@@ -156,6 +166,9 @@ private:
     QString m_server, m_user, m_password, m_database;
     int m_depth = 0;
     QHash<QString, QStringList> m_columnCache;
+    // cachedQuery's statements (nodes stay where they are); emptied before closing.
+    std::unordered_map<QString, QSqlQuery> m_statementCache;
+    quint64 m_generation = 0;
     StatementHook m_statementHook;
     bool m_rollingBack = false;
     void beforeStatement(const QString& sql);

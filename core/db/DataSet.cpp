@@ -248,6 +248,30 @@ bool fieldFromDeclType(const QString& declType, FieldDef& f) {
     return true;
 }
 
+// The same for the engine's raw declared type, remembered per text: a
+// statement run again and again declares the same types every time.
+bool fieldFromDeclType(const char* declType, FieldDef& f) {
+    struct Parsed {
+        bool known;
+        FieldType type;
+        int size;
+        int scale;
+    };
+    thread_local QHash<QByteArray, Parsed> parsed;
+    const QByteArray key = QByteArray::fromRawData(declType ? declType : "", declType ? int(qstrlen(declType)) : 0);
+    auto it = parsed.constFind(key);
+    if (it == parsed.constEnd()) {
+        FieldDef t;
+        const bool known = fieldFromDeclType(QString::fromUtf8(key), t);
+        it = parsed.insert(QByteArray(key.constData(), key.size()), Parsed{known, t.type, t.size, t.scale});
+    }
+    if (!it->known) return false;
+    f.type = it->type;
+    f.size = it->size;
+    f.scale = it->scale;
+    return true;
+}
+
 FieldType fieldTypeFromMeta(int typeId) {
     switch (typeId) {
     case QMetaType::Int:
@@ -421,12 +445,30 @@ QString DataSet::sql() const {
 
 void DataSet::open(Connection& c, const QString& sql, const QVariantList& values) {
     QSqlQuery q = c.query(sql, values);
+    hold(c, q, sql, values);
+}
+
+void DataSet::openPrepared(Connection& c, const QString& sql, const QVariantList& values) {
+    QSqlQuery& q = c.cachedQuery(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, Connection::toBindable(values[i]));
+    c.execPrepared(q);
+    try {
+        hold(c, q, sql, values, QString::number(c.statementGeneration()) + QLatin1Char('\n') + sql);
+    } catch (...) {
+        q.finish(); // a kept statement holds no read lock while it waits
+        throw;
+    }
+}
+
+void DataSet::hold(Connection& c, QSqlQuery& q, const QString& sql, const QVariantList& values,
+                   const QString& layoutKey) {
     d->conn = &c;
     d->sql = sql;
     d->values = values;
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) setState(DataSetState::Browse);
     beginReset();
-    fillFrom(q);
+    fillFrom(q, layoutKey);
     q.finish();
     rebuildView();
     m_current = d->view.isEmpty() ? -1 : 0;
@@ -446,29 +488,48 @@ void DataSet::reopen() {
     open(*d->conn, d->sql, d->values);
 }
 
-void DataSet::fillFrom(QSqlQuery& q) {
+namespace {
+// The fields of a statement kept by its connection (Connection::cachedQuery),
+// worked out at its first run: every later run returns the same columns.
+struct StatementLayout {
+    QVector<FieldDef> fields;
+    QHash<QString, int> index;
+};
+QHash<QString, StatementLayout>& statementLayouts() {
+    thread_local QHash<QString, StatementLayout> layouts;
+    return layouts;
+}
+} // namespace
+
+void DataSet::fillFrom(QSqlQuery& q, const QString& layoutKey) {
     const QSqlRecord rec = q.record();
     const int n = rec.count();
+
+    const StatementLayout* known = nullptr;
+    if (!layoutKey.isEmpty()) {
+        const auto it = statementLayouts().constFind(layoutKey);
+        if (it != statementLayouts().constEnd() && it->fields.size() == n) known = &it.value();
+    }
 
     // Field definitions: the declared type where the engine tells it, else the
     // type Qt reports. Columns of SQLite expressions carry no declared type;
     // their type is settled from the values once all rows are read.
-    QVector<FieldDef> fields(n);
+    QVector<FieldDef> fields = known ? known->fields : QVector<FieldDef>(n);
     QVector<bool> inferred(n, false);
     void* stmt = nullptr;
     DeclTypeFn declType = nullptr;
-    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite) {
+    if (!known && q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite) {
         const QVariant h = q.result()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
             stmt = *static_cast<void* const*>(h.constData());
         declType = sqliteDeclType();
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; !known && i < n; ++i) {
         const QSqlField f = rec.field(i);
         FieldDef& fd = fields[i];
         fd.name = f.name();
         if (stmt && declType) {
-            if (!fieldFromDeclType(QString::fromUtf8(declType(stmt, i)), fd)) inferred[i] = true;
+            if (!fieldFromDeclType(declType(stmt, i), fd)) inferred[i] = true;
         } else {
             fd.type = fieldTypeFromMeta(f.metaType().id());
             if (fd.type == FieldType::Text && f.length() > 0) fd.size = f.length();
@@ -569,7 +630,16 @@ void DataSet::fillFrom(QSqlQuery& q) {
     }
 
     m_fields = fields;
-    rebuildFieldIndex();
+    if (known) {
+        m_fieldIndex = known->index;
+    } else {
+        rebuildFieldIndex();
+        // Types settled from the values may differ at the next run: such a layout is not kept.
+        if (!layoutKey.isEmpty() && !inferred.contains(true)) {
+            if (statementLayouts().size() >= 256) statementLayouts().clear();
+            statementLayouts().insert(layoutKey, StatementLayout{m_fields, m_fieldIndex});
+        }
+    }
     d->rows = std::move(rows);
     d->deleted.clear();
     d->cells = std::move(cells);

@@ -61,6 +61,10 @@ class DataSet : public QObject {
     void open(Connection& c, const QString& sql, std::initializer_list<QVariant> values) {
         open(c, sql, QVariantList(values));
     }
+    // The same for a statement that runs again and again with other values:
+    // prepared once on the connection (Connection::cachedQuery), only bound
+    // and run here.
+    void openPrepared(Connection& c, const QString& sql, const QVariantList& values);
     void reopen();
     void close();
     Connection* connection() const;
@@ -213,7 +217,12 @@ class DataSet : public QObject {
     void removeVisibleRow(int row);
     void retireRow(Row& r);
     bool passesFilter(int rawRow) const;
-    void fillFrom(QSqlQuery& q);
+    // Reads the rows; a statement with a layout key (one kept by its
+    // connection) works its fields out once.
+    void fillFrom(QSqlQuery& q, const QString& layoutKey = QString());
+    // Holds the rows of a statement just run (the common end of the openings).
+    void hold(Connection& c, QSqlQuery& q, const QString& sql, const QVariantList& values,
+              const QString& layoutKey = QString());
     void rebuildFieldIndex();
     const QVariant& cell(int rawRow, int field) const;
     int checkField(int field) const;
