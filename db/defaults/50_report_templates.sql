@@ -107,3 +107,125 @@ Band Kind=PageFooter Height=8
 Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
 End
 ', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmStoreInfo', '6', '仓库资料', 'TessalyReport 1
+Report Name="仓库资料" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="仓库资料" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=22 H=6 Text="仓库编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=22 Y=18 W=39 H=6 Text="仓库名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=61 Y=18 W=39 H=6 Text="位置" Bold=1 HAlign=Center Frame=LTRB
+Text X=100 Y=18 W=19 H=6 Text="面积" Bold=1 HAlign=Center Frame=LTRB
+Text X=119 Y=18 W=22 H=6 Text="仓管员" Bold=1 HAlign=Center Frame=LTRB
+Text X=141 Y=18 W=49 H=6 Text="备注" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=22 H=6 Text="dtsBaseData.StoreCode" Frame=LTRB
+Field X=22 Y=0 W=39 H=6 Text="dtsBaseData.StoreName" Frame=LTRB
+Field X=61 Y=0 W=39 H=6 Text="dtsBaseData.Place" Frame=LTRB
+Field X=100 Y=0 W=19 H=6 Text="dtsBaseData.LAndHeight" Frame=LTRB
+Field X=119 Y=0 W=22 H=6 Text="dtsBaseData.EmployeeName" Frame=LTRB
+Field X=141 Y=0 W=49 H=6 Text="dtsBaseData.Memo" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.StoreCode)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmRePayTypeInfo', '7', '结算账户', 'TessalyReport 1
+Report Name="结算账户" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="结算账户" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=22 H=6 Text="账户编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=22 Y=18 W=35 H=6 Text="账户名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=57 Y=18 W=40 H=6 Text="银行账号" Bold=1 HAlign=Center Frame=LTRB
+Text X=97 Y=18 W=35 H=6 Text="会计科目" Bold=1 HAlign=Center Frame=LTRB
+Text X=132 Y=18 W=30 H=6 Text="期初金额" Bold=1 HAlign=Center Frame=LTRB
+Text X=162 Y=18 W=28 H=6 Text="余额" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=22 H=6 Text="dtsBaseData.AccSubjectCode" Frame=LTRB
+Field X=22 Y=0 W=35 H=6 Text="dtsBaseData.AccSubjectName" Frame=LTRB
+Field X=57 Y=0 W=40 H=6 Text="dtsBaseData.BankNo" Frame=LTRB
+Field X=97 Y=0 W=35 H=6 Text="dtsBaseData.TypeName" Frame=LTRB
+Field X=132 Y=0 W=30 H=6 Text="dtsBaseData.BeginAmount" Frame=LTRB
+Field X=162 Y=0 W=28 H=6 Text="dtsBaseData.Amount" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.AccSubjectCode)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmExpenseInfo', '8', '费用/收入项目资料', 'TessalyReport 1
+Report Name="费用/收入项目资料" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="费用/收入项目资料" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=29 H=6 Text="项目编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=29 Y=18 W=52 H=6 Text="项目名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=81 Y=18 W=39 H=6 Text="项目类别" Bold=1 HAlign=Center Frame=LTRB
+Text X=120 Y=18 W=70 H=6 Text="备注" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=29 H=6 Text="dtsBaseData.ExpenseCode" Frame=LTRB
+Field X=29 Y=0 W=52 H=6 Text="dtsBaseData.ExpenseName" Frame=LTRB
+Field X=81 Y=0 W=39 H=6 Text="dtsBaseData.TypeName" Frame=LTRB
+Field X=120 Y=0 W=70 H=6 Text="dtsBaseData.Memo" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.ExpenseCode)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmBrandInfo', '9', '品牌资料', 'TessalyReport 1
+Report Name="品牌资料" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="品牌资料" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=26 H=6 Text="品牌编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=26 Y=18 W=40 H=6 Text="品牌名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=66 Y=18 W=28 H=6 Text="产地" Bold=1 HAlign=Center Frame=LTRB
+Text X=94 Y=18 W=40 H=6 Text="厂家" Bold=1 HAlign=Center Frame=LTRB
+Text X=134 Y=18 W=28 H=6 Text="电话" Bold=1 HAlign=Center Frame=LTRB
+Text X=162 Y=18 W=28 H=6 Text="传真" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=26 H=6 Text="dtsBaseData.BrandCode" Frame=LTRB
+Field X=26 Y=0 W=40 H=6 Text="dtsBaseData.BrandName" Frame=LTRB
+Field X=66 Y=0 W=28 H=6 Text="dtsBaseData.ProduceArea" Frame=LTRB
+Field X=94 Y=0 W=40 H=6 Text="dtsBaseData.ProducerName" Frame=LTRB
+Field X=134 Y=0 W=28 H=6 Text="dtsBaseData.Telephone" Frame=LTRB
+Field X=162 Y=0 W=28 H=6 Text="dtsBaseData.Fax" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.BrandCode)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmInOutTypeInFo', '10', '其他出入库业务类型', 'TessalyReport 1
+Report Name="其他出入库业务类型" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="其他出入库业务类型" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=26 H=6 Text="编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=26 Y=18 W=78 H=6 Text="出入库业务类型名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=104 Y=18 W=43 H=6 Text="出入库类型" Bold=1 HAlign=Center Frame=LTRB
+Text X=147 Y=18 W=43 H=6 Text="系统数据" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=26 H=6 Text="dtsBaseData.STInOutTypeNo" Frame=LTRB
+Field X=26 Y=0 W=78 H=6 Text="dtsBaseData.Name" Frame=LTRB
+Field X=104 Y=0 W=43 H=6 Text="dtsBaseData.InOutTypeName" Frame=LTRB
+Field X=147 Y=0 W=43 H=6 Text="dtsBaseData.YesNoName" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.STInOutTypeNo)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);

@@ -424,6 +424,17 @@ TEST_P(PrintTemplateTest, ManagerExportsAndImportsFiles) {
 // Every list window with a print menu has its system template, and that
 // template prints the window's rows.
 TEST_P(PrintTemplateTest, EveryListWindowPrintsItsSystemTemplate) {
+    // One row in every list, so each print has a name to show.
+    for (const char* sql : {
+             "INSERT INTO JBEmployee(EmployeeNo, EmployeeCode, EmployeeName) VALUES('1111000001', '001', '张三')",
+             "INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('1111000001', '001', '总仓')",
+             "INSERT INTO JBBrand(BrandNo, BrandCode, BrandName) VALUES('1111000001', '001', '雅戈')",
+             "INSERT INTO JBExpense(ExpenseNo, ExpenseCode, ExpenseName, TypeNo) VALUES('1111000001', '001', '运费', '10002')",
+             "INSERT INTO JBSTInOutType(STInOutTypeNo, Name, InOutFlag) VALUES('1', '样品领用', 1)",
+             "INSERT INTO JBClientLevel(ClientLevelNo, LevelCode, LevelName) VALUES('1111000001', '01', '一级')",
+             "INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('1111000001', '0001', '华联')",
+             "INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('1111000001', '001', '申洲')"})
+        conn().exec(QString::fromUtf8(sql));
     int lists = 0;
     for (const WindowEntry& entry : BaseDataWindows()) {
         std::unique_ptr<QWidget> w(entry.factory(nullptr));
