@@ -421,10 +421,8 @@ TEST_P(PrintTemplateTest, ManagerExportsAndImportsFiles) {
 
 // ---- printing -----------------------------------------------------------------------------------
 
-// Every list window with a print menu has its system template, and that
-// template prints the window's rows.
-TEST_P(PrintTemplateTest, EveryListWindowPrintsItsSystemTemplate) {
-    // One row in every list, so each print has a name to show.
+// One row in every base-data list, so each print has a name to show.
+void AddOneRowToEveryList(Connection& c) {
     for (const char* sql : {
              "INSERT INTO JBEmployee(EmployeeNo, EmployeeCode, EmployeeName) VALUES('1111000001', '001', '张三')",
              "INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('1111000001', '001', '总仓')",
@@ -434,7 +432,13 @@ TEST_P(PrintTemplateTest, EveryListWindowPrintsItsSystemTemplate) {
              "INSERT INTO JBClientLevel(ClientLevelNo, LevelCode, LevelName) VALUES('1111000001', '01', '一级')",
              "INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('1111000001', '0001', '华联')",
              "INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('1111000001', '001', '申洲')"})
-        conn().exec(QString::fromUtf8(sql));
+        c.exec(QString::fromUtf8(sql));
+}
+
+// Every list window with a print menu has its system template, and that
+// template prints the window's rows.
+TEST_P(PrintTemplateTest, EveryListWindowPrintsItsSystemTemplate) {
+    AddOneRowToEveryList(conn());
     int lists = 0;
     for (const WindowEntry& entry : BaseDataWindows()) {
         std::unique_ptr<QWidget> w(entry.factory(nullptr));
@@ -472,7 +476,13 @@ TEST_P(PrintTemplateTest, EverySystemTemplatePrintsTheRowsOfItsList) {
     const QHash<QString, QString> statementOf = {
         {"frmColorInfo", "SQLColor"}, {"frmSizeInfo", "SQLSize"}, {"frmCGroupInfo", "SQLCGroup"},
         {"frmSGroup", "SQLSGroup"},   {"frmUserInfo", "SQLUser"},
+        {"frmStoreInfo", "SQLStore"}, {"frmRePayTypeInfo", "SQLRePayTypeInfo"},
+        {"frmExpenseInfo", "SQLExpense"}, {"frmBrandInfo", "SQLBrand"},
+        {"frmInOutTypeInFo", "SQLSTInOutType"}, {"frmEmployeeInfo", "SQLEmployee"},
+        {"frmClientInfo", "SQLClient"}, {"frmClientLevelInfo", "SQLClientLevel"},
+        {"frmSupplierInfo", "SQLSupplier"},
     };
+    AddOneRowToEveryList(conn());
     QVector<QPair<QString, QString>> keys;
     {
         QSqlQuery q =
