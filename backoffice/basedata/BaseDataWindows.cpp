@@ -2,11 +2,17 @@
 
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
+#include "backoffice/basedata/EmployeeWindows.h"
+#include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "core/ui/TypeBase.h"
 
 void RegisterBaseDataSelectors() {
     // One line per lookup kind: the selector its lookup opens.
+    RegisterLookupSelector(LookupKind::Employee, [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectEmployee(owner); });
+    RegisterLookupSelector(LookupKind::Salesman, [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectEmployee(owner); });
+    RegisterLookupSelector(LookupKind::Client, [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectClient(owner); });
+    RegisterLookupSelector(LookupKind::Supplier, [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectSupplier(owner); });
 }
 
 // One line per window: form name and how to make it.
@@ -29,6 +35,11 @@ const WindowList& BaseDataWindows() {
         {"frmSizeInfo", [](QWidget* owner) -> QWidget* { return new TfrmSizeInfo(owner); }},
         {"frmCGroupInfo", [](QWidget* owner) -> QWidget* { return new TfrmCGroupInfo(owner); }},
         {"frmSGroup", [](QWidget* owner) -> QWidget* { return new TfrmSGroup(owner); }},
+        // Employees, clients, client levels and suppliers.
+        {"frmEmployeeInfo", [](QWidget* owner) -> QWidget* { return new TfrmEmployeeInfo(owner); }},
+        {"frmClientInfo", [](QWidget* owner) -> QWidget* { return new TfrmClientInfo(owner); }},
+        {"frmClientLevelInfo", [](QWidget* owner) -> QWidget* { return new TfrmClientLevelInfo(owner); }},
+        {"frmSupplierInfo", [](QWidget* owner) -> QWidget* { return new TfrmSupplierInfo(owner); }},
     };
     return windows;
 }

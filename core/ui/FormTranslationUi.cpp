@@ -29,6 +29,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -56,11 +58,18 @@ TfrmRoot* formOf(QObject* o) {
 // buttons, Qt's own helpers) are not texts of the window.
 bool isInnerPart(QWidget* w, QWidget* form) {
     if (w->objectName().startsWith(QLatin1String("qt_"))) return true;
-    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget()) {
+        // Qt's holders of the window's own pages (a tab widget's stack, a
+        // scroll area's viewport) carry the window's texts, not parts of a control.
+        if ((qobject_cast<QStackedWidget*>(p) && qobject_cast<QTabWidget*>(p->parentWidget())) ||
+            (p->objectName() == QLatin1String("qt_scrollarea_viewport") &&
+             qobject_cast<QScrollArea*>(p->parentWidget())))
+            continue;
         if (qobject_cast<DataGrid*>(p) || qobject_cast<QAbstractItemView*>(p) ||
             qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) ||
             qobject_cast<QCalendarWidget*>(p) || p->objectName().startsWith(QLatin1String("qt_")))
             return true;
+    }
     return false;
 }
 
