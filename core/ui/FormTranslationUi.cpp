@@ -25,6 +25,7 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -134,19 +135,29 @@ void TfrmRoot::TranslateComponent() {
     const QString title = translatedText(this, windowTitle());
     if (title != windowTitle()) setWindowTitle(title);
 
+    bool resized = false; // a caption of another length: the layouts must follow
     for (QWidget* w : findChildren<QWidget*>()) {
         if (formOf(w) != this || isInnerPart(w, this)) continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->textFormat() == Qt::RichText) continue;
             const QString t = translatedText(l, l->text());
-            if (t != l->text()) l->setText(t);
+            if (t != l->text()) {
+                l->setText(t);
+                resized = true;
+            }
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (auto* tb = qobject_cast<QToolButton*>(b); tb && tb->defaultAction()) continue; // the action's
             const QString t = translatedText(b, b->text());
-            if (t != b->text()) b->setText(t);
+            if (t != b->text()) {
+                b->setText(t);
+                resized = true;
+            }
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             const QString t = translatedText(g, g->title());
-            if (t != g->title()) g->setTitle(t);
+            if (t != g->title()) {
+                g->setTitle(t);
+                resized = true;
+            }
         } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int i = 0; i < tabs->count(); ++i) {
                 const QString t = translatedText(tabs->widget(i), tabs->tabText(i), "Tab");
@@ -176,6 +187,16 @@ void TfrmRoot::TranslateComponent() {
         const QString t = translatedText(a, a->text());
         if (t != a->text()) a->setText(t);
     }
+    if (!resized) return;
+    // Texts changed while the window is being shown reach a layout that has
+    // not run yet, which would keep the widths of the designed texts: every
+    // layout of the window is laid out again, outermost first.
+    QList<QWidget*> hosts{this};
+    hosts += findChildren<QWidget*>();
+    for (QWidget* w : hosts)
+        if (QLayout* l = w->layout()) l->invalidate();
+    for (QWidget* w : hosts)
+        if (QLayout* l = w->layout(); l && w->isVisible()) l->activate();
 }
 
 void TfrmRoot::TranslateDBGridEh(DataGrid* DBGridEh) {

@@ -714,10 +714,18 @@ TEST_P(PartnerTest, WindowsLayOutInBothLanguages) {
             whileModal(
                 editor,
                 [&] {
+                    // Every caption in view has the room its text needs, in either language.
+                    auto captionsFit = [&] {
+                        for (QLabel* l : editor->findChildren<QLabel*>())
+                            if (l->isVisible())
+                                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+                    };
+                    captionsFit();
                     if (auto* partner = qobject_cast<TfrmPartnerEdit*>(editor)) {
                         for (int page = 0; page < partner->pgcPages->count(); ++page) {
                             if (!partner->pgcPages->isTabVisible(page)) continue;
                             partner->pgcPages->setCurrentIndex(page);
+                            captionsFit();
                             SaveShot(editor, QStringLiteral("%1-edit-%2-page%3")
                                                  .arg(QString::fromLatin1(form), lang)
                                                  .arg(page));
