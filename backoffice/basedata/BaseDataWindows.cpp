@@ -3,7 +3,9 @@
 #include "backoffice/basedata/AccountWindows.h"
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
+#include "backoffice/basedata/EmployeeWindows.h"
 #include "backoffice/basedata/GoodsSelectors.h"
+#include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/basedata/QueryLookupPickers.h"
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
@@ -24,10 +26,18 @@ void RegisterBaseDataSelectors() {
                            [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectRePay(owner); });
     RegisterLookupSelector(LookupKind::Expense,
                            [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectExpense(owner); });
-    // The shop editor adds a store in place through the store editor.
-    TfrmShopInfoEdit::StoreEditorMaker = [](QWidget* owner) -> TfrmRootSet* { return new TfrmStoreEdit(owner); };
     RegisterLookupSelector(LookupKind::Goods,
                            [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectGoodsOne(owner); });
+    RegisterLookupSelector(LookupKind::Employee,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectEmployee(owner); });
+    RegisterLookupSelector(LookupKind::Salesman,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectEmployee(owner); });
+    RegisterLookupSelector(LookupKind::Client,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectClient(owner); });
+    RegisterLookupSelector(LookupKind::Supplier,
+                           [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectSupplier(owner); });
+    // The shop editor adds a store in place through the store editor.
+    TfrmShopInfoEdit::StoreEditorMaker = [](QWidget* owner) -> TfrmRootSet* { return new TfrmStoreEdit(owner); };
 }
 
 // One line per window: form name and how to make it.
@@ -57,6 +67,11 @@ const WindowList& BaseDataWindows() {
         {"frmExpenseInfo", [](QWidget* owner) -> QWidget* { return new TfrmExpenseInfo(owner); }},
         {"frmBrandInfo", [](QWidget* owner) -> QWidget* { return new TfrmBrandInfo(owner); }},
         {"frmInOutTypeInFo", [](QWidget* owner) -> QWidget* { return new TfrmInOutTypeInFo(owner); }},
+        // Employees, clients, client levels and suppliers.
+        {"frmEmployeeInfo", [](QWidget* owner) -> QWidget* { return new TfrmEmployeeInfo(owner); }},
+        {"frmClientInfo", [](QWidget* owner) -> QWidget* { return new TfrmClientInfo(owner); }},
+        {"frmClientLevelInfo", [](QWidget* owner) -> QWidget* { return new TfrmClientLevelInfo(owner); }},
+        {"frmSupplierInfo", [](QWidget* owner) -> QWidget* { return new TfrmSupplierInfo(owner); }},
     };
     return windows;
 }

@@ -25,10 +25,13 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -56,11 +59,18 @@ TfrmRoot* formOf(QObject* o) {
 // buttons, Qt's own helpers) are not texts of the window.
 bool isInnerPart(QWidget* w, QWidget* form) {
     if (w->objectName().startsWith(QLatin1String("qt_"))) return true;
-    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget()) {
+        // Qt's holders of the window's own pages (a tab widget's stack, a
+        // scroll area's viewport) carry the window's texts, not parts of a control.
+        if ((qobject_cast<QStackedWidget*>(p) && qobject_cast<QTabWidget*>(p->parentWidget())) ||
+            (p->objectName() == QLatin1String("qt_scrollarea_viewport") &&
+             qobject_cast<QScrollArea*>(p->parentWidget())))
+            continue;
         if (qobject_cast<DataGrid*>(p) || qobject_cast<QAbstractItemView*>(p) ||
             qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) ||
             qobject_cast<QCalendarWidget*>(p) || p->objectName().startsWith(QLatin1String("qt_")))
             return true;
+    }
     return false;
 }
 
@@ -125,19 +135,29 @@ void TfrmRoot::TranslateComponent() {
     const QString title = translatedText(this, windowTitle());
     if (title != windowTitle()) setWindowTitle(title);
 
+    bool resized = false; // a caption of another length: the layouts must follow
     for (QWidget* w : findChildren<QWidget*>()) {
         if (formOf(w) != this || isInnerPart(w, this)) continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->textFormat() == Qt::RichText) continue;
             const QString t = translatedText(l, l->text());
-            if (t != l->text()) l->setText(t);
+            if (t != l->text()) {
+                l->setText(t);
+                resized = true;
+            }
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (auto* tb = qobject_cast<QToolButton*>(b); tb && tb->defaultAction()) continue; // the action's
             const QString t = translatedText(b, b->text());
-            if (t != b->text()) b->setText(t);
+            if (t != b->text()) {
+                b->setText(t);
+                resized = true;
+            }
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             const QString t = translatedText(g, g->title());
-            if (t != g->title()) g->setTitle(t);
+            if (t != g->title()) {
+                g->setTitle(t);
+                resized = true;
+            }
         } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int i = 0; i < tabs->count(); ++i) {
                 const QString t = translatedText(tabs->widget(i), tabs->tabText(i), "Tab");
@@ -167,6 +187,16 @@ void TfrmRoot::TranslateComponent() {
         const QString t = translatedText(a, a->text());
         if (t != a->text()) a->setText(t);
     }
+    if (!resized) return;
+    // Texts changed while the window is being shown reach a layout that has
+    // not run yet, which would keep the widths of the designed texts: every
+    // layout of the window is laid out again, outermost first.
+    QList<QWidget*> hosts{this};
+    hosts += findChildren<QWidget*>();
+    for (QWidget* w : hosts)
+        if (QLayout* l = w->layout()) l->invalidate();
+    for (QWidget* w : hosts)
+        if (QLayout* l = w->layout(); l && w->isVisible()) l->activate();
 }
 
 void TfrmRoot::TranslateDBGridEh(DataGrid* DBGridEh) {

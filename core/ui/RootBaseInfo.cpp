@@ -376,6 +376,10 @@ void TfrmRootBaseInfo::Search(const QString& keyword) {
         for (const QString& field : strSearchFields)
             if (isColumnName(field)) found = found || Condition(dialect.likeCI(field), {pattern});
     }
+    SearchWith(found);
+}
+
+void TfrmRootBaseInfo::SearchWith(const Condition& found) {
     m_searchCondition = found;
     RefreshList();
 }

@@ -104,6 +104,9 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
     void bExcelExecute();
     // Searches the keyword in the search columns (an empty keyword shows every row).
     void Search(const QString& keyword);
+    // Shows the rows a list's own search found (bound values; an empty
+    // condition shows every row), in place of the last search.
+    void SearchWith(const Condition& found);
     // Reopens the rows with the current conditions (what WM_REFRESHLIST does),
     // keeping the sort; the current row goes to the first.
     void RefreshList();

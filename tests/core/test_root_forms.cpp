@@ -275,7 +275,11 @@ TEST_F(RootFormsTest, EnglishModeTranslatesTheWindowAndNeverStacks) {
     auto* check = form.add(new QCheckBox(QStringLiteral("全部"), &form), "chkAll");
     auto* group = form.add(new QGroupBox(QStringLiteral("基本信息"), &form), "grpBase");
     auto* tabs = form.add(new QTabWidget(&form), "pgcMain");
-    tabs->addTab(new QWidget, QStringLiteral("基本信息"));
+    auto* page = new QWidget;
+    page->setObjectName("tsBase");
+    tabs->addTab(page, QStringLiteral("基本信息"));
+    auto* onPage = new QLabel(QStringLiteral("保存"), page); // a text of the window, on one of its pages
+    onPage->setObjectName("lblOnPage");
     auto* tree = form.add(new QTreeWidget(&form), "tvGroups");
     auto* root = new QTreeWidgetItem(tree, {QStringLiteral("全部")});
     auto* child = new QTreeWidgetItem(root, {QStringLiteral("新增")});
@@ -290,6 +294,7 @@ TEST_F(RootFormsTest, EnglishModeTranslatesTheWindowAndNeverStacks) {
     EXPECT_EQ(check->text(), "All");
     EXPECT_EQ(group->title(), "Basic Info");
     EXPECT_EQ(tabs->tabText(0), "Basic Info");
+    EXPECT_EQ(onPage->text(), "Save");
     EXPECT_EQ(form.bAdd->text(), "Add");
     EXPECT_EQ(form.N31->text(), "Setting the language");
     EXPECT_EQ(form.N32->text(), "Increased leak");

@@ -570,6 +570,8 @@ TEST_P(RootSetTest, TheTreeTheAdvancedQueryAndTheClientRuleNeverLetARowEscape) {
         c.exec("INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, "
                "VisibleFlag, FixFlag, KeyFlag) VALUES ('SQLTstClient', ?, ?, ?, 90, 1, 1, 0, ?)",
                {++serial, f, f, serial == 3 ? 1 : 0});
+    // This list's own query fields in place of the shipped client list's (its statement differs).
+    c.exec("DELETE FROM XTFCondition WHERE ModuleNo='frmClientInfo'");
     c.exec("INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) "
            "VALUES ('frmClientInfo', 1, 'c.ClientCode', ?, 1, 1, 0)", {QStringLiteral("客户编号")});
     c.exec("INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) "
