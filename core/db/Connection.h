@@ -23,6 +23,8 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <stdexcept>
 
 class DbError : public std::runtime_error {
@@ -106,20 +108,37 @@ public:
     QSqlQuery query(const QString& sql, const QVariantList& values = {});
     // A statement prepared once and run many times (bind with bindValue(i, v)).
     QSqlQuery prepare(const QString& sql);
+    // exec() and query() for the statements a save runs again and again (its
+    // lock, key, code, row and log line): the text is prepared once per
+    // session and run again with new values, which saves PostgreSQL two of
+    // its three round trips (prepare, run, deallocate). The result is the
+    // connection's own query for the text: read it (and finish it) before
+    // the same text runs again, which ends it. Throws DbError.
+    QSqlQuery& execReused(const QString& sql, const QVariantList& values);
+    QSqlQuery& queryReused(const QString& sql, const QVariantList& values);
     void execPrepared(QSqlQuery& q);
     // First column of the first row; an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     bool exists(const QString& sql, const QVariantList& values = {});
     // Runs a statement whose failure the caller ignores. Inside a transaction it
     // runs under a savepoint so the failure does not doom the whole transaction.
+    // After a success the savepoint is released with the next statement, or
+    // ended by the commit (a log line written last costs no extra round trip).
     bool tryExec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 
     // Transactions nest: the outermost begins (BEGIN IMMEDIATE on SQLite), the
     // inner ones are savepoints.
     void begin();
+    // begin(), holding the lock of the key (as TakeUnderLock takes it) from the
+    // start: on PostgreSQL the outermost level asks for both in one round trip.
+    void beginLocked(const QString& lockKey);
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Notes a lock of the current transaction by its key; false when the
+    // transaction (or the savepoint level it is in) already holds it, so the
+    // lock is not asked for again. Rolled-back savepoints forget their locks.
+    bool noteTransactionLock(const QString& key);
 
     // The server's local date and time.
     QDateTime serverTime();
@@ -129,8 +148,11 @@ public:
     bool hasTable(const QString& table);
     // Column names of a table, in their order.
     QStringList columns(const QString& table);
-    // Forget cached column lists after the schema changed.
-    void clearColumnCache() { m_columnCache.clear(); }
+    // Forget cached column lists (and prepared statements) after the schema changed.
+    void clearColumnCache() {
+        m_columnCache.clear();
+        m_reused.clear();
+    }
 
     // Converts a value for binding: dates and times become text, Decimals text.
     static QVariant toBindable(const QVariant& v);
@@ -156,6 +178,11 @@ private:
     QString m_server, m_user, m_password, m_database;
     int m_depth = 0;
     QHash<QString, QStringList> m_columnCache;
+    QSqlQuery& runReused(const QString& sql, const QVariantList& values, bool forwardOnly);
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_reused; // statement text -> its prepared query
+    bool m_releasePending = false; // tryExec's savepoint, released with the next statement
+    void settleSavepoint();
+    QHash<QString, int> m_heldLocks;    // lock key -> transaction depth that took it
     StatementHook m_statementHook;
     bool m_rollingBack = false;
     void beforeStatement(const QString& sql);
@@ -165,6 +192,8 @@ private:
 class TransactionGuard {
 public:
     explicit TransactionGuard(Connection& c) : m_c(c) { m_c.begin(); }
+    // The transaction holds the key's lock from its start (Connection::beginLocked).
+    TransactionGuard(Connection& c, const QString& lockKey) : m_c(c) { m_c.beginLocked(lockKey); }
     ~TransactionGuard() {
         if (!m_done) {
             try {
