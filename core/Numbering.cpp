@@ -79,29 +79,51 @@ bool advanceBillRow(Connection& c, const QString& setClause, const QString& bill
 // Among texts of one length that are all digits, text order is number order,
 // so the index on the key answers it; the few texts of that length that are
 // not all digits are passed over a page at a time.
-QString largestDigitKey(Connection& c, const QString& table, const QString& column, int length,
-                        const QString& prefix) {
-    constexpr int kPage = 64;
-    QString below;
-    for (;;) {
-        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE LENGTH(%1)=?").arg(column, table);
-        QVariantList values{length};
+constexpr int kPage = 64;
+
+// One page of candidates, largest first: texts of the length (and prefix)
+// below `below` (when given). Appends the values to bind.
+QString digitKeyPage(Connection& c, const QString& table, const QString& column, int length, const QString& prefix,
+                     const QString& below, QVariantList& values, const QString& as = QString(), int page = kPage) {
+    {
+        QString sql = QStringLiteral("SELECT %1%3 FROM %2 WHERE LENGTH(%1)=?")
+                          .arg(column, table, as.isEmpty() ? QString() : QStringLiteral(" AS ") + as);
+        values << length;
         if (!prefix.isEmpty()) {
             sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(column);
             values << Dialect::startsPattern(prefix);
+        } else {
+            // Every all-digit text of the length lies between "00…0" and "99…9":
+            // the index starts there, not above the texts with letters (codes
+            // such as "BJ-00001" sort after every digit and may be thousands).
+            sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column);
+            values << QString(length, QLatin1Char('0')) << QString(length, QLatin1Char('9'));
         }
         if (!below.isNull()) {
             sql += QStringLiteral(" AND %1 < ?").arg(column);
             values << below;
         }
-        sql += QStringLiteral(" ORDER BY %1 DESC").arg(column) + c.dialect().limit(kPage);
-        QSqlQuery q = c.query(sql, values);
+        return sql + QStringLiteral(" ORDER BY %1 DESC").arg(column) + c.dialect().limit(page);
+    }
+}
+
+// A candidate that is the length, begins with the prefix and is digits after it.
+bool isDigitKey(const QString& key, int length, const QString& prefix) {
+    return key.size() == length && key.startsWith(prefix) && allDigits(QStringView(key).mid(prefix.size()));
+}
+
+QString largestDigitKey(Connection& c, const QString& table, const QString& column, int length,
+                        const QString& prefix) {
+    QString below;
+    for (;;) {
+        QVariantList values;
+        const QString sql = digitKeyPage(c, table, column, length, prefix, below, values);
+        QSqlQuery& q = c.queryReused(sql, values);
         int rows = 0;
         while (q.next()) {
             ++rows;
             const QString key = q.value(0).toString();
-            if (key.size() == length && key.startsWith(prefix) &&
-                allDigits(QStringView(key).mid(prefix.size()))) {
+            if (isDigitKey(key, length, prefix)) {
                 q.finish();
                 return key;
             }
@@ -206,8 +228,9 @@ QString NextSerialNo(Connection& c, const QString& table, const QString& column,
     return NextSerialNo(c, table, column, width, strOrgDptNo);
 }
 
-QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width,
-                     const QString& orgDptNo) {
+namespace {
+// The organisation code of a record key, after the checks every key takes.
+QString checkedSerialOrg(const QString& table, const QString& column, int width, const QString& orgDptNo) {
     if (width >= 7) throw DbError(TranslateText(QStringLiteral("表序号超过6位")));
     if (width < 1) throw DbError(QStringLiteral("a record serial has 1 to 6 digits, not %1").arg(width));
     requireIdentifier(table, "table");
@@ -216,30 +239,86 @@ QString NextSerialNo(Connection& c, const QString& table, const QString& column,
     if (!allDigits(org)) throw DbError(TranslateText(QStringLiteral("机构编码只能由数字组成：")) + org);
     if (org.size() + width > kMaxRecordKeyDigits)
         throw DbError(TranslateText(QStringLiteral("机构编码太长，记录编号不能超过18位数字：")) + org);
-
-    return TakeUnderLock(c, table, [&]() -> QString {
-        const QString largest = largestDigitKey(c, table, column, int(org.size()) + width, org);
-        if (largest.isEmpty()) return org + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
-        const QString next = QString::number(largest.mid(org.size()).toLongLong() + 1);
-        if (next.size() > width) throw DbError(TranslateText(QStringLiteral("记录编号已用完：")) + largest);
-        return org + next.rightJustified(width, QLatin1Char('0'));
-    });
+    return org;
 }
 
-QString NextFixedWidthCode(Connection& c, const QString& table, const QString& column, int width) {
+// The key after the largest (none: the first).
+QString serialAfter(const QString& largest, const QString& org, int width) {
+    if (largest.isEmpty()) return org + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
+    const QString next = QString::number(largest.mid(org.size()).toLongLong() + 1);
+    if (next.size() > width) throw DbError(TranslateText(QStringLiteral("记录编号已用完：")) + largest);
+    return org + next.rightJustified(width, QLatin1Char('0'));
+}
+
+void checkCodeWidth(const QString& table, const QString& column, int width) {
     if (width < 1 || width > kMaxRecordKeyDigits)
         throw DbError(QStringLiteral("a fixed-width code has 1 to %1 digits, not %2")
                           .arg(kMaxRecordKeyDigits)
                           .arg(width));
     requireIdentifier(table, "table");
     requireIdentifier(column, "column");
+}
+
+// The code after the largest (none: the first).
+QString codeAfter(const QString& largest, int width) {
+    if (largest.isEmpty()) return QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
+    const QString next = QString::number(largest.toLongLong() + 1);
+    // A longer code would be handed out again by every later call.
+    if (next.size() > width) throw DbError(TranslateText(QStringLiteral("编码已用完：")) + largest);
+    return next.rightJustified(width, QLatin1Char('0'));
+}
+} // namespace
+
+QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width,
+                     const QString& orgDptNo) {
+    const QString org = checkedSerialOrg(table, column, width, orgDptNo);
+
     return TakeUnderLock(c, table, [&]() -> QString {
-        const QString largest = largestDigitKey(c, table, column, width, QString());
-        if (largest.isEmpty()) return QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
-        const QString next = QString::number(largest.toLongLong() + 1);
-        // A longer code would be handed out again by every later call.
-        if (next.size() > width) throw DbError(TranslateText(QStringLiteral("编码已用完：")) + largest);
-        return next.rightJustified(width, QLatin1Char('0'));
+        return serialAfter(largestDigitKey(c, table, column, int(org.size()) + width, org), org, width);
+    });
+}
+
+QString NextFixedWidthCode(Connection& c, const QString& table, const QString& column, int width) {
+    checkCodeWidth(table, column, width);
+    return TakeUnderLock(c, table, [&]() -> QString {
+        return codeAfter(largestDigitKey(c, table, column, width, QString()), width);
+    });
+}
+
+std::pair<QString, QString> NextSerialNoAndCode(Connection& c, const QString& table, const QString& keyColumn,
+                                                int keyWidth, const QString& codeColumn, int codeWidth) {
+    const QString org = checkedSerialOrg(table, keyColumn, keyWidth, strOrgDptNo);
+    checkCodeWidth(table, codeColumn, codeWidth);
+    const int keyLength = int(org.size()) + keyWidth;
+    return TakeUnderLock(c, table, [&]() -> std::pair<QString, QString> {
+        // A few of the largest of each in one statement (the first is almost
+        // always the one); when none of them is of the right shape the routines
+        // above go on page by page.
+        constexpr int kFew = 4;
+        QVariantList values;
+        const QString candidate = QStringLiteral("Candidate");
+        const QString keys = digitKeyPage(c, table, keyColumn, keyLength, org, QString(), values, candidate, kFew);
+        const QString codes =
+            digitKeyPage(c, table, codeColumn, codeWidth, QString(), QString(), values, candidate, kFew);
+        QSqlQuery& q = c.queryReused(QStringLiteral("SELECT 0 AS Part, Candidate FROM (%1) k UNION ALL "
+                                                    "SELECT 1, Candidate FROM (%2) n ORDER BY 1, 2 DESC")
+                                         .arg(keys, codes),
+                                     values);
+        QString largest[2];
+        int rows[2] = {0, 0};
+        while (q.next()) {
+            const int part = q.value(0).toInt() == 0 ? 0 : 1;
+            const QString found = q.value(1).toString();
+            ++rows[part];
+            if (largest[part].isEmpty() &&
+                isDigitKey(found, part == 0 ? keyLength : codeWidth, part == 0 ? org : QString()))
+                largest[part] = found;
+        }
+        q.finish();
+        if (largest[0].isEmpty() && rows[0] >= kFew) largest[0] = largestDigitKey(c, table, keyColumn, keyLength, org);
+        if (largest[1].isEmpty() && rows[1] >= kFew)
+            largest[1] = largestDigitKey(c, table, codeColumn, codeWidth, QString());
+        return {serialAfter(largest[0], org, keyWidth), codeAfter(largest[1], codeWidth)};
     });
 }
 

@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 #include <type_traits>
 
 // The account's numbering options (intBillNoType, intOrderNoLength, strOrgDptNo).
@@ -49,9 +50,10 @@ template <typename Take>
 auto TakeUnderLock(Connection& c, const QString& lockKey, Take&& take) -> decltype(take()) {
     std::optional<TransactionGuard> own;
     if (c.transactionDepth() == 0) own.emplace(c);
-    if (!lockKey.isEmpty()) {
+    // A lock the transaction holds already is not asked for again.
+    if (!lockKey.isEmpty() && c.noteTransactionLock(lockKey.toLower())) {
         const QString lock = c.dialect().advisoryLock();
-        if (!lock.isEmpty()) c.exec(lock, {lockKey.toLower()}).finish();
+        if (!lock.isEmpty()) c.execReused(lock, {lockKey.toLower()}).finish();
     }
     if constexpr (std::is_void_v<decltype(take())>) {
         take();
@@ -95,6 +97,12 @@ QString NextSerialNo(Connection& c, const QString& table, const QString& column,
 // one, zero-padded ("0001" when there is none). Codes of the width that are
 // used up are refused with DbError.
 QString NextFixedWidthCode(Connection& c, const QString& table, const QString& column, int width);
+
+// NextSerialNo (of the account's organisation code) and NextFixedWidthCode
+// of one table at once, under one lock, their first pages read in one
+// statement: a save that takes both a key and a code pays one round trip.
+std::pair<QString, QString> NextSerialNoAndCode(Connection& c, const QString& table, const QString& keyColumn,
+                                                int keyWidth, const QString& codeColumn, int codeWidth);
 
 // The next change number of the table (DownLogNo and its kind): the largest
 // number plus one, taken under the table's lock, so rows are committed in the

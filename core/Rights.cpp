@@ -173,12 +173,12 @@ ClientRight ClientRightFilter(Connection& c, const QString& userNo, const QStrin
 bool SetClientOperatorRight(Connection& c, const QString& clientNo, const QString& userNo, bool remove) {
     const QString marker = ClientMarker(userNo);
     const QString pattern = Dialect::containsPattern(marker);
-    QSqlQuery q =
+    QSqlQuery& q =
         remove
-            ? c.exec(QStringLiteral("UPDATE JBClient SET OperatorRight=REPLACE(OperatorRight, ?, '') "
+            ? c.execReused(QStringLiteral("UPDATE JBClient SET OperatorRight=REPLACE(OperatorRight, ?, '') "
                                     "WHERE ClientNo=? AND COALESCE(OperatorRight,'') LIKE ? ESCAPE '\\'"),
                      {marker, clientNo, pattern})
-            : c.exec(QStringLiteral("UPDATE JBClient SET OperatorRight=COALESCE(OperatorRight,'') || ? "
+            : c.execReused(QStringLiteral("UPDATE JBClient SET OperatorRight=COALESCE(OperatorRight,'') || ? "
                                     "WHERE ClientNo=? AND COALESCE(OperatorRight,'') NOT LIKE ? ESCAPE '\\'"),
                      {marker, clientNo, pattern});
     const bool changed = q.numRowsAffected() > 0;

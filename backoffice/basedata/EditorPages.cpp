@@ -141,6 +141,7 @@ void TfrmPagedEdit::PlacePageControls(const QVector<QWidget*>& pages, const QVec
 
 void TfrmPagedEdit::IniForm() {
     m_filledCode.clear();
+    m_codeTaken = false;
     m_presets.clear();
     TfrmRootSet::IniForm();
 }
@@ -205,14 +206,30 @@ bool TfrmPagedEdit::FillEmptyCode() {
     return true;
 }
 
-void TfrmPagedEdit::TakeCodeUnderLock(Connection& c) {
-    if (m_codeField.isEmpty()) return;
-    DataSet& ds = *dtsBaseInfo;
-    const QString code = ds.text(m_codeField).trimmed();
+bool TfrmPagedEdit::codeToTake() const {
+    if (m_codeField.isEmpty() || !dtsBaseInfo->isActive() || dtsBaseInfo->currentRow() < 0) return false;
+    const QString code = dtsBaseInfo->text(m_codeField).trimmed();
     // A code the operator typed (or kept) is theirs; the database decides on it.
-    if (!code.isEmpty() && (m_filledCode.isEmpty() || code != m_filledCode)) return;
+    return code.isEmpty() || (!m_filledCode.isEmpty() && code == m_filledCode);
+}
+
+QString TfrmPagedEdit::NewRecordKey(Connection& c) {
+    if (!codeToTake()) return TfrmRootSet::NewRecordKey(c);
+    const auto [key, code] = NextSerialNoAndCode(c, strTableName, strTableKey, 6, m_codeField, m_codeWidth);
+    if (dtsBaseInfo->text(m_codeField) != code) dtsBaseInfo->setValue(m_codeField, code);
+    m_filledCode = code;
+    m_codeTaken = true;
+    return key;
+}
+
+void TfrmPagedEdit::TakeCodeUnderLock(Connection& c) {
+    if (m_codeTaken) {
+        m_codeTaken = false; // taken with the key
+        return;
+    }
+    if (!codeToTake()) return;
     const QString next = NextFixedWidthCode(c, strTableName, m_codeField, m_codeWidth);
-    if (ds.text(m_codeField) != next) ds.setValue(m_codeField, next);
+    if (dtsBaseInfo->text(m_codeField) != next) dtsBaseInfo->setValue(m_codeField, next);
     m_filledCode = next;
 }
 

@@ -100,6 +100,8 @@ class TfrmPagedEdit : public TfrmRootSet {
     // Inside the saving transaction: a code filled by FillEmptyCode (or left
     // empty) is taken again under the table's lock.
     void TakeCodeUnderLock(Connection& c);
+    // A new record's key; when its code is to be taken too, both are read at once.
+    QString NewRecordKey(Connection& c) override;
     // The record was saved or a new one begins: the next code is filled afresh.
     void ForgetFilledCode() { m_filledCode.clear(); }
     // Says "【caption】不能为空。" and focuses the control when the field is empty.
@@ -110,9 +112,12 @@ class TfrmPagedEdit : public TfrmRootSet {
     void SetRecordValue(const QString& field, const QVariant& value);
 
   private:
+    // The code field is empty, or holds the code filled in for the operator.
+    bool codeToTake() const;
     QHash<QString, PlacedField> m_placed;
     QVariantList m_presets;
     QString m_codeField;
     int m_codeWidth = 0;
     QString m_filledCode;
+    bool m_codeTaken = false; // taken with the key in this save
 };

@@ -99,9 +99,9 @@ void MoveRunningBalance(Connection& c, const PartnerKind& kind, const QString& k
         throw DbError(QStringLiteral("invalid partner table: %1").arg(kind.table));
     // An increment of what the row holds at this moment: a posting committed
     // by someone else since the editor opened stays in the balance.
-    QSqlQuery q = c.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3=?")
-                             .arg(kind.table, kind.balanceField, kind.keyField),
-                         {amount.toVariant(), key});
+    QSqlQuery& q = c.execReused(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3=?")
+                                    .arg(kind.table, kind.balanceField, kind.keyField),
+                                {amount.toVariant(), key});
     const int changed = q.numRowsAffected();
     q.finish();
     if (changed == 0)

@@ -101,9 +101,12 @@ bool Connection::open(const QString& server, const QString& user, const QString&
 }
 
 bool Connection::openInternal(QString* error, int connectTimeoutSeconds) {
+    m_releasePending = false;
     m_columnCache.clear();
     m_statementCache.clear();
     m_generation = nextStatementGeneration();
+    m_reused.clear();
+    m_heldLocks.clear();
     m_depth = 0;
     if (m_dialect.isSQLite()) {
         // Without a database the embedded engine opens its directory database.
@@ -167,6 +170,10 @@ void Connection::close() {
     // Kept statements go before their database does.
     m_statementCache.clear();
     m_generation = nextStatementGeneration();
+    // Prepared statements end with the session, before it.
+    m_releasePending = false;
+    m_reused.clear();
+    m_heldLocks.clear();
     if (m_db.isValid()) {
         if (m_db.isOpen())
             m_db.close();
@@ -210,6 +217,13 @@ QVariant Connection::toBindable(const QVariant& v) {
     return v;
 }
 
+void Connection::settleSavepoint() {
+    if (!m_releasePending)
+        return;
+    m_releasePending = false;
+    exec(QStringLiteral("RELEASE SAVEPOINT tess_try"));
+}
+
 void Connection::beforeStatement(const QString& sql) {
     if (m_statementHook && !m_rollingBack) m_statementHook(sql);
 }
@@ -217,6 +231,7 @@ void Connection::beforeStatement(const QString& sql) {
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    settleSavepoint();
     beforeStatement(sql);
     QSqlQuery q(m_db);
     bool ok;
@@ -238,6 +253,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
 QSqlQuery Connection::query(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    settleSavepoint();
     beforeStatement(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -270,6 +286,7 @@ QSqlQuery Connection::prepare(const QString& sql) {
 void Connection::clearColumnCache() {
     m_columnCache.clear();
     m_statementCache.clear();
+    m_reused.clear();
     m_generation = nextStatementGeneration();
 }
 
@@ -288,7 +305,55 @@ QSqlQuery& Connection::cachedQuery(const QString& sql) {
     return m_statementCache.emplace(sql, std::move(q)).first->second;
 }
 
+QSqlQuery& Connection::runReused(const QString& sql, const QVariantList& values, bool forwardOnly) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    settleSavepoint();
+    beforeStatement(sql);
+    auto it = m_reused.find(sql);
+    if (it == m_reused.end()) {
+        auto q = std::make_unique<QSqlQuery>(m_db);
+        q->setForwardOnly(forwardOnly);
+        if (forwardOnly)
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q->prepare(sql))
+            throw errorFrom(q->lastError());
+        // A bounded set: the texts that repeat are few and come from the code.
+        if (m_reused.size() >= 256)
+            m_reused.clear();
+        it = m_reused.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = *it->second;
+    q.finish(); // the text's last result ends here
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, toBindable(values[i]));
+    if (!q.exec()) {
+        const DbError e = errorFrom(q.lastError());
+        q.finish();
+        throw e;
+    }
+    return q;
+}
+
+QSqlQuery& Connection::execReused(const QString& sql, const QVariantList& values) {
+    return runReused(sql, values, false);
+}
+
+QSqlQuery& Connection::queryReused(const QString& sql, const QVariantList& values) {
+    return runReused(sql, values, true);
+}
+
+bool Connection::noteTransactionLock(const QString& key) {
+    if (m_depth <= 0)
+        return true;
+    if (m_heldLocks.contains(key))
+        return false;
+    m_heldLocks.insert(key, m_depth);
+    return true;
+}
+
 void Connection::execPrepared(QSqlQuery& q) {
+    settleSavepoint();
     beforeStatement(q.lastQuery());
     if (!q.exec())
         throw errorFrom(q.lastError());
@@ -315,7 +380,7 @@ bool Connection::tryExec(const QString& sql, const QVariantList& values, QString
     if (guarded)
         exec(QStringLiteral("SAVEPOINT tess_try"));
     try {
-        exec(sql, values).finish();
+        execReused(sql, values).finish();
     } catch (const DbError& e) {
         if (error)
             *error = e.message();
@@ -325,8 +390,9 @@ bool Connection::tryExec(const QString& sql, const QVariantList& values, QString
         }
         return false;
     }
+    // Released by the next statement, or ended with the transaction by its commit.
     if (guarded)
-        exec(QStringLiteral("RELEASE SAVEPOINT tess_try"));
+        m_releasePending = true;
     return true;
 }
 
@@ -338,20 +404,62 @@ void Connection::begin() {
     ++m_depth;
 }
 
+void Connection::beginLocked(const QString& lockKey) {
+    const QString key = lockKey.toLower();
+    const QString lock = m_dialect.advisoryLock();
+    if (m_depth == 0 && !lock.isEmpty() && IsSafeIdentifier(key)) {
+        // The key is a table name from the code, never typed: it may stand in the text.
+        try {
+            exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(hashtext('%1'))").arg(key)).finish();
+        } catch (...) {
+            // A begun transaction whose lock failed is ended here: no guard holds it yet.
+            m_rollingBack = true;
+            try {
+                exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            m_rollingBack = false;
+            throw;
+        }
+        ++m_depth;
+        noteTransactionLock(key);
+        return;
+    }
+    begin();
+    if (!lock.isEmpty() && noteTransactionLock(key))
+        execReused(lock, {key}).finish();
+}
+
 void Connection::commit() {
     if (m_depth <= 0)
         throw DbError(QStringLiteral("commit without a transaction"));
+    // The commit (or the release of the enclosing savepoint) ends tryExec's savepoint too.
+    m_releasePending = false;
     if (m_depth == 1)
         exec(QStringLiteral("COMMIT"));
     else
         exec(QStringLiteral("RELEASE SAVEPOINT tess_sp%1").arg(m_depth - 1));
     --m_depth;
+    // Locks end with the transaction; a released savepoint's stay with its parent.
+    for (auto it = m_heldLocks.begin(); it != m_heldLocks.end();) {
+        if (m_depth == 0) {
+            it = m_heldLocks.erase(it);
+            continue;
+        }
+        if (*it > m_depth)
+            *it = m_depth;
+        ++it;
+    }
 }
 
 void Connection::rollback() {
     if (m_depth <= 0)
         return;
+    m_releasePending = false; // rolled back with the level that holds it
     --m_depth;
+    // What was locked inside the level rolled back is no longer held.
+    for (auto it = m_heldLocks.begin(); it != m_heldLocks.end();)
+        it = *it > m_depth ? m_heldLocks.erase(it) : std::next(it);
     m_rollingBack = true;
     struct Reset {
         bool& flag;

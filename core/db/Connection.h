@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -112,20 +113,37 @@ public:
     // code typed on every document line). Read forward only, decimals exactly.
     // The caller reads its rows before the same text runs again.
     QSqlQuery& cachedQuery(const QString& sql);
+    // exec() and query() for the statements a save runs again and again (its
+    // lock, key, code, row and log line): the text is prepared once per
+    // session and run again with new values, which saves PostgreSQL two of
+    // its three round trips (prepare, run, deallocate). The result is the
+    // connection's own query for the text: read it (and finish it) before
+    // the same text runs again, which ends it. Throws DbError.
+    QSqlQuery& execReused(const QString& sql, const QVariantList& values);
+    QSqlQuery& queryReused(const QString& sql, const QVariantList& values);
     void execPrepared(QSqlQuery& q);
     // First column of the first row; an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     bool exists(const QString& sql, const QVariantList& values = {});
     // Runs a statement whose failure the caller ignores. Inside a transaction it
     // runs under a savepoint so the failure does not doom the whole transaction.
+    // After a success the savepoint is released with the next statement, or
+    // ended by the commit (a log line written last costs no extra round trip).
     bool tryExec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 
     // Transactions nest: the outermost begins (BEGIN IMMEDIATE on SQLite), the
     // inner ones are savepoints.
     void begin();
+    // begin(), holding the lock of the key (as TakeUnderLock takes it) from the
+    // start: on PostgreSQL the outermost level asks for both in one round trip.
+    void beginLocked(const QString& lockKey);
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Notes a lock of the current transaction by its key; false when the
+    // transaction (or the savepoint level it is in) already holds it, so the
+    // lock is not asked for again. Rolled-back savepoints forget their locks.
+    bool noteTransactionLock(const QString& key);
 
     // The server's local date and time.
     QDateTime serverTime();
@@ -169,6 +187,11 @@ private:
     // cachedQuery's statements (nodes stay where they are); emptied before closing.
     std::unordered_map<QString, QSqlQuery> m_statementCache;
     quint64 m_generation = 0;
+    QSqlQuery& runReused(const QString& sql, const QVariantList& values, bool forwardOnly);
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_reused; // statement text -> its prepared query
+    bool m_releasePending = false; // tryExec's savepoint, released with the next statement
+    void settleSavepoint();
+    QHash<QString, int> m_heldLocks;    // lock key -> transaction depth that took it
     StatementHook m_statementHook;
     bool m_rollingBack = false;
     void beforeStatement(const QString& sql);
@@ -178,6 +201,8 @@ private:
 class TransactionGuard {
 public:
     explicit TransactionGuard(Connection& c) : m_c(c) { m_c.begin(); }
+    // The transaction holds the key's lock from its start (Connection::beginLocked).
+    TransactionGuard(Connection& c, const QString& lockKey) : m_c(c) { m_c.beginLocked(lockKey); }
     ~TransactionGuard() {
         if (!m_done) {
             try {

@@ -657,6 +657,7 @@ void DataSet::close() {
     d->view.clear();
     m_fields.clear();
     m_fieldIndex.clear();
+    m_spellings.clear();
     m_current = -1;
     m_bof = m_eof = true;
     m_state = DataSetState::Inactive;
@@ -714,6 +715,7 @@ int DataSet::addField(const FieldDef& field) {
 
 void DataSet::rebuildFieldIndex() {
     m_fieldIndex.clear();
+    m_spellings.clear();
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString key = m_fields[i].name.toLower();
         if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
@@ -725,8 +727,14 @@ void DataSet::rebuildFieldIndex() {
 // ---------------------------------------------------------------------------
 
 int DataSet::fieldIndex(const QString& name) const {
-    auto it = m_fieldIndex.constFind(name.toLower());
-    return it == m_fieldIndex.constEnd() ? -1 : *it;
+    // Callers name fields in few spellings, over and over (every control at
+    // every change): each spelling is lowered once.
+    const auto known = m_spellings.constFind(name);
+    if (known != m_spellings.constEnd()) return *known;
+    const auto it = m_fieldIndex.constFind(name.toLower());
+    const int index = it == m_fieldIndex.constEnd() ? -1 : *it;
+    if (m_spellings.size() < kMaxSpellings) m_spellings.insert(name, index);
+    return index;
 }
 
 QStringList DataSet::fieldNames() const {
@@ -1664,6 +1672,7 @@ void DataSet::copyFrom(const DataSet& other) {
     beginReset();
     m_fields = other.m_fields;
     m_fieldIndex = other.m_fieldIndex;
+    m_spellings.clear();
     d->rows.clear();
     d->deleted.clear();
     d->cells.reset(other.m_fields.size());
@@ -1754,7 +1763,7 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
     for (const Row& r : d->deleted) {
         QVariantList binds;
         const QString where = keyWhere(keyCols, keyIdx, r.values, binds);
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), binds).finish();
+        c.execReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), binds).finish();
     }
     for (const Row& r : d->rows) {
         if (r.status != RowStatus::Modified) continue;
@@ -1769,12 +1778,13 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
         }
         if (sets.isEmpty()) continue;
         const QString where = keyWhere(keyCols, keyIdx, r.extra->original.constData(), binds);
-        QSqlQuery q =
-            c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
-        if (q.numRowsAffected() == 0)
+        QSqlQuery& q =
+            c.execReused(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
+        const int changed = q.numRowsAffected();
+        q.finish();
+        if (changed == 0)
             throw DbError(QStringLiteral("the row to update in %1 was not found (changed by another user?)")
                               .arg(table));
-        q.finish();
     }
     for (const Row& r : d->rows) {
         if (r.status != RowStatus::Inserted) continue;
@@ -1789,8 +1799,9 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
             binds << v;
         }
         if (cols.isEmpty()) throw DbError(QStringLiteral("an inserted row of %1 has no values").arg(table));
-        c.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
-               binds)
+        // Saves of one form repeat the same texts: each is prepared once per session.
+        c.execReused(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
+                     binds)
             .finish();
     }
     if (tx) tx->commit();

@@ -230,6 +230,10 @@ class DataSet : public QObject {
 
     QVector<FieldDef> m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> index
+    // Names as callers spelled them -> index (or -1), so a repeated look-up
+    // needs no lowering; bounded, since the spellings come from the code.
+    mutable QHash<QString, int> m_spellings;
+    static constexpr int kMaxSpellings = 4096;
     std::unique_ptr<Data> d;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;

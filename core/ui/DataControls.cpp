@@ -46,7 +46,11 @@ void DataFieldLink::bind(DataSet* dataSet, const QString& fieldName) {
     m_dataSet = dataSet;
     m_fieldName = fieldName;
     if (dataSet) {
-        auto again = [this] { refresh(); };
+        // While the dataset holds its controls back, the reset that ends it refreshes them.
+        auto again = [this] {
+            if (m_dataSet && m_dataSet->controlsDisabled()) return;
+            refresh();
+        };
         m_connections << QObject::connect(dataSet, &DataSet::reset, m_owner, again)
                       << QObject::connect(dataSet, &DataSet::currentChanged, m_owner, again)
                       << QObject::connect(dataSet, &DataSet::stateChanged, m_owner, again)
@@ -160,7 +164,9 @@ void TsuiDBEdit::setDataField(DataSet* dataSet, const QString& fieldName) {
 
 void TsuiDBEdit::refreshFromData() {
     const FieldDef f = m_link.field();
-    setMaxLength(f.type == FieldType::Text && f.size > 0 ? f.size : 32767);
+    // Setting the length lays the text out again even when it is the same.
+    const int maxLen = f.type == FieldType::Text && f.size > 0 ? f.size : 32767;
+    if (maxLength() != maxLen) setMaxLength(maxLen);
     const QString shown = shownText();
     if (text() != shown) setText(shown);
     applyReadOnly();

@@ -19,6 +19,22 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
+
+namespace {
+// While it lives, the controls bound to the dataset wait; they follow every
+// change at once when it ends (one refresh instead of one per value).
+class QuietControls {
+  public:
+    explicit QuietControls(DataSet& ds) : m_ds(ds) { m_ds.disableControls(); }
+    ~QuietControls() { m_ds.enableControls(); }
+    QuietControls(const QuietControls&) = delete;
+    QuietControls& operator=(const QuietControls&) = delete;
+
+  private:
+    DataSet& m_ds;
+};
+} // namespace
 
 void SendRefreshList(QObject* owner, const QString& keyValue) {
     if (!owner) return;
@@ -252,11 +268,12 @@ bool TfrmRootSet::SaveRecord() {
     QString key;
     bool logWritten = true;
     QString logError;
+    // The controls show the record as saved (or as it was) once the save is over.
+    std::optional<QuietControls> quiet(std::in_place, ds);
     try {
-        TransactionGuard guard(c);
         // The table's lock, held until the commit: the numbers below and the
         // descendants' checks of unique values see every other save complete.
-        TakeUnderLock(c, strTableName, [] {});
+        TransactionGuard guard(c, strTableName);
         // The tills download by the table's change number, whatever columns the list shows.
         QString changeColumn;
         for (const QString& col : c.columns(strTableName))
@@ -298,6 +315,7 @@ bool TfrmRootSet::SaveRecord() {
         strKeyValue = keyBefore;
         throw;
     }
+    quiet.reset();
     for (const QPointer<TDetailSection>& section : m_sections)
         if (section) section->acceptChanges();
     intEdit = 2; // the record exists now; AddData starts the next one
@@ -337,15 +355,22 @@ void TfrmRootSet::AddData() {
     dts->append();
     if (ds.currentRow() >= 0) CopyCurrentRow(ds, *dts);
     dts->post();
-    if (ds.state() != DataSetState::Insert) {
-        ds.post();
-        ds.append();
-    }
     intEdit = 1;
-    CopyCurrentRow(*dts, ds);
-    // The key and change number are the next save's to give.
-    ds.setValue(strTableKey, QVariant());
-    if (ds.hasField(QStringLiteral("DownLogNo"))) ds.setValue(QStringLiteral("DownLogNo"), QVariant());
+    {
+        // The controls follow the new record once, not once per column.
+        QuietControls quiet(ds);
+        if (ds.state() != DataSetState::Insert) {
+            ds.post();
+            // The record saved is written: the next one starts alone, so a long
+            // entry session does not carry (and copy at every save) all before it.
+            if (!ds.isModified()) ds.createFields(fields);
+            ds.append();
+        }
+        CopyCurrentRow(*dts, ds);
+        // The key and change number are the next save's to give.
+        ds.setValue(strTableKey, QVariant());
+        if (ds.hasField(QStringLiteral("DownLogNo"))) ds.setValue(QStringLiteral("DownLogNo"), QVariant());
+    }
     suibtSave->setEnabled(true);
     SetEditControlsEnabled();
 }

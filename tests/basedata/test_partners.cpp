@@ -716,9 +716,10 @@ TEST_P(PartnerTest, WindowsLayOutInBothLanguages) {
                 [&] {
                     // Every caption in view has the room its text needs, in either language.
                     auto captionsFit = [&] {
-                        for (QLabel* l : editor->findChildren<QLabel*>())
-                            if (l->isVisible())
-                                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+                        for (QLabel* l : editor->findChildren<QLabel*>()) {
+                            if (!l->isVisible()) continue;
+                            EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+                        }
                     };
                     captionsFit();
                     if (auto* partner = qobject_cast<TfrmPartnerEdit*>(editor)) {

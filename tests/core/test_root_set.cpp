@@ -274,6 +274,7 @@ TEST_P(RootSetTest, ContinuingGivesTheNextRecordItsOwnKeyAndTheSameValues) {
     editor.AddData();
     EXPECT_EQ(editor.intEdit, 1);
     EXPECT_EQ(editor.name->text(), QStringLiteral("丁"));
+    EXPECT_EQ(editor.dtsBaseInfo->rowCount(), 1); // the saved record is not carried along
     editor.code->selectAll();
     QTest::keyClicks(editor.code, "C2");
     editor.suibtSave->click();

@@ -264,6 +264,9 @@ TEST_P(NumberingTest, FixedWidthCodesContinueTheLargestNumericCodeOfThatWidth) {
         {{"12", "123", "12345", "A001"}, 4, "0001"},
         {{"0099", "0100"}, 4, "0101"},
         {{"5", "9", "10"}, 2, "11"},
+        // Texts with letters or signs sort on either side of the digits; longer digits too.
+        {{"0007", "BJ-00001", "ZZZZ", "99999", "9999x", "-001", " 0008", "00"}, 4, "0008"},
+        {{"9998", "99999", "A999"}, 4, "9999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codes.join(",").toStdString());
@@ -277,6 +280,42 @@ TEST_P(NumberingTest, FixedWidthCodesContinueTheLargestNumericCodeOfThatWidth) {
     conn().exec("INSERT INTO TCodes(Code) VALUES('9999')");
     EXPECT_THROW(NextFixedWidthCode(conn(), "TCodes", "Code", 4), DbError);
     EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+// A key and a code read in one statement are the ones the two routines give
+// apart, whatever else the columns hold, also when the first page of
+// candidates holds none of the right shape.
+TEST_P(NumberingTest, AKeyAndACodeTakenTogetherAreThoseTakenApart) {
+    strOrgDptNo = "1111";
+    conn().exec("CREATE TABLE TBoth(No VARCHAR(20), Code VARCHAR(20))");
+    QStringList manyKeys, manyCodes;
+    for (int i = 0; i < 70; ++i) {
+        manyKeys << QStringLiteral("1111X%1").arg(i, 5, 10, QChar('0')); // the length and prefix, not digits
+        manyCodes << QStringLiteral("00%1").arg(QChar('a' + i % 26)) + QString::number(i % 10); // "00a0": not digits
+    }
+    struct Case {
+        QStringList keys, codes;
+    };
+    const std::vector<Case> cases{
+        {{}, {}},
+        {{"1111000007", "1111000010", "2222000099", "1111ABCDEF", "111100000"}, {"0007", "BJ-1", "99999", "A001", "-001"}},
+        {manyKeys + QStringList{"1111000005"}, manyCodes + QStringList{"0042"}},
+        {manyKeys, manyCodes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        conn().exec("DELETE FROM TBoth");
+        for (int i = 0; i < qMax(c.keys.size(), c.codes.size()); ++i)
+            conn().exec("INSERT INTO TBoth(No, Code) VALUES(?, ?)",
+                        {i < c.keys.size() ? QVariant(c.keys[i]) : QVariant(),
+                         i < c.codes.size() ? QVariant(c.codes[i]) : QVariant()});
+        const std::pair<QString, QString> apart{NextSerialNo(conn(), "TBoth", "No", 6),
+                                                NextFixedWidthCode(conn(), "TBoth", "Code", 4)};
+        EXPECT_EQ(NextSerialNoAndCode(conn(), "TBoth", "No", 6, "Code", 4), apart);
+        EXPECT_EQ(conn().transactionDepth(), 0);
+    }
+    EXPECT_EQ(NextSerialNoAndCode(conn(), "TBoth", "No", 6, "Code", 4),
+              std::make_pair(QStringLiteral("1111000001"), QStringLiteral("0001")));
 }
 
 TEST_P(NumberingTest, ChangeNumbersContinueTheLargest) {

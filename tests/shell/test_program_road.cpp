@@ -532,4 +532,92 @@ TEST_P(ProgramRoadTest, CalculatorHelpAndBackgroundFromTheMainWindow) {
     qputenv("TESSALY_NO_BROWSER", "1");
 }
 
+// The employee, client and supplier lists as the menu opens them: both
+// entries of the employee list reach one window, and each list's report
+// button holds copies of the main menu's report items, in order, as disabled
+// and as hidden as the items themselves, in the operator's language.
+TEST_P(ProgramRoadTest, PartnerListsCopyTheMainMenusReportItems) {
+    const struct {
+        int language;
+        QStringList employeeReports;
+    } cases[] = {
+        {0, {QStringLiteral("业务员采购汇总表"), QStringLiteral("业务员采购明细表"), QStringLiteral("业务员销售汇总表"),
+             QStringLiteral("业务员销售明细表")}},
+        {1, {"Purchases by Salesman", "Purchase Details by Salesman", "Sales by Salesman", "Sales Details by Salesman"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        // What a list's report button offers: captions, "-" for a separator, "(hidden)" and "(on)" marks.
+        auto reportsOf = [](QWidget* list) {
+            QStringList shown;
+            auto* menu = list->findChild<QMenu*>("suipopReport");
+            if (!menu) return shown;
+            for (QAction* a : menu->actions())
+                shown << (a->isSeparator() ? QStringLiteral("-")
+                                           : a->text() + (a->isVisible() ? "" : " (hidden)") +
+                                                 (a->isEnabled() ? " (on)" : ""));
+            return shown;
+        };
+        auto openLists = [](TfrmMain& main, const QString& form) {
+            int n = 0;
+            for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+                if (sub->widget() && sub->widget()->objectName() == form) ++n;
+            return n;
+        };
+        QStringList employee, client, supplier;
+        int employeeWindows = 0;
+        enum { Assistants, Employees, Clients, Suppliers, Done } state = Assistants;
+        const int rc = run(c.language, [&](TfrmMain& main) -> bool {
+            switch (state) {
+            case Assistants:
+                EXPECT_TRUE(main.runMenuItem("NQTEmployee"));
+                state = Employees;
+                return false;
+            case Employees:
+                if (!openLists(main, "frmEmployeeInfo")) return false;
+                EXPECT_TRUE(main.runMenuItem("NJBEmployee")); // the same window again
+                employeeWindows = openLists(main, "frmEmployeeInfo");
+                employee = reportsOf(main.mdiArea()->activeSubWindow()->widget());
+                EXPECT_TRUE(main.runMenuItem("NJBClient"));
+                state = Clients;
+                return false;
+            case Clients: {
+                QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+                if (!sub || !sub->widget() || sub->widget()->objectName() != "frmClientInfo") return false;
+                client = reportsOf(sub->widget());
+                EXPECT_TRUE(main.runMenuItem("NJBSupplier"));
+                state = Suppliers;
+                return false;
+            }
+            case Suppliers: {
+                QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+                if (!sub || !sub->widget() || sub->widget()->objectName() != "frmSupplierInfo") return false;
+                supplier = reportsOf(sub->widget());
+                state = Done;
+                return true;
+            }
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(state, Done);
+        EXPECT_EQ(employeeWindows, 1);
+        EXPECT_EQ(employee, c.employeeReports);
+        // Fifteen entries with three separators; the sales return reports are hidden in the menu.
+        ASSERT_EQ(client.size(), 15) << client.join(" / ").toStdString();
+        EXPECT_EQ(client.count("-"), 3);
+        EXPECT_TRUE(client[2].endsWith(" (hidden)")) << client[2].toStdString();
+        EXPECT_TRUE(client[3].endsWith(" (hidden)")) << client[3].toStdString();
+        ASSERT_EQ(supplier.size(), 14) << supplier.join(" / ").toStdString();
+        EXPECT_EQ(supplier.count("-"), 3);
+        EXPECT_EQ(supplier.last(), c.language ? QStringLiteral("Supplier Debts") : QStringLiteral("供应商欠款统计"));
+        for (const QString& entry : client + supplier + employee)
+            EXPECT_FALSE(entry.endsWith(" (on)")) << entry.toStdString(); // no report window exists yet
+        // Only the exit question.
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+    }
+}
+
 #include "test_program_road.moc"
