@@ -17,15 +17,6 @@
 #include <QToolButton>
 #include <memory>
 
-namespace {
-QWidget* findMainWindow(QWidget* from) {
-    if (from && from->window() && from->window()->objectName() == QLatin1String("frmMain"))
-        return from->window();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmMain")) return w;
-    return nullptr;
-}
-} // namespace
 
 // ---- layout and data helpers ------------------------------------------------------------------------
 
@@ -162,28 +153,6 @@ void TsuiDBRadioGroup::setDataReadOnly(bool readOnly) {
 
 void TsuiDBRadioGroup::applyReadOnly() {
     m_effectiveReadOnly = m_ownReadOnly || m_link.fieldReadOnly();
-}
-
-void AddReportShortcuts(TfrmRootBaseInfo& list, const QStringList& menuItemNames) {
-    QWidget* main = findMainWindow(&list);
-    if (!main) return;
-    const QList<QAction*> items = main->findChildren<QAction*>();
-    bool any = false;
-    for (const QString& name : menuItemNames) {
-        if (name == QLatin1String("-")) {
-            if (any) list.suipopReport->addSeparator();
-            continue;
-        }
-        for (QAction* item : items)
-            if (item->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-                TfrmRootBaseInfo::AddMenuItemCopy(list.suipopReport, item);
-                any = true;
-                break;
-            }
-    }
-    if (!any) return;
-    for (QAction* a : list.suitbHead->actions())
-        if (list.suitbHead->widgetForAction(a) == list.bbtAA) a->setVisible(true);
 }
 
 void TfrmBaseDataEdit::suibtSaveClick() {

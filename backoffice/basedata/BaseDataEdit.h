@@ -3,6 +3,7 @@
 // field, the report shortcuts of a list, the save steps of their editors, and
 // small layout and data helpers for the editors' description tables.
 
+#include "backoffice/basedata/ReportShortcuts.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/RootBaseInfo.h"
 #include "core/ui/RootSet.h"
@@ -52,12 +53,7 @@ class TsuiDBRadioGroup : public QGroupBox, public DataAwareControl {
     bool m_effectiveReadOnly = false;
 };
 
-// Fills a list's report button ("报表") with copies of main-menu items, found
-// by their object names in the main window's menu ("-" adds a separator), and
-// shows the button. A copy is enabled exactly while its item is, so a
-// shortcut to a report that is not built yet stays disabled. Without a main
-// window (a list opened on its own) the button stays hidden.
-void AddReportShortcuts(TfrmRootBaseInfo& list, const QStringList& menuItemNames);
+// (A list's report shortcuts: AddReportShortcuts in ReportShortcuts.h.)
 
 // The save steps these editors share: the editor's checks, the record saved
 // in one transaction (the base save), "保存成功！" closing by itself, then a

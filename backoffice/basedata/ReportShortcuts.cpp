@@ -3,6 +3,7 @@
 #include "core/ui/RootBaseInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -10,11 +11,15 @@
 
 QAction* MainMenuItem(const QWidget* from, const QString& name) {
     if (!from || name.isEmpty()) return nullptr;
-    // The main window's own menu bar, not a copy another list holds.
-    const QWidget* top = from->window();
-    for (QMenuBar* bar : top->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
-        for (QAction* a : bar->findChildren<QAction*>())
-            if (a->objectName().compare(name, Qt::CaseInsensitive) == 0) return a;
+    // The main window's own menu bar, not a copy another list holds; a list
+    // shown on its own takes the main window of the program.
+    QList<const QWidget*> tops{from->window()};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain") && w != from->window()) tops << w;
+    for (const QWidget* top : tops)
+        for (QMenuBar* bar : top->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            for (QAction* a : bar->findChildren<QAction*>())
+                if (a->objectName().compare(name, Qt::CaseInsensitive) == 0) return a;
     return nullptr;
 }
 

@@ -229,3 +229,101 @@ Band Kind=PageFooter Height=8
 Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
 End
 ', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmEmployeeInfo', '11', '员工资料', 'TessalyReport 1
+Report Name="员工资料" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="员工资料" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=36 H=6 Text="员工编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=36 Y=18 W=39 H=6 Text="员工名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=75 Y=18 W=36 H=6 Text="部门" Bold=1 HAlign=Center Frame=LTRB
+Text X=111 Y=18 W=20 H=6 Text="性别" Bold=1 HAlign=Center Frame=LTRB
+Text X=131 Y=18 W=29 H=6 Text="学历" Bold=1 HAlign=Center Frame=LTRB
+Text X=160 Y=18 W=30 H=6 Text="职位" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=36 H=6 Text="dtsBaseData.EmployeeCode" Frame=LTRB
+Field X=36 Y=0 W=39 H=6 Text="dtsBaseData.EmployeeName" Frame=LTRB
+Field X=75 Y=0 W=36 H=6 Text="dtsBaseData.DepartmentName" Frame=LTRB
+Field X=111 Y=0 W=20 H=6 Text="dtsBaseData.Sex" Frame=LTRB
+Field X=131 Y=0 W=29 H=6 Text="dtsBaseData.Diploma" Frame=LTRB
+Field X=160 Y=0 W=30 H=6 Text="dtsBaseData.Duty" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.EmployeeCode)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmClientInfo', '12', '客户资料', 'TessalyReport 1
+Report Name="客户资料" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="客户资料" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=29 H=6 Text="客户编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=29 Y=18 W=48 H=6 Text="客户名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=77 Y=18 W=34 H=6 Text="客户类别" Bold=1 HAlign=Center Frame=LTRB
+Text X=111 Y=18 W=24 H=6 Text="业务员" Bold=1 HAlign=Center Frame=LTRB
+Text X=135 Y=18 W=32 H=6 Text="客户级别" Bold=1 HAlign=Center Frame=LTRB
+Text X=167 Y=18 W=23 H=6 Text="联系人" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=29 H=6 Text="dtsBaseData.ClientCode" Frame=LTRB
+Field X=29 Y=0 W=48 H=6 Text="dtsBaseData.ClientName" Frame=LTRB
+Field X=77 Y=0 W=34 H=6 Text="dtsBaseData.TypeName" Frame=LTRB
+Field X=111 Y=0 W=24 H=6 Text="dtsBaseData.EmployeeName" Frame=LTRB
+Field X=135 Y=0 W=32 H=6 Text="dtsBaseData.LevelName" Frame=LTRB
+Field X=167 Y=0 W=23 H=6 Text="dtsBaseData.LinkMan" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.ClientCode)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmClientLevelInfo', '13', '客户级别资料', 'TessalyReport 1
+Report Name="客户级别资料" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="客户级别资料" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=36 H=6 Text="级别编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=36 Y=18 W=65 H=6 Text="级别名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=101 Y=18 W=89 H=6 Text="备注" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=36 H=6 Text="dtsBaseData.LevelCode" Frame=LTRB
+Field X=36 Y=0 W=65 H=6 Text="dtsBaseData.LevelName" Frame=LTRB
+Field X=101 Y=0 W=89 H=6 Text="dtsBaseData.Memo" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.LevelCode)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);
+
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmSupplierInfo', '14', '供应商资料', 'TessalyReport 1
+Report Name="供应商资料" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=24
+Text X=0 Y=0 W=190 H=9 Text="供应商资料" Size=16 Bold=1 HAlign=Center
+Text X=0 Y=11 W=95 H=5 Text="操作员：[操作员]" Size=9
+Text X=95 Y=11 W=95 H=5 Text="打印日期：[DATE]" Size=9 HAlign=Right
+Text X=0 Y=18 W=29 H=6 Text="供应商编号" Bold=1 HAlign=Center Frame=LTRB
+Text X=29 Y=18 W=48 H=6 Text="供应商名称" Bold=1 HAlign=Center Frame=LTRB
+Text X=77 Y=18 W=35 H=6 Text="供应商类别" Bold=1 HAlign=Center Frame=LTRB
+Text X=112 Y=18 W=24 H=6 Text="业务员" Bold=1 HAlign=Center Frame=LTRB
+Text X=136 Y=18 W=24 H=6 Text="联系人" Bold=1 HAlign=Center Frame=LTRB
+Text X=160 Y=18 W=30 H=6 Text="联系电话" Bold=1 HAlign=Center Frame=LTRB
+Band Kind=MasterData Height=6 Dataset=dtsBaseData
+Field X=0 Y=0 W=29 H=6 Text="dtsBaseData.SupplierCode" Frame=LTRB
+Field X=29 Y=0 W=48 H=6 Text="dtsBaseData.SupplierName" Frame=LTRB
+Field X=77 Y=0 W=35 H=6 Text="dtsBaseData.SupplierTypeName" Frame=LTRB
+Field X=112 Y=0 W=24 H=6 Text="dtsBaseData.EmployeeName" Frame=LTRB
+Field X=136 Y=0 W=24 H=6 Text="dtsBaseData.LinkMan" Frame=LTRB
+Field X=160 Y=0 W=30 H=6 Text="dtsBaseData.TelePhone" Frame=LTRB
+Band Kind=ReportSummary Height=8
+Text X=0 Y=1 W=190 H=6 Text="合计：[COUNT(dtsBaseData.SupplierCode)]" Size=9
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
+End
+', 1);

@@ -23,6 +23,8 @@
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
 #include "core/ui/Root.h"
+#include "core/ui/RootBaseInfo.h"
+#include "core/ui/RootSet.h"
 #include "core/ui/uMessageBoxDialog.h"
 #include "db/AccountDatabase.h"
 #include "platform/report/ReportDesigner.h"
@@ -621,3 +623,76 @@ TEST_P(ProgramRoadTest, PartnerListsCopyTheMainMenusReportItems) {
 }
 
 #include "test_program_road.moc"
+
+// The partners and the smaller base data from the menu, in Chinese and in
+// English: each item opens its list (the shop assistants' item the employee
+// list), and a client typed into the client list's editor is saved and shown.
+TEST_P(ProgramRoadTest, TheBaseDataListsOpenFromTheMenuAndAClientIsAdded) {
+    const struct {
+        const char* item;
+        const char* form;
+    } items[] = {{"NJBEmployee", "frmEmployeeInfo"},   {"NQTEmployee", "frmEmployeeInfo"},
+                 {"NJBClient", "frmClientInfo"},       {"NJBClientLevel", "frmClientLevelInfo"},
+                 {"NJBSupplier", "frmSupplierInfo"},   {"NJBStore", "frmStoreInfo"},
+                 {"NJBPayType", "frmRePayTypeInfo"},   {"NJBExpense", "frmExpenseInfo"},
+                 {"NJBBrand", "frmBrandInfo"},         {"NJBOtherInOut", "frmInOutTypeInFo"}};
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        int next = 0;
+        bool waiting = false, clientTyped = false, clientSaved = false;
+        QStringList opened;
+        const int rc = run(language, [&](TfrmMain& main) -> bool {
+            if (next < int(std::size(items))) {
+                if (!waiting) {
+                    EXPECT_TRUE(main.runMenuItem(QString::fromLatin1(items[next].item))) << items[next].item;
+                    waiting = true;
+                    return false;
+                }
+                QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+                if (!sub || !sub->widget() || sub->widget()->objectName() != QLatin1String(items[next].form))
+                    return false;
+                opened << sub->widget()->objectName();
+                SaveShot(sub->widget(), QStringLiteral("road_%1_%2").arg(items[next].form).arg(language));
+                ++next;
+                waiting = false;
+                return false;
+            }
+            // The client list: "新增", a name, "保存[F5]" (the code is filled by itself).
+            QMdiSubWindow* sub = nullptr;
+            for (QMdiSubWindow* s : main.mdiArea()->subWindowList())
+                if (s->widget() && s->widget()->objectName() == QLatin1String("frmClientInfo")) sub = s;
+            if (!sub) return true;
+            auto* list = dynamic_cast<TfrmRootBaseInfo*>(sub->widget());
+            if (!list) return true;
+            if (!clientTyped) {
+                clientTyped = true;
+                Later(list, [list] { list->suitbAdd->click(); });
+                return false;
+            }
+            if (!clientSaved) {
+                TfrmRootSet* editor = list->frmSRootSet;
+                if (!editor || !editor->isVisible()) return false;
+                auto* name = editor->findChild<QLineEdit*>("suidbName");
+                EXPECT_TRUE(name);
+                if (!name) return true;
+                name->setFocus();
+                QTest::keyClicks(name, QStringLiteral("O'Neil Fashion %1").arg(language));
+                clientSaved = true;
+                Later(editor, [editor] { editor->suibtSave->click(); });
+                return false;
+            }
+            if (list->frmSRootSet && list->frmSRootSet->isVisible()) return false;
+            // Saved with the first four-digit code, and shown in the list.
+            EXPECT_EQ(MainConnection()
+                          .scalar("SELECT ClientCode FROM JBClient WHERE ClientName=?",
+                                  {QStringLiteral("O'Neil Fashion %1").arg(language)})
+                          .toString(),
+                      QStringLiteral("000%1").arg(language + 1)); // the second run finds the first's client
+            EXPECT_GE(list->dtsBaseData->rowCount(), 1);
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(opened.size(), int(std::size(items))) << opened.join(',').toStdString();
+        EXPECT_TRUE(clientSaved);
+    }
+}
