@@ -2,6 +2,7 @@
 
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/StoreData.h"
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -70,7 +71,7 @@ void TfrmRePayEdit::IniForm() {
         OpenMoneySubjects(RecordConnection(), *dtsSubjects);
         TranslateSubjectClasses(*dtsSubjects, QStringLiteral("TypeName"));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
     TfrmBaseDataEdit::IniForm();
     suidbAccSubjectCode->setFocus();

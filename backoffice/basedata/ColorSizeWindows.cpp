@@ -216,7 +216,7 @@ void TfrmGroupEdit::openLists() {
                                  member.codeField),
                         {key});
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 

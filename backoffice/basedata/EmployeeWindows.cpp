@@ -131,7 +131,7 @@ void TfrmEmployeeEdit::openShops() {
         dtsShop->open(c, QStringLiteral("SELECT * FROM QTShop ORDER BY ShopCode"));
         dtsShopTem->open(c, QStringLiteral("SELECT * FROM QTShopTem ORDER BY ShopTemCode"));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 
@@ -141,7 +141,7 @@ void TfrmEmployeeEdit::openShopGroups(const QString& shopNo) {
                          QStringLiteral("SELECT * FROM QTShopTem WHERE ShopNo=? ORDER BY ShopTemCode"),
                          {shopNo});
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 

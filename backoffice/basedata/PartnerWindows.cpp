@@ -327,7 +327,7 @@ void TfrmClientEdit::IniForm() {
         dtsClientKind->open(c, QStringLiteral("SELECT * FROM KHBClientKind ORDER BY ClientKindNo"));
         dtsIndustry->open(c, QStringLiteral("SELECT * FROM KHBIndustry ORDER BY IndustryNo"));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
     TfrmPartnerEdit::IniForm();
 }

@@ -279,7 +279,7 @@ void TfrmCardsInfoEdit::loadCardTypes() {
             if (!name.isEmpty()) names << name;
         }
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
     fillKeyedItems(cmbCardType, names);
 }
@@ -487,7 +487,7 @@ void TfrmShopInfoEdit::openStores() {
     try {
         dtsStore->open(RecordConnection(), QStringLiteral("SELECT * FROM JBStore ORDER BY StoreCode"));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 
@@ -679,7 +679,7 @@ void TfrmCashierEdit::openShops() {
     try {
         dtsShop->open(RecordConnection(), QStringLiteral("SELECT * FROM QTShop ORDER BY ShopCode"));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 
@@ -704,7 +704,7 @@ void TfrmCashierEdit::IniForm() {
                     "SELECT 1 FROM QTCashier WHERE CashierNo=? AND Password IS NOT NULL AND Password<>''"),
                 {strKeyValue});
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+            ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         }
         showRights(m_savedRights);
     }

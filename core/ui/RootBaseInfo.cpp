@@ -209,7 +209,7 @@ void TfrmRootBaseInfo::IniForm() {
         try {
             m_clientRight = ClientRightFilter(c, strCurUserNo, strCurUserCode).condition;
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+            ReportActionError(e, QStringLiteral("打开数据失败！原因："));
             return;
         }
     }
@@ -228,7 +228,7 @@ bool TfrmRootBaseInfo::openRows() {
     try {
         dtsBaseData->open(ListConnection(), strBSQL, CurrentCondition());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         return false;
     }
     return true;

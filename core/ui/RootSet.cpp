@@ -1,3 +1,4 @@
+#include "core/ActionErrors.h"
 #include "core/ui/RootSet.h"
 
 #include "core/Globals.h"
@@ -122,7 +123,7 @@ void TfrmRootSet::IniForm() {
     try {
         dtsBaseInfo->open(RecordConnection(), sql, where.values());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         return;
     }
     if (intEdit == 1) dtsBaseInfo->append();
@@ -131,7 +132,7 @@ void TfrmRootSet::IniForm() {
         try {
             section->open(RecordConnection(), intEdit == 1 ? QString() : strKeyValue);
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+            ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         }
     }
     suibtSave->setEnabled(intEdit != 3);

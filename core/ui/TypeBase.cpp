@@ -206,7 +206,7 @@ void TfrmTypeEdit::OpenRecord() {
                             QVariantList{strKeyValue});
         }
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         return;
     }
     suidbCode->setFocus();

@@ -1,3 +1,4 @@
+#include "core/ActionErrors.h"
 #include "core/ui/uSelect.h"
 
 #include "core/DMFM.h"
@@ -192,7 +193,7 @@ void TfrmSelect::openRows(const Condition& search) {
     try {
         dtsSelect->open(FormConnection(), SelectStatementText(m_statement, m_current), m_current.values());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 
@@ -291,7 +292,7 @@ void TfrmSelect::runEditor(int mode) {
     try {
         dtsSelect->reopen();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         return;
     }
     const QString saved = frmSRootSet ? frmSRootSet->strKeyValue : QString();
