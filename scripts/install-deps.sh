@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-wqy-zenhei fonts-noto-cjk
   xvfb xauth imagemagick poppler-utils python3 unzip
   libxlsxwriter-dev libzint-dev
-  qt6-translations-l10n galculator
+  qt6-translations-l10n galculator qt6-charts-dev libqt6opengl6-dev
 )
 
 missing=()

@@ -102,3 +102,13 @@ CREATE VIEW V_CheckUsedFlag AS
 SELECT GoodsNo AS UsedNo FROM JBGoods
 UNION ALL
 SELECT ClientNo AS UsedNo FROM JBClient;
+
+-- Every business document in one list: number, kind (its Chinese name, the
+-- key the all-documents report filters by), date, store and approval flag.
+-- Each document kind adds its own branch as it comes; until the first does,
+-- the view has the columns and no row.
+CREATE VIEW V_JXCAllOrder AS
+SELECT CAST(NULL AS VARCHAR(30)) AS OrderNo, CAST(NULL AS VARCHAR(40)) AS OrderType,
+       CAST(NULL AS DATE) AS OrderDate, CAST(NULL AS VARCHAR(20)) AS StoreNo,
+       CAST(NULL AS SMALLINT) AS CheckFlag
+WHERE 1 = 0;

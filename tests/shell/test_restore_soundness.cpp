@@ -144,8 +144,9 @@ TEST_P(RestoreSoundnessTest, ABackupOfALiveDatabaseHoldsWhatItsLogHolds) {
         c.query("PRAGMA wal_autocheckpoint=0").finish();
     }
     c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName) VALUES('G1', 'C1', '在日志里')");
-    if (engine() == Engine::SQLite)
+    if (engine() == Engine::SQLite) {
         ASSERT_GT(QFileInfo(SQLiteFileFor(accountDb()) + "-wal").size(), 0);
+    }
 
     // Attached as a new account while the other program still has it open:
     // the copy holds the row that only the log has.
@@ -174,8 +175,9 @@ TEST_P(RestoreSoundnessTest, ABackupOfALiveDatabaseHoldsWhatItsLogHolds) {
 
     EXPECT_EQ(restoreThroughTheWindow(file, messages), 1) << messages.all().toStdString();
     EXPECT_EQ(c.scalar("SELECT GoodsName FROM JBGoods WHERE GoodsNo='G1'").toString(), "在日志里");
-    if (engine() == Engine::SQLite)
+    if (engine() == Engine::SQLite) {
         EXPECT_EQ(c.scalar("PRAGMA quick_check").toString(), "ok");
+    }
 }
 
 // The real program: "恢复数据" from the menu, the restore confirmed, and the

@@ -1,0 +1,5 @@
+#include "backoffice/reports/ReportCatalog.h"
+
+QVector<RegisteredReport> AllOrderReports() {
+    return {};
+}
