@@ -84,9 +84,11 @@ struct Box {
     double x, y, w, h;
 };
 
-QString Object(const char* keyword, const Box& b, const QString& text, const QString& attributes = QString()) {
-    QString line = QLatin1String(keyword) + QStringLiteral(" X=%1 Y=%2 W=%3 H=%4")
-                                                .arg(Number(b.x), Number(b.y), Number(b.w), Number(b.h));
+QString Object(const char* keyword, const Box& b, const QString& text,
+               const QString& attributes = QString()) {
+    QString line =
+        QLatin1String(keyword) +
+        QStringLiteral(" X=%1 Y=%2 W=%3 H=%4").arg(Number(b.x), Number(b.y), Number(b.w), Number(b.h));
     if (!text.isEmpty()) line += QStringLiteral(" Text=") + Value(text);
     if (!attributes.isEmpty()) line += QLatin1Char(' ') + attributes;
     return line;
@@ -98,7 +100,8 @@ bool Contains(const QStringList& names, const QString& name) {
 
 } // namespace
 
-QString ReportTemplateText(const ShippedReportTemplate& window, const QVector<ReportTemplateColumn>& columns) {
+QString ReportTemplateText(const ShippedReportTemplate& window,
+                           const QVector<ReportTemplateColumn>& columns) {
     // Widths in proportion to the grid's, filling the line; the page turns
     // when the grid is wider than a portrait line.
     double gridMm = 0;
@@ -126,7 +129,8 @@ QString ReportTemplateText(const ShippedReportTemplate& window, const QVector<Re
 
     // The heading: the caption, the query's explanation, who printed it and when.
     lines << QStringLiteral("Band Kind=PageHeader Height=30");
-    lines << Object("Text", {0, 0, lineMm, 9}, Literal(window.caption), QStringLiteral("Size=16 Bold=1 HAlign=Center"));
+    lines << Object("Text", {0, 0, lineMm, 9}, Literal(window.caption),
+                    QStringLiteral("Size=16 Bold=1 HAlign=Center"));
     lines << Object("Text", {0, 11, lineMm - 60, 10}, QStringLiteral("查询条件：[查询条件]"),
                     QStringLiteral("Size=9 VAlign=Top WordWrap=1"));
     lines << Object("Text", {lineMm - 60, 11, 60, 5}, QStringLiteral("打印员：[打印员]"),
@@ -217,7 +221,9 @@ int WriteReportTemplates(Connection& c, const QVector<ShippedReportTemplate>& wi
         while (number <= kLastShippedNo && taken.contains(number))
             ++number;
         if (number > kLastShippedNo)
-            throw DbError(QStringLiteral("no template number left for %1 in 1..%2").arg(w.moduleNo).arg(kLastShippedNo));
+            throw DbError(QStringLiteral("no template number left for %1 in 1..%2")
+                              .arg(w.moduleNo)
+                              .arg(kLastShippedNo));
         c.exec(QStringLiteral("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) "
                               "VALUES(?, ?, ?, ?, 1)"),
                {w.moduleNo, QString::number(number), w.caption, ReportTemplateText(w, columns).toUtf8()})

@@ -171,14 +171,14 @@ class ReportPrintTest : public DbTest {
                "Quantity NUMERIC(18,2), Amount NUMERIC(18,2), CostPrice NUMERIC(18,4))");
         // Query order A1..A5; by quantity up and amount down: A5, A2, A3, A4, A1.
         const QVector<QVariantList> rows = {
-            {"A1", "衬衫", "3", "10.00", "31.5"},  {"A2", "长裤", "0", "5.00", "42.25"},
+            {"A1", "衬衫", "3", "10.00", "31.5"},    {"A2", "长裤", "0", "5.00", "42.25"},
             {"A3", "皮鞋", "1.5", "30.00", "87.75"}, {"A4", "袜子", "2", "40.00", "12.5"},
             {"A5", "帽子", "0", "50.00", "7.25"},
         };
         for (const QVariantList& r : rows)
             c.exec("INSERT INTO TstPrtLine VALUES(?,?,?,?,?)", r);
-        const QString select =
-            "SELECT OrderNo, GoodsName, Quantity, Amount, CostPrice FROM TstPrtLine WHERE %s ORDER BY OrderNo";
+        const QString select = "SELECT OrderNo, GoodsName, Quantity, Amount, CostPrice FROM TstPrtLine WHERE "
+                               "%s ORDER BY OrderNo";
         // The second grid has a column the statement lacks.
         for (const char* dataNo : {"SQLTstPrint", "SQLTstPrintGap"}) {
             c.exec("INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql) VALUES (?, 'test', 'report', ?)",
@@ -188,13 +188,15 @@ class ReportPrintTest : public DbTest {
                                                        {"Quantity", "数量"},
                                                        {"Amount", "金额"},
                                                        {"CostPrice", "成本价"}};
-            if (QByteArray(dataNo).endsWith("Gap")) fields.append({QStringLiteral("Discount"), QStringLiteral("折扣")});
+            if (QByteArray(dataNo).endsWith("Gap"))
+                fields.append({QStringLiteral("Discount"), QStringLiteral("折扣")});
             int serial = 0;
             for (const auto& [field, caption] : fields)
-                c.exec("INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, "
-                       "ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) "
-                       "VALUES (?, ?, ?, ?, 90, 1, 1, 0, 0, ?, 90, 1)",
-                       {QString::fromLatin1(dataNo), ++serial, field, caption, caption});
+                c.exec(
+                    "INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, "
+                    "ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) "
+                    "VALUES (?, ?, ?, ?, 90, 1, 1, 0, 0, ?, 90, 1)",
+                    {QString::fromLatin1(dataNo), ++serial, field, caption, caption});
         }
         c.exec("INSERT INTO JBUser(UserNo, UserCode, UserName, Password, SystemFlag, StopFlag) "
                "VALUES('002','clerk',?,NULL,0,0)",
@@ -263,7 +265,8 @@ TESSALY_BOTH_ENGINES(ReportPrintTest);
 
 TEST_P(ReportPrintTest, TheFooterSumsExactlyAndLeavesOutWhatTheResultLacks) {
     ReportDescription d = PrintReport(QStringLiteral("SQLTstPrintGap"));
-    d.sumFields << "Discount" << "NoSuchField";
+    d.sumFields << "Discount"
+                << "NoSuchField";
     open(d);
     ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     DataGrid* g = report->dbgReport;
@@ -375,7 +378,8 @@ TEST_P(ReportPrintTest, WithoutRowsNothingIsPrintedNorDesigned) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(given.value("查询条件").toString(), "'" + report->strQueryExplain + "'");
-    EXPECT_TRUE(report->strQueryExplain.contains(QStringLiteral("【商品名称"))) << report->strQueryExplain.toStdString();
+    EXPECT_TRUE(report->strQueryExplain.contains(QStringLiteral("【商品名称")))
+        << report->strQueryExplain.toStdString();
     EXPECT_EQ(given.value("打印员").toString(), QStringLiteral("'店员'"));
     EXPECT_FALSE(report->dtsReport->controlsDisabled()); // the grid follows again
 }
@@ -409,7 +413,7 @@ TEST_P(ReportPrintTest, APrintShowsTheConditionAndMasksCostPricesInRowsAndSums) 
         EXPECT_TRUE(text.contains(QStringLiteral("查询条件：【数量"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("打印员：") + strCurUserName)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("合计")));
-        EXPECT_TRUE(text.contains(QStringLiteral("6.5")));  // the quantities' sum
+        EXPECT_TRUE(text.contains(QStringLiteral("6.5"))); // the quantities' sum
         EXPECT_TRUE(text.contains(QStringLiteral("135"))); // the amounts'
         const QStringList lines = Rows(text);
         const int first = lines.indexOf(lines.filter("A5").value(0));
@@ -520,13 +524,16 @@ TEST_P(ReportPrintTest, TheGeneratorLaysOutOneSystemTemplatePerWindow) {
         c.exec("INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, VisibleFlag) "
                "VALUES('SQLTstWide', ?, ?, ?, 100, ?)",
                {i, QStringLiteral("F%1").arg(i), QStringLiteral("金额|第%1列").arg(i), i == 12 ? 0 : 1});
-    c.exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES('frmTstWide', '1', "
-           "'旧样式', NULL, 0)");
+    c.exec(
+        "INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES('frmTstWide', '1', "
+        "'旧样式', NULL, 0)");
     ShippedReportTemplate empty = wide;
     empty.moduleNo = "frmTstEmpty";
     empty.dataNo = "SQLTstEmpty";
     EXPECT_EQ(WriteReportTemplates(c, {wide, empty}), 1);
-    EXPECT_EQ(c.scalar("SELECT ReportNo FROM XTReport WHERE ModuleNo='frmTstWide' AND IsDefault=1").toString(), "2");
+    EXPECT_EQ(
+        c.scalar("SELECT ReportNo FROM XTReport WHERE ModuleNo='frmTstWide' AND IsDefault=1").toString(),
+        "2");
     EXPECT_FALSE(c.exists("SELECT 1 FROM XTReport WHERE ModuleNo='frmTstEmpty'"));
     const ReportLayout turned = ReportLayout::fromText(QString::fromUtf8(
         c.scalar("SELECT Report FROM XTReport WHERE ModuleNo='frmTstWide' AND IsDefault=1").toByteArray()));
@@ -557,12 +564,14 @@ TEST_P(ReportPrintTest, EveryReportWindowShipsItsSystemTemplate) {
         EXPECT_EQ(t.sumFields, d.sumFields);
     }
     for (const ShippedReportTemplate& t : ShippedReportTemplates())
-        EXPECT_TRUE(registered.contains(t.moduleNo.toLower())) << "no such window: " << t.moduleNo.toStdString();
+        EXPECT_TRUE(registered.contains(t.moduleNo.toLower()))
+            << "no such window: " << t.moduleNo.toStdString();
 
     for (const ShippedReportTemplate& t : ShippedReportTemplates()) {
         SCOPED_TRACE(t.moduleNo.toStdString());
-        QSqlQuery q = conn().query("SELECT ReportNo, ReportName, Report FROM XTReport WHERE ModuleNo=? AND IsDefault=1",
-                                   {t.moduleNo});
+        QSqlQuery q =
+            conn().query("SELECT ReportNo, ReportName, Report FROM XTReport WHERE ModuleNo=? AND IsDefault=1",
+                         {t.moduleNo});
         ASSERT_TRUE(q.next()) << "no system template";
         const int number = q.value(0).toString().toInt();
         EXPECT_GE(number, 1);

@@ -143,7 +143,8 @@ ReportDescription StatementWindow(const char* form, const char* dataNo) {
     d.dataNo = QString::fromLatin1(dataNo);
     d.inputs = {PanelInput("suiEdtGoods", "GoodsNo", qctTextContains),
                 PanelInput("suiEdtQty", "Qty", qctNumGreaterOrEqual),
-                PanelInput("dtpBegin", "OrderDate", qctDateFrom), PanelInput("dtpEnd", "OrderDate", qctDateTo)};
+                PanelInput("dtpBegin", "OrderDate", qctDateFrom),
+                PanelInput("dtpEnd", "OrderDate", qctDateTo)};
     d.sumFields = {"OrderNo", "Qty", "Amount"};
     d.costPriceFields = {"CostPrice"};
     d.viewFormType = 2;
@@ -165,10 +166,12 @@ void AddStatement(Connection& c, const char* dataNo, const QString& sql, const Q
 
 TEST_P(ReportStatementsTest, TheHarnessFindsEachKindOfFault) {
     Connection& c = conn();
-    c.exec("CREATE TABLE TstStmLine (OrderNo VARCHAR(20) NOT NULL PRIMARY KEY, GoodsNo VARCHAR(20), Qty INTEGER, "
+    c.exec("CREATE TABLE TstStmLine (OrderNo VARCHAR(20) NOT NULL PRIMARY KEY, GoodsNo VARCHAR(20), Qty "
+           "INTEGER, "
            "Amount NUMERIC(18,2), CostPrice NUMERIC(18,4), OrderDate TIMESTAMP)");
     c.exec("INSERT INTO TstStmLine VALUES('A1', 'G1', 2, 10.5, 3.25, '2024-01-15 10:00:00')");
-    const QString select = "SELECT OrderNo, GoodsNo, Qty, Amount, CostPrice, OrderDate FROM TstStmLine WHERE %s";
+    const QString select =
+        "SELECT OrderNo, GoodsNo, Qty, Amount, CostPrice, OrderDate FROM TstStmLine WHERE %s";
     const QStringList grid = {"OrderNo", "goodsno", "Qty", "Amount", "CostPrice"}; // case ignored
     AddStatement(c, "SQLTstStm", select, grid);
     AddStatement(c, "SQLTstStmGrid", select, grid + QStringList{"Memo"});
@@ -181,7 +184,8 @@ TEST_P(ReportStatementsTest, TheHarnessFindsEachKindOfFault) {
     auto condition = [&](const char* module, int serial, const char* field, int type) {
         c.exec("INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue) "
                "VALUES(?, ?, ?, ?, ?, 1)",
-               {QString::fromLatin1(module), serial, QString::fromLatin1(field), QString::fromLatin1(field), type});
+               {QString::fromLatin1(module), serial, QString::fromLatin1(field), QString::fromLatin1(field),
+                type});
     };
     for (const char* module : {"frmTstStm", "frmTstStmCond"}) {
         condition(module, 1, "GoodsNo", 1);
@@ -230,10 +234,12 @@ TEST_P(ReportStatementsTest, TheHarnessFindsEachKindOfFault) {
     d.inputs << PanelInput("suiEdtQtyText", "Qty", qctTextContains);
     // A text comparison on a number: the embedded engine takes it, the server refuses it.
     cases.append({"a text input on a number", d,
-                  engine() == Engine::PostgreSQL ? QStringLiteral("the panel's suiEdtQtyText is refused") : QString()});
+                  engine() == Engine::PostgreSQL ? QStringLiteral("the panel's suiEdtQtyText is refused")
+                                                 : QString()});
     d = good;
     d.formName = "frmTstStmCond";
-    cases.append({"an XTFCondition field the statement lacks", d, "the XTFCondition field NoSuchCond is refused"});
+    cases.append(
+        {"an XTFCondition field the statement lacks", d, "the XTFCondition field NoSuchCond is refused"});
     d = StatementWindow("frmTstStmPar", "SQLTstStmPar");
     d.queryMode = ReportQueryMode::Parameters;
     d.sumFields = {"OrderNo", "Qty"};
@@ -255,7 +261,8 @@ TEST_P(ReportStatementsTest, TheHarnessFindsEachKindOfFault) {
             ASSERT_FALSE(problems.isEmpty());
             EXPECT_TRUE(problems.filter(k.problem).size() == 1) << problems.join('\n').toStdString();
             for (const QString& p : problems)
-                EXPECT_TRUE(p.startsWith(k.window.formName + " (" + k.window.dataNo + "): ")) << p.toStdString();
+                EXPECT_TRUE(p.startsWith(k.window.formName + " (" + k.window.dataNo + "): "))
+                    << p.toStdString();
             if (!k.problem.contains("panel")) {
                 EXPECT_EQ(problems.size(), 1) << problems.join('\n').toStdString();
             }

@@ -76,14 +76,16 @@ QStringList CheckReportStatement(Connection& c, const ReportStatementCase& rc) {
     } catch (const std::exception& e) {
         return {who + QStringLiteral("the statement does not run: ") + What(e)};
     }
-    if (result.rowCount() != 0) problems << who + QStringLiteral("a condition matching nothing still gives rows");
+    if (result.rowCount() != 0)
+        problems << who + QStringLiteral("a condition matching nothing still gives rows");
 
     // The columns read from the result, and the grid's.
     QStringList wanted = rc.resultColumns;
     QStringList gridColumns;
     try {
-        QSqlQuery q = c.query(
-            QStringLiteral("SELECT SqFieldName FROM XTSqlField WHERE DataNo=? ORDER BY SerialNo"), {rc.dataNo});
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT SqFieldName FROM XTSqlField WHERE DataNo=? ORDER BY SerialNo"),
+                    {rc.dataNo});
         while (q.next())
             gridColumns << q.value(0).toString().trimmed();
     } catch (const std::exception& e) {
@@ -101,11 +103,13 @@ QStringList CheckReportStatement(Connection& c, const ReportStatementCase& rc) {
     QVector<QPair<QString, Condition>> conditions = rc.conditions;
     try {
         QVector<FilterRow> rows;
-        QSqlQuery q = c.query(QStringLiteral("SELECT FieldsName, CFieldName, DataType, TypeValue FROM XTFCondition "
-                                             "WHERE ModuleNo=? ORDER BY SerialNo"),
-                              {rc.formName});
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT FieldsName, CFieldName, DataType, TypeValue FROM XTFCondition "
+                                   "WHERE ModuleNo=? ORDER BY SerialNo"),
+                    {rc.formName});
         while (q.next())
-            rows << SampleRow(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt());
+            rows << SampleRow(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
+                              q.value(3).toInt());
         for (const FilterRow& row : rows) {
             const QString what = QStringLiteral("the XTFCondition field ") + row.FieldsName;
             try {
@@ -118,7 +122,8 @@ QStringList CheckReportStatement(Connection& c, const ReportStatementCase& rc) {
         problems << who + QStringLiteral("the XTFCondition rows cannot be read: ") + What(e);
     }
     for (const QString& key : rc.drillKeys)
-        conditions.append({QStringLiteral("the drill key ") + key, Condition(QStringLiteral("(%1) IS NULL").arg(key))});
+        conditions.append(
+            {QStringLiteral("the drill key ") + key, Condition(QStringLiteral("(%1) IS NULL").arg(key))});
     for (const auto& [what, condition] : conditions) {
         DataSet rows;
         try {

@@ -29,7 +29,8 @@ QString scriptsHash() {
     for (const ShippedReportTemplate& t : ShippedReportTemplates())
         h.addData((t.moduleNo + t.caption + t.dataNo + t.sumFields.join(',') + t.dataset).toUtf8());
     h.addData(ReportTemplateText({QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("d"), {"A", "B"}},
-                                 {{QStringLiteral("A"), QStringLiteral("a"), 80}, {QStringLiteral("B"), QStringLiteral("b"), 80}})
+                                 {{QStringLiteral("A"), QStringLiteral("a"), 80},
+                                  {QStringLiteral("B"), QStringLiteral("b"), 80}})
                   .toUtf8());
     return QString::fromLatin1(h.result().toHex().left(12));
 }
