@@ -1,4 +1,5 @@
 #include "db/AccountDatabase.h"
+#include "db/ReportTemplates.h"
 #include "db/UpgradePackage.h"
 
 #include "platform/db/SqlScript.h"
@@ -70,6 +71,8 @@ void FillAccountDatabase(Connection& account, bool demo) {
     TransactionGuard tx(account);
     for (const QString& r : AccountScriptResources(demo))
         RunScriptText(account, ReadScriptResource(r));
+    // The report windows' system templates, laid out from their grid columns.
+    WriteShippedReportTemplates(account);
     // The template already has every later version's structure: it is born at the newest.
     AppendVersionRows(account, ProgramVersionScripts());
     tx.commit();

@@ -2,6 +2,7 @@
 
 #include "core/db/Decimal.h"
 #include "db/AccountDatabase.h"
+#include "db/ReportTemplates.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,6 +117,8 @@ void BuildUpgradePackage(const QString& output, const QString& versionsFolder) {
             TransactionGuard tx(pkg);
             for (const QString& r : AccountScriptResources(false))
                 RunScriptText(pkg, ReadScriptResource(r));
+            // As a new account has them, so the upgrade merges them in.
+            WriteShippedReportTemplates(pkg);
             tx.commit();
         }
         QStringList keep;

@@ -401,8 +401,11 @@ void TfrmRootReport::SetupSumFooter() {
     const int label = dbgReport->columnOfField(slstSumFields.value(0));
     if (label >= 0) dbgReport->setFooter(label, FooterKind::Text, TranslateText(QStringLiteral("合计")));
     for (int i = 1; i < slstSumFields.size(); ++i) {
+        // A column the grid lacks, or the grid has and the result lacks, has
+        // no sum: an empty footer, never a made-up 0.
         const int column = dbgReport->columnOfField(slstSumFields[i]);
-        if (column >= 0) dbgReport->setFooter(column, FooterKind::Sum);
+        if (column < 0 || (dtsReport->isActive() && dtsReport->fieldIndex(slstSumFields[i]) < 0)) continue;
+        dbgReport->setFooter(column, FooterKind::Sum);
     }
 }
 
@@ -679,6 +682,17 @@ void TfrmRootReport::SetReportVariables(QVariantMap& variables) {
     };
     variables.insert(QStringLiteral("查询条件"), quoted(strQueryExplain));
     variables.insert(QStringLiteral("打印员"), quoted(strCurUserName));
+}
+
+void TfrmRootReport::PrintMenuClick(QAction* item) {
+    // The templates read dtsReport in its sort order; the grid needs not
+    // follow what printing does with it.
+    dtsReport->disableControls();
+    struct Follow {
+        DataSet* ds;
+        ~Follow() { ds->enableControls(); }
+    } follow{dtsReport};
+    TfrmRootMDI::PrintMenuClick(item);
 }
 
 void TfrmRootReport::OpenDrillDown(int viewType) {

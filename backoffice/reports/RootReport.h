@@ -116,6 +116,8 @@ class TfrmRootReport : public TfrmRootMDI {
     void initDbGrid(DataGrid* DBGridEh1, const QString& strDataNo) override;
     bool CanPrint() override;
     void SetReportVariables(QVariantMap& variables) override;
+    // Prints with the grid detached from dtsReport; it follows again afterwards, also after a failure.
+    void PrintMenuClick(QAction* item) override;
 
     virtual void SetupSumFooter();
     virtual void RequeryAdvanced();

@@ -1,6 +1,7 @@
 #include "tests/support/TestDb.h"
 
 #include "db/AccountDatabase.h"
+#include "db/ReportTemplates.h"
 #include "db/UpgradePackage.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,13 @@ QString scriptsHash() {
     // A new account also carries the version rows of the program's upgrade steps.
     for (const VersionScript& v : ProgramVersionScripts())
         h.addData((v.version + v.date + v.description + v.tableSql + v.proceViewSql).toUtf8());
+    // And the report windows' generated templates: their list and their layout.
+    for (const ShippedReportTemplate& t : ShippedReportTemplates())
+        h.addData((t.moduleNo + t.caption + t.dataNo + t.sumFields.join(',') + t.dataset).toUtf8());
+    h.addData(ReportTemplateText({QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("d"), {"A", "B"}},
+                                 {{QStringLiteral("A"), QStringLiteral("a"), 80},
+                                  {QStringLiteral("B"), QStringLiteral("b"), 80}})
+                  .toUtf8());
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 

@@ -1,0 +1,238 @@
+#include "db/ReportTemplates.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <cmath>
+
+const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
+    // One line per report window: form name, caption, DataNo, footer columns.
+    static const QVector<ShippedReportTemplate> windows = {};
+    return windows;
+}
+
+namespace {
+
+// The shipped templates' numbers; operators' templates are numbered above.
+constexpr int kFirstShippedNo = 1;
+constexpr int kLastShippedNo = 99;
+
+// The paper: A4 with 10 mm margins, turned when the columns need the room.
+constexpr double kPortraitWidth = 190;
+constexpr double kLandscapeWidth = 277;
+constexpr double kPixelsPerMm = 4;
+constexpr double kMinColumnMm = 8;
+constexpr double kRowMm = 6;
+
+QString Number(double v) {
+    QString s = QString::number(v, 'f', 3);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+// An attribute value as the template text writes it: quoted when it holds a
+// blank, a quote, "=", a backslash or "#", or is empty.
+QString Value(const QString& v) {
+    bool quote = v.isEmpty();
+    for (QChar c : v)
+        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('=') || c == QLatin1Char('\\') ||
+            c == QLatin1Char('#'))
+            quote = true;
+    if (!quote) return v;
+    QString out = QStringLiteral("\"");
+    for (QChar c : v) {
+        switch (c.unicode()) {
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+// Literal text inside a Text object: "[" starts an expression there.
+QString Literal(const QString& text) {
+    return QString(text).replace(QLatin1Char('['), QStringLiteral("[["));
+}
+
+// A column title on paper: its levels side by side.
+QString TitleText(const QString& caption, const QString& fieldName) {
+    QStringList levels = caption.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    for (QString& l : levels)
+        l = l.trimmed();
+    levels.removeAll(QString());
+    return levels.isEmpty() ? fieldName : levels.join(QLatin1Char(' '));
+}
+
+struct Box {
+    double x, y, w, h;
+};
+
+QString Object(const char* keyword, const Box& b, const QString& text,
+               const QString& attributes = QString()) {
+    QString line =
+        QLatin1String(keyword) +
+        QStringLiteral(" X=%1 Y=%2 W=%3 H=%4").arg(Number(b.x), Number(b.y), Number(b.w), Number(b.h));
+    if (!text.isEmpty()) line += QStringLiteral(" Text=") + Value(text);
+    if (!attributes.isEmpty()) line += QLatin1Char(' ') + attributes;
+    return line;
+}
+
+bool Contains(const QStringList& names, const QString& name) {
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString ReportTemplateText(const ShippedReportTemplate& window,
+                           const QVector<ReportTemplateColumn>& columns) {
+    // Widths in proportion to the grid's, filling the line; the page turns
+    // when the grid is wider than a portrait line.
+    double gridMm = 0;
+    for (const ReportTemplateColumn& c : columns)
+        gridMm += std::max(kMinColumnMm, c.width / kPixelsPerMm);
+    const bool landscape = gridMm > kPortraitWidth;
+    const double lineMm = landscape ? kLandscapeWidth : kPortraitWidth;
+    QVector<Box> cells;
+    double x = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const double share = std::max(kMinColumnMm, columns[i].width / kPixelsPerMm) / gridMm;
+        double w = std::round(share * lineMm * 10) / 10;
+        if (i == columns.size() - 1) w = std::round((lineMm - x) * 10) / 10; // the last one ends the line
+        cells.append({x, 0, w, kRowMm});
+        x += w;
+    }
+    const QString ds = window.dataset.isEmpty() ? QStringLiteral("dtsReport") : window.dataset;
+    const QStringList summed = window.sumFields.mid(1);
+
+    QStringList lines;
+    lines << QStringLiteral("TessalyReport 1");
+    lines << QStringLiteral("Report Name=%1 Width=%2 Height=%3 Left=10 Top=10 Right=10 Bottom=10")
+                 .arg(Value(window.caption), landscape ? QStringLiteral("297") : QStringLiteral("210"),
+                      landscape ? QStringLiteral("210") : QStringLiteral("297"));
+
+    // The heading: the caption, the query's explanation, who printed it and when.
+    lines << QStringLiteral("Band Kind=PageHeader Height=30");
+    lines << Object("Text", {0, 0, lineMm, 9}, Literal(window.caption),
+                    QStringLiteral("Size=16 Bold=1 HAlign=Center"));
+    lines << Object("Text", {0, 11, lineMm - 60, 10}, QStringLiteral("查询条件：[查询条件]"),
+                    QStringLiteral("Size=9 VAlign=Top WordWrap=1"));
+    lines << Object("Text", {lineMm - 60, 11, 60, 5}, QStringLiteral("打印员：[打印员]"),
+                    QStringLiteral("Size=9 HAlign=Right"));
+    lines << Object("Text", {lineMm - 60, 16, 60, 5}, QStringLiteral("打印日期：[DATE]"),
+                    QStringLiteral("Size=9 HAlign=Right"));
+    for (int i = 0; i < columns.size(); ++i) {
+        Box b = cells[i];
+        b.y = 24;
+        lines << Object("Text", b, Literal(TitleText(columns[i].caption, columns[i].fieldName)),
+                        QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+    }
+
+    // One line per row.
+    lines << QStringLiteral("Band Kind=MasterData Height=%1 Dataset=%2").arg(Number(kRowMm), Value(ds));
+    for (int i = 0; i < columns.size(); ++i) {
+        const bool number = Contains(summed, columns[i].fieldName);
+        lines << Object("Field", cells[i], ds + QLatin1Char('.') + columns[i].fieldName,
+                        number ? QStringLiteral("Size=9 HAlign=Right Frame=LTRB")
+                               : QStringLiteral("Size=9 Frame=LTRB"));
+    }
+
+    // The total line under the footer columns: "合计" under the label column
+    // (or the first column when the label column is not printed), the sums
+    // under theirs.
+    if (!window.sumFields.isEmpty()) {
+        int labelAt = -1;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].fieldName.compare(window.sumFields.first(), Qt::CaseInsensitive) == 0) labelAt = i;
+        if (labelAt < 0 && !columns.isEmpty() && !Contains(summed, columns.first().fieldName)) labelAt = 0;
+        lines << QStringLiteral("Band Kind=ReportSummary Height=%1").arg(Number(kRowMm));
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i == labelAt)
+                lines << Object("Text", cells[i], QStringLiteral("合计"),
+                                QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+            else if (Contains(summed, columns[i].fieldName))
+                lines << Object("Expression", cells[i],
+                                QStringLiteral("SUM(%1.%2)").arg(ds, columns[i].fieldName),
+                                QStringLiteral("Size=9 HAlign=Right Frame=LTRB"));
+            else
+                lines << Object("Text", cells[i], QString(), QStringLiteral("Size=9 Frame=LTRB"));
+        }
+    }
+
+    lines << QStringLiteral("Band Kind=PageFooter Height=8");
+    lines << Object("Text", {0, 2, lineMm, 5}, QStringLiteral("第[PAGE#]页 共[TOTALPAGES]页"),
+                    QStringLiteral("Size=9 HAlign=Center"));
+    lines << QStringLiteral("End");
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QVector<ReportTemplateColumn> ReadReportTemplateColumns(Connection& c, const QString& dataNo) {
+    QVector<ReportTemplateColumn> columns;
+    QSqlQuery q = c.query(QStringLiteral("SELECT SqFieldName, SqCFieldName, FieldWidth FROM XTSqlField "
+                                         "WHERE DataNo=? AND COALESCE(VisibleFlag, 1)<>0 ORDER BY SerialNo"),
+                          {dataNo});
+    while (q.next()) {
+        ReportTemplateColumn col;
+        col.fieldName = q.value(0).toString().trimmed();
+        col.caption = q.value(1).toString();
+        col.width = q.value(2).isNull() ? 80 : q.value(2).toInt();
+        if (!col.fieldName.isEmpty()) columns << col;
+    }
+    return columns;
+}
+
+int WriteReportTemplates(Connection& c, const QVector<ShippedReportTemplate>& windows) {
+    int written = 0;
+    for (const ShippedReportTemplate& w : windows) {
+        // A window keeps the system template it has (one made by hand, or the upgrade's).
+        QSet<int> taken;
+        bool hasDefault = false;
+        {
+            QSqlQuery q = c.query(
+                QStringLiteral("SELECT ReportNo, COALESCE(IsDefault, 0) FROM XTReport WHERE ModuleNo=?"),
+                {w.moduleNo});
+            while (q.next()) {
+                bool ok = false;
+                const int no = q.value(0).toString().trimmed().toInt(&ok);
+                if (ok) taken.insert(no);
+                if (q.value(1).toInt() == 1) hasDefault = true;
+            }
+        }
+        if (hasDefault) continue;
+        const QVector<ReportTemplateColumn> columns = ReadReportTemplateColumns(c, w.dataNo);
+        if (columns.isEmpty()) continue;
+        int number = kFirstShippedNo;
+        while (number <= kLastShippedNo && taken.contains(number))
+            ++number;
+        if (number > kLastShippedNo)
+            throw DbError(QStringLiteral("no template number left for %1 in 1..%2")
+                              .arg(w.moduleNo)
+                              .arg(kLastShippedNo));
+        c.exec(QStringLiteral("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) "
+                              "VALUES(?, ?, ?, ?, 1)"),
+               {w.moduleNo, QString::number(number), w.caption, ReportTemplateText(w, columns).toUtf8()})
+            .finish();
+        ++written;
+    }
+    return written;
+}
+
+int WriteShippedReportTemplates(Connection& c) {
+    return WriteReportTemplates(c, ShippedReportTemplates());
+}

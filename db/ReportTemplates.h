@@ -1,0 +1,55 @@
+#pragma once
+// The system print templates of the report windows: one per window, laid out
+// from the window's grid columns (its XTSqlField rows), written into XTReport
+// when an account is filled and when the upgrade package is built, so a new
+// account prints every report out of the box and an upgraded one receives
+// the templates through the package.
+//
+// The templates are written in the text of docs/report-templates.md (this
+// library does not link the report engine): a heading with the window's
+// caption, the query's explanation ("查询条件") and the printing operator
+// ("打印员"), one framed line per row, and a total line under the footer
+// columns ("合计" and the sums).
+//
+// A report window is added by one line in ShippedReportTemplates(); the
+// report tests check that every registered report window has its line.
+
+#include "core/db/Connection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// A report window that ships a system template.
+struct ShippedReportTemplate {
+    QString moduleNo;      // the window's form name: XTReport.ModuleNo
+    QString caption;       // the window's title (Chinese): the template's name and heading
+    QString dataNo;        // the DataNo of its XTSqlField columns
+    QStringList sumFields; // the footer: the label column, then the summed ones; empty: no total line
+    QString dataset = QStringLiteral("dtsReport"); // the dataset the rows come from
+};
+
+// One printed column.
+struct ReportTemplateColumn {
+    QString fieldName;
+    QString caption; // "|" separates title levels
+    int width = 80;  // grid pixels
+};
+
+// The report windows whose system templates the account template carries.
+const QVector<ShippedReportTemplate>& ShippedReportTemplates();
+
+// The template text of a window over its columns, in screen order.
+QString ReportTemplateText(const ShippedReportTemplate& window, const QVector<ReportTemplateColumn>& columns);
+
+// The visible XTSqlField columns of a DataNo, in SerialNo order.
+QVector<ReportTemplateColumn> ReadReportTemplateColumns(Connection& c, const QString& dataNo);
+
+// Writes the system template (IsDefault 1) of every window that has none yet
+// and has columns, numbered with the lowest number of its module free in the
+// shipped range (1 to 99). No transaction of its own; throws DbError. Returns
+// how many were written.
+int WriteReportTemplates(Connection& c, const QVector<ShippedReportTemplate>& windows);
+// The same for ShippedReportTemplates().
+int WriteShippedReportTemplates(Connection& c);
