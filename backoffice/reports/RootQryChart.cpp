@@ -266,7 +266,9 @@ void TfrmRootQryChart::fillSeries() {
     }
 
     // One bar set per row, so each bar has its colour and its legend entry.
-    if (categories) categories->append(TranslateText(strTitle));
+    // One group of bars; the legend names them. (An empty category name
+    // would not be taken, and the bars would fall outside the axis.)
+    if (categories) categories->append(QStringLiteral(" "));
     QList<QBarSet*> sets;
     for (const Point& p : points) {
         auto* set = new QBarSet(p.label);

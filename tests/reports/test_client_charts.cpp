@@ -25,6 +25,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QColor>
 #include <QImage>
 #include <QImageReader>
 #include <QLegend>
@@ -145,6 +146,20 @@ TEST_P(ClientChartsTest, TheLevelChartCountsClientsPerLevelAndItsSeriesFollowThe
     EXPECT_EQ(legend(w.DBChart1), QStringList({"A 60.0%", "B 40.0%"}));
     EXPECT_EQ(legend(w.DBChart2), QStringList({"A 60.0%", "B 40.0%"}));
     EXPECT_EQ(w.DBChart2->chart()->title(), QStringLiteral("客户等级分析统计"));
+    // The bars and slices are drawn, each in its colour.
+    for (QChartView* view : {w.DBChart2, w.DBChart1}) {
+        w.PageControl1->setCurrentIndex(view == w.DBChart1 ? 1 : 0);
+        flush();
+        const QImage picture = view->grab().toImage();
+        const QColor first = view == w.DBChart1 ? w.Series1->slices().value(0)->color()
+                                                : w.Series2->barSets().value(0)->color();
+        int painted = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                painted += picture.pixelColor(x, y) == first;
+        EXPECT_GT(painted, 500) << view->objectName().toStdString();
+    }
+    w.PageControl1->setCurrentIndex(0);
 
     // The window shows its whole result: no query panel, type, presets or
     // explanation; the level chart has no "刷新" either; tbB is the grid toggle.
