@@ -276,6 +276,8 @@ void TfrmRootQryChart::fillSeries() {
         sets.append(set);
     }
     Series2->append(sets);
+    for (QBarSet* set : sets)
+        set->setLabelColor(Qt::black); // the values above the bars, readable on the background
     if (values) {
         values->setRange(0, largest > 0 ? largest * 1.15 : 1);
         values->applyNiceNumbers();
