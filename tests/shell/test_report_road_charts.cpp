@@ -133,7 +133,8 @@ TEST_P(ReportRoadChartsTest, TheClientLevelChartOpensByNameFromTheHiddenClientRe
             case Again:
                 if (main && chartsAfterAgain >= 0) {
                     // Drawn by now: the picture a person looks at.
-                    SaveShot(main, language == 0 ? "road-client-level-chart-zh" : "road-client-level-chart-en");
+                    SaveShot(main,
+                             language == 0 ? "road-client-level-chart-zh" : "road-client-level-chart-en");
                     step = Leave;
                     QTimer::singleShot(0, main, &QWidget::close);
                 }
