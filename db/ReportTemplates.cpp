@@ -6,7 +6,14 @@
 
 const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
     // One line per report window: form name, caption, DataNo, footer columns.
-    static const QVector<ShippedReportTemplate> windows = {};
+    static const QVector<ShippedReportTemplate> windows = {
+        // The client-relations charts.
+        {"frmQryClientLevel", "客户等级分析统计", "SQLQryClientLevel", {"LevelName", "Qty"}},
+        {"frmQryClientSource", "客户来源分析", "SqlQryClientSource", {"KHSoureceName", "Qty"}},
+        {"frmQryClientKind", "客户类型分析", "SQLQryClientKind", {"ClientKindName", "Qty"}},
+        {"frmQryClientIndustry", "客户行业分析", "SQLQryClientIndustry", {"IndustryName", "Qty"}},
+        {"frmQryClientStatus", "客户状态分析", "SQLQryClientStatus", {"KHStatusName", "Qty"}},
+    };
     return windows;
 }
 

@@ -17,6 +17,7 @@
 #include "core/Globals.h"
 #include "core/Rights.h"
 #include "core/db/Condition.h"
+#include "db/ReportTemplates.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DictionaryGrid.h"
 #include "core/ui/RootBaseInfo.h"
@@ -502,7 +503,14 @@ TEST_P(PrintTemplateTest, EverySystemTemplatePrintsTheRowsOfItsList) {
         SCOPED_TRACE(t.moduleNo.toStdString());
         EXPECT_FALSE(modules.contains(t.moduleNo)) << "two system templates";
         modules << t.moduleNo;
-        ASSERT_TRUE(statementOf.contains(t.moduleNo)) << "which list prints it?";
+        if (!statementOf.contains(t.moduleNo)) {
+            // A report window's generated template; its own tests print it.
+            const auto& windows = ShippedReportTemplates();
+            EXPECT_TRUE(std::any_of(windows.begin(), windows.end(),
+                                    [&](const ShippedReportTemplate& w) { return w.moduleNo == t.moduleNo; }))
+                << "which list prints it?";
+            continue;
+        }
         DataSet rows;
         rows.setObjectName("dtsBaseData");
         rows.open(conn(), OpenModuleSQL(conn(), statementOf.value(t.moduleNo)), Condition("1=1"));
