@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/db/Decimal.h"
 #include "core/db/DataSet.h"
@@ -324,5 +325,31 @@ TEST_P(AlarmAllOrderReportsTest, PicturesOfTheAlarmsInEnglish) {
                                                                                : "库存积压报警表"));
         SaveShot(report.get(), QStringLiteral("%1-en").arg(form));
         report.reset();
+    }
+}
+
+// Every field the advanced filter offers for these windows is a field of
+// their statement (on the view as shipped, with no branch).
+TEST_P(AlarmAllOrderReportsTest, EveryAdvancedFilterFieldIsAColumnOfTheStatement) {
+    Connection& c = MainConnection();
+    const struct {
+        const char *module, *dataNo;
+    } windows[] = {{"frmQryAllOrderMsg", "SQLQryAllOrderMsg"},
+                   {"frmQryCKGoodsLack", "SQLQryCKGoodsLack"},
+                   {"frmQryCKOverTotal", "SQLQryCKGoodsAlarm"}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.module);
+        const QString statement = ReadModuleSQL(c, QString::fromLatin1(w.dataNo));
+        ASSERT_FALSE(statement.isEmpty());
+        DataSet fields;
+        fields.open(c, "SELECT FieldsName, DataType FROM XTFCondition WHERE ModuleNo=? ORDER BY SerialNo",
+                    QVariantList{QString::fromLatin1(w.module)});
+        ASSERT_GE(fields.rowCount(), 5);
+        for (int r = 0; r < fields.rowCount(); ++r) {
+            const QString field = fields.valueAt(r, "FieldsName").toString();
+            DataSet rows;
+            EXPECT_NO_THROW(rows.open(c, statement, Condition(field + QStringLiteral(" IS NULL"))))
+                << field.toStdString();
+        }
     }
 }
