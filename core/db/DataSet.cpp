@@ -902,11 +902,29 @@ void DataSet::rebuildView() {
         const auto& keys = d->sortKeys;
         const auto& rows = d->rows;
         const auto& fields = m_fields;
+        // Exact numbers are taken out of their variants once per row, not twice per comparison.
+        std::vector<std::vector<std::optional<Decimal>>> numbers(size_t(keys.size()));
+        for (size_t k = 0; k < numbers.size(); ++k) {
+            if (fields[keys[k].field].type != FieldType::Decimal) continue;
+            numbers[k].resize(rows.size());
+            for (int i : d->view) {
+                const QVariant& v = rows[size_t(i)].shown(keys[k].field);
+                if (!isNullValue(v)) numbers[k][size_t(i)] = Decimal::fromVariant(v);
+            }
+        }
         std::stable_sort(d->view.begin(), d->view.end(), [&](int a, int b) {
-            for (const SortKey& k : keys) {
-                int c = compareValues(rows[size_t(a)].shown(k.field), rows[size_t(b)].shown(k.field),
-                                      fields[k.field].type);
-                if (c != 0) return k.descending ? c > 0 : c < 0;
+            for (size_t k = 0; k < numbers.size(); ++k) {
+                const SortKey& key = keys[k];
+                int c;
+                if (!numbers[k].empty()) {
+                    const std::optional<Decimal>& x = numbers[k][size_t(a)];
+                    const std::optional<Decimal>& y = numbers[k][size_t(b)];
+                    c = x && y ? (*x < *y ? -1 : (*y < *x ? 1 : 0)) : int(x.has_value()) - int(y.has_value());
+                } else {
+                    c = compareValues(rows[size_t(a)].shown(key.field), rows[size_t(b)].shown(key.field),
+                                      fields[key.field].type);
+                }
+                if (c != 0) return key.descending ? c > 0 : c < 0;
             }
             return false;
         });

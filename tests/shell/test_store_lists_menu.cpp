@@ -130,8 +130,9 @@ TEST_P(StoreListsMenuTest, TheMenuOpensTheListsAndTheirReportShortcutsFollowTheM
             ASSERT_TRUE(original) << tc.shortcuts[i].toStdString();
             EXPECT_EQ(copies[i]->objectName(), original->objectName());
             EXPECT_EQ(copies[i]->text(), original->text());
-            // None of these reports is built yet.
-            EXPECT_FALSE(copies[i]->isEnabled()) << tc.shortcuts[i].toStdString();
+            // Of these reports only the stock alarms are built yet.
+            const bool built = tc.shortcuts[i] == "N214" || tc.shortcuts[i] == "N215";
+            EXPECT_EQ(copies[i]->isEnabled(), built) << tc.shortcuts[i].toStdString();
         }
     }
 
