@@ -7,6 +7,16 @@
 const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
     // One line per report window: form name, caption, DataNo, footer columns.
     static const QVector<ShippedReportTemplate> windows = {
+        // The all-documents report and the stock alarms.
+        {"frmQryAllOrderMsg", "单据信息汇总表", "SQLQryAllOrderMsg", {}},
+        {"frmQryCKGoodsLack",
+         "库存不足报警表",
+         "SQLQryCKGoodsLack",
+         {"GoodsCode", "NowQuantity", "LackQuantity"}},
+        {"frmQryCKOverTotal",
+         "库存积压报警表",
+         "SQLQryCKGoodsAlarm",
+         {"GoodsCode", "NowQuantity", "OverQuantity"}},
         // The client-relations charts.
         {"frmQryClientLevel", "客户等级分析统计", "SQLQryClientLevel", {"LevelName", "Qty"}},
         {"frmQryClientSource", "客户来源分析", "SqlQryClientSource", {"KHSoureceName", "Qty"}},
