@@ -336,8 +336,8 @@ Band Kind=MasterData Height=35 Dataset=dtsPrint
 Field X=0 Y=0 W=56 H=5 Text="dtsPrint.GoodsName" Size=9 Bold=1
 Text X=0 Y=5 W=56 H=4 Text="款号：[dtsPrint.GoodsCode]" Size=8
 Text X=0 Y=9 W=56 H=4 Text="颜色：[dtsPrint.ColorName]  尺码：[dtsPrint.SizeName]" Size=8
-Text X=0 Y=13 W=12 H=4 Text="售价：" Size=8
-Field X=12 Y=13 W=44 H=4 Text="dtsPrint.SRefPrice" Decimals=2 Size=8
+Text X=0 Y=13 W=9 H=4 Text="售价：" Size=8
+Field X=9 Y=13 W=47 H=4 Text="dtsPrint.SRefPrice" Decimals=2 Size=8
 Barcode X=1 Y=18 W=54 H=16 Text="[dtsPrint.BarCode]" Type=Code128
 End
 ', 1);
