@@ -502,6 +502,9 @@ TEST_P(PrintTemplateTest, EverySystemTemplatePrintsTheRowsOfItsList) {
         SCOPED_TRACE(t.moduleNo.toStdString());
         EXPECT_FALSE(modules.contains(t.moduleNo)) << "two system templates";
         modules << t.moduleNo;
+        // The label dialog's template prints label rows, not a list's
+        // (tests/basedata/test_barcode_labels.cpp renders it).
+        if (t.moduleNo == QLatin1String("frmPrintBarcode")) continue;
         ASSERT_TRUE(statementOf.contains(t.moduleNo)) << "which list prints it?";
         DataSet rows;
         rows.setObjectName("dtsBaseData");
