@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-noto-cjk
   xvfb xauth imagemagick poppler-utils python3 unzip
-  libxlsxwriter-dev libzint-dev
+  libxlsxwriter-dev libzint-dev libfreexl-dev libminizip-dev
   qt6-translations-l10n galculator qt6-charts-dev libqt6opengl6-dev
 )
 

@@ -96,8 +96,36 @@ bool Connection::open(const QString& server, const QString& user, const QString&
     m_user = user;
     m_password = password;
     m_database = database.trimmed();
+    m_filePath.clear();
     m_dialect = Dialect(IsEmbeddedServer(m_server) ? Engine::SQLite : Engine::PostgreSQL);
     return openInternal(error, connectTimeoutSeconds);
+}
+
+bool Connection::openFile(const QString& path, bool create, QString* error) {
+    close();
+    m_server.clear();
+    m_user.clear();
+    m_password.clear();
+    m_database.clear();
+    m_dialect = Dialect(Engine::SQLite);
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || info.isDir() || (!create && !info.isFile())) {
+        if (error)
+            *error = QStringLiteral("database file \"%1\" does not exist")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (create && !info.exists() && !QDir().mkpath(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("folder \"%1\" cannot be made")
+                         .arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
+    m_filePath = info.absoluteFilePath();
+    if (openInternal(error, 53))
+        return true;
+    m_filePath.clear();
+    return false;
 }
 
 bool Connection::openInternal(QString* error, int connectTimeoutSeconds) {
@@ -111,9 +139,10 @@ bool Connection::openInternal(QString* error, int connectTimeoutSeconds) {
     if (m_dialect.isSQLite()) {
         // Without a database the embedded engine opens its directory database.
         const QString name = m_database.isEmpty() ? MsdbName() : m_database;
-        const QString file = SQLiteFileFor(name);
+        const bool byPath = !m_filePath.isEmpty();
+        const QString file = byPath ? m_filePath : SQLiteFileFor(name);
         const bool isDirectory = NormalizeDatabaseName(name) == NormalizeDatabaseName(MsdbName());
-        if (!isDirectory && !QFileInfo::exists(file)) {
+        if (!byPath && !isDirectory && !QFileInfo::exists(file)) {
             if (error)
                 *error = QStringLiteral("database \"%1\" does not exist").arg(name);
             return false;
@@ -188,11 +217,14 @@ bool Connection::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
 bool Connection::use(const QString& database, QString* error) {
     const QString previous = m_database;
+    const QString previousFile = m_filePath;
     close();
     m_database = database.trimmed();
+    m_filePath.clear();
     if (openInternal(error, 53))
         return true;
     m_database = previous;
+    m_filePath = previousFile;
     openInternal(nullptr, 53);
     return false;
 }

@@ -86,6 +86,13 @@ public:
     // Opens (or reopens) the connection; false with a reason in *error on failure.
     bool open(const QString& server, const QString& user, const QString& password, const QString& database,
               QString* error = nullptr, int connectTimeoutSeconds = 53);
+    // Opens an SQLite file by its path, wherever it lies (a file an outside
+    // program shares, such as barcode.mdb), with the same session settings as
+    // every embedded database. A missing file is made when create is true,
+    // else refused. False with a reason in *error on failure.
+    bool openFile(const QString& path, bool create, QString* error = nullptr);
+    // The file openFile() opened; empty for a connection opened by server and database.
+    QString filePath() const { return m_filePath; }
     void close();
     bool isOpen() const;
     // Reopens on another database of the same server: the "Use" statement.
@@ -182,6 +189,7 @@ private:
     QString m_connectionName;
     Dialect m_dialect;
     QString m_server, m_user, m_password, m_database;
+    QString m_filePath; // openFile()'s file
     int m_depth = 0;
     QHash<QString, QStringList> m_columnCache;
     // cachedQuery's statements (nodes stay where they are); emptied before closing.

@@ -327,3 +327,17 @@ Band Kind=PageFooter Height=8
 Text X=0 Y=2 W=190 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" Size=9 HAlign=Center
 End
 ', 1);
+
+-- The label template of the barcode-label dialog: one 60 x 40 mm label per
+-- page from its print rows, with the colour-size barcode in Code 128.
+INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmPrintBarcode', '30', '条码标签', 'TessalyReport 1
+Report Name="条码标签" Width=60 Height=40 Left=2 Top=2 Right=2 Bottom=2
+Band Kind=MasterData Height=35 Dataset=dtsPrint
+Field X=0 Y=0 W=56 H=5 Text="dtsPrint.GoodsName" Size=9 Bold=1
+Text X=0 Y=5 W=56 H=4 Text="款号：[dtsPrint.GoodsCode]" Size=8
+Text X=0 Y=9 W=56 H=4 Text="颜色：[dtsPrint.ColorName]  尺码：[dtsPrint.SizeName]" Size=8
+Text X=0 Y=13 W=9 H=4 Text="售价：" Size=8
+Field X=9 Y=13 W=47 H=4 Text="dtsPrint.SRefPrice" Decimals=2 Size=8
+Barcode X=1 Y=18 W=54 H=16 Text="[dtsPrint.BarCode]" Type=Code128
+End
+', 1);

@@ -503,6 +503,9 @@ TEST_P(PrintTemplateTest, EverySystemTemplatePrintsTheRowsOfItsList) {
         SCOPED_TRACE(t.moduleNo.toStdString());
         EXPECT_FALSE(modules.contains(t.moduleNo)) << "two system templates";
         modules << t.moduleNo;
+        // The label dialog's template prints label rows, not a list's
+        // (tests/basedata/test_barcode_labels.cpp renders it).
+        if (t.moduleNo == QLatin1String("frmPrintBarcode")) continue;
         if (!statementOf.contains(t.moduleNo)) {
             // A report window's generated template; its own tests print it.
             const auto& windows = ShippedReportTemplates();

@@ -1,0 +1,460 @@
+#include "platform/excel/WorkbookReader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTime>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <cstring>
+#include <freexl.h>
+#include <unzip.h>
+
+namespace {
+
+[[noreturn]] void fail(const QString& fileName, const QString& reason) {
+    throw ExcelError(QStringLiteral("Cannot read the workbook \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(fileName), reason));
+}
+
+// A number as the sheet holds it: whole values (within the exact range of a
+// double) as integers, so codes and barcodes typed as numbers read back as
+// their digits.
+QVariant numberValue(double v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return QVariant(qlonglong(v));
+    return QVariant(v);
+}
+
+void putCell(WorkbookSheet& sheet, int row, int col, const QVariant& value) {
+    if (row < 0 || col < 0) return;
+    if (sheet.rows.size() <= row) sheet.rows.resize(row + 1);
+    QVector<QVariant>& cells = sheet.rows[row];
+    if (cells.size() <= col) cells.resize(col + 1);
+    cells[col] = value;
+}
+
+// Drops empty rows at the end, which some writers leave formatted but blank.
+void trimTrailingRows(WorkbookSheet& sheet) {
+    while (!sheet.rows.isEmpty()) {
+        bool empty = true;
+        for (const QVariant& v : sheet.rows.last())
+            if (v.isValid() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty())) empty = false;
+        if (!empty) break;
+        sheet.rows.removeLast();
+    }
+}
+
+// ---- .xls through FreeXL ------------------------------------------------------
+
+QString freexlReason(int code) {
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        return QStringLiteral("the file does not exist");
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return QStringLiteral("out of memory");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return QStringLiteral("the file holds no workbook");
+    case FREEXL_UNSUPPORTED_CHARSET:
+        return QStringLiteral("the workbook's character set is not supported");
+    case FREEXL_CRAFTED_FILE:
+        return QStringLiteral("the file is damaged");
+    default:
+        return QStringLiteral("the file is not a readable Excel workbook (error %1)").arg(code);
+    }
+}
+
+class FreeXlHandle {
+  public:
+    explicit FreeXlHandle(const QString& fileName) : m_fileName(fileName) {
+        const int rc = freexl_open(QFile::encodeName(fileName).constData(), &m_handle);
+        if (rc != FREEXL_OK) {
+            close();
+            fail(fileName, freexlReason(rc));
+        }
+    }
+    ~FreeXlHandle() { close(); }
+    FreeXlHandle(const FreeXlHandle&) = delete;
+    FreeXlHandle& operator=(const FreeXlHandle&) = delete;
+    const void* get() const { return m_handle; }
+    void check(int rc) const {
+        if (rc != FREEXL_OK) fail(m_fileName, freexlReason(rc));
+    }
+
+  private:
+    void close() {
+        if (m_handle) freexl_close(m_handle);
+        m_handle = nullptr;
+    }
+    QString m_fileName;
+    const void* m_handle = nullptr;
+};
+
+QVariant freexlValue(const FreeXL_CellValue& v) {
+    switch (v.type) {
+    case FREEXL_CELL_INT:
+        return QVariant(qlonglong(v.value.int_value));
+    case FREEXL_CELL_DOUBLE:
+        return numberValue(v.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+        return QVariant(QString::fromUtf8(v.value.text_value));
+    case FREEXL_CELL_DATE:
+        return QVariant(QDate::fromString(QString::fromLatin1(v.value.text_value), Qt::ISODate));
+    case FREEXL_CELL_DATETIME:
+        return QVariant(QDateTime::fromString(QString::fromLatin1(v.value.text_value),
+                                              QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case FREEXL_CELL_TIME:
+        return QVariant(
+            QTime::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("HH:mm:ss")));
+    default:
+        return QVariant();
+    }
+}
+
+// ---- .xlsx through QuaZip -----------------------------------------------------
+
+// The zip package of an .xlsx file, read through minizip's unzip (the same
+// library the workbook writer packs with). Part names compare without regard
+// to case, as the package format wants.
+class XlsxPackage {
+  public:
+    explicit XlsxPackage(const QString& fileName) : m_fileName(fileName) {
+        m_zip = unzOpen64(QFile::encodeName(fileName).constData());
+        if (!m_zip) fail(fileName, QStringLiteral("the file is not a readable .xlsx package"));
+        int rc = unzGoToFirstFile(m_zip);
+        while (rc == UNZ_OK) {
+            char name[1024];
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+                fail(fileName, QStringLiteral("the package's list of parts is damaged"));
+            const QString part = QString::fromUtf8(name);
+            m_names.insert(part.toLower(), part);
+            rc = unzGoToNextFile(m_zip);
+        }
+        if (rc != UNZ_END_OF_LIST_OF_FILE)
+            fail(fileName, QStringLiteral("the package's list of parts is damaged (zip error %1)").arg(rc));
+    }
+    ~XlsxPackage() {
+        if (m_zip) unzClose(m_zip);
+    }
+    XlsxPackage(const XlsxPackage&) = delete;
+    XlsxPackage& operator=(const XlsxPackage&) = delete;
+
+    bool has(const QString& part) const { return m_names.contains(part.toLower()); }
+
+    QByteArray read(const QString& part) {
+        const QString name = m_names.value(part.toLower());
+        if (name.isEmpty()) fail(m_fileName, QStringLiteral("the package has no part \"%1\"").arg(part));
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK ||
+            unzOpenCurrentFile(m_zip) != UNZ_OK)
+            fail(m_fileName, QStringLiteral("cannot open \"%1\"").arg(part));
+        QByteArray bytes;
+        char buffer[65536];
+        int n = 0;
+        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, n);
+        // Closing checks the part's CRC once it was read to its end.
+        const int closed = unzCloseCurrentFile(m_zip);
+        if (n < 0 || closed != UNZ_OK)
+            fail(m_fileName,
+                 QStringLiteral("\"%1\" is damaged (zip error %2)").arg(part).arg(n < 0 ? n : closed));
+        return bytes;
+    }
+
+  private:
+    QString m_fileName;
+    unzFile m_zip = nullptr;
+    QHash<QString, QString> m_names; // lower case -> as stored
+};
+
+void checkXml(const QXmlStreamReader& xml, const QString& fileName, const QString& part) {
+    if (xml.hasError())
+        fail(fileName, QStringLiteral("\"%1\" is not valid XML: %2").arg(part, xml.errorString()));
+}
+
+// The text of a string item (<si> or <is>): its <t> runs, without phonetic
+// guides (<rPh>), which are reading aids and not part of the value.
+QString readStringItem(QXmlStreamReader& xml) {
+    QString text;
+    const QString end = xml.name().toString();
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+QStringList readSharedStrings(XlsxPackage& package, const QString& fileName, const QString& part) {
+    QStringList strings;
+    if (part.isEmpty() || !package.has(part)) return strings;
+    QXmlStreamReader xml(package.read(part));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) strings.append(readStringItem(xml));
+    }
+    checkXml(xml, fileName, part);
+    return strings;
+}
+
+// Relationship targets of a part, by id, as part names of the package.
+QHash<QString, QString> readRelationships(XlsxPackage& package, const QString& fileName,
+                                          const QString& relsPart, const QString& baseFolder,
+                                          QHash<QString, QString>* byType = nullptr) {
+    QHash<QString, QString> targets;
+    if (!package.has(relsPart)) return targets;
+    QXmlStreamReader xml(package.read(relsPart));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship")) continue;
+        const auto attrs = xml.attributes();
+        QString target = attrs.value(QLatin1String("Target")).toString();
+        if (target.startsWith(QLatin1Char('/')))
+            target = target.mid(1);
+        else
+            target = baseFolder + target;
+        // Resolve "../" steps.
+        QStringList parts;
+        for (const QString& p : target.split(QLatin1Char('/'))) {
+            if (p == QLatin1String("..")) {
+                if (!parts.isEmpty()) parts.removeLast();
+            } else if (p != QLatin1String(".") && !p.isEmpty()) {
+                parts.append(p);
+            }
+        }
+        target = parts.join(QLatin1Char('/'));
+        targets.insert(attrs.value(QLatin1String("Id")).toString(), target);
+        if (byType) {
+            const QString type = attrs.value(QLatin1String("Type")).toString();
+            byType->insert(type.section(QLatin1Char('/'), -1), target);
+        }
+    }
+    checkXml(xml, fileName, relsPart);
+    return targets;
+}
+
+// Row index (0-based) of a reference such as "B12"; -1 when it has no digits.
+int rowOfReference(const QString& ref) {
+    int i = 0;
+    while (i < ref.size() && ref.at(i).isLetter())
+        ++i;
+    bool ok = false;
+    const int row = ref.mid(i).toInt(&ok);
+    return ok && row > 0 ? row - 1 : -1;
+}
+
+void readWorksheet(XlsxPackage& package, const QString& fileName, const QString& part,
+                   const QStringList& shared, WorkbookSheet& sheet) {
+    QXmlStreamReader xml(package.read(part));
+    int row = -1;
+    int col = -1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == QLatin1String("row")) {
+            // A row without its number follows the one before.
+            const int r = xml.attributes().value(QLatin1String("r")).toInt();
+            row = r > 0 ? r - 1 : row + 1;
+            col = -1;
+        } else if (xml.name() == QLatin1String("c")) {
+            const auto attrs = xml.attributes();
+            const QString ref = attrs.value(QLatin1String("r")).toString();
+            const int refCol = WorkbookReader::columnOfReference(ref);
+            col = refCol >= 0 ? refCol : col + 1;
+            const int refRow = rowOfReference(ref);
+            if (refRow >= 0) row = refRow;
+            if (row < 0) row = 0;
+            const QString type = attrs.value(QLatin1String("t")).toString();
+            QString raw;
+            bool hasValue = false;
+            QString inlineText;
+            bool hasInline = false;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
+                if (!xml.isStartElement()) continue;
+                if (xml.name() == QLatin1String("v")) {
+                    raw = xml.readElementText();
+                    hasValue = true;
+                } else if (xml.name() == QLatin1String("is")) {
+                    inlineText = readStringItem(xml);
+                    hasInline = true;
+                } else if (xml.name() == QLatin1String("f")) {
+                    xml.skipCurrentElement();
+                }
+            }
+            QVariant value;
+            if (type == QLatin1String("inlineStr")) {
+                if (hasInline) value = inlineText;
+            } else if (!hasValue) {
+                // A styled empty cell.
+            } else if (type == QLatin1String("s")) {
+                bool ok = false;
+                const int index = raw.trimmed().toInt(&ok);
+                if (!ok || index < 0 || index >= shared.size())
+                    fail(
+                        fileName,
+                        QStringLiteral("cell %1 names shared string %2, which does not exist").arg(ref, raw));
+                value = shared.at(index);
+            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                value = raw;
+            } else if (type == QLatin1String("b")) {
+                value = raw.trimmed() == QLatin1String("1");
+            } else {
+                bool ok = false;
+                const double d = raw.trimmed().toDouble(&ok);
+                value = ok ? numberValue(d) : QVariant(raw);
+            }
+            if (value.isValid()) putCell(sheet, row, col, value);
+        }
+    }
+    checkXml(xml, fileName, part);
+}
+
+bool startsWith(const QByteArray& head, const char* magic, int n) {
+    return head.size() >= n && std::memcmp(head.constData(), magic, size_t(n)) == 0;
+}
+
+} // namespace
+
+QVariant WorkbookSheet::cell(int row, int col) const {
+    if (row < 0 || row >= rows.size() || col < 0) return {};
+    const QVector<QVariant>& cells = rows.at(row);
+    return col < cells.size() ? cells.at(col) : QVariant();
+}
+
+QString WorkbookSheet::text(int row, int col) const {
+    const QVariant v = cell(row, col);
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return QString();
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return v.toString();
+    }
+}
+
+int WorkbookReader::columnOfReference(const QString& reference) {
+    int col = 0;
+    int letters = 0;
+    for (const QChar ch : reference) {
+        const char16_t c = ch.toUpper().unicode();
+        if (c < u'A' || c > u'Z') break;
+        col = col * 26 + (c - u'A' + 1);
+        ++letters;
+        if (letters > 3) return -1; // beyond Excel's XFD
+    }
+    return letters == 0 ? -1 : col - 1;
+}
+
+QVector<WorkbookSheet> WorkbookReader::read(const QString& fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile()) fail(fileName, QStringLiteral("the file does not exist"));
+    if (!file.open(QIODevice::ReadOnly)) fail(fileName, file.errorString());
+    const QByteArray head = file.read(8);
+    file.close();
+    if (startsWith(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return readXls(fileName);
+    if (startsWith(head, "PK\x03\x04", 4)) return readXlsx(fileName);
+    fail(fileName, QStringLiteral("the file is not an Excel workbook (.xls or .xlsx)"));
+}
+
+WorkbookSheet WorkbookReader::readFirstSheet(const QString& fileName) {
+    QVector<WorkbookSheet> sheets = read(fileName);
+    if (sheets.isEmpty()) fail(fileName, QStringLiteral("the workbook has no sheet"));
+    return sheets.takeFirst();
+}
+
+QVector<WorkbookSheet> WorkbookReader::readXls(const QString& fileName) {
+    FreeXlHandle xls(fileName);
+    unsigned int count = 0;
+    xls.check(freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &count));
+    QVector<WorkbookSheet> sheets;
+    for (unsigned short s = 0; s < count; ++s) {
+        WorkbookSheet sheet;
+        const char* name = nullptr;
+        xls.check(freexl_get_worksheet_name(xls.get(), s, &name));
+        sheet.name = QString::fromUtf8(name);
+        xls.check(freexl_select_active_worksheet(xls.get(), s));
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        xls.check(freexl_worksheet_dimensions(xls.get(), &rows, &cols));
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue value;
+                xls.check(freexl_get_cell_value(xls.get(), r, c, &value));
+                const QVariant v = freexlValue(value);
+                if (v.isValid()) putCell(sheet, int(r), int(c), v);
+            }
+        }
+        trimTrailingRows(sheet);
+        sheets.append(std::move(sheet));
+    }
+    return sheets;
+}
+
+QVector<WorkbookSheet> WorkbookReader::readXlsx(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile()) fail(fileName, QStringLiteral("the file does not exist"));
+    XlsxPackage package(fileName);
+    // The workbook part is named by the package's root relationships.
+    QHash<QString, QString> rootTypes;
+    readRelationships(package, fileName, QStringLiteral("_rels/.rels"), QString(), &rootTypes);
+    QString workbookPart = rootTypes.value(QStringLiteral("officeDocument"));
+    if (workbookPart.isEmpty()) workbookPart = QStringLiteral("xl/workbook.xml");
+    if (!package.has(workbookPart)) fail(fileName, QStringLiteral("the package holds no workbook"));
+    const QString folder = workbookPart.contains(QLatin1Char('/'))
+                               ? workbookPart.left(workbookPart.lastIndexOf(QLatin1Char('/')) + 1)
+                               : QString();
+    const QString relsPart =
+        folder + QStringLiteral("_rels/") + workbookPart.mid(folder.size()) + QStringLiteral(".rels");
+    QHash<QString, QString> types;
+    const QHash<QString, QString> targets = readRelationships(package, fileName, relsPart, folder, &types);
+    const QStringList shared =
+        readSharedStrings(package, fileName, types.value(QStringLiteral("sharedStrings")));
+
+    QVector<WorkbookSheet> sheets;
+    QStringList parts;
+    QXmlStreamReader xml(package.read(workbookPart));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("sheet")) continue;
+        WorkbookSheet sheet;
+        QString id;
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            if (a.name() == QLatin1String("name")) sheet.name = a.value().toString();
+            // The relationship id is "r:id" in the relationships namespace.
+            else if (a.name() == QLatin1String("id"))
+                id = a.value().toString();
+        }
+        const QString part = targets.value(id);
+        if (part.isEmpty()) fail(fileName, QStringLiteral("sheet \"%1\" has no part").arg(sheet.name));
+        sheets.append(sheet);
+        parts.append(part);
+    }
+    checkXml(xml, fileName, workbookPart);
+    // Read after the workbook part, whose reader must not interleave with another's.
+    for (int i = 0; i < sheets.size(); ++i) {
+        readWorksheet(package, fileName, parts.at(i), shared, sheets[i]);
+        trimTrailingRows(sheets[i]);
+    }
+    return sheets;
+}
