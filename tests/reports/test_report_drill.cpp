@@ -7,6 +7,7 @@
 // hand-over values empty afterwards in every case. Both engines, stand-in
 // detail report and document windows registered for the test.
 
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/reports/ReportDrill.h"
@@ -511,4 +512,28 @@ TEST_P(ReportDrillTest, AReportOpensByFormNameOnItsCallersCondition) {
               nullptr);
     EXPECT_EQ(messages, QStringList({QStringLiteral("【frmTstNoSuchReport】无法完成此项操作。")}));
     expectNoHandOver();
+}
+
+TEST_P(ReportDrillTest, PicturesOfADrilledDetailInBothLanguages) {
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        messages.clear();
+        TfrmRootReport* total = openReport(TotalReport());
+        setDates(total, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
+        doubleClickRow(total, "SupplierName", "ABC");
+        auto* detail = openWindow<TfrmRootReport>("frmTstDrillDetail");
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(listed(detail).size(), 2);
+        detail->resize(1000, 420);
+        QCoreApplication::processEvents();
+        SaveShot(detail, language == 0 ? "drilled-detail-zh" : "drilled-detail-en");
+        // The message of a number of no kind, in the operator's language.
+        detail->OpenOrderByNo(QStringLiteral("xd1"));
+        EXPECT_EQ(messages.value(0),
+                  language == 0 ? QStringLiteral("【单据编号: xd1】无法完成此项操作。")
+                                : QStringLiteral("【Bill No.: xd1】Can not complete this operation."));
+        EXPECT_TRUE(total->close());
+        QCoreApplication::processEvents();
+    }
 }
