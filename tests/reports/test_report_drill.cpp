@@ -24,6 +24,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -254,6 +256,7 @@ class ReportDrillTest : public DbTest {
         });
     }
     void TearDown() override {
+        SetMdiFormShower({});
         // Nothing asks any more: every window goes.
         answer = 6;
         for (QPointer<QWidget>& w : windows)
@@ -536,4 +539,52 @@ TEST_P(ReportDrillTest, PicturesOfADrilledDetailInBothLanguages) {
         EXPECT_TRUE(total->close());
         QCoreApplication::processEvents();
     }
+}
+
+// In the main window's MDI area, as the program shows them: the detail and the
+// document are sub-windows, replaced and closed the same way.
+TEST_P(ReportDrillTest, InTheMdiAreaTheTargetsAreSubWindowsReplacedTheSameWay) {
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    SetMdiFormShower([&area](QWidget* w) {
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+        sub->show();
+        w->show();
+    });
+    TfrmRootReport* total = openReport(TotalReport());
+    setDates(total, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
+    doubleClickRow(total, "SupplierName", "ABC");
+    QPointer<TfrmRootReport> first = qobject_cast<TfrmRootReport*>(FindOpenWindow("frmTstDrillDetail"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    EXPECT_EQ(listed(first).size(), 2);
+    doubleClickRow(total, "SupplierName", "XYZ");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first);
+    auto* detail = qobject_cast<TfrmRootReport*>(FindOpenWindow("frmTstDrillDetail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(listed(detail), QStringList({"PO20240310-0001", "xd20240311-0009"}));
+
+    detail->OpenOrderByNo(QStringLiteral("XD20240305-0001"));
+    QPointer<StandInDocument> document = dynamic_cast<StandInDocument*>(FindOpenWindow("frmSaleOrder"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->orderNo, "XD20240305-0001");
+    document->edited = true;
+    // The total closes: its detail closes its document first, which asks; No keeps all three.
+    EXPECT_FALSE(total->close());
+    EXPECT_EQ(messages, QStringList({QStringLiteral("数据没有保存，确实要退出吗？")}));
+    EXPECT_TRUE(document && IsOpenWindow(document));
+    EXPECT_TRUE(IsOpenWindow(detail));
+    EXPECT_TRUE(IsOpenWindow(total));
+    answer = 6;
+    EXPECT_TRUE(total->close());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(document);
+    EXPECT_EQ(FindOpenWindow("frmTstDrillDetail"), nullptr);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    SetMdiFormShower({});
 }
