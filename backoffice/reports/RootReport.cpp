@@ -1,5 +1,7 @@
 #include "backoffice/reports/RootReport.h"
 
+#include "backoffice/reports/ReportDrill.h"
+
 #include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Language.h"
@@ -15,6 +17,7 @@
 #include "core/ui/uSetColumns.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -696,11 +699,41 @@ void TfrmRootReport::PrintMenuClick(QAction* item) {
 }
 
 void TfrmRootReport::OpenDrillDown(int viewType) {
-    Q_UNUSED(viewType);
+    // The description says where a row leads; a window with other needs
+    // overrides this operation.
+    RunAction([&] {
+        if (viewType == 1)
+            DrillToDetailReport(*this);
+        else if (viewType == 2)
+            DrillToDocument(*this);
+    });
 }
 
 void TfrmRootReport::OpenOrderByNo(const QString& orderNo) {
-    Q_UNUSED(orderNo);
+    if (orderNo.isEmpty()) {
+        strOpenOrderNo.clear();
+        return;
+    }
+    const DocumentWindowDef* document = DocumentWindowForOrderNo(CurrentBillNoOptions(), orderNo);
+    if (!document) {
+        // No document kind is numbered so: said, and the number handed to nobody.
+        strOpenOrderNo.clear();
+        ShowInfo(QStringLiteral("【") + TranslateText(QStringLiteral("单据编号")) + QStringLiteral(": ") +
+                 orderNo + QStringLiteral("】") + TranslateText(QStringLiteral("无法完成此项操作。")));
+        return;
+    }
+    RunAction([&] { OpenDocumentWindow(document->formName, document->caption, orderNo, this); });
+}
+
+void TfrmRootReport::closeEvent(QCloseEvent* e) {
+    // The reports and documents opened from here close first, each through its
+    // own closing; one that keeps unsaved data keeps this window open too.
+    if (!CloseOwnedForms(this)) {
+        e->ignore();
+        if (!slstSumFields.isEmpty()) dbgReport->setFooterVisible(true);
+        return;
+    }
+    TfrmRootMDI::closeEvent(e);
 }
 
 // ---- colour and size --------------------------------------------------------------------------------

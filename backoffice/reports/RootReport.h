@@ -30,6 +30,7 @@
 class DataGrid;
 class DataSet;
 class QAction;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -43,10 +44,26 @@ enum class ReportQueryMode {
     Parameters, // the dates go to named parameters (":BeginDate"); the first opening shows no row
 };
 
+// One input of a detail report filled when a total opens it: with the text of
+// an input of the total, or with the value of a field of the total's current row.
+struct DrillInputFill {
+    QString targetInput; // the detail's input
+    QString sourceInput; // the total's input whose text it takes (by default the same name)
+    QString rowField;    // or the current row's field whose value it takes
+};
+
 // What a double click, "明  细" or "单据" opens from the current row.
+// A total (intViewFormType 1) opens the report targetForm on its own condition
+// and the row's keys; a detail (2) opens the document window targetForm, or,
+// with none named, the window the number's prefix names (rows of several kinds).
 struct ReportDrillDown {
     QString targetForm;    // the window opened (a detail report); empty: a document by its number
     QStringList keyFields; // the current row's fields that become the target's condition
+    // The target statement's expression for each key field ("a.OrderNo",
+    // "COALESCE(EmployeeName,'')"), from the code; missing: the field's own name.
+    QStringList keyExpressions;
+    bool copyDates = true;          // the total's date pair goes into the detail's date pair
+    QVector<DrillInputFill> inputs; // further inputs of the detail filled
     QString orderNoField = QStringLiteral("OrderNo"); // the document number of a detail row
 };
 
@@ -123,8 +140,12 @@ class TfrmRootReport : public TfrmRootMDI {
     virtual void RequeryAdvanced();
     virtual void ApplyDateRange(bool simplePanelVisible, const QString& explain, const QDateTime& begin,
                                 const QDateTime& end);
-    // The drill-downs: the base opens nothing.
+    // The drill-down of a double click, "明  细" and "单据": a total (1) opens
+    // its detail report on the current row, a detail (2) the row's document,
+    // as the description's drillDown says; other windows override it.
     virtual void OpenDrillDown(int viewType);
+    // Opens the document window a number's prefix names, owned by this window
+    // (rows of several document kinds); a number no kind has says so.
     virtual void OpenOrderByNo(const QString& orderNo);
 
     // The simple query ("查 询").
@@ -159,6 +180,7 @@ class TfrmRootReport : public TfrmRootMDI {
 
   protected:
     void FormShow() override;
+    void closeEvent(QCloseEvent* e) override;
     // Opens dtsReport on the statement with the condition in place of "%s"
     // (and, in the parameters mode, the panel's parameters); throws.
     void OpenReport(const Condition& where);

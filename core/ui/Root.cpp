@@ -707,6 +707,21 @@ void SetMdiFormShower(MdiFormShower shower) {
     mdiFormShower() = std::move(shower);
 }
 
+namespace {
+// The windows shown for an owner, kept by a child object of the owner.
+class OwnedForms : public QObject {
+  public:
+    explicit OwnedForms(QObject* owner) : QObject(owner) { setObjectName(QStringLiteral("tessOwnedForms")); }
+    QList<QPointer<QWidget>> forms;
+
+    static OwnedForms* of(QObject* owner, bool create) {
+        for (QObject* child : owner->children())
+            if (auto* list = dynamic_cast<OwnedForms*>(child)) return list;
+        return create ? new OwnedForms(owner) : nullptr;
+    }
+};
+} // namespace
+
 void ShowFormInMdi(QWidget* w, QWidget* owner) {
     if (!w) return;
     if (owner) {
@@ -714,8 +729,12 @@ void ShowFormInMdi(QWidget* w, QWidget* owner) {
         // decides how long it lives.
         w->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> guard(w);
+        OwnedForms* owned = OwnedForms::of(owner, true);
+        owned->forms.removeAll(QPointer<QWidget>());
+        owned->forms.append(guard);
         QObject::connect(owner, &QObject::destroyed, w, [guard] {
-            if (guard) guard->close();
+            // Unsaved data kept by the operator keeps its window.
+            if (guard && IsOpenWindow(guard) && !guard->close()) return;
             if (guard) delete guard.data();
         });
     }
@@ -725,6 +744,19 @@ void ShowFormInMdi(QWidget* w, QWidget* owner) {
     }
     if (!w->isWindow()) w->setParent(owner ? owner->window() : nullptr, w->windowFlags() | Qt::Window);
     w->show();
+}
+
+bool CloseOwnedForms(QWidget* owner) {
+    OwnedForms* owned = owner ? OwnedForms::of(owner, false) : nullptr;
+    if (!owned) return true;
+    const QList<QPointer<QWidget>> forms = owned->forms;
+    for (const QPointer<QWidget>& w : forms) {
+        if (!w || !IsOpenWindow(w)) continue;
+        if (!w->close()) return false;
+        if (w) delete w.data();
+    }
+    owned->forms.removeAll(QPointer<QWidget>());
+    return true;
 }
 
 void KillOwnProcess() {

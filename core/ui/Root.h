@@ -238,8 +238,13 @@ QWidget* FindOpenWindow(const QString& formName);
 using MdiFormShower = std::function<void(QWidget* w)>;
 void SetMdiFormShower(MdiFormShower shower);
 // Shows the window through the hook; it is freed with its owner (closed when
-// the owner goes), whatever the MDI area made its parent.
+// the owner goes), whatever the MDI area made its parent. A window whose
+// closing refuses then (it keeps unsaved data) stays open on its own.
 void ShowFormInMdi(QWidget* w, QWidget* owner);
+// Closes the windows shown for the owner that are still open, each through
+// its own closing, and frees them; false as soon as one refuses (it and the
+// ones after it stay open). An owner closes them before it closes itself.
+bool CloseOwnedForms(QWidget* owner);
 
 // Whether the SQL dictionary editor may open from a window of module
 // `fromModule`: only for a logged-in system administrator, never from the
