@@ -602,6 +602,41 @@ TEST_P(GoodsDataTest, PhotoRowsOnceABmpStoredAsJpegAndDeleted) {
     EXPECT_TRUE(GoodsPhoto(conn(), "1111000001", "C02").isEmpty());
 }
 
+TEST_P(GoodsDataTest, TheGoodsStatementsOpenWithTheirQueryFields) {
+    addGoods("1111000001", "Q1", "衬衫", "CG1", "SG1", 3);
+    addStore("1111000001", "001");
+    AddMissingPhotoRows(conn());
+    conn().exec(
+        "INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo, BarNo) VALUES('1111000001', 'Q', "
+        "'C01', 'S1', 1)");
+    const struct {
+        const char* dataNo;
+        const char* module;
+        int rows;
+    } statements[] = {{"SQLGoods", "frmGoodsInfo", 1},
+                      {"SqlSetBarCode", "frmSetBarCode", 1},
+                      {"SqlSetWarn", "frmSetWarn", 4},
+                      {"SQLGoodsPhoto", "frmGoodsPhoto", 2}};
+    for (const auto& st : statements) {
+        const QString sql = OpenModuleSQL(conn(), st.dataNo);
+        ASSERT_FALSE(sql.isEmpty()) << st.dataNo;
+        DataSet ds;
+        ds.open(conn(), sql, Condition::all());
+        EXPECT_EQ(ds.rowCount(), st.rows) << st.dataNo;
+        EXPECT_EQ(GetModuleKeyField(conn(), st.dataNo).isEmpty(), false) << st.dataNo;
+        // Every advanced-query field is a column the statement can filter by.
+        const QStringList fields =
+            column("SELECT FieldsName FROM XTFCondition WHERE ModuleNo=? ORDER BY SerialNo",
+                   {QString::fromLatin1(st.module)});
+        for (const QString& field : fields) {
+            DataSet filtered;
+            EXPECT_NO_THROW(filtered.open(conn(), sql, Condition(field + QStringLiteral(" IS NOT NULL"))))
+                << st.dataNo << " " << field.toStdString();
+        }
+        EXPECT_GT(fields.size(), 3) << st.module;
+    }
+}
+
 TESSALY_BOTH_ENGINES(GoodsDataTest);
 
 } // namespace
