@@ -233,7 +233,7 @@ void SaveGoods_Floor(benchmark::State& state, Engine engine) {
             "CGroupNo, SGroupNo, BarcodeType, StopFlag, NewFlag, DiscountFlag, StoreFlag, DownLogNo) "
             "VALUES(?,?,?,?,?,?,3,?,?,1,0,0,0,0,?)");
         QSqlQuery updGoods = c.prepare("UPDATE JBGoods SET GoodsName=?, DownLogNo=? WHERE GoodsNo=?");
-        QSqlQuery delBarcodes = c.prepare("DELETE FROM JBClothBarcode WHERE GoodsNo=? AND BarNo IS NULL");
+        QSqlQuery delBarcodes = c.prepare("DELETE FROM JBClothBarcode WHERE GoodsNo=? AND +BarNo IS NULL");
         QSqlQuery insBarcode =
             c.prepare("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo) VALUES(?,?,?,?)");
         QSqlQuery delBreaks = c.prepare("DELETE FROM JBGoodsDiscount WHERE GoodsNo=?");

@@ -202,7 +202,9 @@ int CreateClothBarcode(Connection& c, const QString& goodsNo, const QString& goo
     if (stem.isEmpty()) return 0;
     const QVector<ClothBarcode> rows = GoodsBarcodes(c, stem, csOptions, barcodeType, cGroupNo, sGroupNo);
     // Generated rows carry no BarNo; custom rows (BarNo set) are not the save's.
-    c.execReused(QStringLiteral("DELETE FROM JBClothBarcode WHERE GoodsNo=? AND BarNo IS NULL"), {goodsNo})
+    // "+BarNo": the rows are found by the goods' index; SQLite would take the
+    // unique BarNo index for "IS NULL" and walk every generated row of the table.
+    c.execReused(QStringLiteral("DELETE FROM JBClothBarcode WHERE GoodsNo=? AND +BarNo IS NULL"), {goodsNo})
         .finish();
     for (const ClothBarcode& r : rows)
         c.execReused(QStringLiteral(
