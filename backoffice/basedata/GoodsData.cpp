@@ -163,6 +163,18 @@ void replaceComponents(Connection& c, const QString& goodsNo, const QVector<Good
     }
 }
 
+// The next change number of the goods (DownLogNo), under the goods table's
+// lock as NextChangeNo takes it: the largest plus one, read by the engine's
+// MAX on the number column's index.
+qint64 nextGoodsChangeNo(Connection& c) {
+    return TakeUnderLock(c, kGoods, [&]() -> qint64 {
+        QSqlQuery& q = c.queryReused(QStringLiteral("SELECT MAX(DownLogNo) FROM JBGoods"), {});
+        const qint64 largest = q.next() && !q.value(0).isNull() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        return largest + 1;
+    });
+}
+
 } // namespace
 
 // ---- barcodes -------------------------------------------------------------------------------------
@@ -399,7 +411,7 @@ QString WriteGoods(Connection& c, DataSet& record, const GoodsDetails& details,
     if (!record.isActive() || record.currentRow() < 0) throw DbError(QStringLiteral("no goods row to save"));
     // The change number first: it takes the goods table's lock, which the key,
     // the code and every check below then hold.
-    const qint64 changeNo = NextChangeNo(c, kGoods, QStringLiteral("DownLogNo"));
+    const qint64 changeNo = nextGoodsChangeNo(c);
     setField(record, QStringLiteral("DownLogNo"), changeNo);
     QString key;
     if (adding) {
