@@ -92,7 +92,16 @@ QString saveOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QStrin
         c.execReused(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(kind.detailTable, kind.keyField), {key})
             .finish();
     } else {
-        key = NextSerialNo(c, kind.table, kind.keyField, kGoodsKeyWidth);
+        // A new own group takes the goods' key when no group has it (one look
+        // by the key), else the next serial of the group table.
+        bool free = false;
+        if (!goodsNo.isEmpty()) {
+            QSqlQuery& q = c.queryReused(
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(kind.table, kind.keyField), {goodsNo});
+            free = !q.next();
+            q.finish();
+        }
+        key = free ? goodsNo : NextSerialNo(c, kind.table, kind.keyField, kGoodsKeyWidth);
         c.execReused(QStringLiteral("INSERT INTO %1(%2, %3) VALUES(?, ?)")
                          .arg(kind.table, kind.keyField, kind.nameField),
                      {key, goodsCode})

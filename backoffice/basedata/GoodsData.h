@@ -92,7 +92,8 @@ GoodsGroups BuildGoodsGroups(Connection& c, const QString& goodsNo, const QStrin
                              const QStringList& colours, const QStringList& sizes);
 // The goods' own colour group (size group) with exactly these members: the
 // current group when it is named after the code and no other goods uses it,
-// else a new group named after the code. Returns its key.
+// else a new group named after the code, keyed like the goods when no group
+// has that key yet (else by the group table's next serial). Returns its key.
 QString SaveGoodsColorGroup(Connection& c, const QStringList& colours, const QString& goodsCode,
                             const QString& currentGroupNo, const QString& goodsNo);
 QString SaveGoodsSizeGroup(Connection& c, const QStringList& sizes, const QString& goodsCode,
