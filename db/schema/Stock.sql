@@ -75,6 +75,9 @@ CREATE INDEX IX_JBGoods_BarCode ON JBGoods(BarCode);
 CREATE INDEX IX_JBGoods_Type ON JBGoods(GoodsTypeNo);
 CREATE INDEX IX_JBGoods_Brand ON JBGoods(BrandNo);
 CREATE INDEX IX_JBGoods_DownLogNo ON JBGoods(DownLogNo);
+-- Whether a colour or size group is used by goods (the group delete, a goods item's own group).
+CREATE INDEX IX_JBGoods_CGroupNo ON JBGoods(CGroupNo);
+CREATE INDEX IX_JBGoods_SGroupNo ON JBGoods(SGroupNo);
 
 CREATE TABLE CKCurrStore (
     GoodsNo   VARCHAR(20) NOT NULL REFERENCES JBGoods(GoodsNo),

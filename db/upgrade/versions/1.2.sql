@@ -56,6 +56,10 @@ CREATE TABLE JBWarnQty (
 );
 CREATE INDEX IX_JBWarnQty_StoreNo ON JBWarnQty(StoreNo);
 
+-- Whether a colour or size group is used by goods.
+CREATE INDEX IX_JBGoods_CGroupNo ON JBGoods(CGroupNo);
+CREATE INDEX IX_JBGoods_SGroupNo ON JBGoods(SGroupNo);
+
 -- ProceViewSQL
 CREATE VIEW V_JXCAllOrder AS
 SELECT CAST(NULL AS VARCHAR(30)) AS OrderNo, CAST(NULL AS VARCHAR(40)) AS OrderType,
