@@ -489,9 +489,12 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget* owner) : TfrmPagedEdit(owner, QStringLiter
             auto* box = new TsuiDBCheckBox(QString::fromUtf8(f.caption), pnlBottom);
             box->setObjectName(QString::fromLatin1(f.name));
             box->setDataField(dtsBaseInfo, QString::fromLatin1(f.field));
+            // Never narrower than their captions: the dialog widens instead.
+            box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             bottom->insertWidget(at++, box);
         }
         bottom->insertSpacing(at, 12);
+        suichkContinue->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
     connect(cmbCSOptions, &QComboBox::activated, this, [this](int) { applyOption(); });
@@ -570,6 +573,16 @@ void TfrmGoodsEdit::IniForm() {
     SetEditControlsEnabled();
     pgcPages->setCurrentIndex(Basic);
     suidbCode->setFocus();
+    // The captions in the operator's language may need more room than the last showing had.
+    if (layout()) layout()->activate();
+    // The dialog keeps the size it first opened with; it only grows to show every caption whole.
+    const QSize wanted = size().expandedTo(minimumSizeHint());
+    if (wanted != size()) {
+        if (minimumSize() == maximumSize())
+            setFixedSize(wanted);
+        else
+            resize(wanted);
+    }
 }
 
 void TfrmGoodsEdit::applyPriceMasks() {

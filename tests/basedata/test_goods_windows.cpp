@@ -19,6 +19,7 @@
 #include "core/ui/PickerField.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QLineEdit>
@@ -250,6 +251,11 @@ TEST_P(GoodsWindowTest, TheEditorAndListLookRightInBothLanguages) {
             editor,
             [&] {
                 // Every caption in view has the room its text needs.
+                for (QCheckBox* b : editor->findChildren<QCheckBox*>()) {
+                    if (b->isVisible()) {
+                        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+                    }
+                }
                 for (QLabel* l : editor->findChildren<QLabel*>()) {
                     if (l->isVisible()) {
                         EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
