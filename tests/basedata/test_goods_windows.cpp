@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -268,4 +269,70 @@ TEST_P(GoodsWindowTest, TheEditorAndListLookRightInBothLanguages) {
             [&] { list->bEdit->trigger(); });
     }
     intLanguage = 0;
+}
+
+// Without colour/size group management the goods' colours and sizes are
+// chosen on their own page and saved as groups of the goods, with one
+// colour-size barcode per variant; the page shows them again on the next edit.
+TEST_P(GoodsWindowTest, WithoutGroupManagementTheChosenColoursAndSizesBecomeTheGoodsOwnGroups) {
+    blnBirthAlarm = true;
+    conn().exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('111100000011','01','红')");
+    conn().exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('111100000012','02','蓝')");
+    conn().exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('111100000021','S','小')");
+    conn().exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('111100000022','M','中')");
+    std::unique_ptr<TfrmRootBaseInfo> list = openList("frmGoodsInfo");
+    ASSERT_TRUE(list);
+    auto* editor = qobject_cast<TfrmGoodsEdit*>(list->frmSRootSet.data());
+    ASSERT_TRUE(editor);
+    auto choose = [](TGoodsPickList* pick, const QString& code) {
+        for (int i = 0; i < pick->lstSource->count(); ++i)
+            if (pick->lstSource->item(i)->text().startsWith(code + "  ")) {
+                pick->lstSource->setCurrentRow(i);
+                QTest::mouseClick(pick->btIn, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    };
+    auto chosen = [](TGoodsPickList* pick) {
+        QStringList out;
+        for (int i = 0; i < pick->lstChosen->count(); ++i)
+            out << pick->lstChosen->item(i)->text();
+        return out;
+    };
+    messages.clear();
+    whileModal(
+        editor,
+        [&] {
+            EXPECT_TRUE(editor->pgcPages->isTabVisible(1));
+            EXPECT_FALSE(editor->cmbCSOptions->isVisible());
+            retype(editor->suidbCode, "B1");
+            retype(editor->suidbName, QStringLiteral("裙"));
+            editor->pgcPages->setCurrentWidget(editor->tsColorSize);
+            EXPECT_TRUE(choose(editor->pickColors, "01"));
+            EXPECT_TRUE(choose(editor->pickSizes, "S"));
+            EXPECT_TRUE(choose(editor->pickSizes, "M"));
+            SaveShot(editor, QStringLiteral("frmGoodsEdit-colorsize"));
+            QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+        },
+        [&] { list->bAdd->trigger(); });
+    EXPECT_EQ(messages, QStringList({QStringLiteral("保存成功！")}));
+    const QString key = list->CurrentKey();
+    EXPECT_EQ(conn().scalar("SELECT CSOptions FROM JBGoods WHERE GoodsNo=?", {key}).toInt(), 3);
+    EXPECT_EQ(
+        rows("SELECT c.CGroupName FROM JBGoods g JOIN JBCGroup c ON c.CGroupNo=g.CGroupNo WHERE g.GoodsNo=?",
+             {key}),
+        QStringList({"B1"}));
+    EXPECT_EQ(rows("SELECT BarCode FROM JBClothBarcode WHERE GoodsNo=? ORDER BY BarCode", {key}),
+              QStringList({"B101M", "B101S"}));
+    // The next edit shows the goods' colours and sizes as chosen; nothing changed, nothing asked.
+    messages.clear();
+    whileModal(
+        editor,
+        [&] {
+            EXPECT_EQ(chosen(editor->pickColors), QStringList({QStringLiteral("01  红")}));
+            EXPECT_EQ(chosen(editor->pickSizes).size(), 2);
+            editor->close();
+        },
+        [&] { list->bEdit->trigger(); });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
