@@ -336,3 +336,45 @@ TEST_P(GoodsWindowTest, WithoutGroupManagementTheChosenColoursAndSizesBecomeTheG
         [&] { list->bEdit->trigger(); });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
+
+// Components come from the multi-goods selector; one chosen twice stays once
+// with "已存在。"; the save replaces the goods' component rows with the grid's.
+TEST_P(GoodsWindowTest, ComponentsChosenInTheSelectorAreSavedOnceEach) {
+    addGoods("111100000001", "SET1", "套装", "111100000001");
+    addGoods("111100000002", "P1", "上装", "111100000001");
+    addGoods("111100000003", "P2", "下装", "111100000001");
+    conn().exec("UPDATE JBGoods SET CombineFlag=1");
+    std::unique_ptr<TfrmRootBaseInfo> list = openList("frmGoodsInfo");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->dtsBaseData->locate("GoodsCode", "SET1"));
+    auto* editor = qobject_cast<TfrmGoodsEdit*>(list->frmSRootSet.data());
+    ASSERT_TRUE(editor);
+    auto pick = [&](const QString& code) {
+        inNextModal([code](QWidget* w) {
+            auto* selector = qobject_cast<TfrmSelectGoods*>(w);
+            ASSERT_TRUE(selector);
+            ASSERT_TRUE(selector->dtsSelect->locate("GoodsCode", code));
+            selector->SelectCurrentRow();
+            QTest::mouseClick(selector->suibtSelect, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->btAddCombine, Qt::LeftButton);
+    };
+    messages.clear();
+    whileModal(
+        editor,
+        [&] {
+            EXPECT_TRUE(editor->pgcPages->isTabVisible(3));
+            editor->pgcPages->setCurrentWidget(editor->tsCombine);
+            pick("P1");
+            pick("P2");
+            pick("P1");
+            EXPECT_EQ(editor->sectCombine->rows()->rowCount(), 2);
+            QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+        },
+        [&] { list->bEdit->trigger(); });
+    EXPECT_EQ(messages,
+              QStringList({QStringLiteral("商品名称【上装】已存在。"), QStringLiteral("保存成功！")}));
+    EXPECT_EQ(rows("SELECT CGoodsNo, CAST(Quantity AS INTEGER) FROM JBGoodsCombine WHERE "
+                   "GoodsNo='111100000001' ORDER BY CGoodsNo"),
+              QStringList({"111100000002|1", "111100000003|1"}));
+}
