@@ -378,3 +378,26 @@ TEST_P(GoodsWindowTest, ComponentsChosenInTheSelectorAreSavedOnceEach) {
                    "GoodsNo='111100000001' ORDER BY CGoodsNo"),
               QStringList({"111100000002|1", "111100000003|1"}));
 }
+
+// The multi-goods selector adds a goods item through the goods editor and shows it.
+TEST_P(GoodsWindowTest, TheMultiGoodsSelectorAddsThroughTheGoodsEditor) {
+    addGoods("111100000001", "G01", "外套", "111100000001");
+    TfrmSelectGoods selector;
+    selector.show();
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<TfrmGoodsEdit*>(selector.frmSRootSet.data());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(selector.suibtAdd->isEnabled());
+    messages.clear();
+    whileModal(
+        editor,
+        [&] {
+            retype(editor->suidbCode, "G02");
+            retype(editor->suidbName, QStringLiteral("夹克"));
+            QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+        },
+        [&] { QTest::mouseClick(selector.suibtAdd, Qt::LeftButton); });
+    EXPECT_EQ(messages, QStringList({QStringLiteral("保存成功！")}));
+    EXPECT_EQ(selector.dtsSelect->text("GoodsCode"), "G02");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClothBarcode WHERE BarCode='G02'").toInt(), 1);
+}
