@@ -335,6 +335,25 @@ TEST_P(GoodsWindowTest, WithoutGroupManagementTheChosenColoursAndSizesBecomeTheG
         },
         [&] { list->bEdit->trigger(); });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    // A colour and a size the goods' stock uses stay with it; "<<" moves back only the others.
+    conn().exec(
+        "INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('111100000031','01','总仓',0)");
+    conn().exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
+                "VALUES(?, '111100000031', '111100000011', '111100000021', 5)",
+                {key});
+    whileModal(
+        editor,
+        [&] {
+            QTest::mouseClick(editor->pickColors->btAllBack, Qt::LeftButton);
+            QTest::mouseClick(editor->pickSizes->btAllBack, Qt::LeftButton);
+            EXPECT_EQ(chosen(editor->pickColors), QStringList({QStringLiteral("01  红")}));
+            EXPECT_EQ(chosen(editor->pickSizes), QStringList({QStringLiteral("S  小")}));
+            QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+        },
+        [&] { list->bEdit->trigger(); });
+    EXPECT_EQ(rows("SELECT BarCode FROM JBClothBarcode WHERE GoodsNo=? ORDER BY BarCode", {key}),
+              QStringList({"B101S"}));
+    EXPECT_EQ(conn().scalar("SELECT CSOptions FROM JBGoods WHERE GoodsNo=?", {key}).toInt(), 3);
 }
 
 // Components come from the multi-goods selector; one chosen twice stays once
