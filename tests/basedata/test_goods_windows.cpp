@@ -420,3 +420,43 @@ TEST_P(GoodsWindowTest, TheMultiGoodsSelectorAddsThroughTheGoodsEditor) {
     EXPECT_EQ(selector.dtsSelect->text("GoodsCode"), "G02");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClothBarcode WHERE BarCode='G02'").toInt(), 1);
 }
+
+// A code the database refuses fails the save with nothing written and the
+// record kept for another try; "保留数据继续录入" then starts the next goods
+// item with everything but the code, barcode and cost price.
+TEST_P(GoodsWindowTest, AFailedSaveKeepsTheRecordAndContinuingKeepsAllButCodeBarcodeAndCost) {
+    addGoods("111100000001", "G01", "外套", "111100000001");
+    std::unique_ptr<TfrmRootBaseInfo> list = openList("frmGoodsInfo");
+    ASSERT_TRUE(list);
+    auto* editor = qobject_cast<TfrmGoodsEdit*>(list->frmSRootSet.data());
+    ASSERT_TRUE(editor);
+    messages.clear();
+    whileModal(
+        editor,
+        [&] {
+            retype(editor->suidbCode, "G01");
+            retype(editor->suidbName, QStringLiteral("夹克"));
+            retype(editor->suidbBarCode, "BC9");
+            retype(edit(editor, "suidbSRefPrice"), "88");
+            QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+            EXPECT_EQ(messages, QStringList({QStringLiteral("保存失败！")}));
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 1);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClothBarcode").toInt(), 0);
+            retype(editor->suidbCode, "G02");
+            editor->suichkContinue->setChecked(true);
+            QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->suidbCode->text(), "");
+            EXPECT_EQ(editor->suidbBarCode->text(), "");
+            EXPECT_EQ(editor->suidbName->text(), QStringLiteral("夹克"));
+            EXPECT_EQ(edit(editor, "suidbSRefPrice")->text().toDouble(), 88);
+            EXPECT_EQ(edit(editor, "suidbCostPrice")->text().toDouble(), 0);
+            editor->suichkContinue->setChecked(false);
+        },
+        [&] { list->bAdd->trigger(); });
+    EXPECT_EQ(messages.value(1), QStringLiteral("保存成功！"));
+    EXPECT_EQ(rows("SELECT c.BarCode FROM JBClothBarcode c JOIN JBGoods g ON g.GoodsNo=c.GoodsNo WHERE "
+                   "g.GoodsCode='G02'"),
+              QStringList({"BC9"}));
+}
