@@ -536,6 +536,11 @@ void TfrmGoodsEdit::IniForm() {
         RememberPresets();
     }
     pkGoodsType->refreshFromData();
+    // The sale price levels are discount levels while the account prices by client-level discount.
+    const QString sale = intSalePriceType == 4 ? QStringLiteral("折扣级别") : QStringLiteral("销价级别");
+    for (int i = 1; i <= 4; ++i)
+        if (QLabel* l = Caption(QStringLiteral("SPriceLevel%1").arg(i)))
+            l->setText(TranslateText(sale + QString::number(i)));
 
     // Group management off: the goods' own colours and sizes on their page;
     // on: the option and the shared groups.
@@ -860,21 +865,15 @@ void TfrmGoodsInfo::bDeleteOrderExecute() {
     }
     if (!AskYesNo(QStringLiteral("确实要删除该资料吗？"))) return;
     const int row = dtsBaseData->currentRow();
-    GoodsDeleteResult result = GoodsDeleteResult::NotFound;
     try {
-        result = DeleteGoods(ListConnection(), key, windowTitle());
+        const GoodsDeleteResult result = DeleteGoods(ListConnection(), key);
+        if (result == GoodsDeleteResult::SystemDefault)
+            ShowError(GoodsDeleteText(result));
+        else if (result != GoodsDeleteResult::Deleted)
+            ShowInfo(GoodsDeleteText(result));
     } catch (const DbError& e) {
+        // Nothing was removed: the delete rolled back whole.
         ReportActionError(e, QStringLiteral("该记录可能已经发生业务关系！不能删除。"));
-    }
-    switch (result) {
-    case GoodsDeleteResult::Deleted:
-        break;
-    case GoodsDeleteResult::SystemDefault:
-        ShowError(GoodsDeleteText(result));
-        break;
-    default:
-        ShowInfo(GoodsDeleteText(result));
-        break;
     }
     RefreshList();
     // Back to the place of the deleted row, or the last row.
