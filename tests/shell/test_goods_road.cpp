@@ -20,7 +20,9 @@
 #include "core/ui/uMessageBoxDialog.h"
 #include "db/AccountDatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,6 +133,12 @@ TEST_P(GoodsRoadTest, TheGoodsListOpensFromTheMenuAndAGoodsItemIsAdded) {
             if (!added) {
                 added = true;
                 SaveShot(list, QStringLiteral("road_frmGoodsInfo_%1").arg(language));
+                // The report button copies the main menu's goods reports, in order.
+                QStringList reports;
+                for (QAction* a : list->suipopReport->actions())
+                    reports << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+                EXPECT_EQ(reports, QStringList({"N175", "N176", "-", "N187", "N188", "N221", "-", "N255",
+                                                "N256", "-", "NReportStopXS", "NReportNewSale"}));
                 Later(list, [list] { list->suitbAdd->click(); });
                 return false;
             }
