@@ -5,6 +5,7 @@
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/basedata/EmployeeWindows.h"
 #include "backoffice/basedata/GoodsSelectors.h"
+#include "backoffice/basedata/GoodsWindows.h"
 #include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/basedata/QueryLookupPickers.h"
 #include "backoffice/basedata/RetailRecords.h"
@@ -72,6 +73,8 @@ const WindowList& BaseDataWindows() {
         {"frmClientInfo", [](QWidget* owner) -> QWidget* { return new TfrmClientInfo(owner); }},
         {"frmClientLevelInfo", [](QWidget* owner) -> QWidget* { return new TfrmClientLevelInfo(owner); }},
         {"frmSupplierInfo", [](QWidget* owner) -> QWidget* { return new TfrmSupplierInfo(owner); }},
+        // Goods.
+        {"frmGoodsInfo", [](QWidget* owner) -> QWidget* { return new TfrmGoodsInfo(owner); }},
     };
     return windows;
 }

@@ -1,5 +1,7 @@
 #include "backoffice/basedata/GoodsSelectors.h"
 
+#include "backoffice/basedata/GoodsWindows.h"
+
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
@@ -82,12 +84,9 @@ TfrmSelectGoodsOne::TfrmSelectGoodsOne(QWidget* owner)
 TfrmSelectGoods::TfrmSelectGoods(QWidget* owner)
     : GoodsSelectorBase(owner, QStringLiteral("frmSelectGoods")), m_owner(owner) {
     strRightModuleNo = QStringLiteral("frmGoodsInfo");
-    // Adding and editing go through the goods editor; until a selector has
-    // one, both stay off.
-    bAdd->setEnabled(false);
-    bEdit->setEnabled(false);
-    suibtAdd->setEnabled(false);
-    suibtEdit->setEnabled(false);
+    // Adding and editing go through the goods editor, under the goods list's rights.
+    strMTableName = QStringLiteral("JBGoods");
+    frmSRootSet = new TfrmGoodsEdit(this);
 
     QTableView* view = dbgSelect->view();
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);

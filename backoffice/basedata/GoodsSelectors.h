@@ -50,7 +50,8 @@ class TfrmSelectGoodsOne : public GoodsSelectorBase {
     explicit TfrmSelectGoodsOne(QWidget* owner = nullptr);
 };
 
-// Picks several goods items: the grid takes several rows (Ctrl and Shift with
+// Picks several goods items (its record editor, the goods editor, adds and
+// edits goods): the grid takes several rows (Ctrl and Shift with
 // the mouse or the arrows). "选择", a double click or Enter hands the selected
 // rows to the owner, in the order they were selected (Enter first adds the
 // current row), then closes. With no row selected nothing is handed over.

@@ -133,7 +133,7 @@ TsuiDBEdit::TsuiDBEdit(QWidget* parent)
                              this, [this] { refreshFromData(); },
                              [this](const QString& m) { emit editFailed(m); }) {
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (writesWhileTyping()) m_link.write(text.isEmpty() ? QVariant() : QVariant(text));
+        if (writesWhileTyping() && !m_masked) m_link.write(text.isEmpty() ? QVariant() : QVariant(text));
     });
     connect(this, &QLineEdit::editingFinished, this, [this] { commitEdit(); });
     applyReadOnly();
@@ -141,6 +141,7 @@ TsuiDBEdit::TsuiDBEdit(QWidget* parent)
 
 // A number shows its declared places ("12.50"), as the operator typed it in.
 QString TsuiDBEdit::shownText() const {
+    if (m_masked) return QStringLiteral("******");
     if (!m_link.active() || m_link.dataSet()->currentRow() < 0) return QString();
     const FieldDef f = m_link.field();
     if (f.type == FieldType::Decimal && f.scale >= 0 && !m_link.dataSet()->isNull(dataField()))
@@ -153,7 +154,7 @@ bool TsuiDBEdit::writesWhileTyping() const {
 }
 
 void TsuiDBEdit::commitEdit() {
-    if (writesWhileTyping() || isReadOnly() || !m_link.active()) return;
+    if (m_masked || writesWhileTyping() || isReadOnly() || !m_link.active()) return;
     if (text() == shownText()) return;
     m_link.write(text().trimmed().isEmpty() ? QVariant() : QVariant(text().trimmed()));
 }
@@ -165,7 +166,7 @@ void TsuiDBEdit::setDataField(DataSet* dataSet, const QString& fieldName) {
 void TsuiDBEdit::refreshFromData() {
     const FieldDef f = m_link.field();
     // Setting the length lays the text out again even when it is the same.
-    const int maxLen = f.type == FieldType::Text && f.size > 0 ? f.size : 32767;
+    const int maxLen = f.type == FieldType::Text && f.size > 0 && !m_masked ? f.size : 32767;
     if (maxLength() != maxLen) setMaxLength(maxLen);
     const QString shown = shownText();
     if (text() != shown) setText(shown);
@@ -177,8 +178,14 @@ void TsuiDBEdit::setDataReadOnly(bool readOnly) {
     applyReadOnly();
 }
 
+void TsuiDBEdit::setMasked(bool masked) {
+    if (m_masked == masked) return;
+    m_masked = masked;
+    refreshFromData();
+}
+
 void TsuiDBEdit::applyReadOnly() {
-    setReadOnly(m_ownReadOnly || m_link.fieldReadOnly());
+    setReadOnly(m_masked || m_ownReadOnly || m_link.fieldReadOnly());
 }
 
 // ---- combo --------------------------------------------------------------------------------------

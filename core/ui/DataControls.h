@@ -99,6 +99,11 @@ class TsuiDBEdit : public QLineEdit, public DataAwareControl {
     void setDataReadOnly(bool readOnly) override;
     bool isDataReadOnly() const override { return isReadOnly(); }
     void commitEdit() override;
+    // Masked: the field's value is hidden (a price the operator may not
+    // see). The edit shows "******", stays read-only whatever the editor's
+    // mode, and never writes its field.
+    void setMasked(bool masked);
+    bool isMasked() const { return m_masked; }
   signals:
     void editFailed(const QString& message);
 
@@ -108,6 +113,7 @@ class TsuiDBEdit : public QLineEdit, public DataAwareControl {
     QString shownText() const;
     DataFieldLink m_link;
     bool m_ownReadOnly = false;
+    bool m_masked = false;
 };
 
 // A combo box over a field. Items added with a key (addKeyItem) write their

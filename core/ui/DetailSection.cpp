@@ -3,10 +3,20 @@
 #include "core/SqlHelpers.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+
+namespace {
+// A written field's value as text: a number column holds a Decimal, which
+// QVariant cannot turn into text by itself.
+QString keyText(const QVariant& v) {
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    return v.toString();
+}
+} // namespace
 
 TDetailSection::TDetailSection(QWidget* parent) : QWidget(parent) {
     m_rows = new DataSet(this);
@@ -42,7 +52,7 @@ QStringList TDetailSection::keys() const {
     const int f = m_rows->fieldIndex(m_def.writeFields.first());
     if (f < 0) return out;
     for (int r = 0; r < m_rows->rowCount(); ++r)
-        out << m_rows->valueAt(r, f).toString();
+        out << keyText(m_rows->valueAt(r, f));
     return out;
 }
 
@@ -50,7 +60,7 @@ bool TDetailSection::appendRow(const QVariantMap& values) {
     if (!m_editable || !m_rows->isActive() || m_def.writeFields.isEmpty()) return false;
     const QString first = m_def.writeFields.first();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        if (it.key().compare(first, Qt::CaseInsensitive) == 0 && keys().contains(it.value().toString()))
+        if (it.key().compare(first, Qt::CaseInsensitive) == 0 && keys().contains(keyText(it.value())))
             return false; // shown already
     m_rows->append();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
@@ -92,7 +102,7 @@ void TDetailSection::write(Connection& c, const QString& masterKey) {
     QSet<QString> written;
     for (int r = 0; m_rows->isActive() && r < m_rows->rowCount(); ++r) {
         const QVariant first = m_rows->valueAt(r, fields.first());
-        const QString key = first.toString().trimmed();
+        const QString key = keyText(first).trimmed();
         if (first.isNull() || key.isEmpty() || written.contains(key)) continue;
         written.insert(key);
         insert.bindValue(0, masterKey);

@@ -186,11 +186,11 @@ TEST_P(GoodsSelectorTest, PricesAreMaskedForOperatorsWithoutTheRights) {
             s->siobtQuery->click();
             EXPECT_EQ(g->cellText(0, g->columnOfField("CostPrice")), c.cost);
             // The single selector offers no adding or editing; the multiple one
-            // not until it has a goods editor.
+            // adds and edits through the goods editor.
             EXPECT_EQ(s->suibtAdd->isVisible(), multi);
             EXPECT_EQ(s->suibtEdit->isVisible(), multi);
-            EXPECT_FALSE(s->suibtAdd->isEnabled());
-            EXPECT_FALSE(s->suibtEdit->isEnabled());
+            EXPECT_EQ(s->suibtAdd->isEnabled(), multi);
+            EXPECT_EQ(s->suibtEdit->isEnabled(), multi);
         }
     }
 }

@@ -167,6 +167,47 @@ TEST(DataControlsTest, ReadOnlyFieldsAndReadOnlyControlsChangeNothing) {
     EXPECT_FALSE(ds->isModified());
 }
 
+TEST(DataControlsTest, AMaskedEditHidesItsValueAndNeverWritesIt) {
+    // A number and a text field, masked before and after binding; the
+    // editor's mode switching the edit on again keeps it read-only.
+    const struct {
+        const char* field;
+        bool maskFirst;
+    } cases[] = {{"Amount", true}, {"Amount", false}, {"Name", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto ds = people();
+        TsuiDBEdit edit;
+        if (c.maskFirst) edit.setMasked(true);
+        edit.setDataField(ds.get(), QString::fromLatin1(c.field));
+        if (!c.maskFirst) edit.setMasked(true);
+        edit.setDataReadOnly(false);
+        EXPECT_TRUE(edit.isMasked());
+        EXPECT_EQ(edit.text(), "******");
+        EXPECT_TRUE(edit.isReadOnly());
+        EXPECT_TRUE(edit.isDataReadOnly());
+        ds->next(); // another row: still masked
+        EXPECT_EQ(edit.text(), "******");
+
+        // Typing, a programmatic text and a commit change nothing.
+        QTest::keyClicks(&edit, "99");
+        edit.setText(QStringLiteral("7"));
+        edit.commitEdit();
+        emit edit.editingFinished();
+        EXPECT_EQ(ds->state(), DataSetState::Browse);
+        EXPECT_FALSE(ds->isModified());
+        EXPECT_EQ(ds->text("Amount"), "3.00");
+        EXPECT_EQ(ds->text("Name"), QStringLiteral("李四"));
+
+        // A row changed by someone else still shows the mask, and unmasking shows the value.
+        ds->setValue(QString::fromLatin1(c.field), QStringLiteral("8"));
+        EXPECT_EQ(edit.text(), "******");
+        edit.setMasked(false);
+        EXPECT_NE(edit.text(), "******");
+        EXPECT_FALSE(edit.isReadOnly());
+    }
+}
+
 TEST(DataControlsTest, ALookupComboShowsTheListAndWritesItsKey) {
     auto ds = people();
     DataSet kinds;
