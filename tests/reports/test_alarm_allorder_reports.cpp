@@ -20,12 +20,15 @@
 #include "core/db/Decimal.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/Root.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -222,6 +225,38 @@ TEST_P(AlarmAllOrderReportsTest, AllDocumentsOfTheMonthByKindAndApprovalState) {
     query();
     EXPECT_EQ(column("OrderNo"), QStringList({"DB0000", "PO0000", "XS0001"}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_P(AlarmAllOrderReportsTest, ADoubleClickOnAnUnapprovedDocumentOpensItsWindowOnItsNumber) {
+    documents();
+    // The documents' windows come later; a stand-in takes the number handed over.
+    QStringList opened;
+    QPointer<QWidget> document;
+    SetFormFactory([&](const QString& formName, QWidget* owner) -> QWidget* {
+        opened << formName + QLatin1Char(':') + strOpenOrderNo;
+        strOpenOrderNo.clear();
+        auto* w = new TfrmRootMDI(owner, formName);
+        document = w;
+        return w;
+    });
+    open("frmQryAllOrderMsg");
+    choose("cmbCheckStatus", "0");
+    query();
+    ASSERT_EQ(column("OrderNo"), QStringList({"XS0001"}));
+    QWidget* cells = report->dbgReport->view()->viewport();
+    const QRect first =
+        report->dbgReport->view()->visualRect(report->dbgReport->view()->model()->index(0, 0));
+    QTest::mouseClick(cells, Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(cells, Qt::LeftButton, {}, first.center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(opened, QStringList({QStringLiteral("frmXSPay:XS0001")}));
+    EXPECT_TRUE(strOpenOrderNo.isEmpty());
+    report.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(document) << "the report's document window goes with it";
+    delete document.data();
+    SetFormFactory(nullptr);
 }
 
 TEST_P(AlarmAllOrderReportsTest, InEnglishTheKindsShowTranslatedAndFilterByTheirChineseKeys) {
