@@ -2,6 +2,7 @@
 
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/StartupRoutines.h"
+#include "backoffice/shell/TessalyProgram.h"
 #include "backoffice/shell/uUseAccount.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
@@ -55,6 +56,44 @@ void AbandonRun(QTimer& driver) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) w->close();
     QApplication::exit(99);
+}
+
+int RunLoggedIn(int language, QStringList& boxes, const std::function<bool(TfrmMain&)>& step) {
+    boxes.clear();
+    bool closeRequested = false, stepDone = false;
+    int ticks = 0;
+    QTimer driver;
+    driver.setInterval(30);
+    QObject::connect(&driver, &QTimer::timeout, [&]() {
+        if (++ticks > 3000) { // a minute and a half: something waits for what this driver never does
+            ADD_FAILURE() << "the run did not end; boxes: " << boxes.join(" / ").toStdString();
+            AbandonRun(driver);
+            return;
+        }
+        if (AnswerMessageBox(boxes, true)) return;
+        if (TfrmUseAccount* w = VisibleWizard()) {
+            if (w->page() == TfrmUseAccount::tbsLogin) w->suiComboBox1->setCurrentIndex(language);
+            DriveLoginWizard();
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* main = qobject_cast<TfrmMain*>(w);
+            if (!main) continue;
+            if (main->isVisible() && !stepDone) {
+                stepDone = step(*main);
+            } else if (main->isVisible() && !closeRequested) {
+                closeRequested = true;
+                QTimer::singleShot(0, main, [main] { main->close(); });
+            } else if (!main->isVisible() && closeRequested) {
+                driver.stop();
+                QApplication::quit();
+            }
+        }
+    });
+    driver.start();
+    const int rc = RunTessaly();
+    SetMessageHandler(nullptr);
+    return rc;
 }
 
 void EmptyDataFolderTest::SetUp() {

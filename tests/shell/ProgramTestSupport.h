@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class TfrmUseAccount;
 
@@ -19,8 +20,7 @@ class TfrmUseAccount;
 TfrmUseAccount* VisibleWizard();
 
 // The first visible window of the type, top-level or inside one (MDI children).
-template <typename T>
-T* VisibleWindow() {
+template <typename T> T* VisibleWindow() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
         for (T* w : top->findChildren<T*>())
@@ -38,6 +38,15 @@ bool AnswerMessageBox(QStringList& shown, bool withMessage = false);
 bool DriveLoginWizard();
 // Gives up a run that did not end: closes every window and leaves the loop.
 void AbandonRun(QTimer& driver);
+
+class TfrmMain;
+// One run of the program (RunTessaly) from the log-in wizard, logged in as
+// the administrator in a language (0 Chinese, 1 English): `step` runs with
+// the main window on every tick until it returns true, then the main window
+// is closed through its exit question. Message boxes are answered Yes or OK
+// and recorded in `boxes` as AnswerMessageBox records them with the message.
+// Returns the program's exit code.
+int RunLoggedIn(int language, QStringList& boxes, const std::function<bool(TfrmMain&)>& step);
 
 // The program started from an empty data folder. Tear-down closes the
 // connections and drops what the run made on the test server.

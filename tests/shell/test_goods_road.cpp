@@ -58,56 +58,8 @@ class GoodsRoadTest : public EmptyDataFolderTest {
         EmptyDataFolderTest::TearDown();
     }
 
-    // One run of the program logged in as Administrator in the language;
-    // `step` runs on every tick until it returns true, then the main window
-    // is closed. Message boxes are recorded and answered Yes or OK.
-    int run(int language, std::function<bool(TfrmMain&)> step) {
-        boxes.clear();
-        bool closeRequested = false, stepDone = false;
-        int ticks = 0;
-        QTimer driver;
-        driver.setInterval(30);
-        QObject::connect(&driver, &QTimer::timeout, [&]() {
-            if (++ticks > 3000) {
-                ADD_FAILURE() << "the run did not end; boxes: " << boxes.join(" / ").toStdString();
-                AbandonRun(driver);
-                return;
-            }
-            if (auto* box = VisibleTopLevel<TfrmMessageBoxDialog>()) {
-                boxes << box->lblTitle->text() + " | " + box->txtMessage->toPlainText().trimmed();
-                (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
-                return;
-            }
-            if (auto* w = VisibleTopLevel<TfrmUseAccount>()) {
-                if (w->page() == TfrmUseAccount::tbsSelectAccount) {
-                    w->findChild<QPushButton*>("suibtNext")->click();
-                } else if (w->page() == TfrmUseAccount::tbsLogin) {
-                    w->suidbPassWord->setText(QString());
-                    w->suiComboBox1->setCurrentIndex(language);
-                    w->findChild<QPushButton*>("suibtLogin")->click();
-                } else {
-                    w->close();
-                }
-                return;
-            }
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* main = qobject_cast<TfrmMain*>(w);
-                if (!main) continue;
-                if (main->isVisible() && !stepDone) {
-                    stepDone = step(*main);
-                } else if (main->isVisible() && !closeRequested) {
-                    closeRequested = true;
-                    Later(main, [main] { main->close(); });
-                } else if (!main->isVisible() && closeRequested) {
-                    driver.stop();
-                    QApplication::quit();
-                }
-            }
-        });
-        driver.start();
-        const int rc = RunTessaly();
-        SetMessageHandler(nullptr);
-        return rc;
+    int run(int language, const std::function<bool(TfrmMain&)>& step) {
+        return RunLoggedIn(language, boxes, step);
     }
 
     QStringList boxes;
@@ -179,7 +131,7 @@ TEST_P(GoodsRoadTest, TheGoodsListOpensFromTheMenuAndAGoodsItemIsAdded) {
         EXPECT_TRUE(saved);
         // "保存成功！" in the operator's language, then only the exit question.
         ASSERT_EQ(boxes.size(), 2) << boxes.join(" / ").toStdString();
-        EXPECT_EQ(boxes[0].section(QStringLiteral(" | "), 0, 0),
+        EXPECT_EQ(boxes[0].section(QStringLiteral(" | "), 0, 0).section(QStringLiteral(": "), 1),
                   language == 0 ? QStringLiteral("保存成功！") : QStringLiteral("Saved successfully."));
     }
 }

@@ -47,45 +47,8 @@ class ReportRoadAlarmsTest : public EmptyDataFolderTest {
         EmptyDataFolderTest::TearDown();
     }
 
-    // One run of the program in a language (0 Chinese, 1 English): `step` is
-    // called with the main window on every tick until it returns true, then
-    // the main window is closed through its exit question.
-    int run(int language, std::function<bool(TfrmMain&)> step) {
-        boxes.clear();
-        bool closeRequested = false, stepDone = false;
-        int ticks = 0;
-        QTimer driver;
-        driver.setInterval(30);
-        QObject::connect(&driver, &QTimer::timeout, [&]() {
-            if (++ticks > 3000) {
-                ADD_FAILURE() << "the run did not end; boxes: " << boxes.join(" / ").toStdString();
-                AbandonRun(driver);
-                return;
-            }
-            if (AnswerMessageBox(boxes, true)) return;
-            if (TfrmUseAccount* w = VisibleWizard()) {
-                if (w->page() == TfrmUseAccount::tbsLogin) w->suiComboBox1->setCurrentIndex(language);
-                DriveLoginWizard();
-                return;
-            }
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* main = qobject_cast<TfrmMain*>(w);
-                if (!main) continue;
-                if (main->isVisible() && !stepDone) {
-                    stepDone = step(*main);
-                } else if (main->isVisible() && !closeRequested) {
-                    closeRequested = true;
-                    QTimer::singleShot(0, main, [main] { main->close(); });
-                } else if (!main->isVisible() && closeRequested) {
-                    driver.stop();
-                    QApplication::quit();
-                }
-            }
-        });
-        driver.start();
-        const int rc = RunTessaly();
-        SetMessageHandler(nullptr);
-        return rc;
+    int run(int language, const std::function<bool(TfrmMain&)>& step) {
+        return RunLoggedIn(language, boxes, step);
     }
 
     QStringList boxes;
