@@ -213,9 +213,22 @@ qint64 MaxFieldValue(Connection& c, const QString& table, const QString& column)
     requireIdentifier(column, "column");
     // A number column: the engine's MAX, which its index answers.
     QSqlQuery probe = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(column, table));
-    const int type = probe.record().field(0).metaType().id();
+    bool number = probe.record().field(0).metaType().id() != QMetaType::QString;
     probe.finish();
-    if (type != QMetaType::QString) {
+    if (!number && c.dialect().isSQLite()) {
+        // SQLite's driver reports every declared type it does not know by
+        // name (BIGINT, SMALLINT, NUMERIC) as text; the declared type tells.
+        QSqlQuery info = c.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (info.next())
+            if (info.value(1).toString().compare(column, Qt::CaseInsensitive) == 0) {
+                const QString declared = info.value(2).toString().toUpper();
+                number = declared.contains(QLatin1String("INT")) ||
+                         declared.startsWith(QLatin1String("NUMERIC")) ||
+                         declared.startsWith(QLatin1String("DECIMAL"));
+                break;
+            }
+    }
+    if (number) {
         const QVariant v = c.scalar(QStringLiteral("SELECT MAX(%1) AS MField FROM %2").arg(column, table));
         if (!v.isValid() || v.isNull()) return 0;
         bool ok = false;
@@ -231,9 +244,10 @@ qint64 MaxFieldValue(Connection& c, const QString& table, const QString& column)
     qint64 best = 0;
     int bestDigits = 0;
     for (int offset = 0;; offset += kPage) {
-        QSqlQuery q = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY LENGTH(%1) DESC, %1 DESC")
-                                      .arg(column, table) +
-                                  c.dialect().limit(kPage) + QStringLiteral(" OFFSET %1").arg(offset));
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY LENGTH(%1) DESC, %1 DESC")
+                        .arg(column, table) +
+                    c.dialect().limit(kPage) + QStringLiteral(" OFFSET %1").arg(offset));
         int rows = 0;
         bool done = false;
         while (q.next()) {
@@ -545,8 +559,10 @@ QString QualifiedKeyColumn(const QString& statement, const QString& table, const
     for (int i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         if (!quote.isNull()) {
-            if (ch == quote) quote = QChar();
-            else text[i] = QLatin1Char(' ');
+            if (ch == quote)
+                quote = QChar();
+            else
+                text[i] = QLatin1Char(' ');
         } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
             quote = ch;
         }
@@ -556,9 +572,10 @@ QString QualifiedKeyColumn(const QString& statement, const QString& table, const
         QStringLiteral("outer"), QStringLiteral("full"),  QStringLiteral("cross"),   QStringLiteral("join"),
         QStringLiteral("on"),    QStringLiteral("group"), QStringLiteral("order"),   QStringLiteral("having"),
         QStringLiteral("limit"), QStringLiteral("union"), QStringLiteral("natural"), QStringLiteral("using")};
-    const QRegularExpression re(QStringLiteral("\\b(?:from|join)\\s+%1\\b(?:\\s+(?:as\\s+)?([A-Za-z_][A-Za-z0-9_]*))?")
-                                    .arg(QRegularExpression::escape(table)),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(
+        QStringLiteral("\\b(?:from|join)\\s+%1\\b(?:\\s+(?:as\\s+)?([A-Za-z_][A-Za-z0-9_]*))?")
+            .arg(QRegularExpression::escape(table)),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch()) return keyColumn;
     const QString alias = m.captured(1);
