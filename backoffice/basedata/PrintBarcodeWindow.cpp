@@ -113,7 +113,7 @@ TfrmPrintBarcode::TfrmPrintBarcode(QWidget* owner)
     chooseFile = [this](const QString& title, const QString& filter) {
         return QFileDialog::getSaveFileName(this, title, QString(), filter);
     };
-    resize(860, 480);
+    resize(920, 480);
 }
 
 void TfrmPrintBarcode::setColumnTitles() {
