@@ -246,3 +246,38 @@ TEST_P(PrintBarcodeWindowTest, TheDialogLooksRightInBothLanguages) {
         SaveShot(d.get(), QStringLiteral("frmPrintBarcode-%1").arg(QString::fromLatin1(lang)));
     }
 }
+
+TEST_P(PrintBarcodeWindowTest, OpenedForADocumentItListsItsLinesWithTheirQuantities) {
+    // A test-only document kind: its lines and colour-size rows.
+    conn().exec("CREATE TABLE LabelWinDetail (OrderNo VARCHAR(30) NOT NULL, SerialNo INTEGER NOT NULL,"
+                " GoodsNo VARCHAR(20), PRIMARY KEY (OrderNo, SerialNo))");
+    conn().exec("CREATE TABLE LabelWinDetailCS (OrderNo VARCHAR(30) NOT NULL, SerialNo INTEGER NOT NULL,"
+                " ColorNo VARCHAR(20) NOT NULL, SizeNo VARCHAR(20) NOT NULL, Quantity NUMERIC(18,4))");
+    conn().exec("INSERT INTO LabelWinDetail VALUES ('JH01', 1, '111100000001')");
+    conn().exec("INSERT INTO LabelWinDetailCS VALUES ('JH01', 1, '900002', '900001', 3),"
+                " ('JH01', 1, '900001', '900002', 2)");
+    RegisterLabelDocument("LabelWinDetail", "LabelWinDetailCS");
+    TfrmPrintBarcode d;
+    d.strBTableDetail = "LabelWinDetail";
+    d.strBTableDetailCS = "LabelWinDetailCS";
+    d.strBOrderNo = "JH01";
+    d.show();
+    QCoreApplication::processEvents();
+    QStringList rows;
+    for (int r = 0; r < d.dtsBarCode->rowCount(); ++r)
+        rows << d.dtsBarCode->valueAt(r, "BarCode").toString() + "|" +
+                    d.dtsBarCode->valueAt(r, "Num").toString();
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"A100B1M|3", "A100R1L|2"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // Tables that are no document kind are never read: the list stays empty and it is said.
+    TfrmPrintBarcode other;
+    other.strBTableDetail = "JBGoods";
+    other.strBTableDetailCS = "JBClothBarcode";
+    other.strBOrderNo = "JH01";
+    other.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other.dtsBarCode->rowCount(), 0);
+    EXPECT_EQ(messages.size(), 1);
+}
