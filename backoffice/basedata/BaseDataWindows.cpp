@@ -7,6 +7,7 @@
 #include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/basedata/GoodsWindows.h"
 #include "backoffice/basedata/PartnerWindows.h"
+#include "backoffice/basedata/PrintBarcodeWindow.h"
 #include "backoffice/basedata/QueryLookupPickers.h"
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
@@ -75,6 +76,7 @@ const WindowList& BaseDataWindows() {
         {"frmSupplierInfo", [](QWidget* owner) -> QWidget* { return new TfrmSupplierInfo(owner); }},
         // Goods.
         {"frmGoodsInfo", [](QWidget* owner) -> QWidget* { return new TfrmGoodsInfo(owner); }},
+        {"frmPrintBarcode", [](QWidget* owner) -> QWidget* { return new TfrmPrintBarcode(owner); }},
     };
     return windows;
 }
