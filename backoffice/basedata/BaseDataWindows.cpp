@@ -10,6 +10,7 @@
 #include "backoffice/basedata/QueryLookupPickers.h"
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
+#include "backoffice/basedata/SetBarCodeWindows.h"
 #include "backoffice/basedata/StoreWindows.h"
 #include "core/ui/TypeBase.h"
 
@@ -75,6 +76,7 @@ const WindowList& BaseDataWindows() {
         {"frmSupplierInfo", [](QWidget* owner) -> QWidget* { return new TfrmSupplierInfo(owner); }},
         // Goods.
         {"frmGoodsInfo", [](QWidget* owner) -> QWidget* { return new TfrmGoodsInfo(owner); }},
+        {"frmSetBarCode", [](QWidget* owner) -> QWidget* { return new TfrmSetBarCode(owner); }},
     };
     return windows;
 }
