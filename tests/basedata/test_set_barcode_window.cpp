@@ -80,6 +80,7 @@ class SetBarCodeWindowTest : public PartnerWindowTest {
         });
         timer->start();
     }
+    int count(const QString& sql) { return conn().scalar(sql).toInt(); }
     static QStringList gridRows(TfrmSetBarCode& w) {
         QStringList out;
         DataSet& ds = *w.dtsReport;
@@ -131,6 +132,16 @@ TEST_P(SetBarCodeWindowTest, ARowTypedWithThePickersIsSavedAndShowsAgain) {
     EXPECT_EQ(gridRows(*again),
               QStringList({QStringLiteral("G1|白|M|6900001")})); // the generated row is no custom one
     EXPECT_EQ(again->dtsReport->rowCount(), 50);
+    // "删除条码" removes the stored barcode after the question, and the query runs again.
+    again->dtsReport->setCurrentRow(0);
+    answer = 7;
+    again->tbDeleteBarcode->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM JBClothBarcode WHERE BarNo IS NOT NULL"), 1);
+    answer = 6;
+    again->tbDeleteBarcode->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("被删除的数据不能恢复，确认要删除吗？"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM JBClothBarcode WHERE BarNo IS NOT NULL"), 0);
+    EXPECT_TRUE(gridRows(*again).isEmpty());
     // The generated barcode is untouched throughout.
     EXPECT_EQ(rows("SELECT BarCode FROM JBClothBarcode WHERE BarNo IS NULL"), QStringList({"G10101"}));
 }
