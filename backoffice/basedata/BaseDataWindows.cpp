@@ -11,6 +11,7 @@
 #include "backoffice/basedata/QueryLookupPickers.h"
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
+#include "backoffice/basedata/SetBarCodeWindows.h"
 #include "backoffice/basedata/StoreWindows.h"
 #include "core/ui/TypeBase.h"
 
@@ -77,6 +78,7 @@ const WindowList& BaseDataWindows() {
         // Goods.
         {"frmGoodsInfo", [](QWidget* owner) -> QWidget* { return new TfrmGoodsInfo(owner); }},
         {"frmPrintBarcode", [](QWidget* owner) -> QWidget* { return new TfrmPrintBarcode(owner); }},
+        {"frmSetBarCode", [](QWidget* owner) -> QWidget* { return new TfrmSetBarCode(owner); }},
     };
     return windows;
 }

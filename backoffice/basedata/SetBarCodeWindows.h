@@ -1,0 +1,87 @@
+#pragma once
+// "自定义条码": the custom barcodes of goods variants in an editable grid on
+// the report base, with the colour-size picker of its colour and size cells.
+// The rows are stored through SaveCustomBarcodes (GoodsBarcodes.h); the
+// import reads the whole workbook first, so a file that cannot be read leaves
+// the grid as it was.
+
+#include "backoffice/reports/RootReport.h"
+#include "core/ui/Root.h"
+
+#include <QVector>
+
+class Connection;
+class DataGrid;
+class DataSet;
+class QEvent;
+
+// One sheet row of a custom-barcode workbook that names a goods item with a
+// colour of its colour group and a size of its size group.
+struct CustomBarcodeImportRow {
+    QString goodsNo, goodsCode, goodsName;
+    QString colorNo, colorCode, colorName;
+    QString sizeNo, sizeCode, sizeName;
+    QString barCode;
+};
+
+// Reads the first sheet (titles in its first row: "商品编号", "颜色名称",
+// "尺码名称", "条形码", optional "商品名称", "颜色编号", "尺码编号"); rows
+// missing one of the four, or whose colour or size is not of the goods' group,
+// are skipped. Throws ExcelError for a file that cannot be read.
+QVector<CustomBarcodeImportRow> ReadCustomBarcodeWorkbook(Connection& c, const QString& fileName);
+
+// "选择颜色尺码": one colour (intType 1) or size (2) of a group.
+class TfrmSelectColorSize : public TfrmRootDialog {
+    Q_OBJECT
+  public:
+    explicit TfrmSelectColorSize(QWidget* owner = nullptr);
+
+    int intType = 1;
+    QString strGroupNo;
+    QString strGoodsName;
+    QString strCSNo = QStringLiteral("aaaa");
+    QString strCode;
+    QString strColorSizeName;
+
+    DataGrid* grdList;
+    DataSet* dtsList;
+
+    // Takes the current row and closes.
+    void TakeCurrentRow();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+class TfrmSetBarCode : public TfrmRootReport {
+    Q_OBJECT
+  public:
+    explicit TfrmSetBarCode(QWidget* owner = nullptr);
+
+    QToolButton *tbSave, *tbDeleteRow, *tbDeleteBarcode, *tbImport;
+
+    void IniForm() override;
+    void initDbGrid(DataGrid* grid, const QString& strDataNo) override;
+    void suiBtQueryClick() override;
+    // Puts the goods of the first row of goods into the current grid row, then
+    // asks for its colour and size.
+    virtual void SetRowGoods(DataSet& goods, const QString& barcode);
+
+    void SaveClick();          // "保存"
+    void DeleteRowClick();     // "删除行"
+    void DeleteBarcodeClick(); // "删除条码"
+    void ImportClick();        // "导入": asks for the file
+    void ImportFile(const QString& fileName);
+
+  protected:
+    void FormShow() override;
+    bool event(QEvent* e) override;
+
+  private:
+    void goodsCodeChanged();
+    void colourChanged();
+    void sizeChanged();
+    void attachHooks();
+    int m_hook = -1;
+};
