@@ -4,12 +4,14 @@
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/basedata/EmployeeWindows.h"
+#include "backoffice/basedata/GoodsPhotoWindows.h"
 #include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/basedata/GoodsWindows.h"
 #include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/basedata/QueryLookupPickers.h"
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
+#include "backoffice/basedata/StockLimitWindows.h"
 #include "backoffice/basedata/StoreWindows.h"
 #include "core/ui/TypeBase.h"
 
@@ -38,7 +40,9 @@ void RegisterBaseDataSelectors() {
     RegisterLookupSelector(LookupKind::Supplier,
                            [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectSupplier(owner); });
     // The shop editor adds a store in place through the store editor.
-    TfrmShopInfoEdit::StoreEditorMaker = [](QWidget* owner) -> TfrmRootSet* { return new TfrmStoreEdit(owner); };
+    TfrmShopInfoEdit::StoreEditorMaker = [](QWidget* owner) -> TfrmRootSet* {
+        return new TfrmStoreEdit(owner);
+    };
 }
 
 // One line per window: form name and how to make it.
@@ -75,6 +79,8 @@ const WindowList& BaseDataWindows() {
         {"frmSupplierInfo", [](QWidget* owner) -> QWidget* { return new TfrmSupplierInfo(owner); }},
         // Goods.
         {"frmGoodsInfo", [](QWidget* owner) -> QWidget* { return new TfrmGoodsInfo(owner); }},
+        {"frmSetWarn", [](QWidget* owner) -> QWidget* { return new TfrmSetWarn(owner); }},
+        {"frmGoodsPhoto", [](QWidget* owner) -> QWidget* { return new TfrmGoodsPhoto(owner); }},
     };
     return windows;
 }
