@@ -13,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
 #include "core/ui/DataGrid.h"
 
 #include <QAction>
@@ -114,7 +115,9 @@ TEST_P(StockLimitWindowTest, ALimitTypedIntoTheGridIsSavedAsExactlyOneRow) {
     messages.clear();
     w->bSave->trigger();
     EXPECT_EQ(messages, QStringList({QStringLiteral("保存成功！")}));
-    EXPECT_EQ(rows("SELECT GoodsNo, StoreNo, ColorNo, SizeNo, MinStorage, MaxStorage FROM JBWarnQty"),
+    EXPECT_EQ(rows("SELECT GoodsNo, StoreNo, ColorNo, SizeNo, CAST(MinStorage AS INTEGER), CAST(MaxStorage "
+                   "AS INTEGER) "
+                   "FROM JBWarnQty"),
               QStringList({"1111000001|1111000001|C2|S1|0|15"}));
 
     // A new query lists it, the other variants still without limits.
@@ -126,7 +129,7 @@ TEST_P(StockLimitWindowTest, ALimitTypedIntoTheGridIsSavedAsExactlyOneRow) {
     for (int r = 0; r < w->dtsReport->rowCount(); ++r)
         if (!w->dtsReport->valueAt(r, "MaxStorage").isNull()) ++withLimits;
     EXPECT_EQ(withLimits, 1);
-    EXPECT_EQ(w->dtsReport->valueAt(again, "MaxStorage").toInt(), 15);
+    EXPECT_EQ(Decimal::fromVariant(w->dtsReport->valueAt(again, "MaxStorage")), Decimal::fromString("15"));
     // Saving again without an edit writes nothing more.
     w->bSave->trigger();
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBWarnQty").toInt(), 1);
