@@ -10,6 +10,7 @@
 #include "backoffice/basedata/GoodsPhotoWindows.h"
 #include "backoffice/basedata/GoodsPhotos.h"
 #include "backoffice/basedata/StockLimitWindows.h"
+#include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
@@ -70,6 +71,18 @@ class StockLimitWindowTest : public PartnerWindowTest {
     static void query(TfrmRootReport& w, const QString& goodsCode) {
         w.findChild<QLineEdit*>(QStringLiteral("suiEdtGoodsCode"))->setText(goodsCode);
         w.suiBtQuery->click();
+        QApplication::processEvents();
+    }
+    // Types a value into a grid cell as the operator does, and confirms it.
+    static void typeInto(TfrmRootReport& w, int row, const QString& field, const QString& text) {
+        DataGrid* grid = w.dbgReport;
+        w.activateWindow();
+        grid->setCurrentCell(row, grid->columnOfField(field));
+        QTest::keyClicks(grid->view(), text.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != grid->view());
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
     static int rowOf(const DataSet& ds, const QString& store, const QString& colour, const QString& size) {
@@ -141,6 +154,37 @@ TEST_P(StockLimitWindowTest, ALimitTypedIntoTheGridIsSavedAsExactlyOneRow) {
         SaveShot(shown.get(), QStringLiteral("frmSetWarn-%1").arg(QString::fromLatin1(lang)));
     }
     intLanguage = 0;
+}
+
+TEST_P(StockLimitWindowTest, AFailedSaveWritesNoneAndKeepsTheEdits) {
+    auto w = open<TfrmSetWarn>("frmSetWarn");
+    ASSERT_TRUE(w);
+    query(*w, "FREE");
+    ASSERT_EQ(w->dtsReport->rowCount(), 6);
+    typeInto(*w, rowOf(*w->dtsReport, "1111000001", "C1", "S1"), "MinStorage", "2");
+    typeInto(*w, rowOf(*w->dtsReport, "1111000001", "C3", "S2"), "MaxStorage", "40");
+    // The second row's write fails.
+    int writes = 0;
+    MainConnection().setStatementHook([&writes](const QString& sql) {
+        if (sql.contains("JBWarnQty") && !sql.trimmed().startsWith("SELECT", Qt::CaseInsensitive) &&
+            ++writes == 2)
+            throw DbError("injected failure");
+    });
+    messages.clear();
+    w->bSave->trigger();
+    MainConnection().setStatementHook({});
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(messages.value(0), QStringLiteral("保存失败！"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBWarnQty").toInt(), 0);
+    // The edits are still there: the next save writes both.
+    messages.clear();
+    w->bSave->trigger();
+    EXPECT_EQ(messages, QStringList({QStringLiteral("保存成功！")}));
+    EXPECT_EQ(
+        rows(
+            "SELECT ColorNo, SizeNo, CAST(MinStorage AS INTEGER), CAST(MaxStorage AS INTEGER) FROM JBWarnQty "
+            "ORDER BY ColorNo"),
+        QStringList({"C1|S1|2|0", "C3|S2|0|40"}));
 }
 
 TEST_P(StockLimitWindowTest, APictureLoadedForAColourIsStoredAsJpegAndReadBack) {
