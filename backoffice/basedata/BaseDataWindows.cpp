@@ -4,6 +4,7 @@
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/basedata/EmployeeWindows.h"
+#include "backoffice/basedata/GoodsPhotoWindows.h"
 #include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/basedata/GoodsWindows.h"
 #include "backoffice/basedata/PartnerWindows.h"
@@ -12,6 +13,7 @@
 #include "backoffice/basedata/RetailRecords.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "backoffice/basedata/SetBarCodeWindows.h"
+#include "backoffice/basedata/StockLimitWindows.h"
 #include "backoffice/basedata/StoreWindows.h"
 #include "core/ui/TypeBase.h"
 
@@ -40,7 +42,9 @@ void RegisterBaseDataSelectors() {
     RegisterLookupSelector(LookupKind::Supplier,
                            [](QWidget* owner) -> TfrmSelect* { return new TfrmSelectSupplier(owner); });
     // The shop editor adds a store in place through the store editor.
-    TfrmShopInfoEdit::StoreEditorMaker = [](QWidget* owner) -> TfrmRootSet* { return new TfrmStoreEdit(owner); };
+    TfrmShopInfoEdit::StoreEditorMaker = [](QWidget* owner) -> TfrmRootSet* {
+        return new TfrmStoreEdit(owner);
+    };
 }
 
 // One line per window: form name and how to make it.
@@ -79,6 +83,8 @@ const WindowList& BaseDataWindows() {
         {"frmGoodsInfo", [](QWidget* owner) -> QWidget* { return new TfrmGoodsInfo(owner); }},
         {"frmPrintBarcode", [](QWidget* owner) -> QWidget* { return new TfrmPrintBarcode(owner); }},
         {"frmSetBarCode", [](QWidget* owner) -> QWidget* { return new TfrmSetBarCode(owner); }},
+        {"frmSetWarn", [](QWidget* owner) -> QWidget* { return new TfrmSetWarn(owner); }},
+        {"frmGoodsPhoto", [](QWidget* owner) -> QWidget* { return new TfrmGoodsPhoto(owner); }},
     };
     return windows;
 }
