@@ -16,16 +16,6 @@
 
 namespace {
 
-QueryInputDef Input(const char* name, const char* field, const char* caption) {
-    QueryInputDef d;
-    d.name = QString::fromLatin1(name);
-    d.control = QueryControl::Edit;
-    d.field = QString::fromLatin1(field);
-    d.caption = QString::fromUtf8(caption);
-    d.tag = qctTextContains;
-    return d;
-}
-
 QString ChooseFile(QWidget* parent, bool save) {
     if (save) return QFileDialog::getSaveFileName(parent, TranslateText(QStringLiteral("另存为")));
     return QFileDialog::getOpenFileName(parent, TranslateText(QStringLiteral("添加")), QString(),
@@ -46,10 +36,10 @@ ReportDescription GoodsPhotoDescription() {
     d.monthDates = false;
     d.datePresets = false;
     d.inputs = {
-        Input("suiEdtGoodsCode", "b.GoodsCode", "商品编号"),
-        Input("suiEdtGoodsName", "b.GoodsName", "商品名称"),
-        Input("suiEdtColorCode", "c.ColorCode", "颜色编号"),
-        Input("suiEdtColorName", "c.ColorName", "颜色名称"),
+        PanelInput("suiEdtGoodsCode", "b.GoodsCode", "商品编号"),
+        PanelInput("suiEdtGoodsName", "b.GoodsName", "商品名称"),
+        PanelInput("suiEdtColorCode", "c.ColorCode", "颜色编号"),
+        PanelInput("suiEdtColorName", "c.ColorName", "颜色名称"),
     };
     return d;
 }

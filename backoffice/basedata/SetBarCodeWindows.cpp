@@ -144,16 +144,6 @@ void TfrmSelectColorSize::TakeCurrentRow() {
 
 namespace {
 
-QueryInputDef Input(const char* name, const char* field, const char* caption) {
-    QueryInputDef d;
-    d.name = QString::fromLatin1(name);
-    d.control = QueryControl::Edit;
-    d.field = QString::fromLatin1(field);
-    d.caption = QString::fromUtf8(caption);
-    d.tag = qctTextContains;
-    return d;
-}
-
 ReportDescription SetBarCodeDescription() {
     ReportDescription d;
     d.formName = QStringLiteral("frmSetBarCode");
@@ -161,9 +151,9 @@ ReportDescription SetBarCodeDescription() {
     d.dataNo = QStringLiteral("SqlSetBarCode");
     d.monthDates = false;
     d.datePresets = false;
-    d.inputs = {Input("suiEdtGoodsCode", "GoodsCode", "商品编号"),
-                Input("suiEdtGoodsName", "GoodsName", "商品名称"),
-                Input("suiEdtBarCode", "a.BarCode", "条码")};
+    d.inputs = {PanelInput("suiEdtGoodsCode", "GoodsCode", "商品编号"),
+                PanelInput("suiEdtGoodsName", "GoodsName", "商品名称"),
+                PanelInput("suiEdtBarCode", "a.BarCode", "条码")};
     return d;
 }
 

@@ -10,21 +10,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-QueryInputDef Input(const char* name, const char* field, const char* caption, int tag, int lookup = rlkNone) {
-    QueryInputDef d;
-    d.name = QString::fromLatin1(name);
-    d.control = QueryControl::Edit;
-    d.field = QString::fromLatin1(field);
-    d.caption = QString::fromUtf8(caption);
-    d.tag = tag;
-    d.lookup = lookup;
-    return d;
-}
-
-} // namespace
-
 ReportDescription SetWarnDescription() {
     ReportDescription d;
     d.formName = QStringLiteral("frmSetWarn");
@@ -34,11 +19,11 @@ ReportDescription SetWarnDescription() {
     d.monthDates = false;
     d.datePresets = false; // limits have no period
     d.inputs = {
-        Input("suiEdtGoodsCode", "GoodsCode", "商品编号", qctTextContains),
-        Input("suiEdtStoreName", "StoreName", "仓库名称", qctTextEqual, rlkStore),
-        Input("suiEdtGoodsName", "GoodsName", "商品名称", qctTextEqual, rlkGoods),
+        PanelInput("suiEdtGoodsCode", "GoodsCode", "商品编号", qctTextContains),
+        PanelInput("suiEdtStoreName", "StoreName", "仓库名称", qctTextEqual, rlkStore),
+        PanelInput("suiEdtGoodsName", "GoodsName", "商品名称", qctTextEqual, rlkGoods),
         // A category filters by the picked category and everything below it.
-        Input("suiEdtGoodsType", "AutoCode", "商品类别名称", qctTextEqual, rlkGoodsType),
+        PanelInput("suiEdtGoodsType", "AutoCode", "商品类别名称", qctTextEqual, rlkGoodsType),
     };
     return d;
 }

@@ -52,16 +52,6 @@ Condition UnapprovedOrdersOfStore(const QString& storeNo) {
 
 namespace {
 
-QueryInputDef Input(const char* name, QueryControl control, const char* field, const char* caption, int tag) {
-    QueryInputDef d;
-    d.name = QString::fromLatin1(name);
-    d.control = control;
-    d.field = QString::fromLatin1(field);
-    d.caption = QString::fromUtf8(caption);
-    d.tag = tag;
-    return d;
-}
-
 ReportDescription AllOrderMsg() {
     ReportDescription d;
     d.formName = QStringLiteral("frmQryAllOrderMsg");
@@ -70,20 +60,21 @@ ReportDescription AllOrderMsg() {
     d.viewFormType = 2; // "单据": the document of the row
     d.drillDown.orderNoField = QStringLiteral("OrderNo");
 
-    QueryInputDef kind = Input("cmbOrderType", QueryControl::KeyList, "OrderType", "单据类型", qctTextEqual);
+    QueryInputDef kind =
+        PanelInput("cmbOrderType", "OrderType", "单据类型", qctTextEqual, rlkNone, QueryControl::KeyList);
     // An empty entry first: choosing it again gives every kind.
     kind.items << QueryListItem{QString(), QString()};
     for (const QString& type : AllOrderTypes())
         kind.items << QueryListItem{type, type};
-    QueryInputDef check =
-        Input("cmbCheckStatus", QueryControl::KeyList, "COALESCE(CheckFlag,0)", "审核状态", qctTextEqual);
+    QueryInputDef check = PanelInput("cmbCheckStatus", "COALESCE(CheckFlag,0)", "审核状态", qctTextEqual,
+                                     rlkNone, QueryControl::KeyList);
     check.numberKey = true;
     check.items = {{QString(), QString()},
                    {QStringLiteral("未审核"), QStringLiteral("0")},
                    {QStringLiteral("已审核"), QStringLiteral("1")}};
     d.inputs = {
-        Input("dtBeginDate", QueryControl::DateEdit, "OrderDate", "开始日期", qctDateFrom),
-        Input("dtEndDate", QueryControl::DateEdit, "OrderDate", "结束日期", qctDateTo),
+        PanelInput("dtBeginDate", "OrderDate", "开始日期", qctDateFrom, rlkNone, QueryControl::DateEdit),
+        PanelInput("dtEndDate", "OrderDate", "结束日期", qctDateTo, rlkNone, QueryControl::DateEdit),
         kind,
         check,
     };

@@ -10,17 +10,6 @@
 
 namespace {
 
-QueryInputDef Input(const char* name, const char* field, const char* caption, int tag, int lookup = rlkNone) {
-    QueryInputDef d;
-    d.name = QString::fromLatin1(name);
-    d.control = QueryControl::Edit;
-    d.field = QString::fromLatin1(field);
-    d.caption = QString::fromUtf8(caption);
-    d.tag = tag;
-    d.lookup = lookup;
-    return d;
-}
-
 ReportDescription Alarm(const char* formName, const char* caption, const char* dataNo, const char* quantity) {
     ReportDescription d;
     d.formName = QString::fromLatin1(formName);
@@ -36,9 +25,9 @@ ReportDescription Alarm(const char* formName, const char* caption, const char* d
 ReportDescription GoodsLack() {
     ReportDescription d = Alarm("frmQryCKGoodsLack", "库存不足报警表", "SQLQryCKGoodsLack", "LackQuantity");
     d.inputs = {
-        Input("suiEdtGoodsCode", "GoodsCode", "商品编号", qctTextContains),
-        Input("suiEdtStoreName", "StoreName", "仓库名称", qctTextEqual, rlkStore),
-        Input("suiEdtGoodsName", "GoodsName", "商品名称", qctTextContains, rlkGoods),
+        PanelInput("suiEdtGoodsCode", "GoodsCode", "商品编号", qctTextContains),
+        PanelInput("suiEdtStoreName", "StoreName", "仓库名称", qctTextEqual, rlkStore),
+        PanelInput("suiEdtGoodsName", "GoodsName", "商品名称", qctTextContains, rlkGoods),
     };
     return d;
 }
@@ -46,9 +35,9 @@ ReportDescription GoodsLack() {
 ReportDescription OverTotal() {
     ReportDescription d = Alarm("frmQryCKOverTotal", "库存积压报警表", "SQLQryCKGoodsAlarm", "OverQuantity");
     d.inputs = {
-        Input("suiEdtGoodsName", "GoodsName", "商品名称", qctTextContains, rlkGoods),
-        Input("suiEdtGoodsCode", "GoodsCode", "商品编号", qctTextContains),
-        Input("suiEdtStoreName", "StoreName", "仓库名称", qctTextEqual, rlkStore),
+        PanelInput("suiEdtGoodsName", "GoodsName", "商品名称", qctTextContains, rlkGoods),
+        PanelInput("suiEdtGoodsCode", "GoodsCode", "商品编号", qctTextContains),
+        PanelInput("suiEdtStoreName", "StoreName", "仓库名称", qctTextEqual, rlkStore),
     };
     return d;
 }

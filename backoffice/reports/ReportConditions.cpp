@@ -225,3 +225,15 @@ PositionalStatement EmptyResultStatement(const PositionalStatement& statement) {
     out.sql = QStringLiteral("SELECT * FROM (") + statement.sql + QStringLiteral(") q WHERE 1=0");
     return out;
 }
+
+QueryInputDef PanelInput(const char* name, const char* field, const char* caption, int tag, int lookup,
+                         QueryControl control) {
+    QueryInputDef d;
+    d.name = QString::fromLatin1(name);
+    d.control = control;
+    d.field = QString::fromLatin1(field);
+    d.caption = QString::fromUtf8(caption);
+    d.tag = tag;
+    d.lookup = lookup;
+    return d;
+}

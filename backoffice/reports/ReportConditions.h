@@ -81,6 +81,12 @@ struct QueryInputDef {
     QString parameter;
 };
 
+// One input of a panel, as a window's description lists it: component
+// name, field expression, caption (Chinese), condition tag, lookup kind and
+// control.
+QueryInputDef PanelInput(const char* name, const char* field, const char* caption, int tag = qctTextContains,
+                         int lookup = rlkNone, QueryControl control = QueryControl::Edit);
+
 // An input as the window read it.
 struct QueryInputValue {
     QueryInputDef def;
