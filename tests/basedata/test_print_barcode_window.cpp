@@ -36,31 +36,6 @@
 
 namespace {
 
-// Runs fn on the first visible window of type T once it is shown (a modal
-// dialog started by the code under test); gives up after ten seconds.
-template <class T> void WhenShown(std::function<void(T&)> fn) {
-    auto* timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn, started]() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                fn(*t);
-                return;
-            }
-        }
-        if (started->elapsed() > 10000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the expected window was not shown: " << T::staticMetaObject.className();
-        }
-    });
-    timer->start();
-}
-
 QStringList gbkLines(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing>")};
