@@ -123,6 +123,10 @@ Connection& accountOn(Engine engine, const char* prefix, void (*fill)(Connection
         made[id] = name;
         if (!c.open(server_, "postgres", QString(), name)) qFatal("bench: cannot open the account");
         fill(c);
+        // A live server has analysed tables of this size long before anyone
+        // saves into them; without statistics its planner takes 20,000 goods
+        // for a handful and scans where an index answers.
+        if (engine == Engine::PostgreSQL) c.exec("ANALYZE");
     }
     if (!c.isOpen() || c.engine() != engine || c.database() != name)
         if (!c.open(server_, "postgres", QString(), name)) qFatal("bench: cannot open the account");

@@ -26,15 +26,18 @@ StockLimitSync SyncStockLimits(Connection& c) {
         result.removed = q.numRowsAffected();
     }
     {
+        // A group member always names a stored colour or size (the group
+        // tables' foreign keys), so the members need no join of their own.
+        // "<>0" already leaves out a goods whose limit is Null.
         QSqlQuery q = c.exec(QStringLiteral(
             "INSERT INTO JBWarnQty(GoodsNo, StoreNo, ColorNo, SizeNo, MinStorage, MaxStorage) "
             "SELECT a.GoodsNo, s.StoreNo, b.ColorNo, d.SizeNo, COALESCE(a.MinStorage,0), "
             "COALESCE(a.MaxStorage,0) "
             "FROM JBGoods a "
-            "JOIN JBCGroupDetail b ON b.CGroupNo=a.CGroupNo JOIN JBColor o ON o.ColorNo=b.ColorNo "
-            "JOIN JBSGroupDetail d ON d.SGroupNo=a.SGroupNo JOIN JBSize z ON z.SizeNo=d.SizeNo "
+            "JOIN JBCGroupDetail b ON b.CGroupNo=a.CGroupNo "
+            "JOIN JBSGroupDetail d ON d.SGroupNo=a.SGroupNo "
             "CROSS JOIN JBStore s "
-            "WHERE (COALESCE(a.MinStorage,0)<>0 OR COALESCE(a.MaxStorage,0)<>0) AND "
+            "WHERE (a.MinStorage<>0 OR a.MaxStorage<>0) AND "
             "COALESCE(s.StopFlag,0)<>1 "
             "AND NOT EXISTS(SELECT 1 FROM JBWarnQty w WHERE w.GoodsNo=a.GoodsNo AND w.StoreNo=s.StoreNo "
             "AND w.ColorNo=b.ColorNo AND w.SizeNo=d.SizeNo)"));
