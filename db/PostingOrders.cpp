@@ -29,6 +29,8 @@ const ProgressTables& progressTables(int jxFlag) {
 }
 
 Decimal signedQuantity(const Decimal& quantity, int addFlag) {
+    if (addFlag != 0 && addFlag != 1)
+        throw DbError(QStringLiteral("order progress with an unknown AddFlag %1").arg(addFlag));
     return addFlag == 1 ? -quantity : quantity;
 }
 

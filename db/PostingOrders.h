@@ -28,7 +28,7 @@ enum OrderProgressKind {
 // Adds the quantity to the done quantity of the order line (OrderNo,
 // SerialNo) of the kind (JXFlag 0 to 3), or takes it back when AddFlag is 1,
 // then sets the order's FinishFlag from its lines. An empty order number does
-// nothing. Another JXFlag throws DbError.
+// nothing. Another JXFlag or AddFlag throws DbError.
 void P_UpdateJXOrderFinishi(Connection& c, const QString& orderNo, int serialNo, const Decimal& quantity,
                             int addFlag, int jxFlag);
 // The same for one colour-size row of the order line; a colour and size the

@@ -112,6 +112,8 @@ void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int i
         throw DbError(QStringLiteral("%1: intType %2 belongs to the order documents and is not defined yet")
                           .arg(side.procedure)
                           .arg(intType));
+    if (isUnCheck != 0 && isUnCheck != 1)
+        throw DbError(QStringLiteral("%1: unknown IsUnCheck %2").arg(side.procedure).arg(isUnCheck));
     DataSet bill;
     bill.open(c, QStringLiteral("SELECT * FROM %1 WHERE OrderNo=?").arg(side.bill), {orderNo});
     if (bill.isEmpty()) throw DbError(QStringLiteral("%1: no bill %2").arg(side.procedure, orderNo));

@@ -20,10 +20,12 @@
 //    account pays it out (or takes it in); a bill of the return type
 //    (InOutTypeNo 2) generates the payment negated. Un-approval takes all of
 //    it back and removes the generated document and the link.
-// IsUnCheck 0 approves, 1 un-approves. intType 1 and 2 (the advance payments
-// of orders and the payments that settle an order's goods) belong to the order
-// documents and refuse with a DbError until they define them. blnGetJHPay is
-// 0 for intType 0 and not read.
+// IsUnCheck 0 approves, 1 un-approves; another value is refused. intType 1
+// and 2 (the advance payments of orders and the payments that settle an
+// order's goods) belong to the order documents and refuse with a DbError
+// until they define them. blnGetJHPay is 0 for intType 0 and not read. An
+// un-approval whose generated payment was reversed in red from its own window
+// is refused: that reversal gave the money back already.
 //
 // Both run on the caller's connection inside its transaction and throw
 // DbError; a missing bill is refused.

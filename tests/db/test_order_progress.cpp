@@ -182,6 +182,7 @@ TEST_P(OrderProgressTest, EmptySourceUnknownKindAndManufacturing) {
     EXPECT_EQ(snapshot(tradeTables()), before);
     EXPECT_THROW(P_UpdateJXOrderFinishi(conn(), "PO1", 1, d("5"), 0, 4), DbError);
     EXPECT_THROW(P_UpdateJXOrderCS(conn(), "PO1", 1, "R", "S", d("5"), 0, -1), DbError);
+    EXPECT_THROW(P_UpdateJXOrderFinishi(conn(), "PO1", 1, d("5"), 2, opPurchaseOrder), DbError);
     try {
         P_UpdateManuFinishi(conn(), "MO1", 1, d("5"), 0);
         ADD_FAILURE() << "manufacturing progress posted";

@@ -130,6 +130,7 @@ TEST_P(PostingPayTest, Refusals) {
         EXPECT_THROW(P_UpdateXSPay(conn(), "XJ9", intType, 1, "操作员", 0, 1, 1), DbError);
     }
     EXPECT_THROW(P_UpdateJHPay(conn(), "nobody", 0, 0, "操作员", 0, 1, 0), DbError);
+    EXPECT_THROW(P_UpdateXSPay(conn(), "XJ9", 0, 0, "操作员", 4, 1, 0), DbError);
     // Settled at once needs a settlement account.
     conn().exec("UPDATE CKJHCheck SET CollateType=1, RePayType=NULL");
     {
