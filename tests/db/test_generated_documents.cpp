@@ -4,7 +4,10 @@
 
 #include "tests/db/PostingFixture.h"
 
+#include "core/Numbering.h"
 #include "db/GeneratedDocuments.h"
+#include "db/PostingOrders.h"
+#include "db/Settlement.h"
 
 class GeneratedDocumentsTest : public PostingTest {};
 
@@ -138,4 +141,40 @@ TEST_P(GeneratedDocumentsTest, PaymentsAndClientReceipts) {
     }
     EXPECT_THROW(DeleteGeneratedDocument(conn(), "JHOrder", "PO1"), DbError);
     EXPECT_EQ(GeneratedMemo("采购订单", "PO1", "的<预付>方式生成"), "由采购订单《PO1》的<预付>方式生成");
+}
+
+// A purchase order settled by its goods (settle type 1): the receipt it
+// generates, its link, the receipt's progress on the order and the supplier's
+// payable; the order's un-approval removes all of it again.
+TEST_P(GeneratedDocumentsTest, OrderReceiptMadePostedAndRemoved) {
+    conn().exec("UPDATE JHOrder SET SettleTypeFlag=1, CKJHCheckOrderNO=NULL, JHPayOrderNO=NULL");
+    const std::string before = snapshot(tradeTables());
+    DataSet master, lines, csRows;
+    openRows(master, "JHOrder", "PO1", false);
+    openRows(lines, "JHOrderDetail", "PO1");
+    openRows(csRows, "JHOrderDetailCS", "PO1");
+    const GeneratingBill bill{"frmBuyOrder", "操作员"};
+
+    TransactionGuard tx(conn());
+    const QString receipt = GetBillNo(conn(), "CKJHCheck", 1);
+    ASSERT_TRUE(receipt.startsWith("PK")) << receipt.toStdString();
+    MakeInCheck(conn(), master, receipt, GeneratedMemo("采购订单", "PO1", "的<清货>方式生成"), bill);
+    MakeInCheckDetail(conn(), lines, csRows, receipt, bill);
+    UpdateBillField(conn(), "JHOrder", "PO1", "CKJHCheckOrderNO", receipt);
+    PostBillOrderProgress(conn(), "CKJHCheck", receipt, 0);
+    PostSupplierPay(conn(), receipt, 0, 0, 0, 1, 0, "操作员");
+    EXPECT_EQ(text("SELECT Memo FROM CKJHCheck WHERE OrderNo=?", {receipt}),
+              "由采购订单《PO1》的<清货>方式生成");
+    EXPECT_TRUE(IsMadeByOrder(conn(), "CKJHCheck", "JHOrder", receipt, "CKJHCheckOrderNO"));
+    EXPECT_EQ(num("SELECT FinishFlag FROM JHOrder WHERE OrderNo='PO1'"), d("1"));
+    EXPECT_EQ(num("SELECT InStoreQty FROM JHOrderDetailCS WHERE OrderNo='PO1' AND ColorNo='B'"), d("6"));
+    EXPECT_EQ(num("SELECT NeedPay FROM JBSupplier WHERE SupplierNo='S1'"), d("350"));
+
+    // Un-approval, with the order's flag row: take back, then remove and unlink.
+    PostBillOrderProgress(conn(), "CKJHCheck", receipt, 1);
+    PostSupplierPay(conn(), receipt, 0, 0, 1, 0, 0, "操作员");
+    DeleteGeneratedDocument(conn(), "CKJHCheck", receipt);
+    UpdateBillField(conn(), "JHOrder", "PO1", "CKJHCheckOrderNO", "");
+    EXPECT_EQ(snapshot(tradeTables()), before);
+    tx.commit();
 }
