@@ -1,5 +1,6 @@
 #include "db/PostingPay.h"
 
+#include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
@@ -130,9 +131,9 @@ void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int i
         side.addBalance(c, partnerNo, amount, blnAddFlag == 1);
         if (isQingKuan != 0) {
             if (posting::TextOr(bill, QStringLiteral("RePayType")).isEmpty())
-                throw DbError(QStringLiteral("结款时,请选择结算帐户！"));
+                throw DbError(TranslateText(QStringLiteral("结款时,请选择结算帐户！")));
             if (!linked.isEmpty() && RowExists(c, side.money, QStringLiteral("OrderNo"), linked))
-                throw DbError(QStringLiteral("该单已审核，不能再次审核。"));
+                throw DbError(TranslateText(QStringLiteral("该单已审核，不能再次审核。")));
             const QString moneyNo = GetBillNo(c, side.money, 1);
             const QString memo =
                 GeneratedMemo(side.billKind, orderNo, returnKind ? side.tailReturn : side.tailIn);
@@ -151,7 +152,7 @@ void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int i
             // A payment reversed in red from its own window has already given
             // its money back; removing it too would give it back twice.
             if (m.master.asInt(QStringLiteral("HasRed")) == 1)
-                throw DbError(QStringLiteral("该单已结款，不能反审核。"));
+                throw DbError(TranslateText(QStringLiteral("该单已结款，不能反审核。")));
             postMoneyBill(c, side, m, false);
             DeleteGeneratedDocument(c, side.money, linked);
         }

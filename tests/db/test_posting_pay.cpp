@@ -146,7 +146,12 @@ TEST_P(PostingPayTest, Refusals) {
     const std::string before = snapshot(tradeTables());
     {
         TransactionGuard tx(conn());
-        EXPECT_THROW(P_UpdateXSPay(conn(), "XJ9", 0, 1, "操作员", 1, 0, 0), DbError);
+        try {
+            P_UpdateXSPay(conn(), "XJ9", 0, 1, "操作员", 1, 0, 0);
+            ADD_FAILURE() << "un-approved past a reversed payment";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), "该单已结款，不能反审核。");
+        }
     }
     EXPECT_EQ(snapshot(tradeTables()), before);
 }
