@@ -1,0 +1,122 @@
+#include "db/PostingOrders.h"
+
+#include "core/db/DataSet.h"
+#include "db/Settlement.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+struct ProgressTables {
+    QString master, detail, detailCS, done;
+};
+
+const ProgressTables& progressTables(int jxFlag) {
+    static const ProgressTables tables[] = {
+        {QStringLiteral("JHOrder"), QStringLiteral("JHOrderDetail"), QStringLiteral("JHOrderDetailCS"),
+         QStringLiteral("InStoreQty")},
+        {QStringLiteral("JHReOrder"), QStringLiteral("JHReOrderDetail"), QStringLiteral("JHReOrderDetailCS"),
+         QStringLiteral("InStoreQty")},
+        {QStringLiteral("XSOrder"), QStringLiteral("XSOrderDetail"), QStringLiteral("XSOrderDetailCS"),
+         QStringLiteral("OutStoreQty")},
+        {QStringLiteral("XSReOrder"), QStringLiteral("XSReOrderDetail"), QStringLiteral("XSReOrderDetailCS"),
+         QStringLiteral("OutStoreQty")},
+    };
+    if (jxFlag < 0 || jxFlag > 3)
+        throw DbError(
+            QStringLiteral("order progress of an unknown kind of document (JXFlag %1)").arg(jxFlag));
+    return tables[jxFlag];
+}
+
+Decimal signedQuantity(const Decimal& quantity, int addFlag) {
+    if (addFlag != 0 && addFlag != 1)
+        throw DbError(QStringLiteral("order progress with an unknown AddFlag %1").arg(addFlag));
+    return addFlag == 1 ? -quantity : quantity;
+}
+
+} // namespace
+
+void P_UpdateJXOrderFinishi(Connection& c, const QString& orderNo, int serialNo, const Decimal& quantity,
+                            int addFlag, int jxFlag) {
+    const ProgressTables& t = progressTables(jxFlag);
+    if (orderNo.trimmed().isEmpty()) return;
+    c.execReused(QStringLiteral("UPDATE %1 SET %2=COALESCE(%2,0)+? WHERE OrderNo=? AND SerialNo=?")
+                     .arg(t.detail, t.done),
+                 {signedQuantity(quantity, addFlag).toVariant(), orderNo, serialNo})
+        .finish();
+    c.execReused(
+         QStringLiteral("UPDATE %1 SET FinishFlag=CASE WHEN EXISTS(SELECT 1 FROM %2 d WHERE d.OrderNo=? "
+                        "AND ABS(COALESCE(d.%3,0))<ABS(COALESCE(d.Quantity,0))) THEN 0 ELSE 1 END "
+                        "WHERE OrderNo=?")
+             .arg(t.master, t.detail, t.done),
+         {orderNo, orderNo})
+        .finish();
+}
+
+void P_UpdateJXOrderCS(Connection& c, const QString& orderNo, int serialNo, const QString& colorNo,
+                       const QString& sizeNo, const Decimal& quantity, int addFlag, int jxFlag) {
+    const ProgressTables& t = progressTables(jxFlag);
+    if (orderNo.trimmed().isEmpty()) return;
+    c.execReused(
+         QStringLiteral("UPDATE %1 SET %2=COALESCE(%2,0)+? WHERE OrderNo=? AND SerialNo=? AND ColorNo=? "
+                        "AND SizeNo=?")
+             .arg(t.detailCS, t.done),
+         {signedQuantity(quantity, addFlag).toVariant(), orderNo, serialNo, colorNo, sizeNo})
+        .finish();
+}
+
+void P_UpdateManuFinishi(Connection&, const QString&, int, const Decimal&, int) {
+    throw DbError(
+        QStringLiteral("P_UpdateManuFinishi: the progress of manufacturing orders is not defined yet"));
+}
+
+void PostBillOrderProgress(Connection& c, const QString& table, const QString& orderNo, int inOutFlag) {
+    const bool purchase = table.compare(QLatin1String("CKJHCheck"), Qt::CaseInsensitive) == 0;
+    const bool sales = table.compare(QLatin1String("CKXSCheck"), Qt::CaseInsensitive) == 0;
+    if (!purchase && !sales) return;
+    const QString master = purchase ? QStringLiteral("CKJHCheck") : QStringLiteral("CKXSCheck");
+    QSqlQuery head =
+        c.query(QStringLiteral("SELECT InOutTypeNo FROM %1 WHERE OrderNo=?").arg(master), {orderNo});
+    if (!head.next()) return;
+    const bool fromReturn = head.value(0).toInt() == 2;
+    head.finish();
+
+    // A receipt and a sales return bring stock in (InOutFlag 0), a delivery and
+    // a purchase return take it out (1); moving the bill's own way adds.
+    const int ownDirection = (purchase != fromReturn) ? 0 : 1;
+    const int addFlag = inOutFlag == ownDirection ? 0 : 1;
+    const int jxFlag = purchase ? (fromReturn ? opPurchaseReturn : opPurchaseOrder)
+                                : (fromReturn ? opSalesReturn : opSalesOrder);
+
+    DataSet lines;
+    lines.open(
+        c,
+        QStringLiteral("SELECT OrderNo, SerialNo, Quantity, RelatedOrderNo, OrderSerialNo FROM %1Detail "
+                       "WHERE OrderNo=? ORDER BY SerialNo")
+            .arg(master),
+        {orderNo});
+    QVector<QVector<QVariant>> csRows; // SerialNo, ColorNo, SizeNo, Quantity
+    {
+        QSqlQuery cs = c.query(QStringLiteral("SELECT SerialNo, ColorNo, SizeNo, Quantity FROM %1DetailCS "
+                                              "WHERE OrderNo=? ORDER BY SerialNo, ColorNo, SizeNo")
+                                   .arg(master),
+                               {orderNo});
+        while (cs.next())
+            csRows.push_back({cs.value(0), cs.value(1), cs.value(2), cs.value(3)});
+    }
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const QString source = lines.valueAt(row, QStringLiteral("RelatedOrderNo")).toString().trimmed();
+        if (source.isEmpty()) continue;
+        const int sourceSerial = lines.valueAt(row, QStringLiteral("OrderSerialNo")).toInt();
+        const int serial = lines.valueAt(row, QStringLiteral("SerialNo")).toInt();
+        for (const auto& cs : csRows) {
+            if (cs[0].toInt() != serial) continue;
+            P_UpdateJXOrderCS(c, source, sourceSerial, cs[1].toString(), cs[2].toString(),
+                              Decimal::fromVariant(cs[3]), addFlag, jxFlag);
+        }
+        P_UpdateJXOrderFinishi(c, source, sourceSerial,
+                               Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))), addFlag,
+                               jxFlag);
+    }
+    if (fromReturn) AddReturnQtyByReturn(c, purchase ? rkPurchase : rkSales, lines, addFlag == 0);
+}

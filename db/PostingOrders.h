@@ -1,0 +1,54 @@
+#pragma once
+// The progress of orders and returns: how much of an order line was received
+// or delivered, and whether the whole order is finished.
+//
+// Purchase orders and purchase returns count InStoreQty (received into, or
+// sent back out of, stock), sales orders and sales returns OutStoreQty, on
+// each line and each colour-size row; an order (or return) whose every line
+// is done (Abs(done) >= Abs(Quantity)) has FinishFlag 1, else 0. Each order
+// line also counts ReturnQty, what returns took back of it.
+//
+// The routines run on the caller's connection inside its transaction, bind
+// every value and throw DbError.
+
+#include "core/db/Connection.h"
+#include "core/db/Decimal.h"
+
+#include <QString>
+
+// JXFlag of the order-progress procedures: which kind of document the
+// progress belongs to.
+enum OrderProgressKind {
+    opPurchaseOrder = 0,  // JHOrder, InStoreQty
+    opPurchaseReturn = 1, // JHReOrder, InStoreQty
+    opSalesOrder = 2,     // XSOrder, OutStoreQty
+    opSalesReturn = 3     // XSReOrder, OutStoreQty
+};
+
+// Adds the quantity to the done quantity of the order line (OrderNo,
+// SerialNo) of the kind (JXFlag 0 to 3), or takes it back when AddFlag is 1,
+// then sets the order's FinishFlag from its lines. An empty order number does
+// nothing. Another JXFlag or AddFlag throws DbError.
+void P_UpdateJXOrderFinishi(Connection& c, const QString& orderNo, int serialNo, const Decimal& quantity,
+                            int addFlag, int jxFlag);
+// The same for one colour-size row of the order line; a colour and size the
+// order line does not have is left alone.
+void P_UpdateJXOrderCS(Connection& c, const QString& orderNo, int serialNo, const QString& colorNo,
+                       const QString& sizeNo, const Decimal& quantity, int addFlag, int jxFlag);
+// The progress of manufacturing orders belongs to the production documents;
+// until they define it, it refuses with a DbError saying so.
+void P_UpdateManuFinishi(Connection& c, const QString& orderNo, int serialNo, const Decimal& quantity,
+                         int addFlag);
+
+// Posts the progress of a whole purchase receipt (table CKJHCheck) or sales
+// delivery (CKXSCheck) to the orders or returns its lines came from
+// (RelatedOrderNo, OrderSerialNo): every colour-size row, then the line; for a
+// receipt or delivery of the return type (InOutTypeNo 2), also the order's
+// ReturnQty of the order line each return line came from
+// (AddReturnQtyByReturn). The source kind follows the bill's table and type;
+// the direction follows InOutFlag: the bill's own direction (a receipt or a
+// sales return in, a delivery or a purchase return out) adds, the opposite
+// one takes back. So approval and un-approval undo each other whatever JXFlag
+// the caller hands the stock posting. Lines without a source are passed
+// over; any other table does nothing.
+void PostBillOrderProgress(Connection& c, const QString& table, const QString& orderNo, int inOutFlag);
