@@ -1,0 +1,129 @@
+#include "backoffice/documents/FieldLookups.h"
+
+#include "core/db/DataSet.h"
+
+namespace {
+
+QString s(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+const QVector<QPair<const char*, const char*>> kStoreCopies = {
+    {"StoreNo", "StoreNo"}, {"StoreCode", "StoreCode"}, {"StoreName", "StoreName"}};
+
+} // namespace
+
+const QVector<MasterLookupKind>& MasterLookupKinds() {
+    // clang-format off
+    static const QVector<MasterLookupKind> kinds = {
+        {1, LookupKind::Supplier, false, "SupplierCode", "SupplierNo", "SupplierName",
+         {{"SupplierNo", "SupplierNo"}, {"SupplierName", "SupplierName"}}, true, {"SupplierNo", "SupplierName"}, {}},
+        {2, LookupKind::Client, false, "ClientCode", "ClientNo", "ClientName",
+         {{"ClientNo", "ClientNo"}, {"ClientName", "ClientName"}}, true, {"ClientNo", "ClientName"}, {}},
+        {3, LookupKind::Store, false, "StoreCode", "StoreNo", "StoreName", kStoreCopies, false,
+         {"StoreNo"}, {"StoreCode", "StoreName"}},
+        {4, LookupKind::RePay, false, "AccSubjectCode", "RePayType", "RePayName",
+         {{"RePayType", "AccSubjectNo"}, {"RePayName", "AccSubjectName"}}, false, {"RePayType"}, {"RePayName"}},
+        {5, LookupKind::Employee, true, "", "DepartmentNo", "DepartmentName",
+         {{"DepartmentNo", "DepartmentNo"}, {"DepartmentName", "DepartmentName"}}, false, {"DepartmentNo"},
+         {"DepartmentName"}},
+        {6, LookupKind::Salesman, false, "EmployeeCode", "EmployeeNo", "EmployeeName",
+         {{"EmployeeNo", "EmployeeNo"}, {"EmployeeName", "EmployeeName"}}, false, {"EmployeeNo", "EmployeeName"}, {}},
+        {7, LookupKind::Store, false, "StoreCode", "OutStoreNo", "OutStoreName",
+         {{"OutStoreNo", "StoreNo"}, {"OutStoreCode", "StoreCode"}, {"OutStoreName", "StoreName"}}, false,
+         {"OutStoreNo"}, {"OutStoreCode", "OutStoreName"}},
+        {8, LookupKind::Store, false, "StoreCode", "InStoreNo", "InStoreName",
+         {{"InStoreNo", "StoreNo"}, {"InStoreCode", "StoreCode"}, {"InStoreName", "StoreName"}}, false,
+         {"InStoreNo"}, {"InStoreCode", "InStoreName"}},
+        {60, LookupKind::Employee, false, "EmployeeCode", "EmployeeNo", "EmployeeName",
+         {{"EmployeeNo", "EmployeeNo"}, {"EmployeeName", "EmployeeName"}}, false, {"EmployeeNo", "EmployeeName"}, {}},
+    };
+    // clang-format on
+    return kinds;
+}
+
+const MasterLookupKind* MasterLookupKindOf(int tag) {
+    for (const MasterLookupKind& k : MasterLookupKinds())
+        if (k.tag == tag) return &k;
+    return nullptr;
+}
+
+MasterLookups::MasterLookups(DataSet& master) : m_master(master), m_handlers(master) {}
+
+void MasterLookups::attachName(int tag) {
+    const MasterLookupKind* k = MasterLookupKindOf(tag);
+    if (k) m_handlers.attach(s(k->nameField), [this, tag](const QString&) { NameChanged(tag); });
+}
+
+void MasterLookups::AttachNameHandlers() {
+    for (const MasterLookupKind& k : MasterLookupKinds())
+        if (k.tag != 6)
+            attachName(k.tag); // the employee name searches any employee until a salesman lookup ran
+}
+
+bool MasterLookups::RunLookup(int tag) {
+    const MasterLookupKind* k = MasterLookupKindOf(tag);
+    if (!k) return false;
+    if (editReadOnly && editReadOnly(tag)) return false;
+    const QString value = editText ? editText(tag) : QString();
+
+    const QString nameField = s(k->nameField);
+    // The salesman lookup leaves its own handler on the shared name field.
+    HandlersDetached detached(m_handlers, {nameField}, [this, tag] { attachName(tag); });
+    DataSet found;
+    const bool chosen = k->department
+                            ? LookupDepartment(found)
+                            : LookupBaseRow(k->lookup, s(k->searchField), value, Condition(), found);
+    if (m_master.state() == DataSetState::Browse) m_master.edit();
+    if (chosen && found.isActive() && !found.isEmpty()) {
+        for (const auto& [to, from] : k->copies)
+            if (m_master.hasField(s(to)) && found.hasField(s(from)))
+                m_master.setValue(s(to), found.value(s(from)));
+        if (k->partnerExtras)
+            for (const char* f : {"Address", "SendAddress", "TelePhone", "LinkMan", "NeedRecive"})
+                if (m_master.hasField(s(f)) && found.hasField(s(f)))
+                    m_master.setValue(s(f), found.value(s(f)));
+        return true;
+    }
+    for (const char* f : k->clearToNull)
+        if (m_master.hasField(s(f))) m_master.setValue(s(f), QVariant());
+    for (const char* f : k->clearToEmpty)
+        if (m_master.hasField(s(f))) m_master.setValue(s(f), QString());
+    return false;
+}
+
+bool MasterLookups::EnterPressed(int tag) {
+    const MasterLookupKind* k = MasterLookupKindOf(tag);
+    if (!k || !m_master.hasField(s(k->numberField)) || !m_master.hasField(s(k->nameField))) return false;
+    if (!m_master.isNull(s(k->numberField)) || !m_master.text(s(k->nameField)).isEmpty()) return false;
+    RunLookup(tag);
+    return true;
+}
+
+bool MasterLookups::NameChanged(int tag) {
+    const MasterLookupKind* k = MasterLookupKindOf(tag);
+    if (!k || !m_master.hasField(s(k->numberField))) return false;
+    if (m_master.isNull(s(k->numberField)) && m_master.text(s(k->nameField)).isEmpty()) return false;
+    RunLookup(tag);
+    return true;
+}
+
+void LineStoreLookup(LineArithmetic& rules) {
+    DataSet& line = rules.lines();
+    HandlersDetached detached(rules.handlers(), {QStringLiteral("StoreName")}, [&rules] {
+        rules.AttachRule(QStringLiteral("StoreName"), LineRule::LineStore);
+    });
+    DataSet found;
+    // No value: the store selector always opens.
+    if (!LookupStore(QStringLiteral("StoreName"), QString(), Condition(), found) || found.isEmpty()) return;
+    if (line.state() == DataSetState::Browse) line.edit();
+    for (const auto& [to, from] : kStoreCopies)
+        if (line.hasField(s(to))) line.setValue(s(to), found.text(s(from)));
+}
+
+void LineStoreButtonClick(LineArithmetic& rules, bool gridReadOnly) {
+    DataSet& line = rules.lines();
+    if (gridReadOnly || !line.hasField(QStringLiteral("StoreName"))) return;
+    if (line.state() == DataSetState::Browse) line.edit();
+    line.setValue(QStringLiteral("StoreName"), QVariant());
+}
