@@ -25,12 +25,12 @@ TfrmSelectUnit::TfrmSelectUnit(QWidget* owner) : TfrmRootDialog(owner, QStringLi
     dbgSelectUnit->setObjectName(QStringLiteral("dbgSelectUnit"));
     dbgSelectUnit->setDataSet(dtsSelectUnit);
     dbgSelectUnit->setColumns(
-        {GridColumn::forField(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 180)});
+        {GridColumn::forField(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 196)});
     dbgSelectUnit->setReadOnly(true);
     dbgSelectUnit->setSortingEnabled(false);
     layout->addWidget(dbgSelectUnit);
     connect(dbgSelectUnit, &DataGrid::cellDoubleClicked, this, [this](int, int) { ChooseCurrent(); });
-    resize(240, 220);
+    resize(224, 220);
 }
 
 void TfrmSelectUnit::AddUnit(const QString& unitName) {

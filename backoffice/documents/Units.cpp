@@ -33,10 +33,10 @@ UnitRatio LineUnitRatio(const DataSet& line) {
     if (line.hasField(QStringLiteral("Unit"))) {
         const QString u = line.text(QStringLiteral("Unit"));
         if (u == textOf(line, QStringLiteral("BaseUnit"))) return {1, 1};
-        if (u == textOf(line, QStringLiteral("SmallUnit")))
+        if (!u.isEmpty() && u == textOf(line, QStringLiteral("SmallUnit")))
             return {decOf(line, QStringLiteral("SmallUnitQty")), 1};
         const Decimal big = decOf(line, QStringLiteral("BigUnitQty"));
-        if (u == textOf(line, QStringLiteral("BigUnit")) && !big.isZero()) return {1, big};
+        if (!u.isEmpty() && u == textOf(line, QStringLiteral("BigUnit")) && !big.isZero()) return {1, big};
     }
     if (line.hasField(QStringLiteral("UnitRate")) && !line.isNull(QStringLiteral("UnitRate")))
         return {line.asDecimal(QStringLiteral("UnitRate")), 1};
@@ -64,10 +64,10 @@ void UnitQtyFromQuantity(DataSet& line) {
     UnitRatio ratio;
     if (u == textOf(line, QStringLiteral("BaseUnit"))) {
         ratio = {1, 1};
-    } else if (u == textOf(line, QStringLiteral("SmallUnit"))) {
+    } else if (!u.isEmpty() && u == textOf(line, QStringLiteral("SmallUnit"))) {
         ratio = {decOf(line, QStringLiteral("SmallUnitQty")), 1};
         if (ratio.isZero()) return;
-    } else if (u == textOf(line, QStringLiteral("BigUnit")) &&
+    } else if (!u.isEmpty() && u == textOf(line, QStringLiteral("BigUnit")) &&
                !decOf(line, QStringLiteral("BigUnitQty")).isZero()) {
         ratio = {1, decOf(line, QStringLiteral("BigUnitQty"))};
     } else {
@@ -116,6 +116,10 @@ void LineArithmetic::LineUnitChange(const QString&) {
                                : goods.asDecimal(QStringLiteral("BigUnitQty"));
     UnitRatio ratio;
     QString unit = u;
+    bool unitPriceFromGoods = false; // q is a reference price of the chosen unit
+    // A cleared unit is none of the goods' units, even where one of them is
+    // empty too (no small unit): it changes nothing else.
+    if (u.isEmpty()) return;
     if (u == base) {
         ratio = {1, 1};
     } else if (u == small) {
@@ -129,19 +133,28 @@ void LineArithmetic::LineUnitChange(const QString&) {
             ratio = {1, 1};
         } else if (isPurchaseForm(moduleNo())) {
             q = goods.asDecimal(QStringLiteral("SUBRefPrice"));
+            unitPriceFromGoods = true;
         } else if (isSaleForm(moduleNo())) {
             q = goods.asDecimal(QStringLiteral("SUSRefPrice"));
+            unitPriceFromGoods = true;
         }
     } else if (u == big && !bigQty.isZero()) {
         ratio = {1, bigQty};
-        if (isPurchaseForm(moduleNo()))
+        if (isPurchaseForm(moduleNo())) {
             q = goods.asDecimal(QStringLiteral("BUBRefPrice"));
-        else if (isSaleForm(moduleNo()))
+            unitPriceFromGoods = true;
+        } else if (isSaleForm(moduleNo())) {
             q = goods.asDecimal(QStringLiteral("BUSRefPrice"));
+            unitPriceFromGoods = true;
+        }
     } else {
         return;
     }
 
+    // Without a reference price of the unit (documents that are neither
+    // purchases nor sales, and the base unit) the price per base unit stays
+    // and shows per line unit: the unit alone never changes what a piece costs.
+    if (!unitPriceFromGoods) q = ratio.dividedBy(q);
     // UnitRate first: the UnitPrice and UnitQuantity rules convert by it.
     if (line.hasField(QStringLiteral("UnitRate")))
         line.setValue(QStringLiteral("UnitRate"), ratio.value().toVariant());
