@@ -6,9 +6,18 @@
 
 #include "tests/support/TestDb.h"
 
+#include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/documents/LineEntry.h"
+#include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <QStringList>
 #include <vector>
@@ -140,6 +149,7 @@ class LineEntryTest : public DbTest {
     }
     void TearDown() override {
         SetMessageHandler(nullptr);
+        TDMFM::instance().closeAll();
         ResetGlobals();
         DbTest::TearDown();
     }
@@ -306,4 +316,40 @@ TEST_P(LineEntryTest, ChosenGoodsFillConsecutiveLinesAndARefillDropsItsColourSiz
         serials << cs.valueAt(r, "SerialNo").toString();
     EXPECT_EQ(serials, QStringList({"4", "6"}));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_P(LineEntryTest, TheGoodsSelectorHandsItsChoicesToTheLines) {
+    ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
+    strCurUserNo = "001";
+    strCurUserCode = "system";
+    strCurUserName = "Administrator";
+    DataSet master, lines;
+    makeMaster(master, QStringLiteral("0001000010"));
+    makeLines(lines, 1);
+    LineEntry entry(lines, master, nullptr, QStringLiteral("frmCKJHOrder"),
+                    prices(0, 0)); // the real selector
+    entry.OpenLineHandlers();
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        TfrmSelectGoods* s = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* g = qobject_cast<TfrmSelectGoods*>(w); g && g->isVisible()) s = g;
+        ASSERT_TRUE(s);
+        for (int r = 0; r < s->dtsSelect->rowCount(); ++r)
+            listed << s->dtsSelect->valueAt(r, "GoodsNo").toString();
+        QTableView* v = s->dbgSelect->view();
+        for (int r : {1, 0})
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, r == 1 ? Qt::NoModifier : Qt::ControlModifier,
+                              v->visualRect(s->dbgSelect->model()->index(r, 0)).center());
+        QTest::mouseClick(s->suibtSelect, Qt::LeftButton);
+    });
+    lines.setValue("GoodsCode", QVariant()); // a cleared code opens the selector
+    TDMFM::instance().closeAll();
+
+    EXPECT_EQ(listed, QStringList({kShirt, kSocks})); // the stopped goods are not offered
+    ASSERT_EQ(lines.rowCount(), 3);
+    EXPECT_EQ(lines.currentRow(), 2);
+    EXPECT_EQ(lines.textAt(0, lines.fieldIndex("GoodsNo")), kSocks);
+    EXPECT_EQ(lines.textAt(1, lines.fieldIndex("GoodsNo")), kShirt);
+    EXPECT_EQ(lines.textAt(1, lines.fieldIndex("MixUnit")), QStringLiteral("0件"));
 }
