@@ -1,5 +1,6 @@
 #include "backoffice/documents/FieldLookups.h"
 
+#include "core/Messages.h"
 #include "core/db/DataSet.h"
 
 namespace {
@@ -126,4 +127,40 @@ void LineStoreButtonClick(LineArithmetic& rules, bool gridReadOnly) {
     if (gridReadOnly || !line.hasField(QStringLiteral("StoreName"))) return;
     if (line.state() == DataSetState::Browse) line.edit();
     line.setValue(QStringLiteral("StoreName"), QVariant());
+}
+
+void TransferAccountLookup(LineArithmetic& rules, const QString& field) {
+    DataSet& line = rules.lines();
+    const bool out = field.compare(QStringLiteral("OutRePayName"), Qt::CaseInsensitive) == 0;
+    const bool in = field.compare(QStringLiteral("InRePayName"), Qt::CaseInsensitive) == 0;
+    const QString name = out  ? QStringLiteral("OutRePayName")
+                         : in ? QStringLiteral("InRePayName")
+                              : QStringLiteral("RePayName");
+    const QString type = out  ? QStringLiteral("OutRePayType")
+                         : in ? QStringLiteral("InRePayType")
+                              : QStringLiteral("RePayType");
+    HandlersDetached detached(rules.handlers(), {name},
+                              [&rules, name] { rules.AttachRule(name, LineRule::Transfer); });
+    auto clearPair = [&] {
+        if (line.state() == DataSetState::Browse) line.edit();
+        if (line.hasField(type)) line.setValue(type, QVariant());
+        line.setValue(name, QString());
+    };
+    DataSet found;
+    if (!LookupRePay(QStringLiteral("AccSubjectName"), QString(), Condition(), found) || found.isEmpty()) {
+        clearPair();
+        return;
+    }
+    const QString chosen = found.text(QStringLiteral("AccSubjectName"));
+    const QString otherSide = out  ? QStringLiteral("InRePayName")
+                              : in ? QStringLiteral("OutRePayName")
+                                   : QString();
+    if (!otherSide.isEmpty() && line.hasField(otherSide) && chosen == line.text(otherSide)) {
+        clearPair();
+        ShowInfo(QStringLiteral("转出帐户与转入帐户不能相同！"));
+        return;
+    }
+    if (line.state() == DataSetState::Browse) line.edit();
+    if (line.hasField(type)) line.setValue(type, found.value(QStringLiteral("AccSubjectNo")));
+    line.setValue(name, chosen);
 }

@@ -74,3 +74,10 @@ void LineStoreLookup(LineArithmetic& rules);
 // The ellipsis of the line's store column: clears StoreName, which runs the
 // lookup. Nothing on a read-only grid.
 void LineStoreButtonClick(LineArithmetic& rules, bool gridReadOnly);
+
+// The change handler of a line's account name: OutRePayName and InRePayName
+// fill their own pair (OutRePayType, InRePayType), any other field the pair
+// RePayType, RePayName. The account selector opens; nothing chosen clears the
+// pair; an account already on the other side of a transfer is refused with a
+// message and clears the pair.
+void TransferAccountLookup(LineArithmetic& rules, const QString& field);

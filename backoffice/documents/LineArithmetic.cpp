@@ -65,10 +65,15 @@ const LineHook kArithmeticHooks[11] = {
     {"SaleAmount", LineRule::Field}, {"Amount", LineRule::Field},
 };
 
-const LineHook kLineOpenHooks[6] = {
-    {"NowCollated", LineRule::Collate}, {"Adjust", LineRule::Collate},
-    {"Unit", LineRule::Unit},           {"GoodsCode", LineRule::GoodsText},
-    {"GoodsName", LineRule::GoodsText}, {"StoreName", LineRule::LineStore},
+const LineHook kLineOpenHooks[8] = {
+    {"NowCollated", LineRule::Collate},
+    {"Adjust", LineRule::Collate},
+    {"Unit", LineRule::Unit},
+    {"GoodsCode", LineRule::GoodsText},
+    {"GoodsName", LineRule::GoodsText},
+    {"StoreName", LineRule::LineStore},
+    {"OutRePayName", LineRule::Transfer},
+    {"InRePayName", LineRule::Transfer},
 };
 
 namespace {
@@ -146,6 +151,7 @@ void LineArithmetic::RunRule(LineRule rule, const QString& column) {
         break;
     case LineRule::GoodsText:
     case LineRule::LineStore:
+    case LineRule::Transfer:
         break; // line entry and the lookups run these
     }
 }

@@ -72,6 +72,7 @@ enum class LineRule {
     Unit,      // LineUnitChange
     GoodsText, // LookupGoodsByText (line entry)
     LineStore, // the line-store lookup (field lookups)
+    Transfer,  // the transfer-account lookup (field lookups)
 };
 
 struct LineHook {
@@ -83,8 +84,8 @@ struct LineHook {
 // attaches these again at its end.
 extern const LineHook kArithmeticHooks[11];
 // What the line-open step attaches besides: the settlement columns, the
-// unit, the goods texts and the line store.
-extern const LineHook kLineOpenHooks[6];
+// unit, the goods texts, the line store and the transfer accounts.
+extern const LineHook kLineOpenHooks[8];
 
 // "数量不能为0" in the shape of the field checks, translated.
 QString QuantityZeroText();

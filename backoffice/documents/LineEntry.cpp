@@ -223,6 +223,8 @@ void LineEntry::RunRule(LineRule rule, const QString& column) {
         LookupGoodsByText(column);
     else if (rule == LineRule::LineStore)
         LineStoreLookup(*this);
+    else if (rule == LineRule::Transfer)
+        TransferAccountLookup(*this, column);
     else
         LineArithmetic::RunRule(rule, column);
 }

@@ -236,3 +236,67 @@ TEST_P(FieldLookupTest, TheLineStoreComesFromTheStoreSelector) {
     EXPECT_EQ(readBack(lines, "StoreNo=0009000003;StoreName=南"), "StoreNo=0009000003;StoreName=南");
     EXPECT_TRUE(entry.handlers().isAttached(QStringLiteral("StoreName")));
 }
+
+TEST_P(FieldLookupTest, ATransferTakesTwoDifferentAccounts) {
+    conn().exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName) "
+                "VALUES('0009000006', 'A02', '工行')");
+    const struct {
+        const char* label;
+        const char* field;
+        const char* start;
+        const char* chosen; // nullptr: nothing chosen
+        const char* expected;
+        QStringList messages;
+    } cases[] = {
+        {"the source account",
+         "OutRePayName",
+         "",
+         "0009000004",
+         "OutRePayType=0009000004;OutRePayName=现金柜;InRePayType=<null>",
+         {}},
+        {"the target account beside it",
+         "InRePayName",
+         "OutRePayType=0009000004;OutRePayName=现金柜",
+         "0009000006",
+         "OutRePayType=0009000004;OutRePayName=现金柜;InRePayType=0009000006;InRePayName=工行",
+         {}},
+        {"the same account on both sides is refused",
+         "InRePayName",
+         "OutRePayType=0009000004;OutRePayName=现金柜",
+         "0009000004",
+         "OutRePayType=0009000004;OutRePayName=现金柜;InRePayType=<null>;InRePayName=",
+         {"转出帐户与转入帐户不能相同！"}},
+        {"and the other way round",
+         "OutRePayName",
+         "InRePayType=0009000006;InRePayName=工行",
+         "0009000006",
+         "OutRePayType=<null>;OutRePayName=;InRePayType=0009000006",
+         {"转出帐户与转入帐户不能相同！"}},
+        {"nothing chosen clears the side",
+         "OutRePayName",
+         "OutRePayType=0009000004;OutRePayName=现金柜",
+         nullptr,
+         "OutRePayType=<null>;OutRePayName=",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        calls.clear();
+        messages.clear();
+        answer = c.chosen ? LookupChoice{true, QString::fromLatin1(c.chosen)} : LookupChoice{};
+        DataSet master, lines;
+        makeMaster(master);
+        lines.createFields(textFields({"OutRePayType", "OutRePayName", "InRePayType", "InRePayName"}));
+        lines.append();
+        setPlain(lines, QString::fromUtf8(c.start));
+        LineEntry entry(lines, master, nullptr, QStringLiteral("frmCWMove"), PriceContext{&conn()});
+        entry.OpenLineHandlers();
+        lines.setValue(QString::fromLatin1(c.field), QStringLiteral("x"));
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].kind, LookupKind::RePay);
+        const QString expected = QString::fromUtf8(c.expected);
+        EXPECT_EQ(readBack(lines, expected), expected);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_TRUE(entry.handlers().isAttached(QString::fromLatin1(c.field)));
+    }
+}
