@@ -1,5 +1,6 @@
 #include "backoffice/documents/FieldLookups.h"
 
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 
@@ -163,4 +164,26 @@ void TransferAccountLookup(LineArithmetic& rules, const QString& field) {
     if (line.state() == DataSetState::Browse) line.edit();
     if (line.hasField(type)) line.setValue(type, found.value(QStringLiteral("AccSubjectNo")));
     line.setValue(name, chosen);
+}
+
+void LineExpenseLookup(LineArithmetic& rules) {
+    DataSet& line = rules.lines();
+    const QString name = QStringLiteral("ExpenseName");
+    HandlersDetached detached(rules.handlers(), {name},
+                              [&rules, name] { rules.AttachRule(name, LineRule::Expense); });
+    // The shared flag tells the selector to offer income items instead of expense items.
+    blnIncomeExpense = rules.moduleNo().compare(QStringLiteral("frmCWIncome"), Qt::CaseInsensitive) == 0;
+    DataSet found;
+    if (!LookupExpense(name, line.text(name), Condition(), found) || found.isEmpty()) return;
+    if (line.state() == DataSetState::Browse) line.edit();
+    for (const char* f : {"ExpenseNo", "ExpenseCode", "ExpenseName"})
+        if (line.hasField(s(f))) line.setValue(s(f), found.value(s(f)));
+}
+
+void LineExpenseButtonClick(LineArithmetic& rules, bool gridReadOnly) {
+    DataSet& line = rules.lines();
+    if (gridReadOnly || !line.hasField(QStringLiteral("ExpenseName"))) return;
+    if (line.state() == DataSetState::Browse) line.edit();
+    rules.AttachRule(QStringLiteral("ExpenseName"), LineRule::Expense);
+    line.setValue(QStringLiteral("ExpenseName"), QVariant());
 }

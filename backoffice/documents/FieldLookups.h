@@ -81,3 +81,12 @@ void LineStoreButtonClick(LineArithmetic& rules, bool gridReadOnly);
 // pair; an account already on the other side of a transfer is refused with a
 // message and clears the pair.
 void TransferAccountLookup(LineArithmetic& rules, const QString& field);
+
+// The change handler of a line's ExpenseName: the expense item (the income
+// item on "frmCWIncome") looked up by the typed name, or chosen in its
+// selector; ExpenseNo, ExpenseCode and ExpenseName go into the line, nothing
+// chosen changes nothing.
+void LineExpenseLookup(LineArithmetic& rules);
+// The ellipsis of the ExpenseName column: clears the name, which runs the
+// lookup. Nothing on a read-only grid.
+void LineExpenseButtonClick(LineArithmetic& rules, bool gridReadOnly);

@@ -65,7 +65,7 @@ const LineHook kArithmeticHooks[11] = {
     {"SaleAmount", LineRule::Field}, {"Amount", LineRule::Field},
 };
 
-const LineHook kLineOpenHooks[8] = {
+const LineHook kLineOpenHooks[9] = {
     {"NowCollated", LineRule::Collate},
     {"Adjust", LineRule::Collate},
     {"Unit", LineRule::Unit},
@@ -74,6 +74,7 @@ const LineHook kLineOpenHooks[8] = {
     {"StoreName", LineRule::LineStore},
     {"OutRePayName", LineRule::Transfer},
     {"InRePayName", LineRule::Transfer},
+    {"ExpenseName", LineRule::Expense},
 };
 
 namespace {
@@ -152,6 +153,7 @@ void LineArithmetic::RunRule(LineRule rule, const QString& column) {
     case LineRule::GoodsText:
     case LineRule::LineStore:
     case LineRule::Transfer:
+    case LineRule::Expense:
         break; // line entry and the lookups run these
     }
 }

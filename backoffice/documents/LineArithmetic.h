@@ -73,6 +73,7 @@ enum class LineRule {
     GoodsText, // LookupGoodsByText (line entry)
     LineStore, // the line-store lookup (field lookups)
     Transfer,  // the transfer-account lookup (field lookups)
+    Expense,   // the expense-item lookup (field lookups)
 };
 
 struct LineHook {
@@ -84,8 +85,8 @@ struct LineHook {
 // attaches these again at its end.
 extern const LineHook kArithmeticHooks[11];
 // What the line-open step attaches besides: the settlement columns, the
-// unit, the goods texts, the line store and the transfer accounts.
-extern const LineHook kLineOpenHooks[8];
+// unit, the goods texts, the line store, the transfer accounts and the expense item.
+extern const LineHook kLineOpenHooks[9];
 
 // "数量不能为0" in the shape of the field checks, translated.
 QString QuantityZeroText();

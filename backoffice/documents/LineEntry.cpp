@@ -225,6 +225,8 @@ void LineEntry::RunRule(LineRule rule, const QString& column) {
         LineStoreLookup(*this);
     else if (rule == LineRule::Transfer)
         TransferAccountLookup(*this, column);
+    else if (rule == LineRule::Expense)
+        LineExpenseLookup(*this);
     else
         LineArithmetic::RunRule(rule, column);
 }
@@ -250,6 +252,13 @@ void LineEntry::AppendLine() {
         l.setValue(QStringLiteral("SerialNo"), serial + 1);
         l.resumeHooks();
     }
+}
+
+void LineEntry::GoodsCodeButtonClick(bool gridReadOnly) {
+    if (gridReadOnly || !lines().hasField(QStringLiteral("GoodsCode"))) return;
+    if (lines().state() == DataSetState::Browse) lines().edit();
+    AttachRule(QStringLiteral("GoodsCode"), LineRule::GoodsText);
+    lines().setValue(QStringLiteral("GoodsCode"), QVariant()); // opens the goods selector
 }
 
 void LineEntry::LookupGoodsByText(const QString& field) {

@@ -101,6 +101,9 @@ class LineEntry : public LineArithmetic {
     void SetLinePrices(DataSet& goods);
     // The master's store into the line, when the line has StoreNo and StoreName.
     void CopyStoreToLine();
+    // The ellipsis of the GoodsCode column: clears the code, which opens the
+    // goods selector. Nothing on a read-only grid.
+    void GoodsCodeButtonClick(bool gridReadOnly);
     // Appends a line with the next SerialNo.
     virtual void AppendLine();
 

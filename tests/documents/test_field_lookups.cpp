@@ -300,3 +300,55 @@ TEST_P(FieldLookupTest, ATransferTakesTwoDifferentAccounts) {
         EXPECT_TRUE(entry.handlers().isAttached(QString::fromLatin1(c.field)));
     }
 }
+
+TEST_P(FieldLookupTest, ALineExpenseItemByNameOrFromTheSelector) {
+    conn().exec(
+        "INSERT INTO JBExpense(ExpenseNo, ExpenseCode, ExpenseName) VALUES('0009000007', 'F01', '运费')");
+    const struct {
+        const char* label;
+        const char* form;
+        bool button; // the column's button (else the name typed)
+        bool readOnly;
+        const char* typed;
+        const char* chosen;   // the selector's answer; nullptr: cancelled
+        const char* selector; // the value it opened with; nullptr: no selector
+        bool income;
+        const char* expected;
+    } cases[] = {
+        {"a typed name", "frmJHExpense", false, false, "运费", nullptr, nullptr, false,
+         "ExpenseNo=0009000007;ExpenseCode=F01;ExpenseName=运费"},
+        {"an unknown name, nothing chosen", "frmJHExpense", false, false, "邮费", nullptr, "邮费", false,
+         "ExpenseNo=<null>;ExpenseName=邮费"},
+        {"the button, an income item chosen", "frmCWIncome", true, false, "", "0009000007", "", true,
+         "ExpenseNo=0009000007;ExpenseName=运费"},
+        {"the button on a read-only grid", "frmJHExpense", true, true, "", "0009000007", nullptr, false,
+         "ExpenseNo=<null>;ExpenseName=<null>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        calls.clear();
+        blnIncomeExpense = !c.income;
+        answer = c.chosen ? LookupChoice{true, QString::fromLatin1(c.chosen)} : LookupChoice{};
+        DataSet master, lines;
+        makeMaster(master);
+        lines.createFields(textFields({"ExpenseNo", "ExpenseCode", "ExpenseName"}));
+        lines.append();
+        LineEntry entry(lines, master, nullptr, QString::fromLatin1(c.form), PriceContext{&conn()});
+        entry.OpenLineHandlers();
+        if (c.button)
+            LineExpenseButtonClick(entry, c.readOnly);
+        else
+            lines.setValue("ExpenseName", QString::fromUtf8(c.typed));
+        const QString expected = QString::fromUtf8(c.expected);
+        EXPECT_EQ(readBack(lines, expected), expected);
+        if (c.selector) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].kind, LookupKind::Expense);
+            EXPECT_EQ(calls[0].value, QString::fromUtf8(c.selector));
+            EXPECT_EQ(blnIncomeExpense, c.income);
+        } else {
+            EXPECT_TRUE(calls.empty());
+        }
+        EXPECT_TRUE(entry.handlers().isAttached("ExpenseName"));
+    }
+}

@@ -295,3 +295,19 @@ TEST_P(LineGoodsCheckTest, NonDiscountGoodsAndTheHighestPurchasePrice) {
         EXPECT_EQ(messages.texts, c.messages);
     }
 }
+
+TEST(LineArithmeticTest, RefusalsSpeakEnglishInEnglish) {
+    intLanguage = 1;
+    Messages messages;
+    DataSet line;
+    makeLine(line, false);
+    setPlain(line,
+             "BaseUnit=个;SmallUnit=盒;SmallUnitQty=0;Unit=盒;UnitRate=0;Quantity=0;Price=3;BuyAmount=0");
+    LineArithmetic rules(line, QStringLiteral("frmCKJHOrder"), nullptr);
+    rules.OpenLineHandlers();
+    line.setValue(QStringLiteral("UnitQuantity"), Decimal(2).toVariant());
+    setPlain(line, "Unit=个;UnitRate=1");
+    line.setValue(QStringLiteral("Amount"), Decimal(9).toVariant());
+    intLanguage = 0;
+    EXPECT_EQ(messages.texts, QStringList({"【Small Unit Qty】cannot be 0.", "【Qty】cannot be 0."}));
+}

@@ -272,6 +272,13 @@ TEST_P(LineEntryTest, TypedTextFillsTheLineOrOpensTheSelector) {
             EXPECT_TRUE(calls.empty());
         }
     }
+    // The code column's button: nothing on a read-only grid, else the selector opens empty.
+    calls.clear();
+    entry.GoodsCodeButtonClick(true);
+    EXPECT_TRUE(calls.empty());
+    entry.GoodsCodeButtonClick(false);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, QString());
     EXPECT_TRUE(messages.isEmpty());
 }
 
