@@ -109,17 +109,6 @@ class LineEntryTest : public DbTest {
                         {no, no, no, level});
         }
         // The receipts and deliveries the last prices come from.
-        for (const char* t : {"CKJHCheck", "CKXSCheck"}) {
-            const QString partner = QString::fromLatin1(t) == "CKJHCheck" ? "SupplierNo" : "ClientNo";
-            conn().exec(
-                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (OrderNo VARCHAR(20) NOT NULL PRIMARY KEY, "
-                               "OrderDate TIMESTAMP, %2 VARCHAR(20))")
-                    .arg(QLatin1String(t), partner));
-            conn().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1Detail (OrderNo VARCHAR(20) NOT NULL, "
-                                       "SerialNo INTEGER NOT NULL, GoodsNo VARCHAR(20), Price NUMERIC(18,4), "
-                                       "PRIMARY KEY (OrderNo, SerialNo))")
-                            .arg(QLatin1String(t)));
-        }
         const struct {
             const char* table;
             const char* partnerColumn;
