@@ -187,3 +187,28 @@ void LineExpenseButtonClick(LineArithmetic& rules, bool gridReadOnly) {
     rules.AttachRule(QStringLiteral("ExpenseName"), LineRule::Expense);
     line.setValue(QStringLiteral("ExpenseName"), QVariant());
 }
+
+bool CollateOptionClicked(DataSet& master, bool checked, bool editing, bool hasCollateRight,
+                          const std::function<Decimal()>& lineTotal) {
+    if (editing && !hasCollateRight) {
+        ShowInfo(QStringLiteral("对不起，您没有权限使用该功能，请与系统管理员联系。"));
+        return false;
+    }
+    const bool patch = master.hasField(QStringLiteral("PatchAmount")) && editing;
+    const bool collate = master.hasField(QStringLiteral("CollateType"));
+    if (!patch && !collate) return true;
+    if (master.state() == DataSetState::Browse) master.edit();
+    if (checked) {
+        if (patch)
+            master.setValue(QStringLiteral("PatchAmount"), (lineTotal ? lineTotal() : Decimal()).toVariant());
+        if (collate) master.setValue(QStringLiteral("CollateType"), 1);
+    } else {
+        if (patch) master.setValue(QStringLiteral("PatchAmount"), Decimal().toVariant());
+        if (collate) {
+            for (const char* f : {"RePayType", "RePayName"})
+                if (master.hasField(s(f))) master.setValue(s(f), QVariant());
+            master.setValue(QStringLiteral("CollateType"), 0);
+        }
+    }
+    return true;
+}

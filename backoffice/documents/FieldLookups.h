@@ -11,6 +11,8 @@
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "backoffice/documents/LineArithmetic.h"
 
+#include "core/db/Decimal.h"
+
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -90,3 +92,15 @@ void LineExpenseLookup(LineArithmetic& rules);
 // The ellipsis of the ExpenseName column: clears the name, which runs the
 // lookup. Nothing on a read-only grid.
 void LineExpenseButtonClick(LineArithmetic& rules, bool gridReadOnly);
+
+// The settle-at-once box ("结款") of receipts, deliveries and expenses was
+// clicked. While the bill is being added or edited (`editing`) an operator
+// without the right bCollate on the form is refused with a message: the answer
+// is false and the box goes back to its previous state (the
+// right is HasRight(c, strCurUserNo, strModuleNo, "bCollate")). Otherwise, checked:
+// PatchAmount := the lines' total (while editing) and CollateType := 1;
+// unchecked: PatchAmount := 0 (while editing), the settlement account
+// (RePayType, RePayName) is cleared and CollateType := 0; each only where the
+// master has the field. `lineTotal` is asked only when needed.
+bool CollateOptionClicked(DataSet& master, bool checked, bool editing, bool hasCollateRight,
+                          const std::function<Decimal()>& lineTotal);

@@ -352,3 +352,78 @@ TEST_P(FieldLookupTest, ALineExpenseItemByNameOrFromTheSelector) {
         EXPECT_TRUE(entry.handlers().isAttached("ExpenseName"));
     }
 }
+
+TEST(CollateOptionTest, SettlingAtOnceSetsOrClearsTheBillsSettlement) {
+    const struct {
+        const char* label;
+        bool checked, editing, right;
+        const char* start;
+        bool answer;
+        const char* expected;
+        QStringList messages;
+    } cases[] = {
+        {"checked while editing takes the lines' total",
+         true,
+         true,
+         true,
+         "PatchAmount=0;CollateType=0",
+         true,
+         "PatchAmount=258.5;CollateType=1",
+         {}},
+        {"unchecked clears the account and the amount",
+         false,
+         true,
+         true,
+         "PatchAmount=258.5;CollateType=1;RePayType=0009000004;RePayName=现金柜",
+         true,
+         "PatchAmount=0;CollateType=0;RePayType=<null>;RePayName=<null>",
+         {}},
+        {"without the right while editing: refused",
+         true,
+         true,
+         false,
+         "PatchAmount=0;CollateType=0",
+         false,
+         "PatchAmount=0;CollateType=0",
+         {"对不起，您没有权限使用该功能，请与系统管理员联系。"}},
+        {"without the right while browsing: no check, no amount",
+         true,
+         false,
+         false,
+         "PatchAmount=5;CollateType=0",
+         true,
+         "PatchAmount=5;CollateType=1",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList messages;
+        SetMessageHandler([&](int, const QString&, const QString& message, int, const QString&) {
+            messages << message;
+            return 7;
+        });
+        DataSet master;
+        QVector<FieldDef> fields = textFields({"RePayType", "RePayName"});
+        FieldDef patch;
+        patch.name = "PatchAmount";
+        patch.type = FieldType::Decimal;
+        FieldDef type;
+        type.name = "CollateType";
+        type.type = FieldType::Integer;
+        master.createFields(fields << patch << type);
+        master.append();
+        setPlain(master, QString::fromUtf8(c.start));
+        master.post();
+        int asked = 0;
+        const bool answer = CollateOptionClicked(master, c.checked, c.editing, c.right, [&] {
+            ++asked;
+            return Decimal::fromString("258.5");
+        });
+        SetMessageHandler(nullptr);
+        EXPECT_EQ(answer, c.answer);
+        const QString expected = QString::fromUtf8(c.expected);
+        EXPECT_EQ(readBack(master, expected), expected);
+        EXPECT_EQ(asked, c.checked && c.editing && c.right ? 1 : 0);
+        EXPECT_EQ(messages, c.messages);
+    }
+}
