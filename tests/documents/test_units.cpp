@@ -7,6 +7,7 @@
 #include "tests/support/TestDb.h"
 
 #include "backoffice/documents/LineArithmetic.h"
+#include "backoffice/documents/LineEntry.h"
 #include "backoffice/documents/SelectUnit.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -342,4 +343,47 @@ TEST_P(UnitsTest, ALineAsksTheRealUnitDialog) {
     line.setValue(QStringLiteral("Unit"), QVariant());
     EXPECT_EQ(offered, QStringList({"件", "箱"}));
     EXPECT_EQ(readBack(line, "Unit=箱;UnitQuantity=2;UnitPrice=120"), "Unit=箱;UnitQuantity=2;UnitPrice=120");
+}
+
+TEST_P(UnitsTest, AReceiptLineInBoxesIsSavedInPiecesExactly) {
+    // A new receipt's lines over the account's own line table, with the goods'
+    // units beside them as the document's line statement brings them.
+    DataSet lines, master, goods;
+    lines.open(
+        conn(),
+        "SELECT a.*, g.GoodsCode, g.GoodsName, g.BaseUnit, g.SmallUnit, g.SmallUnitQty, g.BigUnit, "
+        "g.BigUnitQty FROM CKJHCheckDetail a LEFT JOIN JBGoods g ON a.GoodsNo=g.GoodsNo WHERE a.OrderNo=?",
+        {"JH-NEW"});
+    FieldDef supplier;
+    supplier.name = "SupplierNo";
+    master.createFields({supplier});
+    master.append();
+    LineEntry entry(lines, master, nullptr, QStringLiteral("frmCKJHOrder"), PriceContext{&conn()});
+    entry.chooseUnit = [](const QStringList&) { return QStringLiteral("箱"); };
+    entry.OpenLineHandlers();
+    lines.append();
+    lines.suspendHooks();
+    lines.setValue("OrderNo", "JH-NEW");
+    lines.setValue("SerialNo", 1);
+    lines.resumeHooks();
+    goods.open(conn(), "SELECT * FROM JBGoods WHERE GoodsNo=?", {"0001000001"});
+    ASSERT_EQ(entry.FillLineFromGoods(goods, QString()), 1);
+    lines.setValue("Unit", QVariant()); // the unit choice: a box
+    lines.setValue("UnitQuantity", Decimal(2).toVariant());
+    lines.post();
+    {
+        TransactionGuard guard(conn());
+        lines.applyToTable(conn(), "CKJHCheckDetail", {"OrderNo", "SerialNo"});
+        guard.commit();
+    }
+    DataSet saved;
+    saved.open(conn(),
+               "SELECT Unit, UnitRate, UnitQuantity, Quantity, UnitPrice, Price, BuyAmount, MixUnit "
+               "FROM CKJHCheckDetail WHERE OrderNo=?",
+               {"JH-NEW"});
+    ASSERT_EQ(saved.rowCount(), 1);
+    const QString expected =
+        "Unit=箱;UnitRate=0.0833;UnitQuantity=2;Quantity=24;UnitPrice=120;Price=10;BuyAmount=240;MixUnit=2箱";
+    EXPECT_EQ(readBack(saved, expected), expected);
+    EXPECT_TRUE(messages.isEmpty());
 }
