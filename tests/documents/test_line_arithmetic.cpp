@@ -196,6 +196,10 @@ TEST(LineArithmeticTest, OneEditOneRecomputationAndEveryHandlerBackAfterwards) {
     setPlain(line, "BaseUnit=件;BigUnit=箱;BigUnitQty=12;Unit=箱;Price=5;TaxRate=17");
     CountingArithmetic rules(line, QStringLiteral("frmCKJHOrder"), nullptr);
     rules.OpenLineHandlers();
+    for (const LineHook& h : kArithmeticHooks)
+        EXPECT_TRUE(h.column && *h.column); // every row of the tables names a column
+    for (const LineHook& h : kLineOpenHooks)
+        EXPECT_TRUE(h.column && *h.column);
     const QStringList all = allHookColumns(line);
     EXPECT_EQ(rules.handlers().attachedColumns(), all);
 
