@@ -2114,8 +2114,6 @@ const PhraseRow kPhraseTable[] = {
     {"HotButton颜色设置", "HotButton Color"},
     {"窗体是否默认自动组合？", "Combine windows automatically by default?"},
     {"柯岚中英文版服装管理软件", "Kelan Clothing Management Software (zh-en)"},
-    {"单据选择", "Select Document"},
-    {"保存界面", "Save Layout"},
 };
 // clang-format on
 
