@@ -249,6 +249,60 @@ TEST_P(CSDialogTest, PicturesInChineseAndEnglish) {
     intLanguage = 0;
 }
 
+TEST_P(CSDialogTest, ASalesOrderShowsWhatApprovedOrdersHaveNotShipped) {
+    Connection& c = MainConnection();
+    // The sales order tables, where this account has none yet.
+    if (!c.hasTable("XSOrder"))
+        c.exec("CREATE TABLE XSOrder (OrderNo VARCHAR(30) NOT NULL PRIMARY KEY, StoreNo VARCHAR(20), "
+               "CheckFlag SMALLINT DEFAULT 0)");
+    if (!c.hasTable("XSOrderDetail"))
+        c.exec("CREATE TABLE XSOrderDetail (OrderNo VARCHAR(30) NOT NULL, SerialNo INTEGER NOT NULL, "
+               "GoodsNo VARCHAR(20) NOT NULL, Quantity NUMERIC(18,4) DEFAULT 0, PRIMARY KEY (OrderNo, "
+               "SerialNo))");
+    if (!c.hasTable("XSOrderDetailCS"))
+        c.exec("CREATE TABLE XSOrderDetailCS (OrderNo VARCHAR(30) NOT NULL, SerialNo INTEGER NOT NULL, "
+               "ColorNo VARCHAR(20) NOT NULL, SizeNo VARCHAR(20) NOT NULL, Quantity NUMERIC(18,4) DEFAULT 0, "
+               "OutStoreQty NUMERIC(18,4) DEFAULT 0, PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo))");
+    // Approved in ST1: 3 open; approved in ST2: 4 open; not approved: never counted.
+    for (auto [order, store, approved, size, quantity, shipped] :
+         {std::tuple{"XD1", "ST1", 1, "S1", 5, 2}, std::tuple{"XD2", "ST2", 1, "S1", 4, 0},
+          std::tuple{"XD3", "ST1", 0, "S2", 9, 0}}) {
+        c.exec("INSERT INTO XSOrder(OrderNo, StoreNo, CheckFlag) VALUES(?,?,?)", {order, store, approved});
+        c.exec("INSERT INTO XSOrderDetail(OrderNo, SerialNo, GoodsNo, Quantity) VALUES(?,1,'G1',?)",
+               {order, quantity});
+        c.exec("INSERT INTO XSOrderDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity, OutStoreQty) "
+               "VALUES(?,1,'C1',?,?,?)",
+               {order, size, quantity, shipped});
+    }
+    const struct {
+        QString store;
+        QStringList stock, unshipped; // the grids' 红 rows
+    } cases[] = {
+        {"", {QStringLiteral("红"), "7", "", "", "7"}, {QStringLiteral("红"), "7", "", "", "7"}},
+        {"ST1", {QStringLiteral("红"), "5", "", "", "5"}, {QStringLiteral("红"), "3", "", "", "3"}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.store.toStdString());
+        dialog = std::make_unique<TfrmCSShowForm>();
+        dialog->intState = 1;
+        dialog->intSerailNo = 1;
+        dialog->strGoodsNo = "G1";
+        dialog->strStoreNo = cs.store;
+        dialog->blnShowWillOutQty = true;
+        dialog->dtsCSDetail = &rows;
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->PanelNotOutStoreQty->isVisibleTo(dialog.get()));
+        EXPECT_EQ(gridRow(dialog->grdStock, 1), cs.stock);
+        EXPECT_EQ(gridRow(dialog->StringGridNotOutStoreQty, 1), cs.unshipped);
+        // Moving in the edit grid moves the other two to the same cell.
+        dialog->grdEditQty->setCurrentCell(2, 3);
+        EXPECT_EQ(dialog->StringGridNotOutStoreQty->currentRow(), 2);
+        EXPECT_EQ(dialog->grdStock->currentColumn(), 3);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 // ---- the report's colour-size button ----------------------------------------------------------
 
 TEST_P(CSDialogTest, TheReportsColourSizeButtonOpensTheDialogByItsFormName) {
