@@ -446,8 +446,11 @@ bool TfrmCSShowForm::FormKeyDown(QWidget* focused, QKeyEvent* e) {
 
 void TfrmCSShowForm::btnOKClick() {
     if (!btnOK->isEnabled()) return;
-    // A cell still being typed in counts: leaving the editor commits it.
-    btnOK->setFocus();
+    // A cell still being typed in counts.
+    const QModelIndex current = grdEditQty->currentIndex();
+    if (auto* editor = qobject_cast<QLineEdit*>(grdEditQty->indexWidget(current)))
+        if (QTableWidgetItem* item = grdEditQty->item(current.row(), current.column()))
+            item->setText(editor->text());
     if (const auto bad = m_edit.firstBadCell()) {
         const QString where = m_edit.colourAt(bad->first, bad->second).name + QLatin1Char('/') +
                               m_edit.sizeAt(bad->first, bad->second).name;

@@ -217,6 +217,18 @@ TEST_P(CSDialogTest, ACellThatIsNoNumberIsRefusedAndCancellingKeepsTheRows) {
     EXPECT_FALSE(rows.isModified());
 }
 
+TEST_P(CSDialogTest, F5CountsTheCellStillBeingTyped) {
+    TfrmCSShowForm& f = open(1);
+    f.grdEditQty->setCurrentCell(1, 2);
+    QTest::keyClicks(f.grdEditQty, "6");
+    auto* editor = qobject_cast<QLineEdit*>(f.grdEditQty->indexWidget(f.grdEditQty->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_F5);
+    EXPECT_TRUE(f.blnOK);
+    EXPECT_EQ(f.TotalQty, Decimal(10));
+    EXPECT_EQ(rowTexts(), (QStringList{"2/C1/S1:9", "1/C2/S3:4", "1/C1/S2:6"}));
+}
+
 TEST_P(CSDialogTest, ViewModeShowsTheRowsAndWritesNothing) {
     TfrmCSShowForm& f = open(0);
     EXPECT_FALSE(f.btnOK->isEnabled());
