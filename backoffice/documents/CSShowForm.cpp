@@ -72,11 +72,6 @@ bool isAcceptedCharacter(const QString& text) {
     return true;
 }
 
-QVector<CSAxisEntry> readRowsInto(Connection& c, DataSet& ds, const QString& sql,
-                                  const QVariantList& values) {
-    ds.open(c, sql, values);
-    return {};
-}
 } // namespace
 
 TfrmCSShowForm::TfrmCSShowForm(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("frmCSShowForm")) {
@@ -193,13 +188,13 @@ void TfrmCSShowForm::IniForm() {
         if (sideGrids) {
             DataSet stock;
             if (!strStoreNo.isEmpty())
-                readRowsInto(c, stock,
-                             QStringLiteral("SELECT GoodsNo, ColorNo, SizeNo, Quantity FROM CKCurrStoreCS "
-                                            "WHERE GoodsNo=? AND StoreNo=?"),
-                             {strGoodsNo, strStoreNo});
+                stock.open(c,
+                           QStringLiteral("SELECT GoodsNo, ColorNo, SizeNo, Quantity FROM CKCurrStoreCS "
+                                          "WHERE GoodsNo=? AND StoreNo=?"),
+                           {strGoodsNo, strStoreNo});
             else
-                readRowsInto(
-                    c, stock,
+                stock.open(
+                    c,
                     QStringLiteral("SELECT GoodsNo, ColorNo, SizeNo, SUM(Quantity) AS Quantity "
                                    "FROM CKCurrStoreCS WHERE GoodsNo=? GROUP BY GoodsNo, ColorNo, SizeNo"),
                     {strGoodsNo});
@@ -219,7 +214,7 @@ void TfrmCSShowForm::IniForm() {
                 }
                 sql += QStringLiteral(" GROUP BY b.GoodsNo, a.ColorNo, a.SizeNo");
                 DataSet unshipped;
-                readRowsInto(c, unshipped, sql, values);
+                unshipped.open(c, sql, values);
                 m_unshipped.fillFrom(unshipped, QStringLiteral("Quantity"), 0);
             }
         }
