@@ -1,5 +1,6 @@
 #include "backoffice/shell/Main.h"
 
+#include "backoffice/documents/CSShowForm.h"
 #include "backoffice/retail/OAMessages.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/AutoDayClose.h"
@@ -88,9 +89,13 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent, QStringLiteral("frmMain")
 
     BuildMainMenu(suiMainMenu1, [this](const MenuItemDef& item) { menuItemChosen(item); });
     // Windows that open other windows by form name find them in the menu's registry.
+    // Dialogs that are no module of their own (no rights row, no log) are
+    // listed by their area and found here too.
     SetFormFactory([](const QString& formName, QWidget* owner) -> QWidget* {
-        const WindowFactory factory = WindowFactoryFor(formName);
-        return factory ? factory(owner) : nullptr;
+        if (const WindowFactory factory = WindowFactoryFor(formName)) return factory(owner);
+        for (const WindowEntry& w : ColorSizeWindows())
+            if (w.formName.compare(formName, Qt::CaseInsensitive) == 0) return w.factory(owner);
+        return nullptr;
     });
     // Windows a window opens itself (a report's drill-down) go into the MDI area.
     SetMdiFormShower([self = QPointer<TfrmMain>(this)](QWidget* w) {

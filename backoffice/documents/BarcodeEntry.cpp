@@ -1,0 +1,365 @@
+#include "backoffice/documents/BarcodeEntry.h"
+
+#include "backoffice/documents/DocumentForms.h"
+#include "core/Gbk.h"
+#include "core/Globals.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/PriceDate.h"
+#include "core/db/Connection.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <stdexcept>
+
+namespace {
+const QString kLookupSql =
+    QStringLiteral("SELECT a.GoodsNo AS BarGoodsNo, a.ColorNo AS BarColorNo, a.SizeNo AS BarSizeNo, b.* "
+                   "FROM JBClothBarcode a LEFT JOIN JBGoods b ON a.GoodsNo=b.GoodsNo "
+                   "WHERE a.BarCode=? AND COALESCE(b.StopFlag,0)=0");
+
+QString csKey(qlonglong serial, const QString& colorNo, const QString& sizeNo) {
+    return QString::number(serial) + QChar(0x1f) + colorNo + QChar(0x1f) + sizeNo;
+}
+
+void setIfPresent(DataSet& ds, const QString& name, const QVariant& v) {
+    const int f = ds.fieldIndex(name);
+    if (f >= 0) ds.setValue(f, v);
+}
+
+QString notANumber(const QString& text) {
+    return QStringLiteral("【") + text + QStringLiteral("】") + TranslateText(QStringLiteral("不是数字。"));
+}
+
+// Counts the changes this routine makes itself, which keep its index valid.
+struct SelfChange {
+    int& depth;
+    explicit SelfChange(int& d) : depth(d) { ++depth; }
+    ~SelfChange() { --depth; }
+};
+
+// The line's change hooks rest while a stock-take count is written, and come
+// back however it ends.
+struct HooksOff {
+    DataSet& ds;
+    explicit HooksOff(DataSet& d) : ds(d) { ds.suspendHooks(); }
+    ~HooksOff() { ds.resumeHooks(); }
+};
+} // namespace
+
+QString CutBarcode(const QString& scanned, int firstLen, int lastLen) {
+    const int first = qMax(0, firstLen), last = qMax(0, lastLen);
+    if (first + last >= scanned.size()) return QString();
+    return scanned.mid(first, scanned.size() - first - last);
+}
+
+BarcodeEntry::BarcodeEntry(Connection& c, DataSet& master, DataSet& lines, DataSet& csRows,
+                           const QString& moduleNo)
+    : m_c(c), m_master(master), m_lines(lines), m_cs(csRows),
+      m_stockTake(DocumentForms::IsForm(moduleNo, DocumentForms::CKCheck)) {
+    watch(m_lines);
+    watch(m_cs);
+}
+
+BarcodeEntry::~BarcodeEntry() {
+    for (const QMetaObject::Connection& c : m_watching)
+        QObject::disconnect(c);
+}
+
+void BarcodeEntry::watch(DataSet& ds) {
+    auto dirty = [this] {
+        if (m_selfChange == 0) m_dirty = true;
+    };
+    m_watching << QObject::connect(&ds, &DataSet::reset, dirty)
+               << QObject::connect(&ds, &DataSet::rowChanged, dirty)
+               << QObject::connect(&ds, &DataSet::rowInserted, dirty)
+               << QObject::connect(&ds, &DataSet::rowRemoved, dirty);
+}
+
+void BarcodeEntry::rebuildIndex() {
+    m_goodsLine.clear();
+    m_csRow.clear();
+    const int goods = m_lines.fieldIndex(QStringLiteral("GoodsNo"));
+    for (int i = m_lines.rowCount() - 1; i >= 0; --i) {
+        const QString g = m_lines.valueAt(i, goods).toString();
+        if (!g.isEmpty()) m_goodsLine.insert(g, i); // walking backwards leaves the first line
+    }
+    const int serial = m_cs.fieldIndex(QStringLiteral("SerialNo"));
+    const int colour = m_cs.fieldIndex(QStringLiteral("ColorNo"));
+    const int size = m_cs.fieldIndex(QStringLiteral("SizeNo"));
+    for (int i = m_cs.rowCount() - 1; i >= 0; --i)
+        m_csRow.insert(csKey(m_cs.valueAt(i, serial).toLongLong(), m_cs.valueAt(i, colour).toString(),
+                             m_cs.valueAt(i, size).toString()),
+                       i);
+    m_dirty = false;
+}
+
+int BarcodeEntry::lineOfGoods(const QString& goodsNo) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_dirty) rebuildIndex();
+        const int row = m_goodsLine.value(goodsNo, -1);
+        if (row < 0) return -1;
+        if (row < m_lines.rowCount() &&
+            m_lines.valueAt(row, QStringLiteral("GoodsNo")).toString() == goodsNo) {
+            SelfChange self(m_selfChange);
+            if (row != m_lines.currentRow()) m_lines.setCurrentRow(row);
+            return row;
+        }
+        m_dirty = true;
+    }
+    return -1;
+}
+
+int BarcodeEntry::csRowOf(qlonglong serial, const QString& colorNo, const QString& sizeNo) {
+    const QString key = csKey(serial, colorNo, sizeNo);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_dirty) rebuildIndex();
+        const int row = m_csRow.value(key, -1);
+        if (row < 0) return -1;
+        if (row < m_cs.rowCount() && csKey(m_cs.valueAt(row, QStringLiteral("SerialNo")).toLongLong(),
+                                           m_cs.valueAt(row, QStringLiteral("ColorNo")).toString(),
+                                           m_cs.valueAt(row, QStringLiteral("SizeNo")).toString()) == key) {
+            SelfChange self(m_selfChange);
+            if (row != m_cs.currentRow()) m_cs.setCurrentRow(row);
+            return row;
+        }
+        m_dirty = true;
+    }
+    return -1;
+}
+
+int BarcodeEntry::firstFreeLine() {
+    const int goods = m_lines.fieldIndex(QStringLiteral("GoodsNo"));
+    // Free lines sit at the end as a rule: look there first, then from the top.
+    const int n = m_lines.rowCount();
+    int last = n;
+    while (last > 0 && m_lines.valueAt(last - 1, goods).toString().isEmpty())
+        --last;
+    if (last < n) {
+        bool earlier = false;
+        if (m_dirty)
+            for (int i = 0; i < last && !earlier; ++i)
+                earlier = m_lines.valueAt(i, goods).toString().isEmpty();
+        if (!earlier) return last;
+    }
+    for (int i = 0; i < n; ++i)
+        if (m_lines.valueAt(i, goods).toString().isEmpty()) return i;
+    return -1;
+}
+
+std::optional<BarcodeGoods> BarcodeEntry::FindBarcode(const QString& scanned) {
+    const QString code = CutBarcode(scanned, intBarFirstLen, intBarLastLen);
+    if (code.isEmpty()) return std::nullopt;
+    QSqlQuery& q = m_c.queryReused(kLookupSql, {code});
+    if (!q.next()) return std::nullopt;
+    BarcodeGoods hit;
+    hit.goodsNo = q.value(0).toString();
+    hit.colorNo = q.value(1).toString();
+    hit.sizeNo = q.value(2).toString();
+    hit.code = code;
+    const QSqlRecord r = q.record();
+    for (int i = 3; i < r.count(); ++i)
+        hit.goods.insert(r.fieldName(i).toLower(), q.value(i));
+    q.finish();
+    return hit;
+}
+
+qlonglong BarcodeEntry::fillLine(const BarcodeGoods& hit) {
+    if (m_filler) return m_filler(m_lines, hit);
+    const int serialField = m_lines.fieldIndex(QStringLiteral("SerialNo"));
+    qlonglong next = 1;
+    for (int i = 0; i < m_lines.rowCount(); ++i)
+        next = qMax(next, m_lines.valueAt(i, serialField).toLongLong() + 1);
+    m_lines.setValue(serialField, next);
+    m_lines.setValue(QStringLiteral("GoodsNo"), hit.goodsNo);
+    for (const char* name : {"GoodsCode", "GoodsName", "BaseUnit", "CSOptions"}) {
+        const QString field = QString::fromLatin1(name);
+        setIfPresent(m_lines, field, hit.goods.value(field.toLower()));
+    }
+    return next;
+}
+
+bool BarcodeEntry::AddByBarcode(const QString& barcode, Decimal quantity) {
+    const std::optional<BarcodeGoods> hit = FindBarcode(barcode);
+    if (!hit) {
+        ShowInfo(QStringLiteral("没有找到该条形码！"));
+        return false;
+    }
+    qlonglong serial;
+    {
+        SelfChange self(m_selfChange);
+        if (lineOfGoods(hit->goodsNo) >= 0) {
+            serial = m_lines.asInt(QStringLiteral("SerialNo"));
+        } else {
+            serial = fillLine(*hit);
+            if (m_lines.state() == DataSetState::Browse) m_lines.edit();
+            m_goodsLine.insert(hit->goodsNo, m_lines.currentRow());
+        }
+    }
+    if (m_stockTake)
+        countToRows(serial, *hit, quantity);
+    else
+        addToRows(serial, *hit, quantity);
+    return true;
+}
+
+void BarcodeEntry::addToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity) {
+    SelfChange self(m_selfChange);
+    if (csRowOf(serial, hit.colorNo, hit.sizeNo) >= 0) {
+        m_cs.setValue(QStringLiteral("Quantity"),
+                      (m_cs.asDecimal(QStringLiteral("Quantity")) + quantity).toVariant());
+    } else {
+        m_cs.append();
+        setIfPresent(m_cs, QStringLiteral("OrderNo"), m_master.value(QStringLiteral("OrderNo")));
+        m_cs.setValue(QStringLiteral("SerialNo"), serial);
+        setIfPresent(m_cs, QStringLiteral("GoodsNo"), hit.goodsNo);
+        m_cs.setValue(QStringLiteral("ColorNo"), hit.colorNo);
+        m_cs.setValue(QStringLiteral("SizeNo"), hit.sizeNo);
+        m_cs.setValue(QStringLiteral("Quantity"), quantity.toVariant());
+    }
+    m_cs.post();
+    m_csRow.insert(csKey(serial, hit.colorNo, hit.sizeNo), m_cs.currentRow());
+    if (m_lines.state() == DataSetState::Browse) m_lines.edit();
+    m_lines.setValue(QStringLiteral("Quantity"),
+                     (m_lines.asDecimal(QStringLiteral("Quantity")) + quantity).toVariant());
+}
+
+void BarcodeEntry::countToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity) {
+    SelfChange self(m_selfChange);
+    HooksOff off(m_lines);
+    if (csRowOf(serial, hit.colorNo, hit.sizeNo) >= 0) {
+        const Decimal real = m_cs.asDecimal(QStringLiteral("RealQuantity")) + quantity;
+        m_cs.setValue(QStringLiteral("RealQuantity"), real.toVariant());
+        m_cs.setValue(QStringLiteral("Quantity"),
+                      (real - m_cs.asDecimal(QStringLiteral("AccountQuantity"))).toVariant());
+    } else {
+        const Decimal book = GetStoreQtyCS(m_c, m_master.text(QStringLiteral("StoreNo")), hit.goodsNo,
+                                           hit.colorNo, hit.sizeNo);
+        m_cs.append();
+        setIfPresent(m_cs, QStringLiteral("OrderNo"), m_master.value(QStringLiteral("OrderNo")));
+        m_cs.setValue(QStringLiteral("SerialNo"), serial);
+        setIfPresent(m_cs, QStringLiteral("GoodsNo"), hit.goodsNo);
+        m_cs.setValue(QStringLiteral("ColorNo"), hit.colorNo);
+        m_cs.setValue(QStringLiteral("SizeNo"), hit.sizeNo);
+        m_cs.setValue(QStringLiteral("AccountQuantity"), book.toVariant());
+        m_cs.setValue(QStringLiteral("RealQuantity"), quantity.toVariant());
+        m_cs.setValue(QStringLiteral("Quantity"), (quantity - book).toVariant());
+    }
+    m_cs.post();
+    m_csRow.insert(csKey(serial, hit.colorNo, hit.sizeNo), m_cs.currentRow());
+    if (m_lines.state() == DataSetState::Browse) m_lines.edit();
+    const Decimal real = m_lines.asDecimal(QStringLiteral("RealQuantity")) + quantity;
+    m_lines.setValue(QStringLiteral("RealQuantity"), real.toVariant());
+    m_lines.setValue(QStringLiteral("Quantity"),
+                     (real - m_lines.asDecimal(QStringLiteral("AccountQuantity"))).toVariant());
+}
+
+bool BarcodeEntry::AddBarcodeToFreeLine(const QString& barcode, Decimal quantity) {
+    {
+        SelfChange self(m_selfChange);
+        const int free = firstFreeLine();
+        if (free < 0)
+            m_lines.append();
+        else if (free != m_lines.currentRow())
+            m_lines.setCurrentRow(free);
+    }
+    if (!AddByBarcode(barcode, quantity)) return false;
+    SelfChange self(m_selfChange);
+    if (m_lines.currentRow() + 1 < m_lines.rowCount())
+        m_lines.setCurrentRow(m_lines.currentRow() + 1);
+    else
+        m_lines.append();
+    return true;
+}
+
+bool BarcodeEntry::ImportCheckLines(const QStringList& records) {
+    try {
+        for (const QString& record : records) {
+            if (record.isEmpty()) continue;
+            const qsizetype comma = record.indexOf(QLatin1Char(','));
+            if (comma == record.size() - 1) continue;
+            const QString barcode = comma < 0 ? record : record.left(comma);
+            const QString quantityText = comma < 0 ? QString() : record.mid(comma + 1);
+            bool ok = false;
+            const Decimal quantity = Decimal::fromString(quantityText, &ok);
+            if (!ok) throw std::invalid_argument(notANumber(comma < 0 ? record : quantityText).toStdString());
+            AddBarcodeToFreeLine(barcode, quantity);
+        }
+    } catch (const std::exception& e) {
+        ShowError(TranslateText(QStringLiteral("导入数据失败！原因：")) + ExceptionText(e));
+        return false;
+    }
+    return true;
+}
+
+bool BarcodeEntry::ImportCheckFile(const QString& path) {
+    QStringList records;
+    try {
+        records = ReadCountFile(path);
+    } catch (const std::exception& e) {
+        ShowError(TranslateText(QStringLiteral("导入数据失败！原因：")) + ExceptionText(e));
+        return false;
+    }
+    return ImportCheckLines(records);
+}
+
+QStringList DecodeCountFile(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = FromGbk(bytes);
+    if (text.startsWith(QChar(0xfeff))) text.remove(0, 1);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList ReadCountFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error((path + ": " + f.errorString()).toStdString());
+    return DecodeCountFile(f.readAll());
+}
+
+bool FindGoodsLine(DataSet& lines, const QString& text) {
+    if (text.isEmpty() || !lines.hasField(QStringLiteral("GoodsCode")) ||
+        !lines.hasField(QStringLiteral("GoodsName")))
+        return false;
+    for (const char* field : {"GoodsCode", "GoodsName"}) {
+        const int f = lines.fieldIndex(QString::fromLatin1(field));
+        for (int i = 0; i < lines.rowCount(); ++i)
+            if (lines.valueAt(i, f).toString() == text) {
+                lines.setCurrentRow(i);
+                return true;
+            }
+    }
+    return false;
+}
+
+BarcodePanelStep BarcodePanelEnter(BarcodeEntry& entry, const QString& barcodeText,
+                                   const QString& quantityText, bool editing) {
+    const QString barcode = barcodeText.trimmed();
+    if (barcode.isEmpty()) {
+        ShowInfo(QStringLiteral("请输入条形码！"));
+        return BarcodePanelStep::FocusBarcode;
+    }
+    const QString quantityTrimmed = quantityText.trimmed();
+    if (quantityTrimmed.isEmpty()) {
+        ShowInfo(QStringLiteral("请输入数量！"));
+        return BarcodePanelStep::FocusQuantity;
+    }
+    if (!editing) {
+        ShowInfo(QStringLiteral("单据不是在编辑状态，不能输入货品！"));
+        return BarcodePanelStep::NotEditing;
+    }
+    bool ok = false;
+    const Decimal quantity = Decimal::fromString(quantityTrimmed, &ok);
+    if (!ok) {
+        ShowError(notANumber(quantityTrimmed));
+        return BarcodePanelStep::FocusQuantity;
+    }
+    return entry.AddBarcodeToFreeLine(barcode, quantity) ? BarcodePanelStep::Added
+                                                         : BarcodePanelStep::NotFound;
+}
