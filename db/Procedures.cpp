@@ -1,7 +1,14 @@
 #include "db/Procedures.h"
 
 const QVector<DocumentColorSizeTables>& GoodsDocumentColorSizeTables() {
-    static const QVector<DocumentColorSizeTables> tables;
+    static const QVector<DocumentColorSizeTables> tables = {
+        {QStringLiteral("JHOrderDetail"), QStringLiteral("JHOrderDetailCS")},
+        {QStringLiteral("JHReOrderDetail"), QStringLiteral("JHReOrderDetailCS")},
+        {QStringLiteral("XSOrderDetail"), QStringLiteral("XSOrderDetailCS")},
+        {QStringLiteral("XSReOrderDetail"), QStringLiteral("XSReOrderDetailCS")},
+        {QStringLiteral("CKJHCheckDetail"), QStringLiteral("CKJHCheckDetailCS")},
+        {QStringLiteral("CKXSCheckDetail"), QStringLiteral("CKXSCheckDetailCS")},
+    };
     return tables;
 }
 

@@ -17,7 +17,7 @@ struct DocumentColorSizeTables {
     QString detailCS; // "CKJHCheckDetailCS"
 };
 // The document kinds whose colour-size rows hold a goods item's colours and
-// sizes. Each document kind adds its pair here as it comes; none exists yet.
+// sizes. Each document kind adds its pair here as it comes.
 const QVector<DocumentColorSizeTables>& GoodsDocumentColorSizeTables();
 
 // 1 when the goods' colour (or size) is in use: a colour-size stock row

@@ -8,12 +8,18 @@
 -- store, colour and size (CKCurrStoreCS). Both change only by increments from
 -- the stock postings and always move together. Their keys serve the lookups by
 -- goods item, by goods item and store, and by goods, store, colour and size.
+--
+-- One cost price per goods item: CostQty and CostAmount are the exact sums of
+-- the quantity and the amount that came in at cost (approvals add, reversals
+-- subtract the same), CostPrice is CostAmount / CostQty (0 while CostQty is 0)
+-- and every store's CKCurrStore.CostPrice holds the same, with the stock's value
+-- Amount = Quantity * CostPrice. LoseQty counts what stock losses wrote off.
 
 CREATE TABLE JBGoods (
     GoodsNo       VARCHAR(20) NOT NULL PRIMARY KEY,
     GoodsCode     VARCHAR(40),
     GoodsName     VARCHAR(100),
-    CostPrice     NUMERIC(18,4) DEFAULT 0,
+    CostPrice     NUMERIC(18,6) DEFAULT 0,
     MaxBPrice     NUMERIC(18,4) DEFAULT 0,
     StopFlag      SMALLINT DEFAULT 0,
     DiscountFlag  SMALLINT DEFAULT 0,
@@ -67,7 +73,11 @@ CREATE TABLE JBGoods (
     SUMemberPrice NUMERIC(18,4) DEFAULT 0,
     Model         VARCHAR(100),
     DownLogNo     BIGINT DEFAULT 0,
-    SysFlag       SMALLINT DEFAULT 0
+    SysFlag       SMALLINT DEFAULT 0,
+    LastBuyDate   TIMESTAMP,
+    LastBuyPrice  NUMERIC(18,4) DEFAULT 0,
+    CostQty       NUMERIC(18,4) DEFAULT 0,
+    CostAmount    NUMERIC(24,6) DEFAULT 0
 );
 CREATE UNIQUE INDEX UX_JBGoods_GoodsCode ON JBGoods(GoodsCode);
 CREATE INDEX IX_JBGoods_GoodsName ON JBGoods(GoodsName);
@@ -83,7 +93,9 @@ CREATE TABLE CKCurrStore (
     GoodsNo   VARCHAR(20) NOT NULL REFERENCES JBGoods(GoodsNo),
     StoreNo   VARCHAR(20) NOT NULL REFERENCES JBStore(StoreNo),
     Quantity  NUMERIC(18,4) DEFAULT 0,
-    CostPrice NUMERIC(18,4) DEFAULT 0,
+    CostPrice NUMERIC(18,6) DEFAULT 0,
+    Amount    NUMERIC(24,6) DEFAULT 0,
+    LoseQty   NUMERIC(18,4) DEFAULT 0,
     PRIMARY KEY (GoodsNo, StoreNo)
 );
 CREATE INDEX IX_CKCurrStore_StoreNo ON CKCurrStore(StoreNo);
@@ -105,13 +117,3 @@ CREATE VIEW V_CheckUsedFlag AS
 SELECT GoodsNo AS UsedNo FROM JBGoods
 UNION ALL
 SELECT ClientNo AS UsedNo FROM JBClient;
-
--- Every business document in one list: number, kind (its Chinese name, the
--- key the all-documents report filters by), date, store and approval flag.
--- Each document kind adds its own branch as it comes; until the first does,
--- the view has the columns and no row.
-CREATE VIEW V_JXCAllOrder AS
-SELECT CAST(NULL AS VARCHAR(30)) AS OrderNo, CAST(NULL AS VARCHAR(40)) AS OrderType,
-       CAST(NULL AS DATE) AS OrderDate, CAST(NULL AS VARCHAR(20)) AS StoreNo,
-       CAST(NULL AS SMALLINT) AS CheckFlag
-WHERE 1 = 0;

@@ -1,0 +1,29 @@
+-- The purchase, sales and money documents. Their tables carry no foreign keys;
+-- the levels keep a document's master before its lines and its lines before
+-- their colour-size rows when the tables are copied.
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHOrder', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHReOrder', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSOrder', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSReOrder', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKJHCheck', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKXSCheck', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHExpense', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSExpense', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHPay', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSReceive', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHOrderDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHReOrderDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSOrderDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSReOrderDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKJHCheckDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKXSCheckDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHExpenseDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSExpenseDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHPayDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSReceiveDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHOrderDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JHReOrderDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSOrderDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSReOrderDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKJHCheckDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKXSCheckDetailCS', 6, 0);

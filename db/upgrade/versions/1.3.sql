@@ -1,0 +1,614 @@
+-- Purchase, sales and money documents; stock keeps its value and losses, goods
+-- their last purchase and the exact sums behind one cost price of six places.
+
+CREATE TABLE JHOrder (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    SupplierNo       VARCHAR(20),
+    StoreNo          VARCHAR(20),
+    DeliveryDate     DATE,
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    Discount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    PreAmount        NUMERIC(18,4) DEFAULT 0,
+    RePayType        VARCHAR(20),
+    SettleTypeFlag   SMALLINT DEFAULT 0,
+    BuyAmount        NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    FinishFlag       SMALLINT DEFAULT 0,
+    StopFlag         SMALLINT DEFAULT 0,
+    CKJHCheckOrderNO VARCHAR(30),
+    JHPayOrderNO     VARCHAR(30),
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_JHOrder_OrderDate ON JHOrder(OrderDate);
+CREATE INDEX IX_JHOrder_SupplierNo ON JHOrder(SupplierNo);
+CREATE TABLE JHOrderDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    GoodsNo          VARCHAR(20) NOT NULL,
+    CSOptions        SMALLINT DEFAULT 0,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    OrigPrice        NUMERIC(18,4) DEFAULT 0,
+    Price            NUMERIC(18,4) DEFAULT 0,
+    DisCount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    BuyAmount        NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    InStoreQty       NUMERIC(18,4) DEFAULT 0,
+    ReturnQty        NUMERIC(18,4) DEFAULT 0,
+    Unit             VARCHAR(20),
+    MixUnit          VARCHAR(40),
+    UnitRate         NUMERIC(18,4) DEFAULT 0,
+    UnitQuantity     NUMERIC(18,4) DEFAULT 0,
+    UnitPrice        NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_JHOrderDetail_GoodsNo ON JHOrderDetail(GoodsNo);
+CREATE TABLE JHOrderDetailCS (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ColorNo          VARCHAR(20) NOT NULL,
+    SizeNo           VARCHAR(20) NOT NULL,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    InStoreQty       NUMERIC(18,4) DEFAULT 0,
+    PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo)
+);
+
+CREATE TABLE JHReOrder (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    SupplierNo       VARCHAR(20),
+    StoreNo          VARCHAR(20),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    Discount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    ReturnOrderNo    VARCHAR(30),
+    PreAmount        NUMERIC(18,4) DEFAULT 0,
+    RePayType        VARCHAR(20),
+    SettleTypeFlag   SMALLINT DEFAULT 0,
+    BuyAmount        NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    FinishFlag       SMALLINT DEFAULT 0,
+    StopFlag         SMALLINT DEFAULT 0,
+    CKJHCheckOrderNO VARCHAR(30),
+    JHPayOrderNO     VARCHAR(30),
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_JHReOrder_OrderDate ON JHReOrder(OrderDate);
+CREATE INDEX IX_JHReOrder_SupplierNo ON JHReOrder(SupplierNo);
+CREATE INDEX IX_JHReOrder_ReturnOrderNo ON JHReOrder(ReturnOrderNo);
+CREATE TABLE JHReOrderDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    GoodsNo          VARCHAR(20) NOT NULL,
+    CSOptions        SMALLINT DEFAULT 0,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    OrigPrice        NUMERIC(18,4) DEFAULT 0,
+    Price            NUMERIC(18,4) DEFAULT 0,
+    DisCount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    BuyAmount        NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    InStoreQty       NUMERIC(18,4) DEFAULT 0,
+    RelateOrderNo    VARCHAR(30),
+    OrderSerialNo    INTEGER,
+    Unit             VARCHAR(20),
+    MixUnit          VARCHAR(40),
+    UnitRate         NUMERIC(18,4) DEFAULT 0,
+    UnitQuantity     NUMERIC(18,4) DEFAULT 0,
+    UnitPrice        NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_JHReOrderDetail_GoodsNo ON JHReOrderDetail(GoodsNo);
+CREATE TABLE JHReOrderDetailCS (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ColorNo          VARCHAR(20) NOT NULL,
+    SizeNo           VARCHAR(20) NOT NULL,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    InStoreQty       NUMERIC(18,4) DEFAULT 0,
+    PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo)
+);
+
+CREATE TABLE XSOrder (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    ClientNo         VARCHAR(20),
+    StoreNo          VARCHAR(20),
+    DeliveryDate     DATE,
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    Discount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    PreAmount        NUMERIC(18,4) DEFAULT 0,
+    RePayType        VARCHAR(20),
+    SettleTypeFlag   SMALLINT DEFAULT 0,
+    SaleAmount       NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CKAmount         NUMERIC(18,4) DEFAULT 0,
+    FinishFlag       SMALLINT DEFAULT 0,
+    StopFlag         SMALLINT DEFAULT 0,
+    CKXSCheckOrderNO VARCHAR(30),
+    XSReceiveOrderNO VARCHAR(30),
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_XSOrder_OrderDate ON XSOrder(OrderDate);
+CREATE INDEX IX_XSOrder_ClientNo ON XSOrder(ClientNo);
+CREATE TABLE XSOrderDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    GoodsNo          VARCHAR(20) NOT NULL,
+    CSOptions        SMALLINT DEFAULT 0,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    OrigPrice        NUMERIC(18,4) DEFAULT 0,
+    Price            NUMERIC(18,4) DEFAULT 0,
+    DisCount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    SaleAmount       NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CKPrice          NUMERIC(18,6) DEFAULT 0,
+    CKAmount         NUMERIC(18,4) DEFAULT 0,
+    OutStoreQty      NUMERIC(18,4) DEFAULT 0,
+    ReturnQty        NUMERIC(18,4) DEFAULT 0,
+    PlanFlag         SMALLINT DEFAULT 0,
+    Unit             VARCHAR(20),
+    MixUnit          VARCHAR(40),
+    UnitRate         NUMERIC(18,4) DEFAULT 0,
+    UnitQuantity     NUMERIC(18,4) DEFAULT 0,
+    UnitPrice        NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_XSOrderDetail_GoodsNo ON XSOrderDetail(GoodsNo);
+CREATE TABLE XSOrderDetailCS (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ColorNo          VARCHAR(20) NOT NULL,
+    SizeNo           VARCHAR(20) NOT NULL,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    OutStoreQty      NUMERIC(18,4) DEFAULT 0,
+    PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo)
+);
+
+CREATE TABLE XSReOrder (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    ClientNo         VARCHAR(20),
+    StoreNo          VARCHAR(20),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    Discount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    ReturnOrderNo    VARCHAR(30),
+    PreAmount        NUMERIC(18,4) DEFAULT 0,
+    RePayType        VARCHAR(20),
+    SettleTypeFlag   SMALLINT DEFAULT 0,
+    SaleAmount       NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CKAmount         NUMERIC(18,4) DEFAULT 0,
+    FinishFlag       SMALLINT DEFAULT 0,
+    StopFlag         SMALLINT DEFAULT 0,
+    CKXSCheckOrderNO VARCHAR(30),
+    XSReceiveOrderNO VARCHAR(30),
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_XSReOrder_OrderDate ON XSReOrder(OrderDate);
+CREATE INDEX IX_XSReOrder_ClientNo ON XSReOrder(ClientNo);
+CREATE INDEX IX_XSReOrder_ReturnOrderNo ON XSReOrder(ReturnOrderNo);
+CREATE TABLE XSReOrderDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    GoodsNo          VARCHAR(20) NOT NULL,
+    CSOptions        SMALLINT DEFAULT 0,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    OrigPrice        NUMERIC(18,4) DEFAULT 0,
+    Price            NUMERIC(18,4) DEFAULT 0,
+    DisCount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    SaleAmount       NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CKPrice          NUMERIC(18,6) DEFAULT 0,
+    CKAmount         NUMERIC(18,4) DEFAULT 0,
+    OutStoreQty      NUMERIC(18,4) DEFAULT 0,
+    RelateOrderNo    VARCHAR(30),
+    OrderSerialNo    INTEGER,
+    Unit             VARCHAR(20),
+    MixUnit          VARCHAR(40),
+    UnitRate         NUMERIC(18,4) DEFAULT 0,
+    UnitQuantity     NUMERIC(18,4) DEFAULT 0,
+    UnitPrice        NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_XSReOrderDetail_GoodsNo ON XSReOrderDetail(GoodsNo);
+CREATE TABLE XSReOrderDetailCS (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ColorNo          VARCHAR(20) NOT NULL,
+    SizeNo           VARCHAR(20) NOT NULL,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    OutStoreQty      NUMERIC(18,4) DEFAULT 0,
+    PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo)
+);
+
+CREATE TABLE CKJHCheck (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    SupplierNo       VARCHAR(20),
+    StoreNo          VARCHAR(20),
+    InOutTypeNo      SMALLINT DEFAULT 1,
+    BillOrderNo      VARCHAR(30),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CKAmount         NUMERIC(18,4) DEFAULT 0,
+    PayAmount        NUMERIC(18,4) DEFAULT 0,
+    AdjustAmount     NUMERIC(18,4) DEFAULT 0,
+    CollateType      SMALLINT DEFAULT 0,
+    RePayType        VARCHAR(20),
+    PatchAmount      NUMERIC(18,4) DEFAULT 0,
+    RecordCount      INTEGER DEFAULT 0,
+    JHPayOrderNO     VARCHAR(30),
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_CKJHCheck_OrderDate ON CKJHCheck(OrderDate);
+CREATE INDEX IX_CKJHCheck_SupplierNo ON CKJHCheck(SupplierNo);
+CREATE INDEX IX_CKJHCheck_StoreNo ON CKJHCheck(StoreNo);
+CREATE INDEX IX_CKJHCheck_BillOrderNo ON CKJHCheck(BillOrderNo);
+CREATE TABLE CKJHCheckDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    GoodsNo          VARCHAR(20) NOT NULL,
+    CSOptions        SMALLINT DEFAULT 0,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    OrigPrice        NUMERIC(18,4) DEFAULT 0,
+    Price            NUMERIC(18,4) DEFAULT 0,
+    DisCount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    BuyAmount        NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CKPrice          NUMERIC(18,6) DEFAULT 0,
+    CKAmount         NUMERIC(18,4) DEFAULT 0,
+    PatchPrice       NUMERIC(18,4) DEFAULT 0,
+    PatchAmount      NUMERIC(18,4) DEFAULT 0,
+    RelatedOrderNo   VARCHAR(30),
+    OrderSerialNo    INTEGER,
+    Unit             VARCHAR(20),
+    MixUnit          VARCHAR(40),
+    UnitRate         NUMERIC(18,4) DEFAULT 0,
+    UnitQuantity     NUMERIC(18,4) DEFAULT 0,
+    UnitPrice        NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_CKJHCheckDetail_GoodsNo ON CKJHCheckDetail(GoodsNo);
+CREATE INDEX IX_CKJHCheckDetail_RelatedOrderNo ON CKJHCheckDetail(RelatedOrderNo, OrderSerialNo);
+CREATE TABLE CKJHCheckDetailCS (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ColorNo          VARCHAR(20) NOT NULL,
+    SizeNo           VARCHAR(20) NOT NULL,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo)
+);
+
+CREATE TABLE CKXSCheck (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    ClientNo         VARCHAR(20),
+    StoreNo          VARCHAR(20),
+    InOutTypeNo      SMALLINT DEFAULT 1,
+    BillOrderNo      VARCHAR(30),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CKAmount         NUMERIC(18,4) DEFAULT 0,
+    PayAmount        NUMERIC(18,4) DEFAULT 0,
+    AdjustAmount     NUMERIC(18,4) DEFAULT 0,
+    CollateType      SMALLINT DEFAULT 0,
+    RePayType        VARCHAR(20),
+    PatchAmount      NUMERIC(18,4) DEFAULT 0,
+    RecordCount      INTEGER DEFAULT 0,
+    XSReceiveOrderNO VARCHAR(30),
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_CKXSCheck_OrderDate ON CKXSCheck(OrderDate);
+CREATE INDEX IX_CKXSCheck_ClientNo ON CKXSCheck(ClientNo);
+CREATE INDEX IX_CKXSCheck_StoreNo ON CKXSCheck(StoreNo);
+CREATE INDEX IX_CKXSCheck_BillOrderNo ON CKXSCheck(BillOrderNo);
+CREATE TABLE CKXSCheckDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    GoodsNo          VARCHAR(20) NOT NULL,
+    CSOptions        SMALLINT DEFAULT 0,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    OrigPrice        NUMERIC(18,4) DEFAULT 0,
+    Price            NUMERIC(18,4) DEFAULT 0,
+    DisCount         NUMERIC(18,4) DEFAULT 0,
+    TaxRate          NUMERIC(18,4) DEFAULT 0,
+    SaleAmount       NUMERIC(18,4) DEFAULT 0,
+    TaxAmount        NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CKPrice          NUMERIC(18,6) DEFAULT 0,
+    CKAmount         NUMERIC(18,4) DEFAULT 0,
+    PatchPrice       NUMERIC(18,4) DEFAULT 0,
+    PatchAmount      NUMERIC(18,4) DEFAULT 0,
+    RelatedOrderNo   VARCHAR(30),
+    OrderSerialNo    INTEGER,
+    Unit             VARCHAR(20),
+    MixUnit          VARCHAR(40),
+    UnitRate         NUMERIC(18,4) DEFAULT 0,
+    UnitQuantity     NUMERIC(18,4) DEFAULT 0,
+    UnitPrice        NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_CKXSCheckDetail_GoodsNo ON CKXSCheckDetail(GoodsNo);
+CREATE INDEX IX_CKXSCheckDetail_RelatedOrderNo ON CKXSCheckDetail(RelatedOrderNo, OrderSerialNo);
+CREATE TABLE CKXSCheckDetailCS (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ColorNo          VARCHAR(20) NOT NULL,
+    SizeNo           VARCHAR(20) NOT NULL,
+    Quantity         NUMERIC(18,4) DEFAULT 0,
+    PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo)
+);
+
+CREATE TABLE JHExpense (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    SupplierNo       VARCHAR(20),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    ExpenseType      VARCHAR(20),
+    CollateType      SMALLINT DEFAULT 0,
+    RePayType        VARCHAR(20),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    PayAmount        NUMERIC(18,4) DEFAULT 0,
+    AdjustAmount     NUMERIC(18,4) DEFAULT 0,
+    JHPayOrderNO     VARCHAR(30),
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_JHExpense_OrderDate ON JHExpense(OrderDate);
+CREATE INDEX IX_JHExpense_SupplierNo ON JHExpense(SupplierNo);
+CREATE TABLE JHExpenseDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ExpenseNo        VARCHAR(20),
+    ExpenseCode      VARCHAR(20),
+    ExpenseName      VARCHAR(100),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+
+CREATE TABLE XSExpense (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    ClientNo         VARCHAR(20),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    ExpenseType      VARCHAR(20),
+    CollateType      SMALLINT DEFAULT 0,
+    RePayType        VARCHAR(20),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    PayAmount        NUMERIC(18,4) DEFAULT 0,
+    AdjustAmount     NUMERIC(18,4) DEFAULT 0,
+    XSReceiveOrderNO VARCHAR(30),
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_XSExpense_OrderDate ON XSExpense(OrderDate);
+CREATE INDEX IX_XSExpense_ClientNo ON XSExpense(ClientNo);
+CREATE TABLE XSExpenseDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ExpenseNo        VARCHAR(20),
+    ExpenseCode      VARCHAR(20),
+    ExpenseName      VARCHAR(100),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+
+CREATE TABLE JHPay (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    SupplierNo       VARCHAR(20),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    PayType          SMALLINT DEFAULT 1,
+    RePayType        VARCHAR(20),
+    BankNo           VARCHAR(50),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    TAdjustAmount    NUMERIC(18,4) DEFAULT 0,
+    BillOrderNo      VARCHAR(30),
+    LastAmount       NUMERIC(18,4) DEFAULT 0,
+    RecordCount      INTEGER DEFAULT 0,
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_JHPay_OrderDate ON JHPay(OrderDate);
+CREATE INDEX IX_JHPay_SupplierNo ON JHPay(SupplierNo);
+CREATE INDEX IX_JHPay_BillOrderNo ON JHPay(BillOrderNo);
+CREATE TABLE JHPayDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    PayOrderNo       VARCHAR(30),
+    NowCollated      NUMERIC(18,4) DEFAULT 0,
+    Adjust           NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_JHPayDetail_PayOrderNo ON JHPayDetail(PayOrderNo);
+
+CREATE TABLE XSReceive (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    ClientNo         VARCHAR(20),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    PayType          SMALLINT DEFAULT 1,
+    RePayType        VARCHAR(20),
+    BankNo           VARCHAR(50),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    TAdjustAmount    NUMERIC(18,4) DEFAULT 0,
+    BillOrderNo      VARCHAR(30),
+    LastAmount       NUMERIC(18,4) DEFAULT 0,
+    RecordCount      INTEGER DEFAULT 0,
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_XSReceive_OrderDate ON XSReceive(OrderDate);
+CREATE INDEX IX_XSReceive_ClientNo ON XSReceive(ClientNo);
+CREATE INDEX IX_XSReceive_BillOrderNo ON XSReceive(BillOrderNo);
+CREATE TABLE XSReceiveDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    PayOrderNo       VARCHAR(30),
+    NowCollated      NUMERIC(18,4) DEFAULT 0,
+    Adjust           NUMERIC(18,4) DEFAULT 0,
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_XSReceiveDetail_PayOrderNo ON XSReceiveDetail(PayOrderNo);
+
+-- Goods: last purchase, the exact sums behind the cost, a cost of six places.
+ALTER TABLE JBGoods ADD COLUMN LastBuyDate TIMESTAMP;
+ALTER TABLE JBGoods ADD COLUMN LastBuyPrice NUMERIC(18,4) DEFAULT 0;
+ALTER TABLE JBGoods ADD COLUMN CostQty NUMERIC(18,4) DEFAULT 0;
+ALTER TABLE JBGoods ADD COLUMN CostAmount NUMERIC(24,6) DEFAULT 0;
+ALTER TABLE JBGoods ADD COLUMN CostPrice_new NUMERIC(18,6) DEFAULT 0;
+UPDATE JBGoods SET CostPrice_new = CAST(COALESCE(CostPrice, 0) AS NUMERIC(18,6));
+ALTER TABLE JBGoods DROP COLUMN CostPrice;
+ALTER TABLE JBGoods RENAME COLUMN CostPrice_new TO CostPrice;
+-- Stock already held counts as having come in at the cost it was kept at.
+UPDATE JBGoods SET CostQty = COALESCE((SELECT SUM(s.Quantity) FROM CKCurrStore s WHERE s.GoodsNo = JBGoods.GoodsNo), 0);
+UPDATE JBGoods SET CostAmount = CostQty * CostPrice;
+
+-- Current stock: its value and what losses wrote off; a cost of six places.
+ALTER TABLE CKCurrStore ADD COLUMN Amount NUMERIC(24,6) DEFAULT 0;
+ALTER TABLE CKCurrStore ADD COLUMN LoseQty NUMERIC(18,4) DEFAULT 0;
+ALTER TABLE CKCurrStore ADD COLUMN CostPrice_new NUMERIC(18,6) DEFAULT 0;
+UPDATE CKCurrStore SET CostPrice_new = CAST(COALESCE(CostPrice, 0) AS NUMERIC(18,6));
+ALTER TABLE CKCurrStore DROP COLUMN CostPrice;
+ALTER TABLE CKCurrStore RENAME COLUMN CostPrice_new TO CostPrice;
+UPDATE CKCurrStore SET Amount = COALESCE(Quantity, 0) * CostPrice;
+
+-- ProceViewSQL
+DROP VIEW V_JXCAllOrder;
+CREATE VIEW V_JXCAllOrder AS
+SELECT OrderNo, CAST('采购订单' AS VARCHAR(40)) AS OrderType, OrderDate, StoreNo, CheckFlag FROM JHOrder
+UNION ALL
+SELECT OrderNo, CAST('采购退回单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM JHReOrder
+UNION ALL
+SELECT OrderNo, CAST('销售订单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM XSOrder
+UNION ALL
+SELECT OrderNo, CAST('销售退回单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM XSReOrder
+UNION ALL
+SELECT OrderNo, CAST(CASE WHEN InOutTypeNo = 2 THEN '采购退回单' ELSE '采购入库单' END AS VARCHAR(40)),
+       OrderDate, StoreNo, CheckFlag FROM CKJHCheck
+UNION ALL
+SELECT OrderNo, CAST(CASE WHEN InOutTypeNo = 2 THEN '销售退回单' ELSE '销售出库单' END AS VARCHAR(40)),
+       OrderDate, StoreNo, CheckFlag FROM CKXSCheck
+UNION ALL
+SELECT OrderNo, CAST('采购费用单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM JHExpense
+UNION ALL
+SELECT OrderNo, CAST('采购付款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM JHPay
+UNION ALL
+SELECT OrderNo, CAST('销售费用单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM XSExpense
+UNION ALL
+SELECT OrderNo, CAST('销售收款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM XSReceive;
