@@ -7,6 +7,7 @@
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
 
+#include <QSqlRecord>
 #include <optional>
 
 namespace {
@@ -194,6 +195,9 @@ void DocumentEngine::newBill() {
 
 void DocumentEngine::editBill() {
     if (!m_master->isActive() || m_master->isEmpty()) return;
+    // The document as stored when the edit began: the save refuses to
+    // overwrite what another workstation saved meanwhile.
+    m_editBase = storedDocumentText(m_master->text(m_kind.masterKey), false);
     m_master->edit();
     if (m_kind.hasLines() && m_lines->hasField(QStringLiteral("SerialNo")))
         m_lines->sort(QStringLiteral("SerialNo"));
@@ -244,6 +248,32 @@ void DocumentEngine::log(const QString& text) {
 }
 
 // ---- save ----------------------------------------------------------------------------------
+
+QString DocumentEngine::storedDocumentText(const QString& number, bool lock) {
+    QStringList out;
+    const auto read = [&](const QString& table, const QString& key, bool forUpdate) {
+        if (table.isEmpty()) return;
+        const QString column = key.contains(QLatin1Char('.')) ? key.section(QLatin1Char('.'), 1) : key;
+        if (!IsSafeIdentifier(table) || !IsSafeIdentifier(column))
+            throw DbError(QStringLiteral("invalid table or column name: %1").arg(table));
+        QSqlQuery q = m_c.query(QStringLiteral("SELECT * FROM %1 WHERE %2=?%3")
+                                    .arg(table, column, forUpdate ? m_c.dialect().forUpdate() : QString()),
+                                {number});
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("~") : q.value(i).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << table << rows;
+    };
+    read(m_kind.masterTable, m_kind.masterKey, lock);
+    read(m_kind.detailTable, m_kind.detailKey, false);
+    read(m_kind.csTable, m_kind.csKey, false);
+    return out.join(QLatin1Char('\n'));
+}
 
 QString DocumentEngine::save() {
     if (intEdit != 1 && intEdit != 2) return QString();
@@ -302,6 +332,8 @@ QString DocumentEngine::save() {
         }
         StampOrderNo(*m_lines, number);
         StampOrderNo(*m_cs, number);
+        if (!isNew && storedDocumentText(number, true) != m_editBase)
+            throw DocumentRefused(tr("该单已被他人修改，请取消后重新修改。"));
         DocumentContext ctx = context(*m_master, *m_lines, *m_cs, number);
         if (!isNew) m_kind.deleteBill(ctx);
         m_kind.save(ctx);
@@ -430,6 +462,10 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
         TransactionGuard guard(m_c);
         const QDateTime now = GetServerTime(m_c);
         claim(m_c, m_kind, op, number, strCurUserName, now);
+        // What is posted is the document as stored now, read under the
+        // claim: not the copy this window loaded earlier, which another
+        // workstation may have changed since.
+        openBill(number);
         if (op == DocumentKind::Operation::Red) {
             // The red copy: the shown document deep-copied in memory, under a
             // new number, every amount and quantity negated, stored approved.

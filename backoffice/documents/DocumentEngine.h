@@ -12,8 +12,10 @@
 // document is taken inside the save's transaction, so a failed save gives it
 // back. Approval, un-approval and red reversal claim the document inside
 // their transaction: its flag changes only from the state they checked, so
-// two workstations never post the same document twice. A failed save leaves
-// the window with the data as entered.
+// two workstations never post the same document twice, and they post the
+// document as stored at that moment. The save of an edit refuses to
+// overwrite a document another workstation saved since the edit began. A
+// failed save leaves the window with the data as entered.
 
 #include "backoffice/documents/DocumentKind.h"
 #include "backoffice/documents/DocumentToolbar.h"
@@ -97,6 +99,9 @@ class DocumentEngine {
     void log(const QString& text);
     void openEmpty();
     QString whereKey(const QString& key) const;
+    // The stored master, lines and colour-size rows of the number as one text
+    // (the master row locked when asked).
+    QString storedDocumentText(const QString& number, bool lock);
 
     Connection& m_c;
     const DocumentKind& m_kind;
@@ -104,6 +109,7 @@ class DocumentEngine {
     QSet<QString> m_tags;
     ToolbarState m_state = ToolbarState::Browse;
     ToolbarEnabling m_toolbar;
+    QString m_editBase; // storedDocumentText when the edit began
 };
 
 // Writes the number into OrderNo of every row of the dataset.

@@ -378,7 +378,36 @@ TEST_P(DocumentEngineTest, TwoWorkstationsNeverPostOneDocumentTwice) {
     EXPECT_TRUE(b.isEnabled("bCheck"));
     const auto stock = [&] { return rows("SELECT GoodsNo, Quantity FROM TStock ORDER BY GoodsNo"); };
 
+    // Both begin an edit; the first save stands, the second would overwrite
+    // it unseen and is refused, its window keeping what it typed.
+    a.editBill();
+    b.editBill();
+    ASSERT_TRUE(a.lines().locate("GoodsNo", "G1"));
+    a.lines().setValue("Quantity", 4);
+    EXPECT_EQ(a.save(), QString());
+    ASSERT_TRUE(b.lines().locate("GoodsNo", "G2"));
+    b.lines().setValue("Quantity", 9);
+    messages.clear();
+    EXPECT_EQ(b.save(), QStringLiteral("该单已被他人修改，请取消后重新修改。"));
+    EXPECT_EQ(messages, QStringList({QStringLiteral("该单已被他人修改，请取消后重新修改。")}));
+    EXPECT_EQ(b.state(), ToolbarState::Edit);
+    EXPECT_EQ(rows("SELECT GoodsNo, Quantity FROM TBillDetail ORDER BY SerialNo"),
+              QStringList({"G1|4", "G2|2"}));
+    b.cancel();
+    a.openBill("TB000001");
+    b.openBill("TB000001");
+    // a changes the lines again after b loaded them: b's approval posts what is stored.
+    a.editBill();
+    ASSERT_TRUE(a.lines().locate("GoodsNo", "G1"));
+    a.lines().setValue("Quantity", 3);
+    EXPECT_EQ(a.save(), QString());
+
     // Both saw it unapproved; only the first approval posts.
+    EXPECT_EQ(b.approve(), QString());
+    EXPECT_EQ(stock(), QStringList({"G1|103", "G2|102"}));
+    EXPECT_EQ(a.approve(), QStringLiteral("该单已审核，不能再次审核。"));
+    EXPECT_EQ(a.unApprove(), QString());
+    EXPECT_EQ(stock(), QStringList({"G1|100", "G2|100"}));
     EXPECT_EQ(a.approve(), QString());
     EXPECT_EQ(stock(), QStringList({"G1|103", "G2|102"}));
     EXPECT_EQ(rows("SELECT CheckFlag, CheckMan FROM TBill"), QStringList({QStringLiteral("1|张三")}));
