@@ -104,11 +104,6 @@ DocumentEngine::DocumentEngine(Connection& c, const DocumentKind& kind)
 
 DocumentEngine::~DocumentEngine() = default;
 
-QString DocumentEngine::whereKey(const QString& key) const {
-    const QString column = key.contains(QLatin1Char('.')) ? key : QStringLiteral("a.") + key;
-    return QStringLiteral(" WHERE %1=?").arg(column);
-}
-
 DocumentAbilities DocumentEngine::abilities() const {
     DocumentAbilities a;
     a.approve = m_kind.supports(DocumentKind::Operation::Approve);
@@ -136,40 +131,61 @@ void DocumentEngine::openBill(const QString& number) {
     strMTableIDValue = number;
     setToolbar(ToolbarState::Browse);
     intEdit = 0;
-    if (number.isEmpty())
-        m_master->open(m_c, m_kind.masterSelect() + QStringLiteral(" WHERE 1=2"));
-    else
-        m_master->open(m_c, m_kind.masterSelect() + whereKey(m_kind.masterKey), {number});
+    openPart(*m_master, Part::Master, number);
     afterOpen();
+}
+
+QString DocumentEngine::selectOf(Part part) {
+    const int i = int(part);
+    if (m_selects[i].isNull()) {
+        const QString dataNo = part == Part::Master  ? m_kind.masterDataSQL
+                               : part == Part::Lines ? m_kind.detailDataSQL
+                                                     : m_kind.csDataSQL;
+        QString text = dataNo.isEmpty() ? QString() : ReadModuleSQL(m_c, dataNo).trimmed();
+        if (text.isEmpty())
+            text = part == Part::Master  ? m_kind.masterSelect()
+                   : part == Part::Lines ? m_kind.detailSelect()
+                                         : m_kind.colourSizeSelect();
+        m_selects[i] = text;
+    }
+    return m_selects[i];
+}
+
+void DocumentEngine::openPart(DataSet& ds, Part part, const QString& number) {
+    const QString key = part == Part::Master  ? m_kind.masterKey
+                        : part == Part::Lines ? m_kind.detailKey
+                                              : m_kind.csKey;
+    const QString column = key.contains(QLatin1Char('.')) ? key : QStringLiteral("a.") + key;
+    const Condition where = number.isEmpty() ? Condition(QStringLiteral("1=2"))
+                                             : Condition(column + QStringLiteral("=?"), {number});
+    const QString text = selectOf(part);
+    // A dictionary text with its "%s" takes the condition there (and keeps
+    // its own order); any other gets it appended, lines in SerialNo order.
+    if (StatementPlaceholderAt(text) >= 0) {
+        ds.open(m_c, text, where);
+        return;
+    }
+    QString sql = text + QStringLiteral(" WHERE ") + where.text();
+    if (part == Part::Lines && !number.isEmpty()) sql += QStringLiteral(" ORDER BY a.SerialNo");
+    ds.open(m_c, sql, where.values());
 }
 
 void DocumentEngine::afterOpen() {
     const bool hasRow = !m_master->isEmpty();
     const QString key = hasRow ? m_master->text(m_kind.masterKey) : QString();
     if (m_kind.hasLines()) {
-        if (hasRow)
-            m_lines->open(m_c,
-                          m_kind.detailSelect() + whereKey(m_kind.detailKey) +
-                              QStringLiteral(" ORDER BY a.SerialNo"),
-                          {key});
-        else
-            m_lines->open(m_c, m_kind.detailSelect() + QStringLiteral(" WHERE 1=2"));
+        openPart(*m_lines, Part::Lines, key);
         intSeria = int(MaxIntInDataSet(*m_lines, QStringLiteral("SerialNo")));
         PadRows(*m_lines, kLineRows);
     }
-    if (m_kind.hasColourSize()) {
-        if (hasRow)
-            m_cs->open(m_c, m_kind.colourSizeSelect() + whereKey(m_kind.csKey), {key});
-        else
-            m_cs->open(m_c, m_kind.colourSizeSelect() + QStringLiteral(" WHERE 1=2"));
-    }
+    if (m_kind.hasColourSize()) openPart(*m_cs, Part::ColourSize, key);
     applyFlags();
 }
 
 void DocumentEngine::openEmpty() {
-    m_master->open(m_c, m_kind.masterSelect() + QStringLiteral(" WHERE 1=2"));
-    if (m_kind.hasLines()) m_lines->open(m_c, m_kind.detailSelect() + QStringLiteral(" WHERE 1=2"));
-    if (m_kind.hasColourSize()) m_cs->open(m_c, m_kind.colourSizeSelect() + QStringLiteral(" WHERE 1=2"));
+    openPart(*m_master, Part::Master, QString());
+    if (m_kind.hasLines()) openPart(*m_lines, Part::Lines, QString());
+    if (m_kind.hasColourSize()) openPart(*m_cs, Part::ColourSize, QString());
 }
 
 void DocumentEngine::newBill() {

@@ -98,7 +98,13 @@ class DocumentEngine {
     QString runClaimed(DocumentKind::Operation op);
     void log(const QString& text);
     void openEmpty();
-    QString whereKey(const QString& key) const;
+    enum class Part { Master, Lines, ColourSize };
+    // The SELECT of a part: the dictionary's entry of the kind's key when the
+    // dictionary has one, else the kind's own text (read once).
+    QString selectOf(Part part);
+    // Opens the part for the document number (empty: no row).
+    void openPart(DataSet& ds, Part part, const QString& number);
+    QString m_selects[3];
     // The stored master, lines and colour-size rows of the number as one text
     // (the master row locked when asked).
     QString storedDocumentText(const QString& number, bool lock);

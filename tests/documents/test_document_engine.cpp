@@ -623,3 +623,27 @@ TEST_P(DocumentEngineTest, EveryActionKeepsTheAccountsInvariants) {
               QStringList());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM TBill"), QStringList({"2"}));
 }
+
+TEST_P(DocumentEngineTest, TheDictionarysSelectTextsOpenTheDocumentWhenItHasThem) {
+    conn().exec("INSERT INTO XTSqlData(DataNo, Name, DataSql) VALUES (?, ?, ?)",
+                {"SQLTBill", "TBill", "SELECT a.*, 'x' AS Extra FROM TBill a"});
+    conn().exec(
+        "INSERT INTO XTSqlData(DataNo, Name, DataSql) VALUES (?, ?, ?)",
+        {"SQLTBillDetail", "TBillDetail", "SELECT a.* FROM TBillDetail a WHERE %s ORDER BY a.SerialNo DESC"});
+    TestBillKind kind;
+    kind.masterDataSQL = "SQLTBill";
+    kind.detailDataSQL = "SQLTBillDetail";
+    kind.csDataSQL = "SQLNoSuchEntry"; // falls back to the kind's own text
+    DocumentEngine e(conn(), kind);
+    fillNew(e);
+    EXPECT_EQ(e.master().text("Extra"), QString());
+    ASSERT_EQ(e.save(), QString());
+    e.openBill("TB000001");
+    EXPECT_EQ(e.master().text("Extra"), "x");
+    EXPECT_EQ(e.lines().valueAt(0, "GoodsNo").toString(), "G2");
+    EXPECT_EQ(e.lines().valueAt(1, "GoodsNo").toString(), "G1");
+    EXPECT_EQ(e.colourSize().rowCount(), 6);
+    e.openBill("NONE");
+    EXPECT_TRUE(e.master().isEmpty());
+    EXPECT_EQ(goodsLines(e.lines()), 0);
+}
