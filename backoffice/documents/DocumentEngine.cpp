@@ -563,6 +563,14 @@ QString DocumentEngine::redBill() {
     return runClaimed(DocumentKind::Operation::Red);
 }
 
+bool DocumentEngine::closeQuery() {
+    if (!isEnabled(QStringLiteral("bSave"))) return true;
+    if (!AskYesNo(QStringLiteral("数据没有保存，确实要退出吗？"))) return false;
+    for (DataSet* ds : {m_lines.get(), m_cs.get(), m_master.get()})
+        if (ds->isActive()) ds->cancelAll();
+    return true;
+}
+
 // ---- copy -------------------------------------------------------------------------------------
 
 void DocumentEngine::copyBill() {

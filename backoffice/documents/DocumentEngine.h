@@ -84,6 +84,10 @@ class DocumentEngine {
     // without its approval, red, paid and link columns.
     void copyBill();
 
+    // Whether the window may close: in new or edit state only after "数据没有
+    // 保存，确实要退出吗？" is answered Yes, which drops the pending edits.
+    bool closeQuery();
+
     // The line numbering of the bill (intSeria): the largest SerialNo.
     int intSeria = 0;
     // Appends a line with the next SerialNo (left in insert state).

@@ -74,7 +74,7 @@ class DocumentEngineTest : public DbTest {
         strOrgDptNo = QString();
         SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
             messages << message;
-            return type == mdtQuestion ? 6 : 7;
+            return type == mdtQuestion ? answer : 7;
         });
         for (const char* ddl :
              {"CREATE TABLE TBill (OrderNo VARCHAR(30) NOT NULL PRIMARY KEY, OrderDate TIMESTAMP, Operator "
@@ -186,6 +186,7 @@ class DocumentEngineTest : public DbTest {
     }
 
     QStringList messages;
+    int answer = 6; // to questions: 6 Yes, 7 No
 };
 TESSALY_BOTH_ENGINES(DocumentEngineTest);
 
@@ -566,7 +567,23 @@ TEST_P(DocumentEngineTest, ACopyIsANewUnapprovedDocumentWithItsOwnRowsAndNumber)
     EXPECT_EQ(e.lines().rowCount(), 30);
     EXPECT_EQ(e.colourSize().rowCount(), 6);
 
+    // Closing asks while the copy is unsaved; No keeps it.
+    answer = 7;
+    messages.clear();
+    EXPECT_FALSE(e.closeQuery());
+    EXPECT_EQ(messages, QStringList({QStringLiteral("数据没有保存，确实要退出吗？")}));
+    EXPECT_EQ(goodsLines(e.lines()), 2);
+    answer = 6;
     ASSERT_EQ(e.save(), QString());
+    messages.clear();
+    EXPECT_TRUE(e.closeQuery()); // saved: closes without a question
+    EXPECT_EQ(messages, QStringList());
+    // A delete answered No deletes and logs nothing.
+    const int logged = logLines().size();
+    answer = 7;
+    EXPECT_EQ(e.deleteBill(), QString());
+    answer = 6;
+    EXPECT_EQ(logLines().size(), logged);
     EXPECT_EQ(
         rows("SELECT OrderNo, CheckFlag, CheckMan, PayAmount, JHPayOrderNO, Amount FROM TBill ORDER BY "
              "OrderNo"),
