@@ -151,7 +151,8 @@ TEST_P(ReceiptEngineTest, ApprovalUnApprovalAndReversalPassTheReceiptsFlagsAndKe
         QList<PostingCall> approve, unApprove, red;
         const char* afterApprove;
     };
-    // Numbers run on across the cases: PK000001 (type 1), its red copy PK000002, PK000003 (type 2), PK000004.
+    // Numbers run on across the cases: PK000001 (type 1), its red copy PK000002, a deleted PK000003, then
+    // PK000004 (type 2) and its red copy PK000005.
     const Case cases[] = {
         {1,
          0,
@@ -163,11 +164,11 @@ TEST_P(ReceiptEngineTest, ApprovalUnApprovalAndReversalPassTheReceiptsFlagsAndKe
          "106"},
         {2,
          1,
-         {{"PostBillStock", {1, 1, 1, 4}, "PK000003", "60"},
-          {"PostSupplierPay", {0, 1, 0, 0, 0}, "PK000003", "60"}},
-         {{"PostBillStock", {0, 1, 1, 4}, "PK000003", "60"},
-          {"PostSupplierPay", {0, 1, 1, 1, 0}, "PK000003", "60"}},
-         {{"PostStockByLines", {1, 1}, "PK000004", "-60"}},
+         {{"PostBillStock", {1, 1, 1, 4}, "PK000004", "60"},
+          {"PostSupplierPay", {0, 1, 0, 0, 0}, "PK000004", "60"}},
+         {{"PostBillStock", {0, 1, 1, 4}, "PK000004", "60"},
+          {"PostSupplierPay", {0, 1, 1, 1, 0}, "PK000004", "60"}},
+         {{"PostStockByLines", {1, 1}, "PK000005", "-60"}},
          "94"},
     };
     ReceiptTestKind kind;
@@ -228,5 +229,19 @@ TEST_P(ReceiptEngineTest, ApprovalUnApprovalAndReversalPassTheReceiptsFlagsAndKe
         EXPECT_EQ(Decimal::fromVariant(
                       conn().scalar("SELECT SUM(Quantity) FROM CKJHCheckDetailCS WHERE OrderNo=?", {red})),
                   Decimal(-2));
+
+        // A new receipt deleted, failed at each statement first.
+        fillReceipt(e, c.type, c.collate);
+        ASSERT_EQ(e.save(), QString());
+        const QString deleted = e.strMTableIDValue;
+        found = CheckEveryStatementRollsBack(conn(), "delete", tables, [&] { return e.deleteBill(); });
+        EXPECT_TRUE(found.isEmpty()) << clean(found);
+        for (const char* table : {"CKJHCheck", "CKJHCheckDetail", "CKJHCheckDetailCS"})
+            EXPECT_EQ(
+                conn()
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(table), {deleted})
+                    .toInt(),
+                0)
+                << table;
     }
 }
