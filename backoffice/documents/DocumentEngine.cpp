@@ -318,6 +318,7 @@ QString DocumentEngine::save() {
         DeleteEmptyRows(*m_lines, QStringLiteral("GoodsNo"));
     if (m_master->isEmpty()) {
         restore();
+        ShowError(tr("空单不能保存！"));
         return failed(tr("空单不能保存！"));
     }
     m_master->first();
@@ -332,6 +333,7 @@ QString DocumentEngine::save() {
 
     if (const QString error = m_kind.validate(*m_master, *m_lines); !error.isEmpty()) {
         restore();
+        ShowError(error);
         return failed(error);
     }
 

@@ -94,7 +94,8 @@ class DocumentKind {
     // keeps the action disabled otherwise (an approval that changes nothing
     // is never reported as done).
     virtual bool supports(Operation op) const;
-    // The first failed check's text, empty when the document may be saved.
+    // The first failed check's text, empty when the document may be saved;
+    // the engine shows it in the error box (the window moves the focus).
     virtual QString validate(const DataSet& master, const DataSet& lines) const;
     // Inserts the master, the lines and the colour-size rows (already numbered).
     virtual void save(DocumentContext& ctx) const;

@@ -269,6 +269,18 @@ TEST_P(DocumentEngineTest, ATypedNumberThatExistsIsRefusedAsADuplicateAndTheWind
     conn().exec("INSERT INTO TBill(OrderNo, SupplierNo) VALUES ('M1', 'S0')");
     DocumentEngine e(conn(), kind);
     fillNew(e);
+    EXPECT_EQ(e.master().text("OrderNo"), QString()); // typed by the operator
+    // A failed check: shown, logged, nothing stored, the window keeps its document.
+    e.master().setValue("SupplierNo", QVariant());
+    EXPECT_EQ(e.save(), QStringLiteral("【供应商】不能为空。"));
+    EXPECT_EQ(messages, QStringList({QStringLiteral("【供应商】不能为空。")}));
+    EXPECT_EQ(logLines(),
+              QStringList({QStringLiteral("新增[测试单据]发生错误,单据编号为(),原因:【供应商】不能为空。")}));
+    EXPECT_EQ(e.state(), ToolbarState::New);
+    EXPECT_EQ(goodsLines(e.lines()), 2);
+    EXPECT_EQ(e.lines().rowCount(), 30);
+    messages.clear();
+    e.master().setValue("SupplierNo", "S1");
     e.master().setValue("OrderNo", "M1");
     const QString error = e.save();
     EXPECT_FALSE(error.isEmpty());
@@ -279,6 +291,7 @@ TEST_P(DocumentEngineTest, ATypedNumberThatExistsIsRefusedAsADuplicateAndTheWind
     EXPECT_EQ(e.master().text("OrderNo"), "M1");
     EXPECT_EQ(goodsLines(e.lines()), 2);
     EXPECT_EQ(rows("SELECT OrderNo, SupplierNo FROM TBill"), QStringList({"M1|S0"}));
+    EXPECT_EQ(logLines().last(), QStringLiteral("新增[测试单据]发生错误,单据编号为(M1),原因:") + error);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM TBillDetail"), QStringList({"0"}));
     EXPECT_EQ(counter(), 0);
 
