@@ -380,6 +380,7 @@ QString DocumentEngine::save() {
 // ---- delete ---------------------------------------------------------------------------------
 
 QString DocumentEngine::deleteBill() {
+    if (m_state != ToolbarState::Browse) return QString(); // disabled while a document is being entered
     if (!AskYesNo(QStringLiteral("被删除的数据不能恢复，确认要删除吗？"))) return QString();
     const QString number = m_master->isEmpty() ? QString() : m_master->text(m_kind.masterKey);
     QString error;
@@ -468,7 +469,8 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
     const QString head = op == DocumentKind::Operation::Approve     ? QStringLiteral("审核[")
                          : op == DocumentKind::Operation::UnApprove ? QStringLiteral("反审核[")
                                                                     : QStringLiteral("冲红[");
-    if (!m_kind.supports(op)) return QString(); // the action stays disabled
+    // The action is disabled for a kind without it and while a document is being entered.
+    if (!m_kind.supports(op) || m_state != ToolbarState::Browse) return QString();
     const bool hasRow = m_master->isActive() && !m_master->isEmpty();
     const QString number = hasRow ? m_master->text(m_kind.masterKey) : QString();
     QString error;
@@ -560,7 +562,7 @@ QString DocumentEngine::unApprove() {
 }
 
 QString DocumentEngine::redBill() {
-    if (!m_kind.supports(DocumentKind::Operation::Red)) return QString();
+    if (!m_kind.supports(DocumentKind::Operation::Red) || m_state != ToolbarState::Browse) return QString();
     if (!AskYesNo(QStringLiteral("冲红后红单将保存，确认要冲红该单吗？"))) return QString();
     return runClaimed(DocumentKind::Operation::Red);
 }

@@ -580,6 +580,11 @@ TEST_P(DocumentEngineTest, ACopyIsANewUnapprovedDocumentWithItsOwnRowsAndNumber)
     EXPECT_EQ(e.lines().rowCount(), 30);
     EXPECT_EQ(e.colourSize().rowCount(), 6);
 
+    // While the copy is being entered, approval and delete do nothing.
+    EXPECT_EQ(e.approve(), QString());
+    EXPECT_EQ(e.deleteBill(), QString());
+    EXPECT_EQ(e.state(), ToolbarState::New);
+    EXPECT_EQ(goodsLines(e.lines()), 2);
     // Closing asks while the copy is unsaved; No keeps it.
     answer = 7;
     messages.clear();
