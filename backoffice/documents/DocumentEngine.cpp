@@ -410,6 +410,9 @@ namespace {
 // the refusal says which state it is in.
 void claim(Connection& c, const DocumentKind& kind, DocumentKind::Operation op, const QString& number,
            const QString& userName, const QDateTime& now) {
+    if (!IsSafeIdentifier(kind.masterTable) || !IsSafeIdentifier(kind.masterKey))
+        throw DbError(
+            QStringLiteral("invalid table or column name: %1.%2").arg(kind.masterTable, kind.masterKey));
     const QStringList columns = c.columns(kind.masterTable);
     const auto has = [&](const char* col) {
         return columns.contains(QString::fromLatin1(col), Qt::CaseInsensitive);
