@@ -205,3 +205,16 @@ DbFailure Dialect::classifyError(Engine engine, const QString& nativeCode, const
         return DbFailure::UniqueViolation;
     return DbFailure::Other;
 }
+
+// ---- unique violations ------------------------------------------------------
+
+bool Dialect::isUniqueViolation(Engine engine, const QString& nativeCode, const QString& message) {
+    if (classifyError(engine, nativeCode, message) == DbFailure::UniqueViolation) return true;
+    if (engine != Engine::SQLite) return false;
+    // SQLITE_CONSTRAINT (19) without its extended code: the message tells.
+    bool ok = false;
+    if ((nativeCode.trimmed().toInt(&ok) & 0xff) != 19 || !ok) return false;
+    const QString m = message.toLower();
+    return m.contains(QLatin1String("unique")) || m.contains(QLatin1String("primary key"));
+}
+// ---- end of unique violations ------------------------------------------------

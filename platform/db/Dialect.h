@@ -63,6 +63,15 @@ public:
     // no code (a connection that is gone), its message.
     static DbFailure classifyError(Engine engine, const QString& nativeCode, const QString& message);
 
+    // ---- unique violations ----------------------------------------------
+    // True when a failure is a unique-key violation (a second row with the
+    // same document number): SQLSTATE 23505 on PostgreSQL; on SQLite the
+    // extended codes of a primary-key or unique constraint, or the bare
+    // constraint code when the driver gives no extended one and its message
+    // names a unique or primary-key constraint. Takes the code DbError keeps.
+    static bool isUniqueViolation(Engine engine, const QString& nativeCode, const QString& message = QString());
+    // ---- end of unique violations --------------------------------------
+
     // Escapes %, _ and the escape character itself for a LIKE pattern.
     static QString escapeLike(const QString& text);
     // "%text%", "text%" or "%text" with the text escaped.

@@ -1,0 +1,88 @@
+#include "backoffice/documents/DocumentKind.h"
+
+#include "backoffice/documents/DocumentForms.h"
+#include "core/Language.h"
+#include "core/SqlHelpers.h"
+
+namespace {
+QString checkedName(const QString& name) {
+    if (!IsSafeIdentifier(name)) throw DbError(QStringLiteral("invalid table or column name: %1").arg(name));
+    return name;
+}
+
+QString selectOf(const QString& table) {
+    return table.isEmpty() ? QString() : QStringLiteral("SELECT a.* FROM %1 a").arg(checkedName(table));
+}
+} // namespace
+
+DocumentKind::~DocumentKind() = default;
+
+QStringList DocumentKind::DefaultCopyClearedMaster() {
+    return {QStringLiteral("CheckFlag"),        QStringLiteral("CheckMan"),
+            QStringLiteral("CheckDate"),        QStringLiteral("RedFlag"),
+            QStringLiteral("RedMan"),           QStringLiteral("RedDate"),
+            QStringLiteral("HasRed"),           QStringLiteral("PayAmount"),
+            QStringLiteral("AdjustAmount"),     QStringLiteral("FinishFlag"),
+            QStringLiteral("CKJHCheckOrderNO"), QStringLiteral("JHPayOrderNO"),
+            QStringLiteral("CKXSCheckOrderNO"), QStringLiteral("XSReceiveOrderNO")};
+}
+
+QString DocumentKind::masterSelect() const {
+    return selectOf(masterTable);
+}
+QString DocumentKind::detailSelect() const {
+    return selectOf(detailTable);
+}
+QString DocumentKind::colourSizeSelect() const {
+    return selectOf(csTable);
+}
+
+bool DocumentKind::supports(Operation) const {
+    return false;
+}
+
+QString DocumentKind::validate(const DataSet&, const DataSet&) const {
+    return QString();
+}
+
+void DocumentKind::save(DocumentContext& ctx) const {
+    InsertDataSetRows(ctx.c, ctx.master, masterTable);
+    if (hasLines()) InsertDataSetRows(ctx.c, ctx.lines, detailTable);
+    if (hasColourSize()) InsertDataSetRows(ctx.c, ctx.colourSize, csTable);
+}
+
+void DocumentKind::deleteBill(DocumentContext& ctx) const {
+    DeleteBillTables(ctx.c, ctx.moduleNo, masterTable, detailTable, csTable, masterKey, ctx.number);
+}
+
+void DocumentKind::approve(DocumentContext&) const {}
+void DocumentKind::unApprove(DocumentContext&) const {}
+void DocumentKind::red(DocumentContext&) const {}
+
+bool MayDeleteApproved(const QString& moduleNo) {
+    using namespace DocumentForms;
+    for (const QString& form : {BuyOrder, SaleOrder, BuyReturnOrder, SaleReturnOrder, JHExpense, XSExpense})
+        if (IsForm(moduleNo, form)) return true;
+    return false;
+}
+
+void DeleteBillTables(Connection& c, const QString& moduleNo, const QString& masterTable,
+                      const QString& detailTable, const QString& csTable, const QString& keyColumn,
+                      const QString& number) {
+    const QString key = checkedName(keyColumn);
+    const QString master = checkedName(masterTable);
+    // The row is locked before it is judged, so an approval made meanwhile on
+    // another workstation waits for this transaction or is seen here.
+    const bool hasCheckFlag = c.columns(master).contains(QStringLiteral("CheckFlag"), Qt::CaseInsensitive);
+    if (hasCheckFlag && !MayDeleteApproved(moduleNo)) {
+        const QVariant flag = c.scalar(
+            QStringLiteral("SELECT CheckFlag FROM %1 WHERE %2=?%3").arg(master, key, c.dialect().forUpdate()),
+            {number});
+        if (flag.isValid() && !flag.isNull() && flag.toInt() == 1)
+            throw DbError(TranslateText(QStringLiteral("该单已审核，不能修改或者删除。")));
+    }
+    for (const QString& table : {csTable, detailTable})
+        if (!table.isEmpty())
+            c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(checkedName(table), key), {number});
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(master, key), {number});
+}

@@ -1,0 +1,124 @@
+#pragma once
+// A kind of document as data, plus what it does differently.
+//
+// A document kind names its three tables (master, lines, colour-size rows),
+// their key columns, the dictionary keys of its SELECT texts, its numbering
+// row in JBBill, its footer columns, the totals the save copies from the lines
+// into the master, and the columns a copy clears and a red reversal negates.
+// It overrides the six operations the engine (DocumentEngine) runs in their
+// order: validate, save, delete, approve, un-approve and red reversal. The
+// engine begins and ends every transaction; an override only runs statements
+// inside it and throws: DocumentRefused for a refusal the user reads in the
+// information box, anything else (DbError) for a failure that rolls the whole
+// action back.
+
+#include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+
+#include <QDateTime>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// A refusal of an action (already approved, nothing to approve, ...): the text
+// is shown in the information box and becomes the action's error text.
+class DocumentRefused : public std::runtime_error {
+  public:
+    explicit DocumentRefused(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString& text() const { return m_text; }
+
+  private:
+    QString m_text;
+};
+
+class DocumentKind;
+
+// What an operation works on: the connection (inside the action's
+// transaction), the kind, the three datasets it writes or posts (for a red
+// reversal the red copy), the document's number and, for a red reversal, the
+// number of the document reversed.
+struct DocumentContext {
+    Connection& c;
+    const DocumentKind& kind;
+    DataSet& master;
+    DataSet& lines;
+    DataSet& colourSize;
+    QString number;
+    QString reversedNumber;
+    QString moduleNo;
+    QString userName;
+    QDateTime serverTime;
+};
+
+class DocumentKind {
+  public:
+    virtual ~DocumentKind();
+
+    enum class Operation { Approve, UnApprove, Red };
+
+    // ---- data -------------------------------------------------------------------
+    QString moduleNo;                                // strModuleNo: the form name
+    QString moduleCName;                             // strModuleCName: the name in the action-log texts
+    QString masterDataSQL, detailDataSQL, csDataSQL; // dictionary keys of the SELECT texts
+    QString masterTable, detailTable, csTable;       // csTable empty: no colour-size rows
+    QString masterKey = QStringLiteral("OrderNo");
+    QString detailKey = QStringLiteral("OrderNo");
+    QString csKey = QStringLiteral("OrderNo");
+    QString billName;                          // strJBBillName
+    QStringList footerFields;                  // slstFieldNames: caption column, then sums
+    QList<QPair<QString, QString>> saveTotals; // master column := sum of the line column, at save
+    // A red reversal negates these columns (master, lines, colour-size rows).
+    QStringList redMasterNegated;
+    QStringList redLineNegated;
+    QStringList redColourSizeNegated = {QStringLiteral("Quantity")};
+    bool redCopiesColourSize = true;
+    // A copy starts a new, unapproved document: these columns are cleared
+    // (numbers to 0, everything else to Null) where the tables have them.
+    QStringList copyClearedMaster = DefaultCopyClearedMaster();
+    QStringList copyClearedLines;
+
+    static QStringList DefaultCopyClearedMaster();
+
+    // ---- SELECT texts -----------------------------------------------------------------
+    // Each names its table "a" and ends before its WHERE (the engine adds a
+    // condition on the key with a bound value).
+    virtual QString masterSelect() const;
+    virtual QString detailSelect() const;
+    virtual QString colourSizeSelect() const;
+    bool hasLines() const { return !detailTable.isEmpty(); }
+    bool hasColourSize() const { return !csTable.isEmpty(); }
+
+    // ---- operations -----------------------------------------------------------------
+    // Whether the kind approves, un-approves or reverses at all: the engine
+    // keeps the action disabled otherwise (an approval that changes nothing
+    // is never reported as done).
+    virtual bool supports(Operation op) const;
+    // The first failed check's text, empty when the document may be saved;
+    // the engine shows it in the error box (the window moves the focus).
+    virtual QString validate(const DataSet& master, const DataSet& lines) const;
+    // Inserts the master, the lines and the colour-size rows (already numbered).
+    virtual void save(DocumentContext& ctx) const;
+    // Deletes the stored document ctx.number (with the guard of DeleteBillTables)
+    // and undoes what the kind needs undone.
+    virtual void deleteBill(DocumentContext& ctx) const;
+    // Run inside the transaction after the engine claimed the document:
+    // the postings of approval, un-approval and of the red copy (ctx holds the
+    // red copy, ctx.reversedNumber the reversed document).
+    virtual void approve(DocumentContext& ctx) const;
+    virtual void unApprove(DocumentContext& ctx) const;
+    virtual void red(DocumentContext& ctx) const;
+};
+
+// The forms whose un-approval deletes the approved documents their approval
+// generated: only they may delete an approved document.
+bool MayDeleteApproved(const QString& moduleNo);
+
+// Deletes a stored document: the colour-size rows, the lines, the master (an
+// empty csTable or detailTable is left out). The master row is locked first
+// and an approved one refused with "该单已审核，不能修改或者删除。" (DbError)
+// unless the module may delete approved documents. A missing document passes.
+// Runs in the caller's transaction.
+void DeleteBillTables(Connection& c, const QString& moduleNo, const QString& masterTable,
+                      const QString& detailTable, const QString& csTable, const QString& keyColumn,
+                      const QString& number);

@@ -1,0 +1,54 @@
+#pragma once
+// Invariants every document kind keeps, checked against the whole account:
+// - approve then un-approve leaves every table as it was, except the
+//   numbering counters of JBBill and the action log XTUserLog (an empty text
+//   that replaced a Null counts as that Null: an un-approval clears CheckMan
+//   to an empty text);
+// - approve then red reversal leaves every table as it was, except the audit
+//   trail: the document's own tables (the reversed document and its red
+//   copy), the counters and the action log;
+// - an action failed at any statement of its transaction leaves every table
+//   exactly as it was.
+// The tables are those XTTables lists, plus any the caller names (test-only
+// tables). Works on both engines.
+
+#include "core/db/Connection.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Every row of every table, as sorted texts (numbers without trailing zeros,
+// Null as "~").
+struct TableSnapshot {
+    QMap<QString, QStringList> tables; // lower-case table name -> rows
+};
+
+// The tables XTTables lists that exist in the database, plus the extra ones.
+QStringList SnapshotTableNames(Connection& c, const QStringList& extraTables = {});
+TableSnapshot TakeTableSnapshot(Connection& c, const QStringList& tables);
+
+struct SnapshotCompare {
+    QStringList ignoredTables;    // compared in no way
+    bool emptyTextIsNull = false; // "" and Null read alike
+};
+// The differences, one text per table that differs (empty when equal):
+// the table, then the rows only before ("-") and only after ("+").
+QStringList SnapshotDifferences(const TableSnapshot& before, const TableSnapshot& after,
+                                const SnapshotCompare& how = {});
+
+// Arms the connection's statement hook to fail the k-th statement of the
+// next transaction (its BEGIN is the first); statements outside a
+// transaction are not counted. Disarm with c.setStatementHook({}).
+void FailTransactionStatementAt(Connection& c, int k);
+
+// Runs the action with its k-th transaction statement failed, for k = 1, 2,
+// ... until it succeeds, and after each failure compares the whole account
+// with the snapshot taken before (the action log excepted: a failure is
+// logged). Returns the differences found, each headed by the action's name
+// and k; `failures` gets how many failed runs there were. The action returns
+// its error text, empty on success, and keeps its input after a failure (a
+// document window does), so the next run repeats it.
+QStringList CheckEveryStatementRollsBack(Connection& c, const QString& name, const QStringList& tables,
+                                         const std::function<QString()>& action, int* failures = nullptr);
