@@ -431,6 +431,23 @@ TEST_P(BillImportTest, RefusedUnreadableOrFailingImportChangesNothing) {
     EXPECT_EQ(baseData(), written);
 }
 
+// Two operators importing at once: each import keeps its rows to itself (no
+// shared work table), so each gets exactly its own workbook's lines.
+TEST_P(BillImportTest, TwoImportsKeepTheirOwnRows) {
+    const QString first = book({kRowHeadings, {"P01", "裙", "件", 1, 2, "红色", "M", 5}}, "first.xlsx");
+    const QString second = book(
+        {kRowHeadings, {"P02", "裤", "条", 1, 2, "红色", "L", 7}, {"P02", "裤", "条", 1, 2, "红色", "M", 8}},
+        "second.xlsx");
+    std::unique_ptr<Connection> other = openAccount();
+    const BillImportResult a = import(first);
+    const BillImportResult b = ImportBillWorkbook(*other, second, BillImportLayout::RowPerSize);
+    ASSERT_EQ(a.status, BillImportStatus::Imported) << a.message.toStdString();
+    ASSERT_EQ(b.status, BillImportStatus::Imported) << b.message.toStdString();
+    EXPECT_EQ(lineTexts(a.lines), QStringList{"P0101M|5"});
+    EXPECT_EQ(lineTexts(b.lines), (QStringList{"P0201L|7", "P0201M|8"}));
+    EXPECT_THROW(conn().exec("SELECT COUNT(*) FROM cc"), DbError);
+}
+
 TESSALY_BOTH_ENGINES(BillImportTest);
 
 } // namespace
