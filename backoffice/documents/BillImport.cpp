@@ -11,7 +11,6 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace {
 
