@@ -1,0 +1,353 @@
+#include "backoffice/documents/BillImport.h"
+
+#include "backoffice/basedata/ColorSizeData.h"
+#include "backoffice/basedata/GoodsData.h"
+#include "core/Language.h"
+#include "core/Numbering.h"
+#include "platform/excel/WorkbookReader.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kNonColor = QStringLiteral("Non-Color");
+const QString kNonSize = QStringLiteral("Non-Size");
+const QString kSizePrefix = QStringLiteral("尺码");
+const QString kOneSize = QStringLiteral("通用码");
+const QString kTotals = QStringLiteral("合计");
+
+// A price or quantity cell: a number as the file holds it, a numeric text, or 0.
+Decimal numberOf(const QVariant& cell) {
+    if (!cell.isValid() || cell.isNull()) return Decimal();
+    bool ok = false;
+    Decimal d = cell.typeId() == QMetaType::QString ? Decimal::fromString(cell.toString().trimmed(), &ok)
+                                                    : Decimal::fromVariant(cell, &ok);
+    return ok ? d : Decimal();
+}
+
+bool rowIsEmpty(const WorkbookSheet& sheet, int row) {
+    for (int col = 0; col < sheet.rows[row].size(); ++col)
+        if (!sheet.text(row, col).trimmed().isEmpty()) return false;
+    return true;
+}
+
+// The key of a colour or size by name (the smallest when two share a name).
+QString keyByName(Connection& c, const ColorSizeKind& kind, const QString& name) {
+    QSqlQuery& q = c.queryReused(
+        QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3=?").arg(kind.keyField, kind.table, kind.nameField),
+        {name});
+    const QString key = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    return key;
+}
+
+// Every name of the rows the kind lacks is created ("C"/"S" + key as its
+// code); returns name -> key for every name of the rows.
+QHash<QString, QString> ensureNames(Connection& c, const ColorSizeKind& kind, const QStringList& names,
+                                    const QString& codePrefix) {
+    QHash<QString, QString> keys;
+    for (const QString& name : names) {
+        if (keys.contains(name)) continue;
+        QString key = keyByName(c, kind, name);
+        if (key.isEmpty()) {
+            key = NextSerialNo(c, kind.table, kind.keyField, kGoodsKeyWidth);
+            c.execReused(QStringLiteral("INSERT INTO %1(%2, %3, %4) VALUES(?, ?, ?)")
+                             .arg(kind.table, kind.keyField, kind.codeField, kind.nameField),
+                         {key, codePrefix + key, name})
+                .finish();
+        }
+        keys.insert(name, key);
+    }
+    return keys;
+}
+
+// The keys in first-seen order, each once.
+void addOnce(QStringList& list, const QString& key) {
+    if (!list.contains(key)) list << key;
+}
+
+struct StoredGoods {
+    QString goodsNo;
+    QString barCode;
+    int barcodeType = 1;
+    QString cGroupNo;
+    QString sGroupNo;
+};
+
+bool readGoods(Connection& c, const QString& goodsCode, StoredGoods& g) {
+    QSqlQuery& q = c.queryReused(QStringLiteral("SELECT GoodsNo, BarCode, BarcodeType, CGroupNo, SGroupNo "
+                                                "FROM JBGoods WHERE GoodsCode=? ORDER BY GoodsNo"),
+                                 {goodsCode});
+    const bool found = q.next();
+    if (found) {
+        g.goodsNo = q.value(0).toString();
+        g.barCode = q.value(1).toString();
+        g.barcodeType = q.value(2).isNull() ? 1 : q.value(2).toInt();
+        g.cGroupNo = q.value(3).toString();
+        g.sGroupNo = q.value(4).toString();
+    }
+    q.finish();
+    return found;
+}
+
+// The option the goods' groups give: 3 colours and sizes, 2 sizes only, 1
+// colours only, 0 neither.
+int optionOfGroups(const QString& cGroupNo, const QString& sGroupNo) {
+    const bool colours = !cGroupNo.isEmpty() && cGroupNo != kSystemColorSizeKey;
+    const bool sizes = !sGroupNo.isEmpty() && sGroupNo != kSystemColorSizeKey;
+    return colours && sizes ? 3 : sizes ? 2 : colours ? 1 : 0;
+}
+
+// An existing goods item meets colours (sizes) its group lacks: its own group
+// takes them (its current members kept); a goods without colours ("001")
+// gets an own group of the new ones, keeping "001" when the rows list the
+// goods without colour too. A group the goods shares with others stays as it
+// is: the goods moves to an own group, so no other goods changes. Returns the
+// goods' group after.
+QString widenGroup(Connection& c, const ColorSizeGroupKind& kind, const StoredGoods& g,
+                   const QString& goodsCode, const QString& currentGroupNo, const QStringList& needed) {
+    const bool none = currentGroupNo.isEmpty() || currentGroupNo == kSystemColorSizeKey;
+    const QStringList current =
+        none ? QStringList{kSystemColorSizeKey} : ReadGroupMembers(c, kind, currentGroupNo);
+    QStringList missing;
+    for (const QString& key : needed)
+        if (!current.contains(key)) missing << key;
+    if (missing.isEmpty()) return currentGroupNo;
+    QStringList members;
+    if (none) {
+        if (needed.contains(kSystemColorSizeKey)) members << kSystemColorSizeKey;
+    } else {
+        members = current;
+    }
+    members += missing;
+    const QString group = &kind == &ColourGroupKind()
+                              ? SaveGoodsColorGroup(c, members, goodsCode, currentGroupNo, g.goodsNo)
+                              : SaveGoodsSizeGroup(c, members, goodsCode, currentGroupNo, g.goodsNo);
+    if (group != currentGroupNo)
+        c.execReused(QStringLiteral("UPDATE JBGoods SET %1=? WHERE GoodsNo=?").arg(kind.keyField),
+                     {group, g.goodsNo})
+            .finish();
+    return group;
+}
+
+// The text of a failure, as the operator reads it.
+QString reasonOf(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    if (const auto* excel = dynamic_cast<const ExcelError*>(&e)) return excel->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QString BillImportSizeName(const QString& heading) {
+    const QString h = heading.trimmed();
+    if (h == kOneSize) return kNonSize;
+    if (h.startsWith(kSizePrefix)) return h.mid(3).trimmed();
+    return QString();
+}
+
+bool IsBillImportSizeColumn(const QString& heading) {
+    const QString h = heading.trimmed();
+    return h == kOneSize || h.startsWith(kSizePrefix);
+}
+
+QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImportLayout layout) {
+    QVector<BillImportRow> rows;
+    if (sheet.rowCount() == 0) return rows;
+    QHash<QString, int> columns;
+    QVector<int> sizeColumns;
+    for (int col = 0; col < sheet.rows[0].size(); ++col) {
+        const QString heading = sheet.text(0, col).trimmed();
+        if (heading.isEmpty()) continue;
+        if (!columns.contains(heading)) columns.insert(heading, col);
+        if (layout == BillImportLayout::SizesAcross && IsBillImportSizeColumn(heading)) sizeColumns << col;
+    }
+    QStringList needed = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("基本单位"),
+                          QStringLiteral("参考进价"), QStringLiteral("参考销价"), QStringLiteral("颜色")};
+    if (layout == BillImportLayout::RowPerSize) needed << kSizePrefix << QStringLiteral("数量");
+    for (const QString& heading : needed)
+        if (!columns.contains(heading)) throw DbError(TranslateText(QStringLiteral("找不到列：")) + heading);
+    const auto text = [&](int row, const QString& heading) {
+        return sheet.text(row, columns.value(heading)).trimmed();
+    };
+    const auto number = [&](int row, const QString& heading) {
+        return numberOf(sheet.cell(row, columns.value(heading)));
+    };
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+        if (rowIsEmpty(sheet, r)) continue;
+        BillImportRow row;
+        row.goodsCode = text(r, QStringLiteral("商品编号"));
+        if (row.goodsCode == kTotals) continue;
+        row.goodsName = text(r, QStringLiteral("商品名称"));
+        row.baseUnit = text(r, QStringLiteral("基本单位"));
+        row.bRefPrice = number(r, QStringLiteral("参考进价"));
+        row.sRefPrice = number(r, QStringLiteral("参考销价"));
+        row.colorName = text(r, QStringLiteral("颜色"));
+        if (layout == BillImportLayout::RowPerSize) {
+            row.sizeName = text(r, kSizePrefix);
+            row.quantity = number(r, QStringLiteral("数量"));
+            rows << row;
+            continue;
+        }
+        // Every size column gives a row, an empty cell one with quantity 0.
+        for (int col : sizeColumns) {
+            BillImportRow sized = row;
+            sized.sizeName = BillImportSizeName(sheet.text(0, col));
+            sized.quantity = numberOf(sheet.cell(r, col));
+            rows << sized;
+        }
+    }
+    return rows;
+}
+
+QString CheckBillImportRows(const QVector<BillImportRow>& rows) {
+    // A goods code with more than one combination of name, unit and prices.
+    QMap<QString, QSet<QString>> combinations;
+    for (const BillImportRow& r : rows)
+        combinations[r.goodsCode].insert(r.goodsName + QChar(0x1f) + r.baseUnit + QChar(0x1f) +
+                                         r.bRefPrice.toString() + QChar(0x1f) + r.sRefPrice.toString());
+    QStringList repeated;
+    for (auto it = combinations.cbegin(); it != combinations.cend(); ++it)
+        if (it.value().size() > 1) repeated << it.key();
+    QStringList empty;
+    for (const BillImportRow& r : rows)
+        if (r.goodsCode.isEmpty() || r.goodsName.isEmpty() || r.colorName.isEmpty() || r.sizeName.isEmpty())
+            empty << r.goodsCode + r.goodsName;
+    QStringList text;
+    if (!repeated.isEmpty())
+        text << TranslateText(
+                    QStringLiteral("以下款号可能存在重复数据，请认真检查（款号相同名称、单位、价格等不同）"))
+             << repeated;
+    if (!empty.isEmpty())
+        text << TranslateText(
+                    QStringLiteral("以下商品可能存在空值，请认真检查（款号名称、颜色、尺码是否为空）"))
+             << empty;
+    return text.join(QLatin1Char('\n'));
+}
+
+QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<BillImportRow>& rows) {
+    // The tables whose names are looked up before a key is taken are locked
+    // first, so two imports at once never both create the same colour, size
+    // or goods.
+    for (const QString& table :
+         {QStringLiteral("JBGoods"), QStringLiteral("JBColor"), QStringLiteral("JBSize")})
+        TakeUnderLock(c, table, [] {});
+
+    QStringList colourNames, sizeNames, codes;
+    QHash<QString, const BillImportRow*> firstRow;
+    for (const BillImportRow& r : rows) {
+        addOnce(colourNames, r.colorName);
+        addOnce(sizeNames, r.sizeName);
+        if (!firstRow.contains(r.goodsCode)) {
+            codes << r.goodsCode;
+            firstRow.insert(r.goodsCode, &r);
+        }
+    }
+    const QHash<QString, QString> colourKeys = ensureNames(c, ColourKind(), colourNames, QStringLiteral("C"));
+    const QHash<QString, QString> sizeKeys = ensureNames(c, SizeKind(), sizeNames, QStringLiteral("S"));
+
+    // Each goods' colours and sizes in the rows, by key, in first-seen order.
+    QHash<QString, QStringList> goodsColours, goodsSizes;
+    for (const BillImportRow& r : rows) {
+        addOnce(goodsColours[r.goodsCode], colourKeys.value(r.colorName));
+        addOnce(goodsSizes[r.goodsCode], sizeKeys.value(r.sizeName));
+    }
+
+    QHash<QString, StoredGoods> goods;
+    for (const QString& code : codes) {
+        StoredGoods g;
+        if (readGoods(c, code, g)) {
+            g.cGroupNo = widenGroup(c, ColourGroupKind(), g, code, g.cGroupNo, goodsColours.value(code));
+            g.sGroupNo = widenGroup(c, SizeGroupKind(), g, code, g.sGroupNo, goodsSizes.value(code));
+        } else {
+            const BillImportRow& r = *firstRow.value(code);
+            g.goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
+            g.barCode = code;
+            const GoodsGroups groups =
+                BuildGoodsGroups(c, g.goodsNo, code, goodsColours.value(code), goodsSizes.value(code));
+            g.cGroupNo = groups.cGroupNo;
+            g.sGroupNo = groups.sGroupNo;
+            const qint64 changeNo = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+            c.execReused(
+                 QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, BaseUnit, "
+                                "BRefPrice, SRefPrice, CSOptions, CGroupNo, SGroupNo, SalesType, StopFlag, "
+                                "DiscountFlag, CombineFlag, StoreFlag, BarcodeType, DownLogNo) "
+                                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0, 1, ?)"),
+                 {g.goodsNo, code, g.barCode, r.goodsName, r.baseUnit, r.bRefPrice.toVariant(),
+                  r.sRefPrice.toVariant(), groups.csOptions, g.cGroupNo, g.sGroupNo, changeNo})
+                .finish();
+        }
+        // The option follows the groups; the generated barcodes are rebuilt
+        // from them (custom barcodes of the goods stay).
+        const int option = optionOfGroups(g.cGroupNo, g.sGroupNo);
+        c.execReused(QStringLiteral("UPDATE JBGoods SET CSOptions=? WHERE GoodsNo=?"), {option, g.goodsNo})
+            .finish();
+        CreateClothBarcode(c, g.goodsNo, code, g.barCode, option, g.barcodeType, g.cGroupNo, g.sGroupNo);
+        goods.insert(code, g);
+    }
+
+    QVector<BillImportLine> lines;
+    QHash<QString, QString> barcodes;
+    for (const BillImportRow& r : rows) {
+        BillImportLine line;
+        line.goodsCode = r.goodsCode;
+        line.colorName = r.colorName;
+        line.sizeName = r.sizeName;
+        line.goodsNo = goods.value(r.goodsCode).goodsNo;
+        line.colorNo = colourKeys.value(r.colorName);
+        line.sizeNo = sizeKeys.value(r.sizeName);
+        line.quantity = r.quantity;
+        const QString key = line.goodsNo + QChar(0x1f) + line.colorNo + QChar(0x1f) + line.sizeNo;
+        auto found = barcodes.constFind(key);
+        if (found == barcodes.constEnd()) {
+            QSqlQuery& q =
+                c.queryReused(QStringLiteral("SELECT MIN(BarCode) FROM JBClothBarcode "
+                                             "WHERE GoodsNo=? AND ColorNo=? AND SizeNo=? AND BarNo IS NULL"),
+                              {line.goodsNo, line.colorNo, line.sizeNo});
+            const QString barCode = q.next() ? q.value(0).toString() : QString();
+            q.finish();
+            found = barcodes.insert(key, barCode);
+        }
+        line.barCode = found.value();
+        lines << line;
+    }
+    return lines;
+}
+
+BillImportResult ImportBillWorkbook(Connection& c, const QString& fileName, BillImportLayout layout) {
+    BillImportResult result;
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName)) return result;
+    const QString failed = TranslateText(QStringLiteral("导入失败！原因："));
+    QVector<BillImportRow> rows;
+    try {
+        rows = ReadBillImportSheet(WorkbookReader::readFirstSheet(fileName), layout);
+    } catch (const std::exception& e) {
+        result.status = BillImportStatus::Failed;
+        result.message = failed + reasonOf(e);
+        return result;
+    }
+    result.message = CheckBillImportRows(rows);
+    if (!result.message.isEmpty()) {
+        result.status = BillImportStatus::Refused;
+        return result;
+    }
+    try {
+        TransactionGuard guard(c);
+        result.lines = WriteBillImportBaseData(c, rows);
+        guard.commit();
+    } catch (const std::exception& e) {
+        result.status = BillImportStatus::Failed;
+        result.message = failed + reasonOf(e);
+        result.lines.clear();
+        return result;
+    }
+    result.status = BillImportStatus::Imported;
+    const QString notFound = TranslateText(QStringLiteral("没有找到该条形码！"));
+    for (const BillImportLine& line : result.lines)
+        if (line.barCode.isEmpty()) result.notices << notFound;
+    return result;
+}
