@@ -80,6 +80,43 @@ QString Dialect::upsert(const QString& table, const QStringList& columns, const 
     return sql;
 }
 
+// ---- adding upserts ----
+namespace {
+QString addingConflictClause(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                             const QStringList& addColumns) {
+    QStringList updates;
+    for (const QString& c : columns) {
+        if (keyColumns.contains(c, Qt::CaseInsensitive)) continue;
+        if (addColumns.contains(c, Qt::CaseInsensitive))
+            updates << QStringLiteral("%1=COALESCE(%2.%1,0)+COALESCE(excluded.%1,0)").arg(c, table);
+        else
+            updates << QStringLiteral("%1=excluded.%1").arg(c);
+    }
+    QString sql = QStringLiteral(" ON CONFLICT(%1) ").arg(keyColumns.join(","));
+    sql += updates.isEmpty() ? QStringLiteral("DO NOTHING") : "DO UPDATE SET " + updates.join(",");
+    return sql;
+}
+} // namespace
+
+QString Dialect::upsertAdding(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                              const QStringList& addColumns) const {
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << "?";
+    return QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, columns.join(","), marks.join(",")) +
+           addingConflictClause(table, columns, keyColumns, addColumns);
+}
+
+QString Dialect::upsertAddingSelect(const QString& table, const QStringList& columns,
+                                    const QStringList& keyColumns, const QStringList& addColumns,
+                                    const QString& select) const {
+    // "WHERE true" ends the SELECT before ON CONFLICT on SQLite; both engines take it.
+    return QStringLiteral("INSERT INTO %1(%2) SELECT * FROM (%3) upsert_src WHERE true")
+               .arg(table, columns.join(","), select) +
+           addingConflictClause(table, columns, keyColumns, addColumns);
+}
+// ---- end of adding upserts ----
+
 QString Dialect::concat(const QStringList& parts) const { return parts.join(" || "); }
 
 QString Dialect::escapeLike(const QString& text) {

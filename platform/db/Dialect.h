@@ -55,6 +55,20 @@ public:
     QString limit(int n) const;
     // Insert-or-update on a key: both engines share the ON CONFLICT form.
     QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
+
+    // Insert-or-add on a key, for running totals. A new key is inserted with the
+    // given values; on an existing key each of addColumns grows by the inserted
+    // value ("Quantity = CKCurrStoreCS.Quantity + excluded.Quantity", a Null
+    // stored value counting as 0) and the other non-key columns are replaced.
+    // The VALUES form binds one "?" per column, in the order of columns.
+    QString upsertAdding(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                         const QStringList& addColumns) const;
+    // The same fed by a SELECT that yields the columns in the order given. Each
+    // key must come at most once from it (group by the key): PostgreSQL refuses
+    // to change one row twice in one statement. The SELECT is wrapped so that
+    // SQLite reads ON CONFLICT as the upsert's, not as a join's.
+    QString upsertAddingSelect(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                               const QStringList& addColumns, const QString& select) const;
     // Text concatenation operator (both engines "||").
     QString concat(const QStringList& parts) const;
 

@@ -1,4 +1,5 @@
 #include "tests/support/TestDb.h"
+#include "core/db/Decimal.h"
 
 #include <QSqlQuery>
 #include <QThread>
@@ -87,3 +88,47 @@ TEST_P(DialectEngineTest, WritersAreSerialisedByTheLock) {
     EXPECT_EQ(second, 2);
     EXPECT_EQ(conn().scalar("SELECT N FROM TCounter").toInt(), 2);
 }
+
+// ---- adding upserts ----
+// Running totals grow on both engines, from bound values and from a SELECT:
+// a new key is inserted, an existing one adds to what it holds (Null counting
+// as 0), a replaced column takes the new value.
+TEST_P(DialectEngineTest, AddingUpsertGrowsRunningTotals) {
+    const Dialect& d = conn().dialect();
+    conn().exec("CREATE TABLE TTotal(K1 VARCHAR(10) NOT NULL, K2 VARCHAR(10) NOT NULL, Qty NUMERIC(18,4), "
+                "Note VARCHAR(20), PRIMARY KEY (K1, K2))");
+    conn().exec("INSERT INTO TTotal VALUES('a','1',NULL,'old')");
+    const QStringList cols{"K1", "K2", "Qty", "Note"}, keys{"K1", "K2"}, adds{"Qty"};
+    const QString values = d.upsertAdding("TTotal", cols, keys, adds);
+    conn().exec(values, {"a", "1", "2.5", "v1"});
+    conn().exec(values, {"a", "1", "-1", "v2"});
+    conn().exec(values, {"b", "1", "4", "v1"});
+
+    conn().exec("CREATE TABLE TMove(K1 VARCHAR(10), K2 VARCHAR(10), Qty NUMERIC(18,4))");
+    for (const QVariantList& r : QVector<QVariantList>{{"a", "1", "10"}, {"a", "1", "0.25"}, {"c", "2", "-3"}})
+        conn().exec("INSERT INTO TMove VALUES(?,?,?)", r);
+    // Grouped by the key, as the statement requires; the filter is bound.
+    conn().exec(d.upsertAddingSelect("TTotal", cols, keys, adds,
+                                     "SELECT K1, K2, SUM(Qty), 'sel' FROM TMove WHERE Qty <> ? GROUP BY K1, K2"),
+                {"999"});
+
+    struct Row {
+        const char* k1;
+        const char* k2;
+        const char* qty;
+        const char* note;
+    };
+    const Row expected[] = {{"a", "1", "11.75", "sel"}, {"b", "1", "4", "v1"}, {"c", "2", "-3", "sel"}};
+    QSqlQuery q = conn().query("SELECT K1, K2, Qty, Note FROM TTotal ORDER BY K1, K2");
+    int n = 0;
+    while (q.next()) {
+        ASSERT_LT(n, 3);
+        const Row& e = expected[n++];
+        EXPECT_EQ(q.value(0).toString(), e.k1);
+        EXPECT_EQ(q.value(1).toString(), e.k2);
+        EXPECT_EQ(Decimal::fromVariant(q.value(2)), Decimal::fromString(e.qty)) << e.k1;
+        EXPECT_EQ(q.value(3).toString(), e.note) << e.k1;
+    }
+    EXPECT_EQ(n, 3);
+}
+// ---- end of adding upserts ----

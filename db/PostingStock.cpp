@@ -1,0 +1,335 @@
+#include "db/PostingStock.h"
+
+#include "core/Language.h"
+
+namespace {
+
+// Half of the smallest quantity step (four places): SQLite keeps decimals as
+// doubles, so "is zero" and "below zero" leave room for the last bit.
+const char* const kQtyEpsilon = "0.00005";
+
+const PostingTables& tablesFor(const QString& tableName) {
+    for (const PostingTables& t : StockPostingTables())
+        if (t.master.compare(tableName.trimmed(), Qt::CaseInsensitive) == 0) return t;
+    throw DbError(QStringLiteral("stock posting: unknown document table \"%1\"").arg(tableName));
+}
+
+QString storeColumnFor(int jxFlag) {
+    switch (jxFlag) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return QStringLiteral("StoreNo");
+    case 12:
+        return QStringLiteral("OutStoreNo");
+    case 13:
+        return QStringLiteral("InStoreNo");
+    default:
+        throw DbError(QStringLiteral("stock posting: unknown JXFlag %1").arg(jxFlag));
+    }
+}
+
+void requireDirection(int inOutFlag) {
+    if (inOutFlag != kStockIn && inOutFlag != kStockOut)
+        throw DbError(QStringLiteral("stock posting: unknown InOutFlag %1").arg(inOutFlag));
+}
+
+// The factor a document's quantities are posted with.
+QString signOf(int inOutFlag) {
+    return inOutFlag == kStockIn ? QStringLiteral("1") : QStringLiteral("-1");
+}
+
+// Per goods, colour and size, what a document's colour-size rows move (before
+// the sign); a line without colour-size rows moves colour and size "001".
+// Binds the order number twice.
+QString colorSizeMovement(const PostingTables& t) {
+    return QStringLiteral(
+               "SELECT u.GoodsNo AS GoodsNo, u.ColorNo AS ColorNo, u.SizeNo AS SizeNo, SUM(u.Qty) AS Qty "
+               "FROM ("
+               "SELECT d.GoodsNo AS GoodsNo, x.ColorNo AS ColorNo, x.SizeNo AS SizeNo, "
+               "COALESCE(x.Quantity,0) AS Qty FROM %2 x JOIN %1 d ON d.OrderNo = x.OrderNo "
+               "AND d.SerialNo = x.SerialNo WHERE x.OrderNo = ? "
+               "UNION ALL "
+               "SELECT d.GoodsNo, '001', '001', COALESCE(d.Quantity,0) FROM %1 d WHERE d.OrderNo = ? "
+               "AND NOT EXISTS (SELECT 1 FROM %2 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)"
+               ") u GROUP BY u.GoodsNo, u.ColorNo, u.SizeNo")
+        .arg(t.detail, t.detailCS);
+}
+
+// Per goods, what a document's lines move (before the sign). Binds the order number once.
+QString lineMovement(const PostingTables& t) {
+    return QStringLiteral("SELECT d.GoodsNo AS GoodsNo, SUM(COALESCE(d.Quantity,0)) AS Qty FROM %1 d "
+                          "WHERE d.OrderNo = ? GROUP BY d.GoodsNo")
+        .arg(t.detail);
+}
+
+QString goodsName(Connection& c, const QString& goodsNo) {
+    return c.scalar(QStringLiteral("SELECT GoodsName FROM JBGoods WHERE GoodsNo = ?"), {goodsNo}).toString();
+}
+
+// Writes the goods' cost (from its sums) into its stores and their values;
+// `storeNo` empty: every store of the goods.
+void refreshStoreCost(Connection& c, const QString& goodsNo, const QString& storeNo) {
+    QString sql =
+        QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                       "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                       "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.GoodsNo = ?");
+    QVariantList values{goodsNo};
+    if (!storeNo.isEmpty()) {
+        sql += QStringLiteral(" AND CKCurrStore.StoreNo = ?");
+        values << storeNo;
+    }
+    c.exec(sql, values);
+}
+
+// The cost from the sums: CostAmount / CostQty, 0 while CostQty is 0. SQLite
+// divides whole numbers as integers: the factor 1.0 makes it a decimal division.
+QString costFromSums(const QString& qty, const QString& amount) {
+    return QStringLiteral("CASE WHEN ABS(%1) < %3 THEN 0 ELSE ROUND((%2) * 1.0 / (%1), 6) END")
+        .arg(qty, amount, QLatin1String(kQtyEpsilon));
+}
+
+} // namespace
+
+const QVector<PostingTables>& StockPostingTables() {
+    static const QVector<PostingTables> tables = {
+        {QStringLiteral("CKJHCheck"), QStringLiteral("CKJHCheckDetail"), QStringLiteral("CKJHCheckDetailCS"),
+         QStringLiteral("Price")},
+        {QStringLiteral("CKXSCheck"), QStringLiteral("CKXSCheckDetail"), QStringLiteral("CKXSCheckDetailCS"),
+         QStringLiteral("Price")},
+        {QStringLiteral("CKInitStore"), QStringLiteral("CKInitStoreDetail"),
+         QStringLiteral("CKInitStoreDetailCS"), QStringLiteral("CKPrice")},
+        {QStringLiteral("CKMove"), QStringLiteral("CKMoveDetail"), QStringLiteral("CKMoveDetailCS"),
+         QStringLiteral("Price")},
+        {QStringLiteral("CKOtherInOut"), QStringLiteral("CKOtherInOutDetail"),
+         QStringLiteral("CKOtherInOutDetailCS"), QStringLiteral("Price")},
+        {QStringLiteral("CKLose"), QStringLiteral("CKLoseDetail"), QStringLiteral("CKLoseDetailCS"),
+         QStringLiteral("Price")},
+        {QStringLiteral("CKCheck"), QStringLiteral("CKCheckDetail"), QStringLiteral("CKCheckDetailCS"),
+         QStringLiteral("Price")},
+        {QStringLiteral("SCInStoreOrder"), QStringLiteral("SCInStoreOrderDetail"),
+         QStringLiteral("SCInStoreOrderDetailCS"), QStringLiteral("CKPrice")},
+    };
+    return tables;
+}
+
+StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
+                                int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
+                                const QString& checkMan) {
+    requireDirection(inOutFlag);
+    const PostingTables& t = tablesFor(tableName);
+    const QString storeColumn = storeColumnFor(jxFlag);
+    if (isUnCheck != 0 && isUnCheck != 1 && isUnCheck != 4)
+        throw DbError(QStringLiteral("stock posting: unknown IsUnCheck %1").arg(isUnCheck));
+    const QString sign = signOf(inOutFlag);
+
+    QString storeNo;
+    {
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo = ?").arg(storeColumn, t.master), {orderNo});
+        if (!q.next())
+            throw DbError(QStringLiteral("stock posting: no document %1 in %2").arg(orderNo, t.master));
+        storeNo = q.value(0).toString().trimmed();
+    }
+    if (storeNo.isEmpty())
+        throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(orderNo));
+
+    // A line whose colour-size rows say another quantity than the line itself
+    // would move the two stock tables apart: refused, naming the goods.
+    {
+        QSqlQuery q =
+            c.query(QStringLiteral(
+                        "SELECT d.GoodsNo, g.GoodsName FROM %1 d "
+                        "JOIN (SELECT SerialNo, SUM(COALESCE(Quantity,0)) AS Qty FROM %2 WHERE OrderNo = ? "
+                        "GROUP BY SerialNo) x ON x.SerialNo = d.SerialNo "
+                        "LEFT JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
+                        "WHERE d.OrderNo = ? AND ABS(COALESCE(d.Quantity,0) - x.Qty) > %3 "
+                        "ORDER BY d.SerialNo")
+                            .arg(t.detail, t.detailCS, QLatin1String(kQtyEpsilon)) +
+                        c.dialect().limit(1),
+                    {orderNo, orderNo});
+        if (q.next()) {
+            const QString name =
+                q.value(1).toString().isEmpty() ? q.value(0).toString() : q.value(1).toString();
+            throw DbError(TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + name + QLatin1Char('"') +
+                          TranslateText(QStringLiteral(" 的颜色尺码数量合计与数量不符，不能过帐！")));
+        }
+    }
+
+    const Dialect& d = c.dialect();
+    // Stock per store from the lines, per colour and size from their rows.
+    c.exec(d.upsertAddingSelect(
+               QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"}, {"GoodsNo", "StoreNo"},
+               {"Quantity"},
+               QStringLiteral(
+                   "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, (%1) * m.Qty AS Qty "
+                   "FROM (%2) m")
+                   .arg(sign, lineMovement(t))),
+           {storeNo, orderNo});
+    c.exec(d.upsertAddingSelect(
+               QStringLiteral("CKCurrStoreCS"), {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
+               {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"},
+               QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
+                              "m.ColorNo AS ColorNo, m.SizeNo AS SizeNo, (%1) * m.Qty AS Qty "
+                              "FROM (%2) m")
+                   .arg(sign, colorSizeMovement(t))),
+           {storeNo, orderNo, orderNo});
+
+    if (changCPrice == 1) {
+        // The cost sums take the lines' quantity and amount at cost; the cost
+        // follows from the new sums, and every store of the goods takes it.
+        const QString newQty = QStringLiteral("(COALESCE(JBGoods.CostQty,0) + m.Qty)");
+        const QString newAmount = QStringLiteral("(COALESCE(JBGoods.CostAmount,0) + m.Amt)");
+        c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(%3, 4), CostAmount = ROUND(%4, 6), "
+                              "CostPrice = %5 "
+                              "FROM (SELECT d.GoodsNo AS GoodsNo, (%1) * SUM(COALESCE(d.Quantity,0)) AS Qty, "
+                              "(%1) * SUM(ROUND(COALESCE(d.Quantity,0) * COALESCE(d.%6,0), 6)) AS Amt "
+                              "FROM %2 d WHERE d.OrderNo = ? GROUP BY d.GoodsNo) m "
+                              "WHERE JBGoods.GoodsNo = m.GoodsNo")
+                   .arg(sign, t.detail, newQty, newAmount, costFromSums(newQty, newAmount), t.costColumn),
+               {orderNo});
+        c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                              "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                              "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo "
+                              "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
+                   .arg(t.detail),
+               {orderNo});
+    } else {
+        // Only the store's quantities changed: its rows take the cost and value again.
+        c.exec(
+            QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                           "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                           "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.StoreNo = ? "
+                           "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
+                .arg(t.detail),
+            {storeNo, orderNo});
+    }
+
+    StockPostResult result;
+    if (negInFlag == 1) {
+        // A goods item this posting took stock from, now below zero in the
+        // store or in one of its colours and sizes.
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT s.GoodsNo, s.Quantity - (%1) * m.Qty FROM CKCurrStore s "
+                           "JOIN (%2) m ON m.GoodsNo = s.GoodsNo "
+                           "WHERE s.StoreNo = ? AND (%1) * m.Qty < 0 AND s.Quantity < -%3 ORDER BY s.GoodsNo")
+                    .arg(sign, lineMovement(t), QLatin1String(kQtyEpsilon)) +
+                d.limit(1),
+            {orderNo, storeNo});
+        QString goods;
+        if (q.next()) {
+            goods = q.value(0).toString();
+            result.returnQty = Decimal::fromVariant(q.value(1));
+        } else {
+            QSqlQuery cs = c.query(
+                QStringLiteral("SELECT s.GoodsNo FROM CKCurrStoreCS s JOIN (%2) m ON m.GoodsNo = s.GoodsNo "
+                               "AND m.ColorNo = s.ColorNo AND m.SizeNo = s.SizeNo "
+                               "WHERE s.StoreNo = ? AND (%1) * m.Qty < 0 AND s.Quantity < -%3 "
+                               "ORDER BY s.GoodsNo")
+                        .arg(sign, colorSizeMovement(t), QLatin1String(kQtyEpsilon)) +
+                    d.limit(1),
+                {orderNo, orderNo, storeNo});
+            if (cs.next()) {
+                goods = cs.value(0).toString();
+                QSqlQuery before =
+                    c.query(QStringLiteral("SELECT s.Quantity - (%1) * m.Qty FROM CKCurrStore s JOIN (%2) m "
+                                           "ON m.GoodsNo = s.GoodsNo WHERE s.StoreNo = ? AND s.GoodsNo = ?")
+                                .arg(sign, lineMovement(t)),
+                            {orderNo, storeNo, goods});
+                if (before.next()) result.returnQty = Decimal::fromVariant(before.value(0));
+            }
+        }
+        if (!goods.isEmpty()) {
+            result.returnMsg = 1;
+            result.goodsName = goodsName(c, goods);
+        }
+    }
+
+    if (isUnCheck == 0)
+        c.exec(QStringLiteral("UPDATE %1 SET CheckFlag = 1, CheckMan = ?, CheckDate = %2 WHERE OrderNo = ?")
+                   .arg(t.master, d.now()),
+               {checkMan, orderNo});
+    else if (isUnCheck == 1)
+        c.exec(
+            QStringLiteral("UPDATE %1 SET CheckFlag = 0, CheckMan = NULL, CheckDate = NULL WHERE OrderNo = ?")
+                .arg(t.master),
+            {orderNo});
+    return result;
+}
+
+StockPostResult P_InOutCurrStock(Connection& c, const QString& goodsNo, const QString& storeNo,
+                                 const Decimal& quantity, int negInFlag, int inOutFlag) {
+    requireDirection(inOutFlag);
+    const Decimal moved = inOutFlag == kStockIn ? quantity : -quantity;
+    StockPostResult result;
+    result.returnQty = Decimal::fromVariant(
+        c.scalar(QStringLiteral("SELECT Quantity FROM CKCurrStore WHERE GoodsNo = ? AND StoreNo = ?"),
+                 {goodsNo, storeNo}));
+    c.exec(c.dialect().upsertAdding(QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"},
+                                    {"GoodsNo", "StoreNo"}, {"Quantity"}),
+           {goodsNo, storeNo, moved.toVariant()});
+    refreshStoreCost(c, goodsNo, storeNo);
+    if (negInFlag == 1 && moved < Decimal(0) && result.returnQty + moved < Decimal(0)) {
+        result.returnMsg = 1;
+        result.goodsName = goodsName(c, goodsNo);
+    }
+    return result;
+}
+
+int P_InOutCurrStockCS(Connection& c, const QString& goodsNo, const QString& storeNo, const QString& colorNo,
+                       const QString& sizeNo, const Decimal& quantity, int negInFlag, int inOutFlag) {
+    requireDirection(inOutFlag);
+    const Decimal moved = inOutFlag == kStockIn ? quantity : -quantity;
+    UpsertCurrStoreCS(c, goodsNo, storeNo, colorNo, sizeNo, moved, false);
+    if (negInFlag == 1 && moved < Decimal(0)) {
+        const Decimal now = Decimal::fromVariant(c.scalar(
+            QStringLiteral(
+                "SELECT Quantity FROM CKCurrStoreCS WHERE GoodsNo = ? AND StoreNo = ? AND ColorNo = ? "
+                "AND SizeNo = ?"),
+            {goodsNo, storeNo, colorNo, sizeNo}));
+        if (now < Decimal(0)) return -1;
+    }
+    return 0;
+}
+
+void P_UpdateCostPrice(Connection& c, const QString& goodsNo, const Decimal& buyQty, const Decimal& buyPrice,
+                       int inOutFlag) {
+    requireDirection(inOutFlag);
+    const Decimal qty = inOutFlag == kStockIn ? buyQty : -buyQty;
+    const Decimal amount = qty * buyPrice; // six places, as the document posting rounds each line
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(COALESCE(CostQty,0) + ?, 4), "
+                          "CostAmount = ROUND(COALESCE(CostAmount,0) + ?, 6) WHERE GoodsNo = ?"),
+           {qty.toVariant(), amount.toVariant(), goodsNo});
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = %1 WHERE GoodsNo = ?")
+               .arg(costFromSums(QStringLiteral("COALESCE(CostQty,0)"),
+                                 QStringLiteral("COALESCE(CostAmount,0)"))),
+           {goodsNo});
+    refreshStoreCost(c, goodsNo, QString());
+}
+
+void UpsertCurrStoreCS(Connection& c, const QString& goodsNo, const QString& storeNo, const QString& colorNo,
+                       const QString& sizeNo, const Decimal& quantity, bool outOfStock) {
+    c.exec(c.dialect().upsertAdding(QStringLiteral("CKCurrStoreCS"),
+                                    {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
+                                    {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"}),
+           {goodsNo, storeNo, colorNo, sizeNo, (outOfStock ? -quantity : quantity).toVariant()});
+}
+
+QString NegativeStockText(const QString& goodsName) {
+    return TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + goodsName + QLatin1Char('"') +
+           TranslateText(QStringLiteral(" 的出库数量可能使库存变为负数！")) + QStringLiteral("\r\n\r\n") +
+           TranslateText(QStringLiteral("如果允许负库存，请在帐套参数中设置。"));
+}
+
+QString NegativeStockText(const QString& goodsName, const Decimal& currentQty) {
+    return TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + goodsName + QLatin1Char('"') +
+           TranslateText(QStringLiteral(" 的出库数量可能使库存变为负数！该商品当前库存为")) +
+           currentQty.toString() + QStringLiteral("\r\n\r\n") +
+           TranslateText(QStringLiteral("如果允许负库存，请在帐套参数中设置。"));
+}
+
+void RequireNoNegativeStock(const StockPostResult& result, bool allowNegative) {
+    if (result.returnMsg == 1 && !allowNegative) throw DbError(NegativeStockText(result.goodsName));
+}

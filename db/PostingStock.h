@@ -1,0 +1,91 @@
+#pragma once
+// Stock and cost posting: the account database's stock procedures as C++
+// routines. Each runs on the caller's connection inside the caller's
+// transaction (it never begins or ends one) and throws DbError on failure; a
+// refusal or a negative-stock answer leaves the caller to roll back.
+//
+// Stock moves by increments: CKCurrStore from a document's lines and
+// CKCurrStoreCS from their colour-size rows, always together. Every goods item
+// has one cost price, kept from two exact sums on JBGoods (CostQty, CostAmount:
+// what came in at cost); JBGoods.CostPrice and every store's
+// CKCurrStore.CostPrice hold CostAmount / CostQty (0 while CostQty is 0),
+// recomputed from the sums at each change, and CKCurrStore.Amount holds
+// Quantity * CostPrice. docs/posting.md tells what every flag value means.
+
+#include "core/db/Connection.h"
+#include "core/db/Decimal.h"
+
+#include <QString>
+#include <QVector>
+
+// InOutFlag: the direction of a posting.
+enum : int { kStockIn = 0, kStockOut = 1 };
+
+// A document kind that P_UpdateCKStock posts: its master, lines and colour-size
+// rows, and the line column that carries the cost price of what comes in.
+struct PostingTables {
+    QString master;     // "CKJHCheck"
+    QString detail;     // "CKJHCheckDetail"
+    QString detailCS;   // "CKJHCheckDetailCS"
+    QString costColumn; // "Price", or "CKPrice" on opening stock and finished goods
+};
+// The fixed list of tables P_UpdateCKStock accepts (by master name, any case).
+const QVector<PostingTables>& StockPostingTables();
+
+// What P_UpdateCKStock and P_InOutCurrStock report.
+struct StockPostResult {
+    int returnMsg = 0; // 1 = a goods item went below zero (only looked for when NegInFlag is 1)
+    Decimal returnQty; // that goods item's stock in the store before the posting
+    QString goodsName; // its name
+};
+
+// Posts a whole document: the lines of `orderNo` in the document kind named by
+// `tableName` (one of StockPostingTables) into the store of its master
+// (StoreNo; OutStoreNo for JXFlag 12, InStoreNo for JXFlag 13), in the
+// direction of InOutFlag. With ChangCPrice 1 the cost sums take the lines'
+// quantity and quantity * cost column (added going in, taken off going out).
+// IsUnCheck 0 stamps the master approved (CheckFlag 1, CheckMan, the server's
+// time), 1 clears the stamp, 4 leaves it to the caller. With NegInFlag 1 a
+// goods item (or one of its colours and sizes) that ends below zero while this
+// posting took stock from it is reported through returnMsg 1.
+// Refused (DbError, nothing left half-written for the caller to keep): an
+// unknown table, flag value or document number, and a line whose colour-size
+// rows do not add up to its quantity (the message names the goods). A line
+// without colour-size rows moves the colour-size stock of colour and size "001".
+StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
+                                int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
+                                const QString& checkMan);
+
+// Moves one goods item's stock in one store by `quantity` in the direction of
+// InOutFlag, keeping the row's cost and value. returnMsg 1 when NegInFlag is 1
+// and the stock ends below zero after going out; returnQty is the stock before.
+StockPostResult P_InOutCurrStock(Connection& c, const QString& goodsNo, const QString& storeNo,
+                                 const Decimal& quantity, int negInFlag, int inOutFlag);
+
+// Moves one colour and size of a goods item in one store. Returns -1 when
+// NegInFlag is 1 and the row ends below zero after going out, else 0.
+int P_InOutCurrStockCS(Connection& c, const QString& goodsNo, const QString& storeNo, const QString& colorNo,
+                       const QString& sizeNo, const Decimal& quantity, int negInFlag, int inOutFlag);
+
+// Adds (InOutFlag 0) or takes off (1) `buyQty` and `buyQty * buyPrice` to the
+// goods' cost sums and writes the cost again to the goods and all its stores.
+void P_UpdateCostPrice(Connection& c, const QString& goodsNo, const Decimal& buyQty, const Decimal& buyPrice,
+                       int inOutFlag);
+
+// Adds the quantity (taken off when outOfStock) to one colour-size stock row,
+// creating it when missing; no check against negative stock.
+void UpsertCurrStoreCS(Connection& c, const QString& goodsNo, const QString& storeNo, const QString& colorNo,
+                       const QString& sizeNo, const Decimal& quantity, bool outOfStock);
+
+// The refusals shown when an account without negative stock would go below
+// zero: the whole-document and colour-size form (no figure), and the line form
+// with the goods' current stock. Translated.
+QString NegativeStockText(const QString& goodsName);
+QString NegativeStockText(const QString& goodsName, const Decimal& currentQty);
+// Throws DbError with the whole-document text when the result reports negative
+// stock and the account does not allow it (allowNegative false).
+void RequireNoNegativeStock(const StockPostResult& result, bool allowNegative);
+// NegInFlag for an account: 0 when negative stock is allowed, else 1.
+inline int NegInFlagFor(bool allowNegative) {
+    return allowNegative ? 0 : 1;
+}
