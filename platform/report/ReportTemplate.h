@@ -50,13 +50,16 @@
 //
 // In a Text or Barcode object "[[" stands for a literal "[" and an unclosed "["
 // is printed as it stands.
-// Expressions: dataset.Field, a variable name (a bare name that is no variable
-// is a field of the band's dataset, then of the master's), numbers, 'texts'
+// Expressions: dataset.Field, a variable name (one the window hands in, else
+// one of the template's Variable lines; a bare name that is neither is a field
+// of the band's dataset, then of the master's), numbers, 'texts'
 // ('' for a quote inside), + - * / and
-// brackets, PAGE#, TOTALPAGES, DATE, TIME, LINE# (row number within the band's
+// brackets, [x] (the same as x, so "[ChangeToCh([Amount])]" reads as written),
+// PAGE#, TOTALPAGES, DATE, TIME, LINE# (row number within the band's
 // dataset), SUM(x) and COUNT(x) over the enclosing group in a group footer, the
 // whole report in the summary, the page in the page footer and the current
-// master row's details in a master band.
+// master row's details in a master band, and Name(x): a function the printing
+// window hands in (ReportData::setFunction), called with one argument.
 
 #include <QByteArray>
 #include <QString>
