@@ -419,3 +419,31 @@ TEST_P(ReceiptEngineTest, OnlyASeparatePaymentBlocksUnApproval) {
         conn().exec("DELETE FROM CKJHCheck");
     }
 }
+
+// A receipt settled at once whose generated payment was reversed in red from
+// the payment's own window: that reversal gave the money back and put the
+// payable up again, so the receipt's red reversal only takes the payable down
+// (type 1) and makes no second red payment.
+TEST_P(ReceiptEngineTest, RedReversalAfterThePaymentsOwnReversalGivesNothingBackTwice) {
+    ReceiptTestKind kind;
+    DocumentEngine e(conn(), kind);
+    fillReceipt(e, 1, 1);
+    ASSERT_EQ(e.save(), QString());
+    const QString number = e.strMTableIDValue;
+    ASSERT_EQ(e.approve(), QString());
+    const QString payment = value("SELECT JHPayOrderNO FROM CKJHCheck WHERE OrderNo=?", {number});
+    // What the payment's own red reversal did: marked reversed, the money back
+    // in the account, the receipt unpaid and the payable owed again.
+    conn().exec("UPDATE JHPay SET HasRed=1 WHERE OrderNo=?", {payment});
+    conn().exec("UPDATE JBAccountDetail SET Amount=Amount+60 WHERE AccSubjectNo='A1'");
+    conn().exec("UPDATE CKJHCheck SET PayAmount=PayAmount-60 WHERE OrderNo=?", {number});
+    conn().exec("UPDATE JBSupplier SET NeedPay=NeedPay+60 WHERE SupplierNo='S1'");
+    ASSERT_EQ(value("SELECT NeedPay FROM JBSupplier WHERE SupplierNo='S1'"), "160");
+
+    ASSERT_EQ(e.redBill(), QString());
+    EXPECT_EQ(value("SELECT NeedPay FROM JBSupplier WHERE SupplierNo='S1'"), "100");
+    EXPECT_EQ(value("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='A1'"), "1000");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM JHPay"), "1");
+    EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1'"), "50");
+    EXPECT_EQ(value("SELECT InStoreQty FROM JHOrderDetail WHERE SerialNo=2"), "0");
+}
