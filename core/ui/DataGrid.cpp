@@ -1317,6 +1317,8 @@ bool DataGrid::enterMovesAcross() const {
 void DataGrid::setRowNumbers(bool on) {
     QHeaderView* v = d->view->verticalHeader();
     v->setDefaultAlignment(Qt::AlignCenter);
+    // Room for two digits at least, so the column does not jump at the tenth row.
+    v->setMinimumWidth(v->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 12);
     v->setVisible(on);
 }
 
