@@ -6,6 +6,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
 
+#include <QFontMetrics>
 #include <QAction>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,6 +55,20 @@ void TfrmSetWarn::FormShow() {
     TfrmRootReport::FormShow();
     // The limit columns are editable (their dictionary rows are not read-only).
     dbgReport->setReadOnly(false);
+    fitColumnTitles();
+}
+
+void TfrmSetWarn::fitColumnTitles() {
+    // The dictionary's widths suit the Chinese titles; an English title
+    // ("Minimum Stock", "Warehouse Name") widens its column instead of being cut.
+    QFont bold = dbgReport->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int col = 0; col < dbgReport->columnCount(); ++col) {
+        if (!dbgReport->isColumnVisible(col)) continue;
+        const int needed = metrics.horizontalAdvance(dbgReport->column(col).caption) + 16;
+        if (dbgReport->columnWidth(col) < needed) dbgReport->setColumnWidth(col, needed);
+    }
 }
 
 void TfrmSetWarn::followEdits() {
@@ -70,6 +85,7 @@ void TfrmSetWarn::suiBtQueryClick() {
     m_edits.detach();
     TfrmRootReport::suiBtQueryClick();
     followEdits();
+    fitColumnTitles();
 }
 
 void TfrmSetWarn::OpenDrillDown(int) {}

@@ -28,6 +28,8 @@ class TfrmSetWarn : public TfrmRootReport {
 
   private:
     void followEdits();
+    // Widens the columns whose titles would be cut.
+    void fitColumnTitles();
     StockLimitEdits m_edits;
 };
 

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,6 +222,16 @@ TEST_P(GoodsEnglishTest, TheStockLimitsPhotosAndLabelsShowNoChineseInEnglish) {
         ASSERT_TRUE(warn);
         query(*warn);
         EXPECT_EQ(warn->dtsReport->rowCount(), 4); // 2 colours x 2 sizes x 1 store
+        {
+            // No column title is cut.
+            DataGrid* grid = warn->dbgReport;
+            QFont bold = grid->font();
+            bold.setBold(true);
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->isColumnVisible(c))
+                    EXPECT_GE(grid->columnWidth(c), QFontMetrics(bold).horizontalAdvance(grid->column(c).caption))
+                        << grid->column(c).caption.toStdString();
+        }
         look(warn.get(), "english-frmSetWarn", lang);
 
         auto photo = open<TfrmGoodsPhoto>("frmGoodsPhoto");
