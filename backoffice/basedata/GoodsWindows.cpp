@@ -3,6 +3,7 @@
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/basedata/GoodsSelectors.h"
+#include "backoffice/basedata/GridTitles.h"
 #include "backoffice/basedata/PrintBarcodeWindow.h"
 #include "backoffice/basedata/ReportShortcuts.h"
 #include "backoffice/basedata/StoreWindows.h"
@@ -912,4 +913,5 @@ void TfrmGoodsInfo::FormShow() {
     }
     AddReportShortcuts(*this, {"N175", "N176", "-", "N187", "N188", "N221", "-", "N255", "N256", "-",
                                "NReportStopXS", "NReportNewSale"});
+    FitColumnTitles(*dbgBaseInfo);
 }

@@ -1,12 +1,12 @@
 #include "backoffice/basedata/StockLimitWindows.h"
 
+#include "backoffice/basedata/GridTitles.h"
 #include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
 
-#include <QFontMetrics>
 #include <QAction>
 #include <QToolBar>
 #include <QToolButton>
@@ -55,20 +55,7 @@ void TfrmSetWarn::FormShow() {
     TfrmRootReport::FormShow();
     // The limit columns are editable (their dictionary rows are not read-only).
     dbgReport->setReadOnly(false);
-    fitColumnTitles();
-}
-
-void TfrmSetWarn::fitColumnTitles() {
-    // The dictionary's widths suit the Chinese titles; an English title
-    // ("Minimum Stock", "Warehouse Name") widens its column instead of being cut.
-    QFont bold = dbgReport->font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    for (int col = 0; col < dbgReport->columnCount(); ++col) {
-        if (!dbgReport->isColumnVisible(col)) continue;
-        const int needed = metrics.horizontalAdvance(dbgReport->column(col).caption) + 16;
-        if (dbgReport->columnWidth(col) < needed) dbgReport->setColumnWidth(col, needed);
-    }
+    FitColumnTitles(*dbgReport);
 }
 
 void TfrmSetWarn::followEdits() {
@@ -85,7 +72,7 @@ void TfrmSetWarn::suiBtQueryClick() {
     m_edits.detach();
     TfrmRootReport::suiBtQueryClick();
     followEdits();
-    fitColumnTitles();
+    FitColumnTitles(*dbgReport);
 }
 
 void TfrmSetWarn::OpenDrillDown(int) {}

@@ -28,8 +28,6 @@ class TfrmSetWarn : public TfrmRootReport {
 
   private:
     void followEdits();
-    // Widens the columns whose titles would be cut.
-    void fitColumnTitles();
     StockLimitEdits m_edits;
 };
 

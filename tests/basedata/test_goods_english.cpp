@@ -88,6 +88,17 @@ QStringList ChineseTexts(QWidget* window) {
     return found;
 }
 
+// No visible column title is cut: each column is as wide as its bold title.
+void ExpectTitlesFit(DataGrid& grid) {
+    QFont bold = grid.font();
+    bold.setBold(true);
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        if (!grid.isColumnVisible(c)) continue;
+        EXPECT_GE(grid.columnWidth(c), QFontMetrics(bold).horizontalAdvance(grid.column(c).caption))
+            << grid.column(c).caption.toStdString();
+    }
+}
+
 class GoodsEnglishTest : public PartnerWindowTest {
   protected:
     void SetUp() override {
@@ -171,6 +182,7 @@ TEST_P(GoodsEnglishTest, TheGoodsListAndEveryPageOfTheEditorShowNoChineseInEngli
         list->findChild<QAction*>("bQuickSearch")->trigger();
         QApplication::processEvents();
         EXPECT_EQ(list->dtsBaseData->rowCount(), 1);
+        ExpectTitlesFit(*list->dbgBaseInfo);
         look(list.get(), "english-frmGoodsInfo", lang);
         auto* editor = qobject_cast<TfrmGoodsEdit*>(list->frmSRootSet.data());
         ASSERT_TRUE(editor);
@@ -222,16 +234,7 @@ TEST_P(GoodsEnglishTest, TheStockLimitsPhotosAndLabelsShowNoChineseInEnglish) {
         ASSERT_TRUE(warn);
         query(*warn);
         EXPECT_EQ(warn->dtsReport->rowCount(), 4); // 2 colours x 2 sizes x 1 store
-        {
-            // No column title is cut.
-            DataGrid* grid = warn->dbgReport;
-            QFont bold = grid->font();
-            bold.setBold(true);
-            for (int c = 0; c < grid->columnCount(); ++c)
-                if (grid->isColumnVisible(c))
-                    EXPECT_GE(grid->columnWidth(c), QFontMetrics(bold).horizontalAdvance(grid->column(c).caption))
-                        << grid->column(c).caption.toStdString();
-        }
+        ExpectTitlesFit(*warn->dbgReport);
         look(warn.get(), "english-frmSetWarn", lang);
 
         auto photo = open<TfrmGoodsPhoto>("frmGoodsPhoto");
