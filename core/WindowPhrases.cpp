@@ -35,9 +35,10 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"该商品为非折扣商品，不能打折扣！", "This goods item takes no discount!"},
     {"价格大于最高进价,最高进价为：", "The price is above the highest purchase price, which is: "},
 
-    // Every window's maintainer menu.
-    {"模块语言修改", "Edit Module Language"},
-    {"查漏自动增加", "Collect Missing Texts"},
+    // Every window's maintainer menu, also the title of the language editor: the
+    // English the menu shows once the window is set up.
+    {"模块语言修改", "Setting the language"},
+    {"查漏自动增加", "Increased leak"},
 
     // The goods windows: the goods editor, the custom barcodes and their picker, the photos and the labels.
     {"颜色规格选项", "Color/Size Options"},
