@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/PhraseTable.h"
+#include "core/WindowPhrases.h"
 #include "core/db/DataSet.h"
 
 #include <QCoreApplication>
@@ -79,13 +80,17 @@ QStringView Trimmed(const QString& text) {
     return QStringView(text).mid(b, e - b);
 }
 
-// The English text of the first row of a key; null when no row has the key or its English text is empty.
+// The English text of the first row of a key; null when no row has the key or
+// its English text is empty. A key the phrase table lacks is looked up in the
+// windows' own table, which holds the shown texts the phrase table does not.
 const QString* FindEnglish(const QString& key) {
     const PhraseIndex& index = Index();
     const auto it = index.firstRow.constFind(key);
-    if (it == index.firstRow.constEnd()) return nullptr;
-    const QString& english = index.english[it.value()];
-    return english.isEmpty() ? nullptr : &english;
+    if (it != index.firstRow.constEnd()) {
+        const QString& english = index.english[it.value()];
+        if (!english.isEmpty()) return &english;
+    }
+    return FindWindowPhrase(key);
 }
 
 // The English text of one part of a text, tried as it stands and then with its

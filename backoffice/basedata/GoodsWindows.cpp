@@ -3,6 +3,8 @@
 #include "backoffice/basedata/CategoryLists.h"
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/basedata/GoodsSelectors.h"
+#include "backoffice/basedata/GridTitles.h"
+#include "backoffice/basedata/PrintBarcodeWindow.h"
 #include "backoffice/basedata/ReportShortcuts.h"
 #include "backoffice/basedata/StoreWindows.h"
 #include "core/ActionErrors.h"
@@ -495,11 +497,29 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget* owner) : TfrmPagedEdit(owner, QStringLiter
         }
         bottom->insertSpacing(at, 12);
         suichkContinue->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // "打印条码" stands before the save and cancel buttons.
+        btPrintBarcode = new QPushButton(QStringLiteral("打印条码"), pnlBottom);
+        btPrintBarcode->setObjectName(QStringLiteral("btPrintBarcode"));
+        btPrintBarcode->setAutoDefault(false);
+        bottom->insertWidget(bottom->indexOf(suibtSave), btPrintBarcode);
     }
 
     connect(cmbCSOptions, &QComboBox::activated, this, [this](int) { applyOption(); });
     connect(btAddBrand, &QPushButton::clicked, this, [this] { btAddBrandClick(); });
+    if (btPrintBarcode)
+        connect(btPrintBarcode, &QPushButton::clicked, this, [this] { btPrintBarcodeClick(); });
     resize(720, 470);
+}
+
+void TfrmGoodsEdit::btPrintBarcodeClick() {
+    // The labels of the goods being edited; a goods item not yet saved has no
+    // number and no barcodes, so its list starts empty.
+    const QString goodsNo = dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0
+                                ? dtsBaseInfo->text(kGoodsNo)
+                                : QString();
+    TfrmPrintBarcode dialog(this);
+    dialog.strGoodsNo = goodsNo;
+    dialog.exec();
 }
 
 void TfrmGoodsEdit::loadBrands() {
@@ -893,4 +913,5 @@ void TfrmGoodsInfo::FormShow() {
     }
     AddReportShortcuts(*this, {"N175", "N176", "-", "N187", "N188", "N221", "-", "N255", "N256", "-",
                                "NReportStopXS", "NReportNewSale"});
+    FitColumnTitles(*dbgBaseInfo);
 }

@@ -75,6 +75,7 @@ class TfrmGoodsEdit : public TfrmPagedEdit {
     QPushButton *btAddColor, *btAddSize; // "新增颜色", "新增尺码"
     TDetailSection *sectCombine, *sectDiscount;
     QPushButton *btAddCombine, *btDelCombine, *btDelDiscount;
+    QPushButton* btPrintBarcode = nullptr; // "打印条码"
     DataSet *dtsColorGroup, *dtsSizeGroup, *dsBrand;
 
     void IniForm() override;
@@ -87,6 +88,8 @@ class TfrmGoodsEdit : public TfrmPagedEdit {
     void btAddCombineClick();
     // Fills a component row with the goods; false (after "已存在。") when it is there already.
     bool AddComponentGoods(const QString& goodsNo);
+    // "打印条码": the barcode-label dialog, modal, over the goods being edited.
+    void btPrintBarcodeClick();
     // The price fields masked for the current operator.
     QStringList MaskedFields() const { return m_masked; }
 

@@ -130,6 +130,10 @@ void TfrmPrintBarcode::FormShow() {
     if (!isOpened()) return;
     // The list's own English titles, after the window's translation.
     if (intLanguage == 1) setColumnTitles();
+    // The hint in the goods edit, which the window's translation does not reach.
+    const QString hint = TranslateText(QStringLiteral("输入编号或名称按回车"));
+    edtGoods->setToolTip(hint);
+    edtGoods->setPlaceholderText(hint);
     RunAction([this] { LoadLabels(); });
 }
 

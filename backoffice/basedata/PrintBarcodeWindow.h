@@ -20,6 +20,12 @@ class QPushButton;
 
 class TfrmPrintBarcode : public TfrmRootDialog {
     Q_OBJECT
+    // What an opener hands over, also by name to an opener that holds the
+    // dialog only as the widget the window catalog made.
+    Q_PROPERTY(QString strGoodsNo MEMBER strGoodsNo)
+    Q_PROPERTY(QString strBTableDetail MEMBER strBTableDetail)
+    Q_PROPERTY(QString strBTableDetailCS MEMBER strBTableDetailCS)
+    Q_PROPERTY(QString strBOrderNo MEMBER strBOrderNo)
   public:
     explicit TfrmPrintBarcode(QWidget* owner = nullptr);
 

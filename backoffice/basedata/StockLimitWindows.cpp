@@ -1,5 +1,6 @@
 #include "backoffice/basedata/StockLimitWindows.h"
 
+#include "backoffice/basedata/GridTitles.h"
 #include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -54,6 +55,7 @@ void TfrmSetWarn::FormShow() {
     TfrmRootReport::FormShow();
     // The limit columns are editable (their dictionary rows are not read-only).
     dbgReport->setReadOnly(false);
+    FitColumnTitles(*dbgReport);
 }
 
 void TfrmSetWarn::followEdits() {
@@ -70,6 +72,7 @@ void TfrmSetWarn::suiBtQueryClick() {
     m_edits.detach();
     TfrmRootReport::suiBtQueryClick();
     followEdits();
+    FitColumnTitles(*dbgReport);
 }
 
 void TfrmSetWarn::OpenDrillDown(int) {}

@@ -312,8 +312,8 @@ TEST(SelectUnitTest, InBothLanguages) {
             d.AddUnit(QString::fromUtf8(u));
         d.show();
         QCoreApplication::processEvents();
-        // The caption "单位选择" has no row in the phrase table, so it stays as it is.
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("单位选择"));
+        // The caption "单位选择" has its English in the windows' own table.
+        EXPECT_EQ(d.windowTitle(), language ? QStringLiteral("Select Unit") : QStringLiteral("单位选择"));
         EXPECT_EQ(d.dbgSelectUnit->model()->headerData(0, Qt::Horizontal).toString(),
                   language ? QStringLiteral("Unit Name") : QStringLiteral("单位名称"));
         SaveShot(&d, QStringLiteral("frmSelectUnit-%1").arg(language ? "en" : "zh"));
