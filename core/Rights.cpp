@@ -44,15 +44,67 @@ QString literal(const QString& v) {
 } // namespace
 
 // ---- module dictionary ---------------------------------------------------------
+QString FindKeyIgnoringCase(Connection& c, const QString& table, const QString& column, const QString& key) {
+    if (!IsSafeIdentifier(table) || !IsSafeIdentifier(column))
+        throw DbError(QStringLiteral("invalid dictionary table or column: %1.%2").arg(table, column));
+    // No index serves this look-up; it runs only after the plain spelling missed.
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE UPPER(%2)=UPPER(?)").arg(table, column), {key});
+    // The first by code points, the same on both engines whatever their collation.
+    QString first;
+    while (q.next()) {
+        const QString stored = q.value(0).toString();
+        if (first.isNull() || stored < first) first = stored;
+    }
+    return first;
+}
+
+namespace {
+// The other stored spelling of a key that the plain look-up missed; empty
+// when there is none (or only the key as given).
+QString otherSpelling(Connection& c, const QString& table, const QString& column, const QString& key) {
+    const QString stored = FindKeyIgnoringCase(c, table, column, key);
+    return stored == key ? QString() : stored;
+}
+
+// DataSql of the entry (null when there is none). DbError reaches the caller.
+QVariant moduleSql(Connection& c, const QString& dataNo) {
+    const QString sql = QStringLiteral("SELECT DataSql FROM %1 WHERE DataNo=?").arg(sqlDataTable());
+    {
+        QSqlQuery q = c.query(sql, {dataNo});
+        if (q.next()) return QVariant(q.value(0).toString());
+    }
+    const QString other = otherSpelling(c, sqlDataTable(), QStringLiteral("DataNo"), dataNo);
+    if (other.isEmpty()) return QVariant();
+    QSqlQuery q = c.query(sql, {other});
+    return q.next() ? QVariant(q.value(0).toString()) : QVariant();
+}
+
+// The module's number as XTModule spells it: as given when a row has it so,
+// else the spelling that equals it ignoring case, else as given.
+QString storedModuleNo(Connection& c, const QString& moduleNo) {
+    if (c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE ModuleNo=?").arg(moduleTable()), {moduleNo}))
+        return moduleNo;
+    const QString other = otherSpelling(c, moduleTable(), QStringLiteral("ModuleNo"), moduleNo);
+    return other.isEmpty() ? moduleNo : other;
+}
+} // namespace
+
+QString ModuleFieldsKey(Connection& c, const QString& dataNo) {
+    if (c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE DataNo=?").arg(sqlFieldTable()), {dataNo}))
+        return dataNo;
+    const QString other = otherSpelling(c, sqlFieldTable(), QStringLiteral("DataNo"), dataNo);
+    return other.isEmpty() ? dataNo : other;
+}
+
 QString OpenModuleSQL(Connection& c, const QString& dataNo) {
     try {
-        QSqlQuery q =
-            c.query(QStringLiteral("SELECT DataSql FROM %1 WHERE DataNo=?").arg(sqlDataTable()), {dataNo});
-        if (!q.next()) {
+        const QVariant sql = moduleSql(c, dataNo);
+        if (sql.isNull()) {
             ShowError(QStringLiteral("该模块没有SQL语句！"));
             return QString();
         }
-        return q.value(0).toString();
+        return sql.toString();
     } catch (const DbError& e) {
         ShowError(QStringLiteral("存取数据库错误！"), e.message());
         return QString();
@@ -60,15 +112,18 @@ QString OpenModuleSQL(Connection& c, const QString& dataNo) {
 }
 
 QString ReadModuleSQL(Connection& c, const QString& dataNo) {
-    QSqlQuery q = c.query(QStringLiteral("SELECT DataSql FROM %1 WHERE DataNo=?").arg(sqlDataTable()), {dataNo});
-    return q.next() ? q.value(0).toString() : QString();
+    return moduleSql(c, dataNo).toString();
 }
 
 bool OpenModuleFields(Connection& c, const QString& dataNo, DataSet& fields) {
     try {
-        fields.open(c,
-                    QStringLiteral("SELECT * FROM %1 WHERE DataNo=? ORDER BY SerialNo").arg(sqlFieldTable()),
-                    QVariantList{dataNo});
+        const QString sql =
+            QStringLiteral("SELECT * FROM %1 WHERE DataNo=? ORDER BY SerialNo").arg(sqlFieldTable());
+        fields.open(c, sql, QVariantList{dataNo});
+        if (fields.isEmpty()) {
+            const QString other = otherSpelling(c, sqlFieldTable(), QStringLiteral("DataNo"), dataNo);
+            if (!other.isEmpty()) fields.open(c, sql, QVariantList{other});
+        }
     } catch (const DbError& e) {
         ShowError(QStringLiteral("存取数据库错误！"), e.message());
         return false;
@@ -85,7 +140,7 @@ QString GetModuleKeyField(Connection& c, const QString& dataNo) {
         QSqlQuery q =
             c.query(QStringLiteral("SELECT SqFieldName, KeyFlag FROM %1 WHERE DataNo=? ORDER BY SerialNo")
                         .arg(sqlFieldTable()),
-                    {dataNo});
+                    {ModuleFieldsKey(c, dataNo)});
         bool any = false;
         while (q.next()) {
             any = true;
@@ -102,7 +157,7 @@ QString GetModuleKeyField(Connection& c, const QString& dataNo) {
 QString GetModuleName(Connection& c, const QString& moduleNo) {
     return c
         .scalar(QStringLiteral("SELECT ModuleName FROM %1 WHERE IsMain=1 AND ModuleNo=?").arg(moduleTable()),
-                {moduleNo})
+                {storedModuleNo(c, moduleNo)})
         .toString();
 }
 
@@ -133,7 +188,7 @@ bool HasRight(Connection& c, const QString& userNo, const QString& moduleNo, con
                                    "JOIN %2 r ON a.RightTypeNo=r.RightTypeNo "
                                    "WHERE a.UserNo=? AND b.ModuleNo=? AND r.AsRightName=?")
                         .arg(moduleTable(), sysRightTable()),
-                    {userNo, moduleNo, rightName});
+                    {userNo, storedModuleNo(c, moduleNo), rightName});
 }
 
 bool HasModuleRight(Connection& c, const QString& moduleNo, const QString& userNo) {
@@ -141,7 +196,7 @@ bool HasModuleRight(Connection& c, const QString& moduleNo, const QString& userN
     return c.exists(QStringLiteral("SELECT 1 FROM XTOPRight a JOIN %1 b ON a.ModuleId=b.ModuleId "
                                    "WHERE a.UserNo=? AND b.ModuleNo=?")
                         .arg(moduleTable()),
-                    {userNo, moduleNo});
+                    {userNo, storedModuleNo(c, moduleNo)});
 }
 
 bool HasModuleRight(Connection& c, const QString& moduleNo) {

@@ -17,6 +17,20 @@
 class DataSet;
 
 // ---- module dictionary ---------------------------------------------------------
+// Dictionary keys (DataNo) and module numbers (ModuleNo) are identifiers and
+// so ignore case: a key spelled otherwise than its stored row still finds it.
+// Every reader below tries the key as given first, through the table's index;
+// only when that finds nothing does it look again ignoring case.
+//
+// The stored spelling of `key` in `table`.`column` found ignoring case (the
+// first by code points when several differ only in case); empty when there
+// is none. Table and column come from the code, never from what was typed;
+// anything else is refused with DbError.
+QString FindKeyIgnoringCase(Connection& c, const QString& table, const QString& column, const QString& key);
+// The spelling under which the entry's column rows (XTSqlField) are stored:
+// the key itself when rows have it, else the stored spelling that equals it
+// ignoring case, else the key as given.
+QString ModuleFieldsKey(Connection& c, const QString& dataNo);
 // DataSql of the entry; empty after showing "该模块没有SQL语句！" (no entry) or
 // "存取数据库错误！" (the query failed).
 QString OpenModuleSQL(Connection& c, const QString& dataNo);

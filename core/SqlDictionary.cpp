@@ -1,6 +1,7 @@
 #include "core/SqlDictionary.h"
 
 #include "core/ProAndFunc.h"
+#include "core/Rights.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "platform/db/SqlScript.h"
@@ -15,6 +16,18 @@ const QString kSettingKey = QStringLiteral("搜索框");
 
 bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
+}
+
+// The key an entry's column rows are stored under. Keys ignore case, so rows
+// spelled otherwise than the entry belong to it, unless that spelling is
+// another entry's own key.
+QString fieldRowsKey(Connection& c, const QString& dataNo) {
+    if (c.exists(QStringLiteral("SELECT 1 FROM XTSqlField WHERE DataNo=?"), {dataNo})) return dataNo;
+    const QString other =
+        FindKeyIgnoringCase(c, QStringLiteral("XTSqlField"), QStringLiteral("DataNo"), dataNo);
+    if (other.isEmpty() || other == dataNo) return dataNo;
+    if (c.exists(QStringLiteral("SELECT 1 FROM XTSqlData WHERE DataNo=?"), {other})) return dataNo;
+    return other;
 }
 
 // A flag column: Null takes the table's default.
@@ -63,7 +76,7 @@ void OpenSqlDataList(Connection& c, DataSet& entries, const Condition& where) {
 
 void OpenSqlFields(Connection& c, DataSet& fields, const QString& dataNo) {
     fields.open(c, QStringLiteral("SELECT * FROM XTSqlField WHERE DataNo=? ORDER BY SerialNo"),
-                QVariantList{dataNo});
+                QVariantList{fieldRowsKey(c, dataNo)});
 }
 
 int LastSerialNo(const DataSet& fields) {
@@ -176,14 +189,16 @@ int SaveSqlDictionary(Connection& c, DataSet& entries, const QString& entryNo,
         if (!isNull(was) && was.toString() == now) continue;
         if (now.trimmed().isEmpty()) throw DbError(QStringLiteral("标志不能为空！"));
         if (!isNull(was))
-            c.exec(QStringLiteral("UPDATE XTSqlField SET DataNo=? WHERE DataNo=?"), {now, was.toString()});
+            c.exec(QStringLiteral("UPDATE XTSqlField SET DataNo=? WHERE DataNo=?"),
+                   {now, fieldRowsKey(c, was.toString())});
     }
     work->applyToTable(c, QStringLiteral("XTSqlData"), {QStringLiteral("DataNo")});
 
     int written = 0;
     if (fields) {
         if (entryNo.trimmed().isEmpty()) throw DbError(QStringLiteral("标志不能为空！"));
-        c.exec(QStringLiteral("DELETE FROM XTSqlField WHERE DataNo=?"), {entryNo});
+        // Rows kept under another spelling of the key are written again under the entry's own.
+        c.exec(QStringLiteral("DELETE FROM XTSqlField WHERE DataNo=?"), {fieldRowsKey(c, entryNo)});
         for (const SqlFieldRow& f : *fields) {
             if (f.sqFieldName.trimmed().isEmpty()) continue;
             ++written;
@@ -215,7 +230,7 @@ int SaveSqlDictionary(Connection& c, DataSet& entries, const QString& entryNo,
 
 void DeleteSqlDictionaryEntry(Connection& c, const QString& dataNo) {
     TransactionGuard tx(c);
-    c.exec(QStringLiteral("DELETE FROM XTSqlField WHERE DataNo=?"), {dataNo});
+    c.exec(QStringLiteral("DELETE FROM XTSqlField WHERE DataNo=?"), {fieldRowsKey(c, dataNo)});
     c.exec(QStringLiteral("DELETE FROM XTSqlData WHERE DataNo=?"), {dataNo});
     tx.commit();
 }

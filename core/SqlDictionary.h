@@ -30,7 +30,10 @@ inline constexpr char kOrigDataNoField[] = "OrigDataNo";
 
 // Opens the entries under the condition, in key order. Errors reach the caller.
 void OpenSqlDataList(Connection& c, DataSet& entries, const Condition& where);
-// Opens the column rows of an entry in SerialNo order. Errors reach the caller.
+// Opens the column rows of an entry in SerialNo order. Keys ignore case: rows
+// stored under another spelling of the key are the entry's, unless that
+// spelling is another entry's own key (saving writes them again under the
+// entry's spelling). Errors reach the caller.
 void OpenSqlFields(Connection& c, DataSet& fields, const QString& dataNo);
 
 // SerialNo of the last column row (0 when there is none).

@@ -88,19 +88,27 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
     const int jxFlag = purchase ? (fromReturn ? opPurchaseReturn : opPurchaseOrder)
                                 : (fromReturn ? opSalesReturn : opSalesOrder);
 
+    // Only the lines that came from an order or return, and their colour-size
+    // rows: a bill typed in by hand (most of them) costs one read.
     DataSet lines;
     lines.open(
         c,
         QStringLiteral("SELECT OrderNo, SerialNo, Quantity, RelatedOrderNo, OrderSerialNo FROM %1Detail "
-                       "WHERE OrderNo=? ORDER BY SerialNo")
+                       "WHERE OrderNo=? AND RelatedOrderNo IS NOT NULL AND RelatedOrderNo<>'' "
+                       "ORDER BY SerialNo")
             .arg(master),
         {orderNo});
+    if (lines.isEmpty()) return;
     QVector<QVector<QVariant>> csRows; // SerialNo, ColorNo, SizeNo, Quantity
     {
-        QSqlQuery cs = c.query(QStringLiteral("SELECT SerialNo, ColorNo, SizeNo, Quantity FROM %1DetailCS "
-                                              "WHERE OrderNo=? ORDER BY SerialNo, ColorNo, SizeNo")
-                                   .arg(master),
-                               {orderNo});
+        QSqlQuery cs =
+            c.query(QStringLiteral("SELECT x.SerialNo, x.ColorNo, x.SizeNo, x.Quantity FROM %1DetailCS x "
+                                   "JOIN %1Detail d ON d.OrderNo=x.OrderNo AND d.SerialNo=x.SerialNo "
+                                   "WHERE x.OrderNo=? AND d.RelatedOrderNo IS NOT NULL "
+                                   "AND d.RelatedOrderNo<>'' "
+                                   "ORDER BY x.SerialNo, x.ColorNo, x.SizeNo")
+                        .arg(master),
+                    {orderNo});
         while (cs.next())
             csRows.push_back({cs.value(0), cs.value(1), cs.value(2), cs.value(3)});
     }

@@ -1,6 +1,7 @@
 #include "db/PostingStock.h"
 
 #include "core/Language.h"
+#include "db/PostingOrders.h"
 
 namespace {
 
@@ -246,6 +247,11 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
             result.goodsName = goodsName(c, goods);
         }
     }
+
+    // Receipts and deliveries move the orders and returns their lines came
+    // from in the same call, so no caller can post the stock and forget the
+    // progress, or post the progress twice. The direction is InOutFlag's.
+    if (jxFlag >= 0 && jxFlag <= 3) PostBillOrderProgress(c, t.master, orderNo, inOutFlag);
 
     if (isUnCheck == 0)
         c.exec(QStringLiteral("UPDATE %1 SET CheckFlag = 1, CheckMan = ?, CheckDate = %2 WHERE OrderNo = ?")

@@ -52,6 +52,10 @@ struct StockPostResult {
 // unknown table, flag value or document number, and a line whose colour-size
 // rows do not add up to its quantity (the message names the goods). A line
 // without colour-size rows moves the colour-size stock of colour and size "001".
+// A receipt or delivery (JXFlag 0 to 3) also moves the progress of the orders
+// and returns its lines came from (PostBillOrderProgress, in the direction of
+// InOutFlag): the one place that progress is posted at approval, un-approval
+// and red reversal.
 StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
                                 int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
                                 const QString& checkMan);

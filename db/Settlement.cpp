@@ -216,6 +216,26 @@ SourceOrderState GetSourceOrderState(Connection& c, const QString& table, const 
     return state;
 }
 
+bool IsSettledByPayment(Connection& c, const QString& billTable, const QString& billNo) {
+    QString money, moneyDetail, link;
+    if (billTable.compare(QLatin1String("CKJHCheck"), Qt::CaseInsensitive) == 0) {
+        money = QStringLiteral("JHPay");
+        moneyDetail = QStringLiteral("JHPayDetail");
+        link = QStringLiteral("JHPayOrderNO");
+    } else if (billTable.compare(QLatin1String("CKXSCheck"), Qt::CaseInsensitive) == 0) {
+        money = QStringLiteral("XSReceive");
+        moneyDetail = QStringLiteral("XSReceiveDetail");
+        link = QStringLiteral("XSReceiveOrderNO");
+    } else {
+        throw DbError(QStringLiteral("not a receipt or delivery table: %1").arg(billTable));
+    }
+    return c.exists(QStringLiteral("SELECT 1 FROM %1 d WHERE d.PayOrderNo=? AND NOT EXISTS ("
+                                   "SELECT 1 FROM %2 b JOIN %3 p ON p.OrderNo=b.%4 "
+                                   "WHERE b.OrderNo=? AND p.OrderNo=d.OrderNo AND p.BillOrderNo=b.OrderNo)")
+                        .arg(moneyDetail, Name(billTable), money, link),
+                    {billNo, billNo});
+}
+
 // ---- bill fields --------------------------------------------------------------
 
 void UpdateBillField(Connection& c, const QString& table, const QString& billNo, const QString& field,

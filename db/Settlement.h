@@ -120,6 +120,14 @@ struct SourceOrderState {
 SourceOrderState GetSourceOrderState(Connection& c, const QString& table, const QString& sourceTable,
                                      const QString& billNo);
 
+// True when a supplier payment line (JHPayDetail, for a purchase receipt
+// CKJHCheck) or a client receipt line (XSReceiveDetail, for a sales delivery
+// CKXSCheck) settles the bill (its PayOrderNo), the payment the bill's own
+// approval generated excepted: that one is linked in the bill's JHPayOrderNO
+// (XSReceiveOrderNO) and names the bill as its BillOrderNo, and the bill's
+// un-approval removes it. Another table throws DbError.
+bool IsSettledByPayment(Connection& c, const QString& billTable, const QString& billNo);
+
 // ---- bill fields --------------------------------------------------------------
 
 // Writes the value into the field of the bill. An empty value writes Null, so

@@ -183,6 +183,8 @@ TfrmSetBarCode::TfrmSetBarCode(QWidget* owner) : TfrmRootReport(owner, SetBarCod
     bQuery->setVisible(false);
     bOtherB->setVisible(false);
     bOtherC->setVisible(false);
+    connect(dbgReport, &DataGrid::ellipsisClicked, this,
+            [this](int row, const QString& field) { cellButtonClicked(row, field); });
 }
 
 void TfrmSetBarCode::IniForm() {
@@ -194,8 +196,27 @@ void TfrmSetBarCode::IniForm() {
     attachHooks();
 }
 
+namespace {
+// The cells whose "…" button opens their selector: goods, colour and size.
+const char* const kPickerCells[] = {"GoodsCode", "ColorName", "SizeName"};
+} // namespace
+
 void TfrmSetBarCode::initDbGrid(DataGrid* grid, const QString& strDataNo) {
     TfrmRootReport::initDbGrid(grid, strDataNo);
+    if (!grid) return;
+    for (const char* name : kPickerCells) {
+        const int col = grid->columnOfField(QString::fromLatin1(name));
+        grid->setColumnEllipsis(QString::fromLatin1(name), col >= 0 && !grid->column(col).readOnly);
+    }
+}
+
+void TfrmSetBarCode::cellButtonClicked(int row, const QString& fieldName) {
+    DataSet& ds = *dtsReport;
+    if (!ds.isActive() || dbgReport->isReadOnly() || row < 0 || row >= ds.rowCount()) return;
+    ds.setCurrentRow(row);
+    // Emptying the cell runs its change handler, which opens the selector or picker.
+    ensureEditing(ds);
+    ds.setValue(fieldName, QVariant());
 }
 
 void TfrmSetBarCode::FormShow() {

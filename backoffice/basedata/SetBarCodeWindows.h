@@ -62,6 +62,9 @@ class TfrmSetBarCode : public TfrmRootReport {
     QToolButton *tbSave, *tbDeleteRow, *tbDeleteBarcode, *tbImport;
 
     void IniForm() override;
+    // The dictionary's layout; the goods code, colour and size cells (when
+    // present and not read-only) get the "…" button, which empties the cell so
+    // its change handler opens the goods selector or the colour-size picker.
     void initDbGrid(DataGrid* grid, const QString& strDataNo) override;
     void suiBtQueryClick() override;
     // Puts the goods of the first row of goods into the current grid row, then
@@ -79,6 +82,7 @@ class TfrmSetBarCode : public TfrmRootReport {
     bool event(QEvent* e) override;
 
   private:
+    void cellButtonClicked(int row, const QString& fieldName);
     void goodsCodeChanged();
     void colourChanged();
     void sizeChanged();

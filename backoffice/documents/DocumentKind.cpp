@@ -27,6 +27,37 @@ QStringList DocumentKind::DefaultCopyClearedMaster() {
             QStringLiteral("CKXSCheckOrderNO"), QStringLiteral("XSReceiveOrderNO")};
 }
 
+QStringList DocumentKind::DefaultSavedAsZero() {
+    return {QStringLiteral("CheckFlag"), QStringLiteral("RedFlag"),      QStringLiteral("HasRed"),
+            QStringLiteral("PayAmount"), QStringLiteral("AdjustAmount"), QStringLiteral("FinishFlag"),
+            QStringLiteral("StopFlag"),  QStringLiteral("InStoreQty"),   QStringLiteral("OutStoreQty"),
+            QStringLiteral("ReturnQty")};
+}
+
+namespace {
+void zeroWhereNull(DataSet& ds, const QStringList& fields) {
+    if (!ds.isActive() || ds.isEmpty()) return;
+    QList<int> present;
+    for (const QString& f : fields)
+        if (ds.hasField(f)) present << ds.fieldIndex(f);
+    if (present.isEmpty()) return;
+    const int current = ds.currentRow();
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        bool changed = false;
+        for (int f : present) {
+            if (!ds.valueAt(r, f).isNull()) continue;
+            if (!changed) ds.setCurrentRow(r);
+            changed = true;
+            const FieldType t = ds.field(f).type;
+            ds.setValue(ds.field(f).name,
+                        t == FieldType::Decimal ? QVariant::fromValue(Decimal()) : QVariant(0));
+        }
+        if (changed) ds.post();
+    }
+    if (current >= 0 && current < ds.rowCount()) ds.setCurrentRow(current);
+}
+} // namespace
+
 QString DocumentKind::masterSelect() const {
     return selectOf(masterTable);
 }
@@ -46,6 +77,9 @@ QString DocumentKind::validate(const DataSet&, const DataSet&) const {
 }
 
 void DocumentKind::save(DocumentContext& ctx) const {
+    zeroWhereNull(ctx.master, savedAsZero);
+    zeroWhereNull(ctx.lines, savedAsZero);
+    zeroWhereNull(ctx.colourSize, savedAsZero);
     InsertDataSetRows(ctx.c, ctx.master, masterTable);
     if (hasLines()) InsertDataSetRows(ctx.c, ctx.lines, detailTable);
     if (hasColourSize()) InsertDataSetRows(ctx.c, ctx.colourSize, csTable);

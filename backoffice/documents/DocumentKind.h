@@ -78,7 +78,15 @@ class DocumentKind {
     QStringList copyClearedMaster = DefaultCopyClearedMaster();
     QStringList copyClearedLines;
 
+    // The running figures postings move by increments (paid amounts, order
+    // progress, flags): the save stores 0 where they are Null, in the master,
+    // the lines and the colour-size rows alike, so that what a posting adds
+    // and its undoing takes off leaves the row as it was stored (an increment
+    // turns a Null into a number for good).
+    QStringList savedAsZero = DefaultSavedAsZero();
+
     static QStringList DefaultCopyClearedMaster();
+    static QStringList DefaultSavedAsZero();
 
     // ---- SELECT texts -----------------------------------------------------------------
     // Each names its table "a" and ends before its WHERE (the engine adds a

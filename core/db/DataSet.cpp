@@ -176,6 +176,12 @@ struct DataSet::Data {
         FieldHook fn;
     };
     QVector<Hook> hooks;
+    struct PostHook {
+        int id;
+        BeforePostHook fn;
+    };
+    QVector<PostHook> beforePost;
+    bool runningBeforePost = false;
     int nextHookId = 1;
 
     Connection* conn = nullptr;
@@ -1453,6 +1459,22 @@ void DataSet::removeVisibleRow(int row) {
 
 void DataSet::post() {
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    if (!d->beforePost.isEmpty() && !d->runningBeforePost) {
+        struct Running {
+            bool& flag;
+            explicit Running(bool& f) : flag(f) { flag = true; }
+            ~Running() { flag = false; }
+        } running(d->runningBeforePost);
+        const auto hooks = d->beforePost; // a hook may add or remove hooks
+        const Bookmark posting = bookmark();
+        for (const Data::PostHook& h : hooks) {
+            h.fn(*this);
+            // The hook posted or cancelled the row itself, closed the dataset,
+            // or posted it on the way to another row it now edits.
+            if ((m_state != DataSetState::Edit && m_state != DataSetState::Insert) || bookmark() != posting)
+                return;
+        }
+    }
     Row& r = d->rows[size_t(d->view[m_current])];
     if (m_state == DataSetState::Edit) {
         bool changed = false;
@@ -1663,6 +1685,20 @@ void DataSet::removeFieldHook(int id) {
     for (int i = 0; i < d->hooks.size(); ++i)
         if (d->hooks[i].id == id) {
             d->hooks.remove(i);
+            return;
+        }
+}
+
+int DataSet::addBeforePostHook(BeforePostHook hook) {
+    const int id = d->nextHookId++;
+    d->beforePost.append({id, std::move(hook)});
+    return id;
+}
+
+void DataSet::removeBeforePostHook(int id) {
+    for (int i = 0; i < d->beforePost.size(); ++i)
+        if (d->beforePost[i].id == id) {
+            d->beforePost.remove(i);
             return;
         }
 }

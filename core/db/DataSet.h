@@ -147,6 +147,19 @@ class DataSet : public QObject {
     void suspendHooks(); // nests
     void resumeHooks();
     bool hooksSuspended() const { return m_hookSuspend > 0; }
+    // ---- before-post hooks ------------------------------------------------
+    // Called, in the order added, when the edited or inserted row is about to
+    // be kept: by post() and by everything that posts it on the way (moving
+    // to another row, append, insert, filter, sort, applyToTable,
+    // acceptChanges, removeIf). A hook may still change the row's values. A
+    // hook that throws aborts the post: the row stays in edit or insert, on
+    // the same current row, and the exception reaches whoever posted. A hook
+    // that posts or cancels the row itself ends the post there; a post
+    // started from inside a hook runs no hooks again. suspendHooks does not
+    // silence them (it silences field-change hooks only).
+    using BeforePostHook = std::function<void(DataSet&)>;
+    int addBeforePostHook(BeforePostHook hook); // returns an id
+    void removeBeforePostHook(int id);
     // Grids stop following changes until enableControls (nests); then they reset once.
     void disableControls();
     void enableControls();

@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------------------
@@ -177,15 +180,64 @@ class GridTableView : public QTableView {
   public:
     explicit GridTableView(DataGrid* grid) : QTableView(grid), m_grid(grid) {}
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    bool isEditing() const { return state() == EditingState; }
+    // Writes an open editor's text into the model and closes the editor.
+    void commitAndClose(QWidget* editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 
   protected:
     void updateGeometries() override {
         QTableView::updateGeometries();
         m_grid->updateFrozenGeometry();
+        m_grid->placeEllipsis();
     }
     void resizeEvent(QResizeEvent* e) override {
         QTableView::resizeEvent(e);
         m_grid->updateFrozenGeometry();
+        m_grid->placeEllipsis();
+    }
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        m_grid->placeEllipsis();
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        m_grid->placeEllipsis();
+    }
+    // Enter reaches here from the view itself and, unhandled by an open
+    // editor, from the editor.
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+            m_grid->handleEnter(e->modifiers())) {
+            e->accept();
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
+
+  private:
+    DataGrid* m_grid;
+};
+
+// The cells' delegate: Enter in an editor that the grid takes (moving across,
+// or Ctrl+Enter on a cell with the "…" button) is left to the view, which
+// commits and closes the editor itself; the plain delegate would commit it a
+// second time on its next turn.
+class GridDelegate : public QStyledItemDelegate {
+  public:
+    explicit GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                m_grid->takesEnter(k->modifiers()))
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(o, e);
     }
 
   private:
@@ -231,6 +283,11 @@ struct DataGrid::Private {
     bool applying = false;
     QVector<QMetaObject::Connection> dsConnections;
     QVector<QMetaObject::Connection> selConnections;
+    QPointer<QToolButton> ellipsis;      // the "…" button of the current cell
+    QHash<QString, bool> ellipsisFields; // lower-case name
+    bool enterAcross = false;
+    bool editRefused = false; // the last cell edit was refused by the dataset
+    std::function<QColor(int)> rowColorRule;
 
     int fieldOf(int column) const {
         return ds && column >= 0 && column < cols.size() ? ds->fieldIndex(cols[column].fieldName) : -1;
@@ -274,6 +331,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         const QVariant base = DataSetModel::data(index, role);
         return base.isValid() ? base : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    case Qt::BackgroundRole: {
+        const QColor c = m_grid->rowColor(index.row());
+        return c.isValid() ? QVariant(QBrush(c)) : DataSetModel::data(index, role);
+    }
     default:
         return DataSetModel::data(index, role);
     }
@@ -309,6 +370,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     m_grid->d->syncing = true; // the dataset moves to the edited row itself
     const bool ok = DataSetModel::setData(index, value, role);
     m_grid->d->syncing = false;
+    m_grid->d->editRefused = !ok;
     if (!ok && lastFailure()) {
         try {
             std::rethrow_exception(lastFailure());
@@ -442,6 +504,7 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d(std::make_unique<Private
 
     d->view = new GridTableView(this);
     d->view->setObjectName(QStringLiteral("gridView"));
+    d->view->setItemDelegate(new GridDelegate(this));
     d->header = new GridHeader(d->view);
     d->view->setHorizontalHeader(d->header);
     d->header->setSectionsMovable(true);
@@ -499,6 +562,7 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d(std::make_unique<Private
         if (col < d->cols.size()) d->cols[col].width = newSize;
         if (d->frozen->columnWidth(col) != newSize) d->frozen->setColumnWidth(col, newSize);
         updateFrozenGeometry();
+        placeEllipsis();
         d->footer->update();
         if (!d->applying && oldSize != newSize) emit columnResized(col, oldSize, newSize);
     });
@@ -508,6 +572,7 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d(std::make_unique<Private
     });
     connect(d->header, &QHeaderView::sectionMoved, this, [this](int col, int from, int to) {
         updateFrozenColumns();
+        placeEllipsis();
         d->footer->update();
         if (!d->applying) emit columnMoved(col, from, to);
     });
@@ -521,6 +586,16 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d(std::make_unique<Private
     };
     connect(d->view, &QAbstractItemView::doubleClicked, this, doubleClick);
     connect(d->frozen, &QAbstractItemView::doubleClicked, this, doubleClick);
+
+    // A child of the view, above the cells, their editor and the frozen overlay;
+    // it never takes the focus, so an open editor stays open until it is committed.
+    d->ellipsis = new QToolButton(d->view);
+    d->ellipsis->setObjectName(QStringLiteral("ellipsisButton"));
+    d->ellipsis->setText(QStringLiteral("…"));
+    d->ellipsis->setFocusPolicy(Qt::NoFocus);
+    d->ellipsis->setCursor(Qt::ArrowCursor);
+    d->ellipsis->hide();
+    connect(d->ellipsis, &QToolButton::clicked, this, [this] { clickEllipsis(); });
 
     setReadOnly(false);
     setDataSet(nullptr);
@@ -807,6 +882,7 @@ void DataGrid::setFieldMasked(const QString& fieldName, bool masked) {
     d->view->viewport()->update();
     d->frozen->viewport()->update();
     d->footer->update();
+    placeEllipsis();
 }
 
 void DataGrid::setFieldDisplayFormat(const QString& fieldName, const QString& format) {
@@ -865,6 +941,7 @@ void DataGrid::applyColumnsToViews() {
         anyFooter = anyFooter || c.footer != FooterKind::None;
     d->footer->setVisible(d->footerVisible < 0 ? anyFooter : d->footerVisible == 1);
     d->view->updateGeometry();
+    placeEllipsis();
 }
 
 // ---- footer ------------------------------------------------------------------------------------
@@ -1089,6 +1166,7 @@ void DataGrid::setReadOnly(bool readOnly) {
                                          QAbstractItemView::AnyKeyPressed;
     d->view->setEditTriggers(triggers);
     d->frozen->setEditTriggers(triggers);
+    placeEllipsis();
 }
 
 bool DataGrid::isReadOnly() const {
@@ -1109,6 +1187,162 @@ void DataGrid::setCurrentCell(int row, int column) {
     d->view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
     d->view->scrollTo(idx);
+}
+
+// ---- cell buttons, keys, row numbers and colours ---------------------------------------------
+
+void DataGrid::setColumnEllipsis(const QString& fieldName, bool on) {
+    d->ellipsisFields[fieldName.toLower()] = on;
+    placeEllipsis();
+}
+
+bool DataGrid::hasEllipsis(int column) const {
+    if (column < 0 || column >= d->cols.size()) return false;
+    const GridColumn& c = d->cols[column];
+    return d->ellipsisFields.value(c.fieldName.toLower(), c.ellipsis);
+}
+
+QToolButton* DataGrid::ellipsisButton() const {
+    return d->ellipsis;
+}
+
+namespace {
+// Whether the current cell offers its button: a column with it, in a grid
+// that may be edited, over a value that may be seen.
+bool offersEllipsis(const DataGrid& grid, const QModelIndex& index) {
+    return index.isValid() && !grid.isReadOnly() && grid.hasEllipsis(index.column()) &&
+           !grid.isColumnMasked(index.column()) && grid.dataSet() && grid.dataSet()->isActive();
+}
+} // namespace
+
+void DataGrid::placeEllipsis() {
+    QToolButton* b = d->ellipsis;
+    if (!b || !d->view || !d->view->selectionModel()) return;
+    const QModelIndex cur = d->view->selectionModel()->currentIndex();
+    if (!offersEllipsis(*this, cur) || d->header->isSectionHidden(cur.column())) {
+        b->hide();
+        return;
+    }
+    // A frozen cell is drawn by the overlay, a scrolling one by the main view.
+    const bool frozen = d->isFrozen(cur.column()) && !d->frozen->isHidden();
+    QTableView* shownBy = frozen ? d->frozen : d->view;
+    QRect cell = shownBy->visualRect(cur);
+    cell.moveTopLeft(shownBy->viewport()->mapTo(d->view, cell.topLeft()));
+    QWidget* vp = d->view->viewport();
+    QRect area(vp->mapTo(d->view, QPoint(0, 0)), vp->size());
+    if (!frozen && d->frozenCount > 0 && !d->frozen->isHidden()) area.setLeft(area.left() + d->frozenWidth);
+    const int h = qMax(cell.height() - 2, 8);
+    const int w = qMin(qMax(h, 16), qMax(cell.width() - 2, 8));
+    const QRect button(cell.right() - w, cell.top() + 1, w, h);
+    if (cell.isEmpty() || !area.contains(button)) {
+        b->hide(); // out of sight, or only partly in sight
+        return;
+    }
+    b->setGeometry(button);
+    b->show();
+    b->raise();
+}
+
+bool DataGrid::commitOpenEditor() {
+    if (!d->view->isEditing()) return true;
+    // The editor is the viewport's child that holds the focus (or holds the focused part of it).
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != d->view->viewport())
+        editor = editor->parentWidget();
+    if (!editor) return true;
+    d->editRefused = false;
+    d->view->commitAndClose(editor);
+    d->view->setFocus();
+    return !d->editRefused;
+}
+
+void DataGrid::clickEllipsis() {
+    const QModelIndex cur = d->view->selectionModel()->currentIndex();
+    if (!offersEllipsis(*this, cur)) return;
+    // What was typed counts first; a refused text is reported and nothing opens.
+    if (!commitOpenEditor()) return;
+    const int row = cur.row();
+    const QString field = d->cols[cur.column()].fieldName;
+    RunAction([&] { emit ellipsisClicked(row, field); });
+}
+
+QVector<int> DataGrid::editableColumns(int row) const {
+    QVector<int> editable;
+    for (int v = 0; v < d->header->count(); ++v) {
+        const int col = d->header->logicalIndex(v);
+        if (!d->header->isSectionHidden(col) &&
+            (d->model->flags(d->model->index(row, col)) & Qt::ItemIsEditable))
+            editable << col;
+    }
+    return editable;
+}
+
+bool DataGrid::takesEnter(Qt::KeyboardModifiers modifiers) const {
+    const QModelIndex cur = d->view->selectionModel()->currentIndex();
+    if (!cur.isValid()) return false;
+    if (modifiers.testFlag(Qt::ControlModifier)) return offersEllipsis(*this, cur);
+    return d->enterAcross && !editableColumns(cur.row()).isEmpty();
+}
+
+bool DataGrid::handleEnter(Qt::KeyboardModifiers modifiers) {
+    if (!takesEnter(modifiers)) return false;
+    const QModelIndex cur = d->view->selectionModel()->currentIndex();
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+        clickEllipsis();
+        return true;
+    }
+    // The editable columns in the order the user sees them.
+    const QVector<int> editable = editableColumns(cur.row());
+    if (!commitOpenEditor()) return true; // the refused cell stays current
+    const int row = cur.row();
+    const int here = d->header->visualIndex(cur.column());
+    for (int col : editable)
+        if (d->header->visualIndex(col) > here) {
+            setCurrentCell(row, col);
+            return true;
+        }
+    RunAction([&] { emit enterPastLastColumn(row); });
+    if (row + 1 < d->model->rowCount()) setCurrentCell(row + 1, editable.first());
+    return true;
+}
+
+void DataGrid::setEnterMovesAcross(bool on) {
+    d->enterAcross = on;
+}
+
+bool DataGrid::enterMovesAcross() const {
+    return d->enterAcross;
+}
+
+void DataGrid::setRowNumbers(bool on) {
+    QHeaderView* v = d->view->verticalHeader();
+    v->setDefaultAlignment(Qt::AlignCenter);
+    // Room for two digits at least, so the column does not jump at the tenth row.
+    v->setMinimumWidth(v->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 12);
+    v->setVisible(on);
+}
+
+bool DataGrid::hasRowNumbers() const {
+    return !d->view->verticalHeader()->isHidden();
+}
+
+void DataGrid::setRowColorRule(std::function<QColor(int)> rule) {
+    d->rowColorRule = std::move(rule);
+    refreshRowColors();
+}
+
+void DataGrid::refreshRowColors() {
+    d->view->viewport()->update();
+    d->frozen->viewport()->update();
+}
+
+QColor DataGrid::rowColor(int row) const {
+    if (!d->rowColorRule || !d->ds || !d->ds->isActive() || row < 0 || row >= d->ds->rowCount()) return {};
+    try {
+        return d->rowColorRule(row);
+    } catch (...) {
+        return {}; // a rule that fails paints the default, it never breaks the painting
+    }
 }
 
 QString DataGrid::cellText(int row, int column) const {

@@ -15,7 +15,13 @@
 //     the dataset and formatted like its column;
 //   - masked columns (cost and purchase prices for operators without the
 //     viewing right): cells and footer show "******", the dataset keeps the
-//     real values, and the column is neither editable nor sortable.
+//     real values, and the column is neither editable nor sortable;
+//   - ellipsis columns: the current cell of such a column carries a small "…"
+//     button at its right (also over its editor); a click on it, or Ctrl+Enter
+//     on the cell, reports ellipsisClicked so the window can open its picker;
+//   - Enter across (document line grids): Enter commits the edit and moves to
+//     the next editable column, at the row's end to the next row;
+//   - row numbers (1-based) at the left and a per-row background colour.
 // The grid's current row follows the dataset's current row and moves it.
 // Editing goes through the dataset (DataSet::setValue) for editable columns.
 
@@ -28,7 +34,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QAbstractItemModel;
+class QToolButton;
 class QScrollBar;
 class QTableView;
 class Connection;
@@ -66,6 +75,8 @@ struct GridColumn {
     QString footerText; // the text of a FooterKind::Text footer (shown as given)
     int tag = 0;        // free for the caller (the dictionary row's SerialNo)
     QColor titleColor;  // background of the title; invalid = the default
+    // The current cell carries the "…" button (see DataGrid::ellipsisClicked).
+    bool ellipsis = false;
 
     static GridColumn forField(const QString& fieldName, const QString& caption = QString(), int width = 90);
 };
@@ -157,6 +168,41 @@ class DataGrid : public QFrame {
     void setFrozenColumns(int n);
     int frozenColumns() const;
 
+    // ---- cell buttons, keys, row numbers and colours ------------------------------
+    // Gives every present and future column of the field (case ignored) the "…"
+    // button, or takes it away (this overrides GridColumn::ellipsis). The button
+    // shows on the current cell of such a column while the grid is not
+    // read-only (a read-only column keeps it: a picker may fill what cannot be
+    // typed) and sits over the cell's editor while it is open. Clicking it, or
+    // Ctrl+Enter on the cell (also while editing), first commits a pending edit
+    // and then emits ellipsisClicked.
+    void setColumnEllipsis(const QString& fieldName, bool on);
+    // Whether the column has the button (its own flag or the field's setting).
+    bool hasEllipsis(int column) const;
+    // The button of the current cell (for tests; hidden when the cell has none).
+    QToolButton* ellipsisButton() const;
+    // Enter (and Return) commits the edit and moves to the next visible,
+    // editable column in screen order; from the row's last one it emits
+    // enterPastLastColumn(row) (the window may append a row there) and then
+    // moves to the first editable column of the next row, when there is one.
+    // A cell edit the dataset refuses stays open where it is. While no cell of
+    // the grid is editable Enter is left to the window. Off by default.
+    void setEnterMovesAcross(bool on);
+    bool enterMovesAcross() const;
+    // Row numbers (1, 2, ...) at the left of the rows. Off by default.
+    void setRowNumbers(bool on);
+    bool hasRowNumbers() const;
+    // Background of each row (dataset row index) as the rule gives it; an
+    // invalid colour keeps the default (alternating) background, and the
+    // current row keeps its highlight. The rule is asked while painting, so it
+    // follows the dataset's values by itself; keep it cheap. An empty function
+    // removes the rule.
+    void setRowColorRule(std::function<QColor(int row)> rule);
+    // Repaints the rows after something the rule reads outside the dataset changed.
+    void refreshRowColors();
+    // The colour the rule gives a row (invalid without a rule or a colour).
+    QColor rowColor(int row) const;
+
     // ---- behaviour -------------------------------------------------------------
     void setReadOnly(bool readOnly); // no cell is editable
     bool isReadOnly() const;
@@ -186,6 +232,11 @@ class DataGrid : public QFrame {
     void cellDoubleClicked(int row, int column);
     // An edit the dataset refused (too long, not a number, ...), with the reason.
     void editFailed(const QString& message);
+    // The "…" button of a cell was clicked, or Ctrl+Enter pressed on it: the
+    // dataset row and the column's field name as the column gives it.
+    void ellipsisClicked(int row, const QString& fieldName);
+    // Enter left the last editable column of the row (see setEnterMovesAcross).
+    void enterPastLastColumn(int row);
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -197,6 +248,7 @@ class DataGrid : public QFrame {
     friend class GridFooter;
     friend class GridTableView;
     friend class GridHeader;
+    friend class GridDelegate;
     void connectDataSet();
     void onDataSetReset();
     void onDataSetCurrentChanged(int row);
@@ -211,6 +263,12 @@ class DataGrid : public QFrame {
     bool effectiveMasked(int column) const;
     QString effectiveFormat(int column) const;
     void onTitleClicked(int column, Qt::KeyboardModifiers modifiers);
+    void placeEllipsis();
+    bool commitOpenEditor();
+    QVector<int> editableColumns(int row) const;
+    bool takesEnter(Qt::KeyboardModifiers modifiers) const;
+    bool handleEnter(Qt::KeyboardModifiers modifiers);
+    void clickEllipsis();
 };
 
 // ---- price masking ---------------------------------------------------------------------

@@ -144,6 +144,9 @@ bool SaveColumnLayout(Connection& c, DataGrid& grid, const QString& dataNo) {
     const QString table = sqlFieldTable();
     const QString columnList = fieldColumnList();
     TransactionGuard guard(c);
+    // The rows are read, deleted and written again under the key as stored,
+    // which may differ in case from the one the window carries.
+    const QString storedKey = ModuleFieldsKey(c, dataNo);
 
     // The rows as they stand before the save.
     QVector<QVariantList> rows;
@@ -151,7 +154,7 @@ bool SaveColumnLayout(Connection& c, DataGrid& grid, const QString& dataNo) {
     {
         QSqlQuery q = c.query(
             QStringLiteral("SELECT %1 FROM %2 WHERE DataNo=? ORDER BY SerialNo").arg(columnList, table),
-            {dataNo});
+            {storedKey});
         const int n = int(std::size(kFieldColumns));
         while (q.next()) {
             QVariantList values;
@@ -196,7 +199,7 @@ bool SaveColumnLayout(Connection& c, DataGrid& grid, const QString& dataNo) {
         out << values;
     }
 
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE DataNo=?").arg(table), {dataNo}).finish();
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE DataNo=?").arg(table), {storedKey}).finish();
     QStringList marks;
     for (size_t i = 0; i < std::size(kFieldColumns); ++i)
         marks << QStringLiteral("?");

@@ -6,6 +6,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
+#include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
@@ -503,7 +504,8 @@ bool TfrmTypeBase::ExportTo(const QString& fileName) {
     // The columns' captions from the tree's dictionary entry, where it has one.
     QHash<QString, QString> captions;
     QSqlQuery q = FormConnection().query(
-        QStringLiteral("SELECT SqFieldName, SqCFieldName FROM XTSqlField WHERE DataNo=?"), {strModuleNo});
+        QStringLiteral("SELECT SqFieldName, SqCFieldName FROM XTSqlField WHERE DataNo=?"),
+        {ModuleFieldsKey(FormConnection(), strModuleNo)});
     while (q.next())
         captions.insert(q.value(0).toString().toLower(), q.value(1).toString());
     for (ExportColumn& column : source.columns) {

@@ -19,3 +19,9 @@ INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES 
 INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (7, 'bCheck', '审核', 0);
 INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (8, 'bRed', '冲红', 0);
 INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (9, 'bUnCheck', '反审核', 0);
+-- Rights of the document windows beyond their toolbar: settling an order or
+-- return by goods, by money in advance, or both; settling a bill at once.
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (10, 'bGoods', '清货', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (11, 'bMoney', '预付(收)', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (12, 'bGoodsNMoney', '货款结清', 0);
+INSERT INTO XTSysRight(RightTypeNo, AsRightName, RightTypeName, SysFlag) VALUES (13, 'bCollate', '结款', 0);

@@ -1,6 +1,6 @@
 #pragma once
 // A report as a window uses it: a template, the data handed in (datasets,
-// variables, masked fields) and a title; prepared, then previewed, printed or
+// variables, functions, masked fields) and a title; prepared, then previewed, printed or
 // written as PDF. Failures a user must see are shown here through the
 // message routines; the window only decides preview or print.
 
@@ -27,6 +27,9 @@ class Report {
     void loadFromBytes(const QByteArray& utf8) { layout = ReportLayout::fromBytes(utf8); }
     void loadFromText(const QString& text) { layout = ReportLayout::fromText(text); }
     void setVariable(const QString& name, const QVariant& value) { data.setVariable(name, value); }
+    void setFunction(const QString& name, ReportFunction function) {
+        data.setFunction(name, std::move(function));
+    }
 
     // Throws ReportError or ReportFormatError.
     PreparedReport prepare() const { return PrepareReport(layout, data, title); }

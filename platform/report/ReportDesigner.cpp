@@ -26,7 +26,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -456,6 +458,39 @@ void ReportDesigner::buildUi() {
     for (QDoubleSpinBox* s : {m_pageW, m_pageH, m_left, m_top, m_right, m_bottom})
         connect(s, &QDoubleSpinBox::valueChanged, this, onPage);
 
+    // The template's variables.
+    m_variableBox = new QGroupBox(Tr("变量"), this);
+    auto* vl = new QVBoxLayout(m_variableBox);
+    m_variables = new QTableWidget(0, 2, m_variableBox);
+    m_variables->setObjectName(QStringLiteral("tblVariables"));
+    m_variables->setHorizontalHeaderLabels({Tr("名称"), Tr("值")});
+    m_variables->horizontalHeader()->setStretchLastSection(true);
+    m_variables->verticalHeader()->hide();
+    m_variables->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_variables->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_variables->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    m_variables->setMinimumHeight(110);
+    connect(m_variables, &QTableWidget::itemChanged, this, &ReportDesigner::variableEdited);
+    vl->addWidget(m_variables);
+    m_variableError = new QLabel(m_variableBox);
+    m_variableError->setObjectName(QStringLiteral("lblVariableError"));
+    m_variableError->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_variableError->setWordWrap(true);
+    m_variableError->hide();
+    vl->addWidget(m_variableError);
+    auto* vb = new QHBoxLayout;
+    auto* addVar = new QPushButton(Tr("新增变量"), m_variableBox);
+    addVar->setObjectName(QStringLiteral("btAddVariable"));
+    connect(addVar, &QPushButton::clicked, this, &ReportDesigner::addVariable);
+    auto* delVar = new QPushButton(Tr("删除变量"), m_variableBox);
+    delVar->setObjectName(QStringLiteral("btDeleteVariable"));
+    connect(delVar, &QPushButton::clicked, this, &ReportDesigner::deleteVariable);
+    vb->addWidget(addVar);
+    vb->addWidget(delVar);
+    vb->addStretch(1);
+    vl->addLayout(vb);
+
     auto* side = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->addWidget(new QLabel(Tr("字段"), side));
@@ -463,6 +498,7 @@ void ReportDesigner::buildUi() {
     sideLayout->addWidget(m_objectBox);
     sideLayout->addWidget(m_bandBox);
     sideLayout->addWidget(m_pageBox);
+    sideLayout->addWidget(m_variableBox);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(side);
     scroll->setWidgetResizable(true);
@@ -486,6 +522,7 @@ void ReportDesigner::setTemplate(const ReportLayout& layout) {
     m_modified = false;
     rebuildScene();
     refreshPanel();
+    refreshVariables();
 }
 
 void ReportDesigner::setFields(const QVector<QPair<QString, QStringList>>& fields) {
@@ -881,4 +918,74 @@ void ReportDesigner::applyPagePanel() {
     m_template.marginBottom = m_bottom->value();
     changed();
     rebuildScene();
+}
+
+void ReportDesigner::refreshVariables() {
+    const bool was = m_updating;
+    m_updating = true;
+    m_variables->setRowCount(m_template.variables.size());
+    for (int r = 0; r < m_template.variables.size(); ++r) {
+        m_variables->setItem(r, 0, new QTableWidgetItem(m_template.variables[r].name));
+        m_variables->setItem(r, 1, new QTableWidgetItem(m_template.variables[r].value));
+    }
+    m_updating = was;
+}
+
+void ReportDesigner::addVariable() {
+    QString name;
+    for (int n = m_template.variables.size() + 1; name.isEmpty() || m_template.findVariable(name); ++n)
+        name = QStringLiteral("Var%1").arg(n);
+    m_template.variables.append({name, QString()});
+    m_variableError->hide();
+    changed();
+    refreshVariables();
+    const int row = m_template.variables.size() - 1;
+    m_variables->setCurrentCell(row, 0);
+    m_variables->setFocus();
+    m_variables->editItem(m_variables->item(row, 0));
+}
+
+void ReportDesigner::deleteVariable() {
+    const int row = m_variables->currentRow();
+    if (row < 0 || row >= m_template.variables.size()) return;
+    m_template.variables.remove(row);
+    m_variableError->hide();
+    changed();
+    refreshVariables();
+    if (!m_template.variables.isEmpty())
+        m_variables->setCurrentCell(std::min<int>(row, m_template.variables.size() - 1), 0);
+}
+
+void ReportDesigner::variableEdited(QTableWidgetItem* item) {
+    if (m_updating || !item) return;
+    const int row = item->row();
+    if (row < 0 || row >= m_template.variables.size()) return;
+    ReportVariable& v = m_template.variables[row];
+    if (item->column() == 1) {
+        v.value = item->text();
+        changed();
+        return;
+    }
+    // A name an expression could not read, or one another variable has, is
+    // refused: the old name comes back and the user is told why.
+    const QString name = item->text().trimmed();
+    const ReportVariable* other = m_template.findVariable(name);
+    if (!IsReportVariableName(name) || (other && other != &v)) {
+        m_variableError->setText(Tr("变量名须以字母开头，只含字母、数字和下划线，且不能重复。"));
+        m_variableError->show();
+        m_updating = true;
+        item->setText(v.name);
+        m_updating = false;
+        return;
+    }
+    m_variableError->hide();
+    if (name != v.name) {
+        v.name = name;
+        changed();
+    }
+    if (item->text() != name) {
+        m_updating = true;
+        item->setText(name);
+        m_updating = false;
+    }
 }

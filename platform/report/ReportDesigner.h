@@ -2,7 +2,8 @@
 // The template designer: the bands of a template drawn to scale, objects
 // placed, moved and sized with the mouse, and a property panel for the text,
 // the bound field, font, alignment, frame and display format of the selected
-// object, the selected band and the page. It edits a copy of the template and
+// object, the selected band and the page, and a list of the template's own
+// variables (name and value) to add, edit and remove. It edits a copy of the template and
 // hands it back (reportTemplate()); storing it is the caller's business, when
 // saveRequested is emitted or the dialog closes.
 
@@ -26,6 +27,8 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QSpinBox;
+class QTableWidget;
+class QTableWidgetItem;
 class ReportData;
 
 class ReportDesigner : public QWidget {
@@ -52,6 +55,10 @@ class ReportDesigner : public QWidget {
     void addField(const QString& datasetDotField); // a field object bound to "dataset.Field"
     void addBand(BandKind kind);
     void deleteSelection();
+    // The variable list: a new variable with a free name, opened for editing;
+    // the selected variable removed.
+    void addVariable();
+    void deleteVariable();
     // Called by a drawn object when the mouse has moved or sized it: its box in
     // mm relative to its band, and the scene height of its centre (the band it was dropped on).
     void objectPlaced(int band, int object, const QRectF& rectMm, double centreSceneY);
@@ -75,6 +82,8 @@ class ReportDesigner : public QWidget {
     int bandAtSceneY(double y) const;
     void fieldActivated(QListWidgetItem* item);
     void loadPicture();
+    void refreshVariables();
+    void variableEdited(QTableWidgetItem* item);
 
     ReportLayout m_template;
     QVector<QPair<QString, QStringList>> m_fields;
@@ -115,6 +124,10 @@ class ReportDesigner : public QWidget {
     QLineEdit* m_name = nullptr;
     QDoubleSpinBox *m_pageW = nullptr, *m_pageH = nullptr;
     QDoubleSpinBox *m_left = nullptr, *m_top = nullptr, *m_right = nullptr, *m_bottom = nullptr;
+
+    QGroupBox* m_variableBox = nullptr;
+    QTableWidget* m_variables = nullptr;
+    QLabel* m_variableError = nullptr;
 };
 
 // A caption for a band kind as the designer shows it (translated).

@@ -43,6 +43,25 @@ QVariant ReportData::variable(const QString& name) const {
     return {};
 }
 
+void ReportData::setFunction(const QString& name, ReportFunction function) {
+    for (int i = 0; i < m_functions.size(); ++i) {
+        if (m_functions[i].first.compare(name, Qt::CaseInsensitive) == 0) {
+            if (function)
+                m_functions[i].second = std::move(function);
+            else
+                m_functions.remove(i);
+            return;
+        }
+    }
+    if (function) m_functions.append({name, std::move(function)});
+}
+
+const ReportFunction* ReportData::function(const QString& name) const {
+    for (const auto& f : m_functions)
+        if (f.first.compare(name, Qt::CaseInsensitive) == 0) return &f.second;
+    return nullptr;
+}
+
 void ReportData::maskField(const QString& field) {
     if (!field.trimmed().isEmpty()) m_masked.append(field.trimmed());
 }
@@ -164,6 +183,9 @@ QString FormatReportValue(const QVariant& v, const ReportObject& o) {
 // ---------------------------------------------------------------------------
 
 namespace {
+
+// ExprNode::slot of a reference to one of the template's own variables.
+constexpr int kTemplateVariable = -2;
 
 struct Slot {
     QString name;
@@ -289,6 +311,8 @@ class Layout {
         VisitNodes(root, [&](ExprNode& n) {
             if (n.kind == ExprNode::Kind::Reference) {
                 bindReference(n, bandSlot);
+            } else if (n.kind == ExprNode::Kind::Call && n.index < 0) {
+                bindFunction(n);
             } else if (n.kind == ExprNode::Kind::Special && n.special == SpecialValue::TotalPages) {
                 m_usesTotal = true;
             } else if (n.kind == ExprNode::Kind::Aggregate && n.index < 0) {
@@ -309,6 +333,19 @@ class Layout {
         });
     }
 
+    void bindFunction(ExprNode& n) {
+        const auto& fns = m_data.functions();
+        for (int i = 0; i < fns.size(); ++i) {
+            if (fns[i].first.compare(n.function, Qt::CaseInsensitive) == 0) {
+                n.index = i;
+                return;
+            }
+        }
+        throw ReportError(
+            QStringLiteral("The report calls the function \"%1\", which this print does not have")
+                .arg(n.function));
+    }
+
     void bindReference(ExprNode& n, int bandSlot) {
         if (n.slot >= 0 || n.index >= 0) return;
         if (!n.dataset.isEmpty()) {
@@ -324,6 +361,13 @@ class Layout {
         for (int i = 0; i < vars.size(); ++i) {
             if (vars[i].first.compare(n.name, Qt::CaseInsensitive) == 0) {
                 n.slot = -1;
+                n.index = i;
+                return;
+            }
+        }
+        for (int i = 0; i < m_t.variables.size(); ++i) {
+            if (m_t.variables[i].name.compare(n.name, Qt::CaseInsensitive) == 0) {
+                n.slot = kTemplateVariable;
                 n.index = i;
                 return;
             }
@@ -421,6 +465,7 @@ class Layout {
         case ExprNode::Kind::String:
             return {n.constant, false};
         case ExprNode::Kind::Reference: {
+            if (n.slot == kTemplateVariable) return {m_t.variables[n.index].value, false};
             if (n.slot < 0) return {m_data.variables()[n.index].second, false};
             if (n.masked) return {{}, true};
             const int row = rowOf(n.slot);
@@ -455,6 +500,20 @@ class Layout {
             const Accumulator& acc = scopeFor(a)[n.index];
             if (n.function == QLatin1String("COUNT")) return {qlonglong(acc.count), false};
             return {QVariant::fromValue(acc.sum), false};
+        }
+        case ExprNode::Kind::Call: {
+            const ExprValue arg = eval(*n.left);
+            if (arg.masked) return arg;
+            static const ReportObject plain;
+            const QString text = FormatReportValue(arg.value, plain);
+            try {
+                return {m_data.functions()[n.index].second(text), false};
+            } catch (const ReportError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw ReportError(QStringLiteral("The function \"%1\" failed: %2")
+                                      .arg(n.function, QString::fromUtf8(e.what())));
+            }
         }
         case ExprNode::Kind::Negate: {
             ExprValue v = eval(*n.left);

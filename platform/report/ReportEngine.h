@@ -12,9 +12,16 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class DataSet;
+
+// A function a template calls with one argument, as in [ChangeToCh([Amount])]:
+// it gets the argument's printed text (numbers in their shortest exact form,
+// "12" for 12.00; empty for Null) and returns the text to print. It may throw;
+// the print then fails with its message.
+using ReportFunction = std::function<QString(const QString&)>;
 
 // What a window hands the engine. Dataset and variable names ignore case.
 class ReportData {
@@ -28,6 +35,11 @@ class ReportData {
     // A masked field prints "******", and so does every sum or expression using it.
     void maskField(const QString& field);
     void setMaskedFields(const QStringList& fields);
+    // Names a function for the template's expressions (ignoring case); an empty
+    // function removes the name. SUM and COUNT stay the engine's own sums.
+    void setFunction(const QString& name, ReportFunction function);
+    // The function of that name, or null.
+    const ReportFunction* function(const QString& name) const;
 
     struct NamedDataSet {
         QString name;
@@ -38,11 +50,13 @@ class ReportData {
     const QVector<QPair<QString, QVariant>>& variables() const { return m_variables; }
     const QStringList& maskedFields() const { return m_masked; }
     bool isMasked(const QString& dataset, const QString& field) const;
+    const QVector<QPair<QString, ReportFunction>>& functions() const { return m_functions; }
 
   private:
     QVector<NamedDataSet> m_datasets;
     QVector<QPair<QString, QVariant>> m_variables;
     QStringList m_masked;
+    QVector<QPair<QString, ReportFunction>> m_functions;
 };
 
 // One object placed on a page.
@@ -65,8 +79,10 @@ struct PreparedReport {
 };
 
 // Lays out the report. Throws ReportError (an expression that does not parse,
-// a dataset, field or variable the data does not have) and ReportFormatError
-// (an invalid template).
+// a dataset, field, variable or function the data does not have, a function
+// that failed) and ReportFormatError (an invalid template).
+// A bare name is looked up among the variables the window handed in, then the
+// template's own variables (its Variable lines), then the fields.
 PreparedReport PrepareReport(const ReportLayout& layout, const ReportData& data, const QString& title = {});
 
 // The printed form of a value with an object's display format.

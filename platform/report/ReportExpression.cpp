@@ -94,6 +94,15 @@ class Parser {
             if (!take(QLatin1Char(')'))) fail(QStringLiteral("a ')' is missing"));
             return e;
         }
+        // "[Amount]" inside an expression is the value of Amount, as the
+        // template designer's habit of bracketing names inside functions expects:
+        // ChangeToCh([Amount]).
+        if (c == QLatin1Char('[')) {
+            ++m_pos;
+            ExprPtr e = parseSum();
+            if (!take(QLatin1Char(']'))) fail(QStringLiteral("a ']' is missing"));
+            return e;
+        }
         if (c == QLatin1Char('\'')) {
             ++m_pos;
             QString s;
@@ -129,13 +138,21 @@ class Parser {
         const QString first = name();
         skipBlanks();
         if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('(')) {
+            if (first.contains(QLatin1Char('#'))) fail(QStringLiteral("unknown function %1").arg(first));
             const QString fn = first.toUpper();
-            if (fn != QLatin1String("SUM") && fn != QLatin1String("COUNT"))
-                fail(QStringLiteral("unknown function %1").arg(first));
             ++m_pos;
-            n->kind = ExprNode::Kind::Aggregate;
-            n->function = fn;
+            if (fn == QLatin1String("SUM") || fn == QLatin1String("COUNT")) {
+                n->kind = ExprNode::Kind::Aggregate;
+                n->function = fn;
+            } else {
+                // A function the window hands in by name; whether it exists is
+                // known only when the engine binds the names.
+                n->kind = ExprNode::Kind::Call;
+                n->function = first;
+                if (take(QLatin1Char(')'))) fail(QStringLiteral("%1 needs one argument").arg(first));
+            }
             n->left = parseSum();
+            if (take(QLatin1Char(','))) fail(QStringLiteral("%1 takes one argument").arg(first));
             if (!take(QLatin1Char(')'))) fail(QStringLiteral("a ')' is missing"));
             return n;
         }
@@ -203,12 +220,17 @@ QVector<std::shared_ptr<TextPart>> ParseTextTemplate(const QString& text) {
             i += 2;
             continue;
         }
-        // Find the matching "]", skipping brackets inside quoted texts.
+        // Find the matching "]": brackets nest ("[ChangeToCh([Amount])]"), and
+        // brackets inside quoted texts do not count.
         int j = i + 1;
         bool quoted = false;
-        while (j < text.size() && (quoted || text[j] != QLatin1Char(']'))) {
-            if (text[j] == QLatin1Char('\'')) quoted = !quoted;
-            ++j;
+        int depth = 1;
+        for (; j < text.size(); ++j) {
+            const QChar d = text[j];
+            if (d == QLatin1Char('\'')) quoted = !quoted;
+            if (quoted) continue;
+            if (d == QLatin1Char('[')) ++depth;
+            if (d == QLatin1Char(']') && --depth == 0) break;
         }
         if (j >= text.size()) {
             literal += text.mid(i);

@@ -21,18 +21,18 @@ class ReportError : public std::runtime_error {
 enum class SpecialValue { Page, TotalPages, Date, Time, Line };
 
 struct ExprNode {
-    enum class Kind { Number, String, Reference, Special, Aggregate, Binary, Negate };
+    enum class Kind { Number, String, Reference, Special, Aggregate, Call, Binary, Negate };
     Kind kind = Kind::Number;
     QVariant constant;     // Number (Decimal) and String
     QString dataset, name; // Reference: dataset empty for a bare name
     SpecialValue special = SpecialValue::Page;
-    QString function;                      // Aggregate: SUM or COUNT (upper case)
+    QString function;                      // Aggregate: SUM or COUNT (upper case); Call: the name as written
     QChar op;                              // Binary: + - * /
-    std::unique_ptr<ExprNode> left, right; // Binary; Negate and Aggregate use left
+    std::unique_ptr<ExprNode> left, right; // Binary; Negate, Aggregate and Call (its argument) use left
 
     // Set by the engine when it binds names (see ReportEngine.cpp).
-    int slot = -1;       // Reference: dataset slot, or -1 for a variable
-    int index = -1;      // Reference: field or variable index; Aggregate: accumulator id
+    int slot = -1;       // Reference: dataset slot, -1 for a handed variable, -2 for a template variable
+    int index = -1;      // Reference: field or variable index; Aggregate: accumulator id; Call: function id
     bool masked = false; // Reference to a masked field
 };
 
@@ -47,7 +47,8 @@ struct TextPart {
     ExprPtr expr; // null for a literal piece
 };
 // "Total: [SUM(a.Amount)] yuan" -> literal, expression, literal. "[[" stands
-// for a literal "[". An unclosed "[" is literal text.
+// for a literal "[". An unclosed "[" is literal text. Brackets nest inside an
+// expression: "[ChangeToCh([Amount])]" is one expression.
 QVector<std::shared_ptr<TextPart>> ParseTextTemplate(const QString& text);
 
 // Calls fn on every node of the tree, parents first.

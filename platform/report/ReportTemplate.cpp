@@ -362,6 +362,19 @@ QString ObjectKindName(ObjectKind kind) {
     return {};
 }
 
+bool IsReportVariableName(const QString& name) {
+    if (name.isEmpty() || !(name[0].isLetter() || name[0] == QLatin1Char('_'))) return false;
+    for (QChar c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) return false;
+    return true;
+}
+
+const ReportVariable* ReportLayout::findVariable(const QString& name) const {
+    for (const auto& v : variables)
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
+}
+
 QVector<const ReportBand*> ReportLayout::bandsOf(BandKind kind) const {
     QVector<const ReportBand*> out;
     for (const auto& b : bands)
@@ -392,6 +405,14 @@ void ReportLayout::validate() const {
     if (pageWidth <= 0 || pageHeight <= 0) throw ReportFormatError(0, QStringLiteral("the page has no size"));
     if (marginLeft + marginRight >= pageWidth || marginTop + marginBottom >= pageHeight)
         throw ReportFormatError(0, QStringLiteral("the margins leave no room on the page"));
+    for (int i = 0; i < variables.size(); ++i) {
+        const QString& n = variables[i].name;
+        if (!IsReportVariableName(n))
+            throw ReportFormatError(0, QStringLiteral("'%1' is not a valid variable name").arg(n));
+        for (int j = 0; j < i; ++j)
+            if (variables[j].name.compare(n, Qt::CaseInsensitive) == 0)
+                throw ReportFormatError(0, QStringLiteral("the variable '%1' is given twice").arg(n));
+    }
     const int levels = groupLevels();
     QSet<int> headers, footers;
     int masters = 0;
@@ -441,6 +462,8 @@ QString ReportLayout::toText() const {
                  .add("Right", marginRight)
                  .add("Bottom", marginBottom)
                  .line();
+    for (const auto& v : variables)
+        lines << LineWriter(QStringLiteral("Variable")).add("Name", v.name).add("Value", v.value).line();
     for (const auto& b : bands) {
         LineWriter w(QStringLiteral("Band"));
         w.add("Kind", BandKindName(b.kind));
@@ -525,6 +548,24 @@ ReportLayout ReportLayout::fromText(const QString& text) {
             continue;
         }
         if (!seenReport) throw ReportFormatError(lineNo, QStringLiteral("the Report line must come first"));
+        if (st.keyword == QLatin1String("Variable")) {
+            if (band)
+                throw ReportFormatError(lineNo, QStringLiteral("Variable lines must come before the bands"));
+            ReportVariable v;
+            const auto name = a.take("Name");
+            if (!name) throw ReportFormatError(lineNo, QStringLiteral("a Variable has no Name"));
+            v.name = *name;
+            v.value = a.text("Value");
+            a.finish();
+            if (!IsReportVariableName(v.name))
+                throw ReportFormatError(lineNo,
+                                        QStringLiteral("'%1' is not a valid variable name").arg(v.name));
+            if (t.findVariable(v.name))
+                throw ReportFormatError(lineNo,
+                                        QStringLiteral("the variable '%1' is given twice").arg(v.name));
+            t.variables.append(v);
+            continue;
+        }
         if (st.keyword == QLatin1String("Band")) {
             ReportBand b;
             const QString kind = a.text("Kind");

@@ -6,6 +6,7 @@
 //
 //   TessalyReport 1                     first line: format name and version
 //   Report Name="销售单" Width=210 Height=297 Left=10 Top=10 Right=10 Bottom=10
+//   Variable Name=StortStr Value="Amount DESC"
 //   Band Kind=PageHeader Height=12
 //   Text X=0 Y=0 W=60 H=6 Text="操作员：[操作员]" Size=10 Bold=1 Align=Left
 //   Band Kind=GroupHeader Level=0 Height=8 Condition="sales.StoreNo" NewPage=0
@@ -23,6 +24,12 @@
 // an unknown keyword or attribute, a missing "End" or another first line makes
 // the whole text invalid (ReportFormatError), so a foreign or damaged file is
 // never half loaded.
+//
+// Variable lines (none, one or more, between the Report line and the first
+// band) are the template's own named texts: an expression reads one by its
+// name, and the window that prints may read one to prepare its data. A name
+// is a letter or "_" followed by letters, digits or "_", once per template
+// (ignoring case).
 //
 // Band kinds: ReportTitle (once, first page), PageHeader and PageFooter (every
 // page), MasterData (once per row of its Dataset), DetailData (once per row of
@@ -43,13 +50,16 @@
 //
 // In a Text or Barcode object "[[" stands for a literal "[" and an unclosed "["
 // is printed as it stands.
-// Expressions: dataset.Field, a variable name (a bare name that is no variable
-// is a field of the band's dataset, then of the master's), numbers, 'texts'
+// Expressions: dataset.Field, a variable name (one the window hands in, else
+// one of the template's Variable lines; a bare name that is neither is a field
+// of the band's dataset, then of the master's), numbers, 'texts'
 // ('' for a quote inside), + - * / and
-// brackets, PAGE#, TOTALPAGES, DATE, TIME, LINE# (row number within the band's
+// brackets, [x] (the same as x, so "[ChangeToCh([Amount])]" reads as written),
+// PAGE#, TOTALPAGES, DATE, TIME, LINE# (row number within the band's
 // dataset), SUM(x) and COUNT(x) over the enclosing group in a group footer, the
 // whole report in the summary, the page in the page footer and the current
-// master row's details in a master band.
+// master row's details in a master band, and Name(x): a function the printing
+// window hands in (ReportData::setFunction), called with one argument.
 
 #include <QByteArray>
 #include <QString>
@@ -125,13 +135,28 @@ struct ReportBand {
     bool operator==(const ReportBand&) const = default;
 };
 
+// A named text kept in the template.
+struct ReportVariable {
+    QString name;
+    QString value;
+
+    bool operator==(const ReportVariable&) const = default;
+};
+
+// True for a name an expression can read as a variable.
+bool IsReportVariableName(const QString& name);
+
 struct ReportLayout {
     QString name;
     double pageWidth = 210, pageHeight = 297; // mm
     double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
+    QVector<ReportVariable> variables;
     QVector<ReportBand> bands;
 
     bool operator==(const ReportLayout&) const = default;
+
+    // The template's variable of that name (ignoring case), or null.
+    const ReportVariable* findVariable(const QString& name) const;
 
     // The bands of a kind in template order (pointers into bands).
     QVector<const ReportBand*> bandsOf(BandKind kind) const;
@@ -147,7 +172,8 @@ struct ReportLayout {
     QByteArray toBytes() const { return toText().toUtf8(); }
     // Checks what the text form cannot express wrongly but a caller could
     // build: group levels 0..n-1 with at most one header and footer each, a
-    // detail band only with a master band, positive sizes. Throws ReportFormatError (line 0).
+    // detail band only with a master band, positive sizes, variable names that
+    // are valid and not given twice. Throws ReportFormatError (line 0).
     void validate() const;
 };
 

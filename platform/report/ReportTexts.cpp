@@ -72,6 +72,14 @@ const QHash<QString, QString>& OwnEnglish() {
             {"内容", "Content"},
             {"报表名称", "Report name"},
             {"双击字段放到所选区域", "Double-click a field to place it on the selected band"},
+            {"变量", "Variables"},
+            {"名称", "Name"},
+            {"值", "Value"},
+            {"新增变量", "Add variable"},
+            {"删除变量", "Delete variable"},
+            {"变量名须以字母开头，只含字母、数字和下划线，且不能重复。",
+             "A variable name starts with a letter, holds only letters, digits and \"_\", and is not used "
+             "twice."},
             // The template manager.
             {"打印报表", "Print templates"},
             {"选择模板", "Choose a template"},

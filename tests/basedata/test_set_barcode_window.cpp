@@ -7,6 +7,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "backoffice/basedata/BaseDataWindows.h"
+#include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/basedata/SetBarCodeWindows.h"
 #include "core/Globals.h"
 #include "core/db/Connection.h"
@@ -196,6 +197,9 @@ TEST_P(SetBarCodeWindowTest, TheWindowLooksRightInBothLanguages) {
         ASSERT_TRUE(w);
         w->suiBtQuery->click();
         EXPECT_EQ(gridRows(*w).size(), 1);
+        // The colour cell current, with its button.
+        w->dbgReport->setCurrentCell(0, w->dbgReport->columnOfField("ColorName"));
+        EXPECT_TRUE(w->dbgReport->ellipsisButton()->isVisible());
         SaveShot(w.get(), QStringLiteral("frmSetBarCode-%1").arg(QString::fromLatin1(lang)));
         // The picker, as the colour cell opens it.
         TfrmSelectColorSize picker(w.get());
@@ -211,4 +215,67 @@ TEST_P(SetBarCodeWindowTest, TheWindowLooksRightInBothLanguages) {
         EXPECT_TRUE(picker.strColorSizeName.isEmpty());
     }
     intLanguage = 0;
+}
+
+TEST_P(SetBarCodeWindowTest, TheCellButtonsOpenTheGoodsSelectorAndTheColourSizePicker) {
+    std::unique_ptr<TfrmSetBarCode> w = openWindow();
+    ASSERT_TRUE(w);
+    DataSet& ds = *w->dtsReport;
+    DataGrid* grid = w->dbgReport;
+    ds.setCurrentRow(0);
+    answerPickers({"02", "M"});
+    ds.edit();
+    ds.setValue("GoodsCode", "G1"); // typed: the pickers follow as before
+    ASSERT_EQ(gridRows(*w), QStringList({QStringLiteral("G1|白|M|")}));
+
+    // Only the goods code, colour and size cells carry the button.
+    const struct {
+        const char* field;
+        bool button;
+    } cells[] = {{"goodscode", true}, {"GoodsName", false}, {"ColorName", true},
+                 {"SizeName", true},  {"BarCode", false},   {"ColorCode", false}};
+    for (const auto& c : cells) {
+        const int col = grid->columnOfField(c.field);
+        ASSERT_GE(col, 0) << c.field;
+        EXPECT_EQ(grid->hasEllipsis(col), c.button) << c.field;
+        grid->setCurrentCell(0, col);
+        EXPECT_EQ(grid->ellipsisButton()->isVisible(), c.button) << c.field;
+    }
+
+    // The colour cell's button opens the colour picker for the row.
+    QToolButton* button = grid->ellipsisButton();
+    grid->setCurrentCell(0, grid->columnOfField("ColorName"));
+    answerPickers({"01"});
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(gridRows(*w), QStringList({QStringLiteral("G1|红|M|")}));
+    EXPECT_EQ(ds.valueAt(0, "ColorNo").toString(), "C1");
+    // Ctrl+Enter on the size cell opens the size picker.
+    grid->setCurrentCell(0, grid->columnOfField("SizeName"));
+    answerPickers({"S"});
+    QTest::keyClick(grid->view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(gridRows(*w), QStringList({QStringLiteral("G1|红|S|")}));
+    EXPECT_EQ(ds.valueAt(0, "SizeNo").toString(), "S1");
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The row is saved as the pickers left it.
+    ds.setCurrentRow(0);
+    ds.edit();
+    ds.setValue("BarCode", "6900009");
+    ds.post();
+    w->tbSave->click();
+    EXPECT_EQ(rows("SELECT GoodsNo, ColorNo, SizeNo, BarCode FROM JBClothBarcode WHERE BarNo IS NOT NULL"),
+              QStringList({"1111000001|C1|S1|6900009"}));
+
+    // The goods code cell's button (a frozen column) opens the goods selector.
+    grid->setCurrentCell(0, grid->columnOfField("GoodsCode"));
+    ASSERT_TRUE(button->isVisible());
+    bool selectorShown = false;
+    QTimer::singleShot(20, w.get(), [&] {
+        if (auto* s = qobject_cast<TfrmSelectGoods*>(QApplication::activeModalWidget())) {
+            selectorShown = true;
+            s->reject();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_TRUE(selectorShown);
 }

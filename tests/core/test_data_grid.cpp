@@ -14,8 +14,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 FieldDef fieldDef(const char* name, FieldType type, int size = 0) {
@@ -348,6 +350,226 @@ TEST_F(DataGridTest, ExportFromTheGridKeepsOrderMaskAndFooters) {
     EXPECT_TRUE(html.contains("******"));
     EXPECT_FALSE(html.contains("12.3456")) << "a masked price never leaves the grid";
     EXPECT_FALSE(html.contains("99.5"));
+}
+
+namespace {
+// The editor open in the grid's view, or nullptr.
+QWidget* openEditor(DataGrid& grid) {
+    QWidget* w = QApplication::focusWidget();
+    return w && grid.view()->viewport()->isAncestorOf(w) ? w : nullptr;
+}
+
+QPoint buttonCentre(DataGrid& grid) {
+    return grid.ellipsisButton()->rect().center();
+}
+} // namespace
+
+TEST_F(DataGridTest, TheEllipsisButtonOfTheCurrentCellReportsRowAndField) {
+    QSignalSpy clicked(&grid, &DataGrid::ellipsisClicked);
+    grid.setColumnEllipsis("goodsname", true); // the field's name in any case
+    EXPECT_TRUE(grid.hasEllipsis(1));
+    EXPECT_FALSE(grid.hasEllipsis(2));
+    QToolButton* button = grid.ellipsisButton();
+    grid.setCurrentCell(1, 1);
+    ASSERT_TRUE(button->isVisible());
+    // At the right end of the current cell, inside it.
+    QRect cell = grid.view()->visualRect(grid.model()->index(1, 1));
+    cell.moveTopLeft(grid.view()->viewport()->mapTo(grid.view(), cell.topLeft()));
+    EXPECT_TRUE(cell.contains(button->geometry())) << "button inside its cell";
+    EXPECT_GE(button->geometry().right(), cell.right() - 2);
+    QTest::mouseClick(button, Qt::LeftButton, {}, buttonCentre(grid));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][0].toInt(), 1);
+    EXPECT_EQ(clicked[0][1].toString(), "GoodsName");
+
+    // Another column has none; Ctrl+Enter there is left alone.
+    grid.setCurrentCell(2, 2);
+    EXPECT_FALSE(button->isVisible());
+    QTest::keyClick(grid.view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicked.count(), 1);
+    // Ctrl+Enter on a cell with the button.
+    grid.setCurrentCell(2, 1);
+    EXPECT_TRUE(button->isVisible());
+    QTest::keyClick(grid.view(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(clicked.count(), 2);
+    EXPECT_EQ(clicked[1][0].toInt(), 2);
+
+    // While the cell is being edited the button stays over the editor, and
+    // what was typed is in the dataset before the signal arrives.
+    QString valueAtSignal;
+    QObject::connect(&grid, &DataGrid::ellipsisClicked, &grid, [&](int row, const QString&) {
+        valueAtSignal = ds.valueAt(row, ds.fieldIndex("GoodsName")).toString();
+    });
+    QTest::keyClicks(grid.view(), "S");
+    QWidget* editor = openEditor(grid);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "ilk");
+    EXPECT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, {}, buttonCentre(grid));
+    ASSERT_EQ(clicked.count(), 3);
+    EXPECT_EQ(valueAtSignal, "Silk");
+    EXPECT_FALSE(openEditor(grid)) << "the editor is closed";
+    // Ctrl+Enter inside the editor does the same.
+    QTest::keyClicks(grid.view(), "W");
+    editor = openEditor(grid);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "ool");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(clicked.count(), 4);
+    EXPECT_EQ(valueAtSignal, "Wool");
+    EXPECT_EQ(ds.valueAt(2, ds.fieldIndex("GoodsName")).toString(), "Wool");
+
+    // A read-only grid offers no button; a column's own flag works like the field's setting.
+    grid.setReadOnly(true);
+    EXPECT_FALSE(button->isVisible());
+    QTest::keyClick(grid.view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicked.count(), 4);
+    grid.setReadOnly(false);
+    grid.setColumnEllipsis("GoodsName", false);
+    EXPECT_FALSE(button->isVisible());
+    QVector<GridColumn> cols = goodsColumns();
+    cols[2].ellipsis = true;
+    grid.setColumns(cols);
+    grid.setCurrentCell(0, 2);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(grid.hasEllipsis(1));
+}
+
+TEST_F(DataGridTest, TheEllipsisButtonFollowsAFrozenCellAndHidesOutOfSight) {
+    grid.setColumnEllipsis("GoodsNo", true); // a read-only column keeps its button
+    grid.setColumnEllipsis("CostPrice", true);
+    grid.setFrozenColumns(1);
+    grid.setCurrentCell(0, 0);
+    QToolButton* button = grid.ellipsisButton();
+    ASSERT_TRUE(button->isVisible());
+    QRect cell = grid.frozenView()->visualRect(grid.model()->index(0, 0));
+    cell.moveTopLeft(grid.frozenView()->viewport()->mapTo(grid.view(), cell.topLeft()));
+    EXPECT_TRUE(cell.contains(button->geometry()));
+    // A cell scrolled out of sight shows no button.
+    grid.resize(300, 300);
+    grid.setCurrentCell(0, 4);
+    QApplication::processEvents();
+    EXPECT_TRUE(button->isVisible());
+    grid.view()->horizontalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(DataGridTest, EnterMovesToTheNextEditableColumnAndOnToTheNextRow) {
+    QSignalSpy past(&grid, &DataGrid::enterPastLastColumn);
+    grid.setEnterMovesAcross(true);
+    grid.setColumnVisible(3, false); // Amount hidden; GoodsNo read-only
+    grid.moveColumn(4, 1);           // screen order: GoodsNo, CostPrice, GoodsName, Qty
+    grid.setCurrentCell(0, 4);
+    const struct { int row, column; } road[] = {{0, 1}, {0, 2}, {1, 4}, {1, 1}};
+    for (const auto& step : road) {
+        QTest::keyClick(grid.view(), Qt::Key_Return);
+        EXPECT_EQ(grid.currentRow(), step.row);
+        EXPECT_EQ(grid.currentColumn(), step.column);
+    }
+    ASSERT_EQ(past.count(), 1);
+    EXPECT_EQ(past[0][0].toInt(), 0);
+
+    // Typed text is committed by Enter on its way to the next column.
+    QTest::keyClicks(grid.view(), "C");
+    QWidget* editor = openEditor(grid);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "oat");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ds.valueAt(1, ds.fieldIndex("GoodsName")).toString(), "Coat");
+    EXPECT_EQ(grid.currentColumn(), 2);
+    EXPECT_FALSE(openEditor(grid));
+    // A text the dataset refuses keeps the cell current, and the reason is told once.
+    QSignalSpy failed(&grid, &DataGrid::editFailed);
+    grid.setCurrentCell(1, 1);
+    QTest::keyClicks(grid.view(), "x");
+    editor = openEditor(grid);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QString(25, QChar('y')));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_EQ(ds.valueAt(1, ds.fieldIndex("GoodsName")).toString(), "Coat");
+
+    // Past the last row the window may append one, and Enter goes on into it.
+    QObject::connect(&grid, &DataGrid::enterPastLastColumn, &grid, [&](int row) {
+        if (row == ds.rowCount() - 1) {
+            ds.append();
+            ds.post();
+        }
+    });
+    grid.setCurrentCell(3, 2);
+    QTest::keyClick(grid.view(), Qt::Key_Return);
+    EXPECT_EQ(past.last()[0].toInt(), 3);
+    EXPECT_EQ(ds.rowCount(), 5);
+    EXPECT_EQ(grid.currentRow(), 4);
+    EXPECT_EQ(grid.currentColumn(), 4);
+
+    // Off, or with nothing editable, Enter is the window's.
+    grid.setReadOnly(true);
+    const int before = int(past.count());
+    QTest::keyClick(grid.view(), Qt::Key_Return);
+    EXPECT_EQ(grid.currentColumn(), 4);
+    EXPECT_EQ(past.count(), before);
+    grid.setReadOnly(false);
+    grid.setEnterMovesAcross(false);
+    QTest::keyClick(grid.view(), Qt::Key_Return);
+    EXPECT_EQ(grid.currentColumn(), 4);
+}
+
+TEST_F(DataGridTest, RowNumbersStandAtTheLeftOfTheRows) {
+    EXPECT_FALSE(grid.hasRowNumbers());
+    grid.setFrozenColumns(1);
+    grid.setRowNumbers(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.hasRowNumbers());
+    QHeaderView* numbers = grid.view()->verticalHeader();
+    EXPECT_TRUE(numbers->isVisible());
+    EXPECT_GT(numbers->width(), 0);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(grid.model()->headerData(r, Qt::Vertical).toString(), QString::number(r + 1));
+    // The frozen columns and the footer start right of the numbers.
+    const int cellsLeft = grid.view()->viewport()->mapTo(&grid, QPoint(0, 0)).x();
+    EXPECT_GE(cellsLeft, numbers->width());
+    EXPECT_EQ(grid.frozenView()->mapTo(&grid, QPoint(0, 0)).x(), cellsLeft);
+    grid.setRowNumbers(false);
+    EXPECT_FALSE(numbers->isVisible());
+}
+
+TEST_F(DataGridTest, RowColoursFollowTheRuleInTheModelAndOnScreen) {
+    const QColor red(0xFF, 0xC0, 0xC0);
+    QSet<QString> overStock; // something outside the dataset the rule reads
+    grid.setRowColorRule([&](int row) {
+        if (ds.valueAt(row, ds.fieldIndex("Qty")).toInt() >= 5) return red;
+        if (overStock.contains(ds.valueAt(row, ds.fieldIndex("GoodsNo")).toString()))
+            return QColor(Qt::yellow);
+        return QColor();
+    });
+    QAbstractItemModel* m = grid.model();
+    EXPECT_EQ(m->data(m->index(1, 3), Qt::BackgroundRole).value<QBrush>().color(), red);
+    EXPECT_FALSE(m->data(m->index(2, 3), Qt::BackgroundRole).isValid());
+    auto painted = [&](int row) {
+        const QRect cell = grid.view()->visualRect(m->index(row, 2));
+        return grid.view()->viewport()->grab().toImage().pixelColor(cell.center() + QPoint(-20, 0));
+    };
+    grid.setCurrentCell(0, 1);
+    EXPECT_EQ(painted(1), red);
+    EXPECT_NE(painted(2), red);
+    // A change in the dataset repaints by itself; one outside it after refreshRowColors.
+    ds.setCurrentRow(2);
+    ds.setValue("Qty", 9);
+    ds.post();
+    grid.setCurrentCell(0, 1);
+    EXPECT_EQ(painted(2), red);
+    overStock.insert("G04");
+    grid.refreshRowColors();
+    EXPECT_EQ(painted(3), QColor(Qt::yellow));
+    grid.setRowColorRule({});
+    EXPECT_NE(painted(1), red);
 }
 
 TEST(DataGridDefaults, EveryFieldIsAColumnUntilColumnsAreGiven) {

@@ -185,6 +185,41 @@ TEST_P(DataSetDbTest, ApplyRollsBackAndKeepsChangesWhenARowVanished) {
     EXPECT_THROW(ds.applyToTable(conn(), "TLine; DROP TABLE TLine", {"DocNo"}), DbError);
 }
 
+// Writing back keeps the pending row first: through the hooks, so a refusing
+// hook writes nothing and leaves the row to be mended.
+TEST_P(DataSetDbTest, ApplyRunsTheBeforePostHooksFirst) {
+    DataSet ds;
+    openLines(ds);
+    ds.addBeforePostHook([](DataSet& d) {
+        if (d.isNull("Memo")) throw std::runtime_error("a memo is needed");
+        d.setValue("Flag", 3);
+    });
+    ds.last(); // the line with a memo
+    ds.setValue("Qty", 9);
+    ds.append(); // keeps it on the way, through the hook
+    ds.setValue("DocNo", "D1");
+    ds.setValue("SerialNo", 4);
+    ds.setValue("GoodsName", "Hat");
+    {
+        TransactionGuard tx(conn());
+        EXPECT_THROW(ds.applyToTable(conn(), "TLine", {"DocNo", "SerialNo"}), std::runtime_error);
+    }
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(dbValue("Qty", 3).toInt(), 5);
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM TLine WHERE SerialNo=4"));
+
+    ds.setValue("Memo", "with memo");
+    {
+        TransactionGuard tx(conn());
+        ds.applyToTable(conn(), "TLine", {"DocNo", "SerialNo"});
+        tx.commit();
+    }
+    EXPECT_EQ(dbValue("Qty", 3).toInt(), 9);
+    EXPECT_EQ(dbValue("Flag", 3).toInt(), 3);
+    EXPECT_EQ(dbValue("Memo", 4).toString(), "with memo");
+    EXPECT_EQ(dbValue("Flag", 4).toInt(), 3);
+}
+
 TEST_P(DataSetDbTest, DateEditsAndSizeLimitsOnBothEngines) {
     DataSet ds;
     openLines(ds);
@@ -315,6 +350,159 @@ TEST(DataSet, FieldHooksRunAndCanBeSuspended) {
     ds.removeFieldHook(id);
     ds.setValue("Name", "z");
     EXPECT_EQ(seen, QStringList({"Amount", "SerialNo"}));
+}
+
+// Every road that keeps an edited row runs the before-post hooks; a hook that
+// throws leaves the row in edit, on the same row, with its typed values.
+TEST(DataSet, BeforePostHooksRunOnEveryPostAndAThrowAbortsIt) {
+    const struct Case {
+        const char* name;
+        std::function<void(DataSet&)> act;
+    } cases[] = {
+        {"post", [](DataSet& d) { d.post(); }},
+        {"next", [](DataSet& d) { d.next(); }},
+        {"prior", [](DataSet& d) { d.prior(); }},
+        {"first", [](DataSet& d) { d.first(); }},
+        {"last", [](DataSet& d) { d.last(); }},
+        {"setCurrentRow", [](DataSet& d) { d.setCurrentRow(d.currentRow() == 0 ? 2 : 0); }},
+        {"locate", [](DataSet& d) { d.locate("Name", "c"); }},
+        {"append", [](DataSet& d) { d.append(); }},
+        {"insert", [](DataSet& d) { d.insert(); }},
+        {"setFilterText", [](DataSet& d) { d.setFilterText("SerialNo<>7"); }},
+        {"sort", [](DataSet& d) { d.sort("SerialNo DESC"); }},
+        {"removeIf", [](DataSet& d) { d.removeIf([](const DataSet&, int) { return false; }); }},
+        {"acceptChanges", [](DataSet& d) { d.acceptChanges(); }},
+    };
+    for (const Case& c : cases)
+        for (const bool inserting : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inserting ? " (inserted row)" : " (edited row)"));
+            DataSet ds;
+            makeLocal(ds);
+            addRow(ds, "a", 1, 1);
+            addRow(ds, "b", 2, 2);
+            addRow(ds, "c", 3, 3);
+            ds.acceptChanges();
+            ds.setCurrentRow(1);
+            if (inserting) {
+                ds.insert();
+                ds.setValue("SerialNo", 9);
+            }
+            ds.setValue("Name", "typed");
+            const int row = ds.currentRow();
+            const DataSetState state = ds.state();
+
+            bool refuse = true;
+            int calls = 0;
+            const int id = ds.addBeforePostHook([&](DataSet& d) {
+                ++calls;
+                EXPECT_EQ(d.text("Name"), "typed"); // the row being kept is the current one
+                if (refuse) throw std::runtime_error("no colour-size row");
+                d.setValue("Amount", 42); // a hook may still fill the row
+            });
+            EXPECT_THROW(c.act(ds), std::runtime_error);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(ds.state(), state);
+            EXPECT_EQ(ds.currentRow(), row);
+            EXPECT_EQ(ds.text("Name"), "typed");
+            EXPECT_EQ(ds.rowCount(), inserting ? 4 : 3);
+
+            refuse = false;
+            c.act(ds);
+            EXPECT_EQ(calls, 2);
+            ds.removeBeforePostHook(id);
+            if (ds.state() == DataSetState::Insert) ds.cancel(); // append/insert opened a new row
+            EXPECT_EQ(ds.state(), DataSetState::Browse);
+            ASSERT_TRUE(ds.locate("Name", "typed"));
+            EXPECT_EQ(ds.asDecimal("Amount"), Decimal(42));
+            ds.setValue("Name", "again");
+            ds.post();
+            EXPECT_EQ(calls, 2); // removed
+        }
+}
+
+TEST(DataSet, BeforePostHooksSkipCancelAndIgnoreSuspendedFieldHooks) {
+    DataSet ds;
+    makeLocal(ds);
+    addRow(ds, "a", 1, 1);
+    QStringList seen;
+    ds.addBeforePostHook([&](DataSet& d) { seen << "first:" + d.text("Name"); });
+    ds.addBeforePostHook([&](DataSet& d) { seen << "second:" + d.text("Name"); });
+    ds.setValue("Name", "x");
+    ds.cancel(); // nothing kept, no hook
+    ds.append();
+    ds.cancel();
+    ds.post(); // browse: nothing to post
+    EXPECT_TRUE(seen.isEmpty());
+    ds.suspendHooks();
+    ds.setValue("Name", "y");
+    ds.post();
+    ds.resumeHooks();
+    EXPECT_EQ(seen, QStringList({"first:y", "second:y"}));
+    // A clone runs none of the original's hooks.
+    auto copy = ds.clone();
+    copy->setValue("Name", "z");
+    copy->post();
+    EXPECT_EQ(seen.size(), 2);
+}
+
+TEST(DataSet, BeforePostHookThatPostsOrMovesEndsThePostWithoutRunningAgain) {
+    DataSet ds;
+    makeLocal(ds);
+    addRow(ds, "a", 1, 1);
+    addRow(ds, "b", 2, 2);
+    int calls = 0;
+    ds.addBeforePostHook([&](DataSet& d) {
+        ++calls;
+        if (d.text("Name") == "post") d.post();
+        if (d.text("Name") == "move") d.first();
+        if (d.text("Name") == "drop") d.cancel();
+    });
+    ds.addBeforePostHook([&](DataSet&) { ADD_FAILURE() << "the row was already kept or dropped"; });
+    ds.setCurrentRow(1);
+    ds.setValue("Name", "post");
+    ds.post();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.text("Name"), "post");
+    ds.setValue("Name", "move");
+    ds.post();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.currentRow(), 0);
+    EXPECT_EQ(ds.textAt(1, ds.fieldIndex("Name")), "move");
+    ds.setValue("Name", "drop");
+    ds.next();
+    EXPECT_EQ(ds.currentRow(), 1);
+    EXPECT_EQ(ds.textAt(0, ds.fieldIndex("Name")), "a");
+    EXPECT_EQ(calls, 3);
+}
+
+// The use it is made for: a document line kept without colour-size rows gets a default one.
+TEST(DataSet, BeforePostHookKeepsADefaultRowInAnotherDataSet) {
+    DataSet lines, sizes;
+    lines.createFields({fd("SerialNo", FieldType::Integer), fd("Quantity", FieldType::Integer)});
+    sizes.createFields({fd("SerialNo", FieldType::Integer), fd("ColorNo", FieldType::Text, 10),
+                        fd("Quantity", FieldType::Integer)});
+    lines.addBeforePostHook([&](DataSet& l) {
+        const qint64 serial = l.asInt("SerialNo");
+        for (int r = 0; r < sizes.rowCount(); ++r)
+            if (sizes.valueAt(r, "SerialNo").toLongLong() == serial) return;
+        sizes.append();
+        sizes.setValue("SerialNo", serial);
+        sizes.setValue("ColorNo", "001");
+        sizes.setValue("Quantity", l.asInt("Quantity"));
+        sizes.post();
+    });
+    lines.append();
+    lines.setValue("SerialNo", 1);
+    lines.setValue("Quantity", 3);
+    lines.append(); // keeps line 1 on the way
+    lines.setValue("SerialNo", 2);
+    lines.setValue("Quantity", 5);
+    lines.first(); // keeps line 2
+    lines.setValue("Quantity", 4);
+    lines.post(); // line 1 already has its row
+    ASSERT_EQ(sizes.rowCount(), 2);
+    EXPECT_EQ(column(sizes, "SerialNo"), QStringList({"1", "2"}));
+    EXPECT_EQ(column(sizes, "Quantity"), QStringList({"3", "5"}));
 }
 
 TEST(DataSet, SimpleFilterTexts) {

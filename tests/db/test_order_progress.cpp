@@ -5,6 +5,7 @@
 #include "tests/db/PostingFixture.h"
 
 #include "db/PostingOrders.h"
+#include "db/PostingStock.h"
 #include "db/Settlement.h"
 
 class OrderProgressTest : public PostingTest {
@@ -95,6 +96,75 @@ TEST_P(OrderProgressTest, ApprovalPostsProgressToTheSourceAndUnApprovalTakesItBa
         EXPECT_EQ(snapshot(tradeTables()), before);
         tx.commit();
     }
+}
+
+// The stock routine posts the progress itself: the callers pass only their
+// stock flags (the receipt's and delivery's windows, and an order's approval
+// for the document it generated), each un-approval with its own JXFlag.
+TEST_P(OrderProgressTest, StockPostingOfAReceiptOrDeliveryPostsItsProgress) {
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* bill;
+        int approve[3]; // InOutFlag, ChangCPrice, JXFlag
+        int undo[3];
+        const char* sql;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"receipt",
+         "CKJHCheck",
+         "PK1",
+         {0, 1, 0},
+         {1, 1, 0},
+         "SELECT InStoreQty FROM JHOrderDetailCS WHERE OrderNo='PO1' AND ColorNo='B'",
+         "6"},
+        {"purchase return",
+         "CKJHCheck",
+         "PK2",
+         {1, 1, 1},
+         {0, 1, 1},
+         "SELECT ReturnQty FROM JHOrderDetail WHERE OrderNo='PO1' AND SerialNo=1",
+         "3"},
+        {"delivery",
+         "CKXSCheck",
+         "XJ1",
+         {1, 0, 2},
+         {0, 0, 2},
+         "SELECT OutStoreQty FROM XSOrderDetailCS WHERE OrderNo='SO1'",
+         "5"},
+        {"a sales order's delivery",
+         "CKXSCheck",
+         "XJ1",
+         {1, 0, 2},
+         {0, 0, 3},
+         "SELECT OutStoreQty FROM XSOrderDetail WHERE OrderNo='SO1' AND SerialNo=1",
+         "5"},
+        {"sales return",
+         "CKXSCheck",
+         "XJ2",
+         {0, 0, 3},
+         {1, 0, 3},
+         "SELECT OutStoreQty FROM XSReOrderDetail WHERE OrderNo='SR1'",
+         "2"},
+    };
+    const QStringList progress = {
+        "JHOrder", "JHOrderDetail", "JHOrderDetailCS", "JHReOrder", "JHReOrderDetail", "JHReOrderDetailCS",
+        "XSOrder", "XSOrderDetail", "XSOrderDetailCS", "XSReOrder", "XSReOrderDetail", "XSReOrderDetailCS"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string before = snapshot(progress);
+        TransactionGuard tx(conn());
+        P_UpdateCKStock(conn(), k.bill, k.approve[0], 0, k.approve[1], k.approve[2], k.table, 4, QString());
+        EXPECT_EQ(num(k.sql), d(k.value)) << k.sql;
+        P_UpdateCKStock(conn(), k.bill, k.undo[0], 0, k.undo[1], k.undo[2], k.table, 4, QString());
+        EXPECT_EQ(snapshot(progress), before);
+        tx.commit();
+    }
+    // JXFlag 4 (warehouse and production documents) posts no progress.
+    const std::string before = snapshot(progress);
+    P_UpdateCKStock(conn(), "PK1", 0, 0, 0, 4, "CKJHCheck", 4, QString());
+    EXPECT_EQ(snapshot(progress), before);
 }
 
 TEST_P(OrderProgressTest, RedReversalTakesBackWhatApprovalPosted) {

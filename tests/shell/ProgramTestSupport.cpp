@@ -53,6 +53,9 @@ bool DriveLoginWizard() {
 
 void AbandonRun(QTimer& driver) {
     driver.stop();
+    // Closing the main window asks whether to leave; with the driver stopped
+    // nobody would answer the box and the run would never end.
+    SetMessageHandler([](int, const QString&, const QString&, int, const QString&) { return 6; });
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) w->close();
     QApplication::exit(99);

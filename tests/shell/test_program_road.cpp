@@ -257,9 +257,10 @@ TEST_P(ProgramRoadTest, APrintedListReachesItsPdfThroughTheMenuThePreviewAndTheF
                     dialog->close();
                     return true;
                 }
-                name->selectAll();
-                QTest::keyClicks(name, pdf);
-                QTest::keyClick(name, Qt::Key_Return);
+                // The whole name at once and the dialog's own accept: typed letters
+                // let the completer pop up on a busy machine and take the Return.
+                name->setText(pdf);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 state = WaitForPdf;
                 return false;
             }

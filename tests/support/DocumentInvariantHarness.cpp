@@ -1,5 +1,7 @@
 #include "tests/support/DocumentInvariantHarness.h"
 
+#include "core/db/Decimal.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlRecord>
@@ -7,7 +9,10 @@
 namespace {
 QString cellText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QStringLiteral("~");
-    QString t = v.toString();
+    // The embedded engine keeps fractions as binary floating point: read
+    // them as the program does, exact to six places.
+    QString t = v.typeId() == QMetaType::Double ? Decimal::fromDouble(v.toDouble()).rounded(6).toString()
+                                                : v.toString();
     // Numbers as their digits: "50.00" and "50" read alike on both engines.
     static const QRegularExpression number(QStringLiteral("^-?\\d+\\.\\d+$"));
     if (number.match(t).hasMatch()) {
@@ -18,13 +23,34 @@ QString cellText(const QVariant& v) {
     return t.replace(QLatin1Char('|'), QStringLiteral("\\|"));
 }
 
-QStringList withEmptyAsNull(const QStringList& rows) {
+// Splits a row into its cells ("\|" is a bar inside a cell).
+QStringList cellsOf(const QString& row) {
+    QStringList cells{QString()};
+    for (int i = 0; i < row.size(); ++i) {
+        if (row[i] == QLatin1Char('\\') && i + 1 < row.size() && row[i + 1] == QLatin1Char('|')) {
+            cells.last() += QStringLiteral("\\|");
+            ++i;
+        } else if (row[i] == QLatin1Char('|')) {
+            cells << QString();
+        } else {
+            cells.last() += row[i];
+        }
+    }
+    return cells;
+}
+
+// The rows with the ignored cells blanked out and, when asked, empty texts read as Null.
+QStringList normalised(const QStringList& rows, const QList<int>& ignored, bool emptyTextIsNull) {
+    if (ignored.isEmpty() && !emptyTextIsNull) return rows;
     QStringList out;
     out.reserve(rows.size());
     for (const QString& r : rows) {
-        QStringList cells = r.split(QLatin1Char('|'));
-        for (QString& cell : cells)
-            if (cell.isEmpty()) cell = QStringLiteral("~");
+        QStringList cells = cellsOf(r);
+        for (int i : ignored)
+            if (i < cells.size()) cells[i] = QStringLiteral("*");
+        if (emptyTextIsNull)
+            for (QString& cell : cells)
+                if (cell.isEmpty()) cell = QStringLiteral("~");
         out << cells.join(QLatin1Char('|'));
     }
     out.sort();
@@ -53,6 +79,10 @@ TableSnapshot TakeTableSnapshot(Connection& c, const QStringList& tables) {
         if (!IsSafeIdentifier(table)) throw DbError(QStringLiteral("invalid table name: %1").arg(table));
         QStringList rows;
         QSqlQuery q = c.query(QStringLiteral("SELECT * FROM %1").arg(table));
+        QStringList columns;
+        for (int i = 0; i < q.record().count(); ++i)
+            columns << q.record().fieldName(i).toLower();
+        s.columns.insert(table.toLower(), columns);
         while (q.next()) {
             QStringList cells;
             const int n = q.record().count();
@@ -77,12 +107,15 @@ QStringList SnapshotDifferences(const TableSnapshot& before, const TableSnapshot
         if (!names.contains(t)) names << t;
     for (const QString& table : names) {
         if (ignored.contains(table)) continue;
-        QStringList a = before.tables.value(table);
-        QStringList b = after.tables.value(table);
-        if (how.emptyTextIsNull) {
-            a = withEmptyAsNull(a);
-            b = withEmptyAsNull(b);
+        QList<int> ignoredCells;
+        const QStringList columns = before.columns.value(table, after.columns.value(table));
+        for (const QString& tc : how.ignoredColumns) {
+            const QStringList parts = tc.toLower().split(QLatin1Char('.'));
+            if (parts.size() == 2 && parts[0] == table && columns.contains(parts[1]))
+                ignoredCells << columns.indexOf(parts[1]);
         }
+        const QStringList a = normalised(before.tables.value(table), ignoredCells, how.emptyTextIsNull);
+        const QStringList b = normalised(after.tables.value(table), ignoredCells, how.emptyTextIsNull);
         if (a == b) continue;
         QStringList lines{table + QLatin1Char(':')};
         QStringList onlyAfter = b;
@@ -110,9 +143,11 @@ void FailTransactionStatementAt(Connection& c, int k) {
 }
 
 QStringList CheckEveryStatementRollsBack(Connection& c, const QString& name, const QStringList& tables,
-                                         const std::function<QString()>& action, int* failures) {
+                                         const std::function<QString()>& action, int* failures,
+                                         const std::function<QString()>& windowState) {
     QStringList found;
     const TableSnapshot before = TakeTableSnapshot(c, tables);
+    const QString shown = windowState ? windowState() : QString();
     SnapshotCompare how;
     how.ignoredTables << QStringLiteral("XTUserLog");
     int k = 1;
@@ -134,6 +169,11 @@ QStringList CheckEveryStatementRollsBack(Connection& c, const QString& name, con
         if (error.isEmpty()) break;
         if (c.transactionDepth() != 0)
             found << QStringLiteral("%1, statement %2: transaction left open").arg(name).arg(k);
+        if (windowState && windowState() != shown)
+            found << QStringLiteral("%1, statement %2 (%3): the window lost its data:\n%4\n  now:\n%5")
+                         .arg(name)
+                         .arg(k)
+                         .arg(error, shown, windowState());
         for (const QString& d : SnapshotDifferences(before, TakeTableSnapshot(c, tables), how))
             found << QStringLiteral("%1, statement %2 (%3):\n%4").arg(name).arg(k).arg(error, d);
     }

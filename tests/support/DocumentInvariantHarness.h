@@ -22,7 +22,8 @@
 // Every row of every table, as sorted texts (numbers without trailing zeros,
 // Null as "~").
 struct TableSnapshot {
-    QMap<QString, QStringList> tables; // lower-case table name -> rows
+    QMap<QString, QStringList> tables;  // lower-case table name -> rows
+    QMap<QString, QStringList> columns; // lower-case table name -> its lower-case columns, in row order
 };
 
 // The tables XTTables lists that exist in the database, plus the extra ones.
@@ -31,6 +32,7 @@ TableSnapshot TakeTableSnapshot(Connection& c, const QStringList& tables);
 
 struct SnapshotCompare {
     QStringList ignoredTables;    // compared in no way
+    QStringList ignoredColumns;   // "Table.Column": that column of that table is not compared
     bool emptyTextIsNull = false; // "" and Null read alike
 };
 // The differences, one text per table that differs (empty when equal):
@@ -49,6 +51,8 @@ void FailTransactionStatementAt(Connection& c, int k);
 // logged). Returns the differences found, each headed by the action's name
 // and k; `failures` gets how many failed runs there were. The action returns
 // its error text, empty on success, and keeps its input after a failure (a
-// document window does), so the next run repeats it.
+// document window does), so the next run repeats it. With `windowState` (the
+// window's data as one text) a failure must also leave that text as it was.
 QStringList CheckEveryStatementRollsBack(Connection& c, const QString& name, const QStringList& tables,
-                                         const std::function<QString()>& action, int* failures = nullptr);
+                                         const std::function<QString()>& action, int* failures = nullptr,
+                                         const std::function<QString()>& windowState = {});
