@@ -228,6 +228,7 @@ void TfrmRootOrder::buildFrame() {
     dbgDetail->setObjectName(QStringLiteral("dbgDetail"));
     dbgDetail->setDataSet(dtsDetail);
     dbgDetail->setReadOnly(true);
+    dbgDetail->setRowNumbers(true);
     dbgDetail->setContextMenuPolicy(Qt::CustomContextMenu);
     detailLayout->addWidget(dbgDetail);
     layout->addWidget(pnlDetail, 1);
@@ -494,15 +495,18 @@ void TfrmRootOrder::bCopyExecute() {
         // dialog runs for them.
         struct Quiet {
             QList<DataSet*> sets;
-            explicit Quiet(QList<DataSet*> s) : sets(std::move(s)) {
+            int& flag;
+            Quiet(QList<DataSet*> s, int& f) : sets(std::move(s)), flag(f) {
+                ++flag;
                 for (DataSet* d : sets)
                     d->suspendHooks();
             }
             ~Quiet() {
                 for (DataSet* d : sets)
                     d->resumeHooks();
+                --flag;
             }
-        } quiet({dtsMain, dtsDetail, dtsDetailCS});
+        } quiet({dtsMain, dtsDetail, dtsDetailCS}, m_quiet);
         m_engine->copyBill();
         AfterEngineStep();
     });

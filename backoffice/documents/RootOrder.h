@@ -108,8 +108,8 @@ class TfrmRootOrder : public TfrmRootMDI {
     // Runs after every step that may have opened or changed the datasets:
     // the toolbar, the stamps, the grid's writability.
     virtual void AfterEngineStep();
-    // Runs after the master was (re)opened by any step.
-    virtual void MasterOpened() {}
+    // Above 0 while a copy brings rows in as they are (no line rule runs).
+    int m_quiet = 0;
 
   private:
     void buildFrame();

@@ -158,6 +158,25 @@ TfrmRootOrderBill::TfrmRootOrderBill(const DocumentKind& kind, QWidget* owner) :
     pnlBottom->hide();
     bRed->setVisible(false);
 
+    // A line of goods without colours and sizes keeps one colour-size row
+    // that mirrors its quantity, whenever the line is kept.
+    if (kind.hasColourSize())
+        m_defaultCSHook = dtsDetail->addBeforePostHook([this](DataSet& lines) {
+            if (m_quiet > 0 || !dtsDetailCS->isActive()) return;
+            KeepDefaultCSRow(lines, *dtsDetailCS,
+                             dtsMain->isActive() && !dtsMain->isEmpty() ? dtsMain->text(QStringLiteral("OrderNo"))
+                                                                         : QString());
+        });
+    // The line grid: Enter moves to the next column; the pickers of the goods,
+    // unit, store and expense columns behind their "…" buttons.
+    dbgDetail->setEnterMovesAcross(true);
+    for (const char* field : {"GoodsCode", "Unit", "StoreName", "ExpenseName"})
+        dbgDetail->setColumnEllipsis(QString::fromLatin1(field), true);
+    connect(dbgDetail, &DataGrid::ellipsisClicked, this, [this](int row, const QString& field) {
+        if (dbgDetail->dataSet() != dtsDetail) return;
+        if (row >= 0) dtsDetail->setCurrentRow(row);
+        LineColumnButton(field);
+    });
     dbgDetail->view()->installEventFilter(this);
     dbgDetail->view()->viewport()->installEventFilter(this);
     // Leaving the lines posts the line being entered.
@@ -170,6 +189,7 @@ TfrmRootOrderBill::TfrmRootOrderBill(const DocumentKind& kind, QWidget* owner) :
 
 TfrmRootOrderBill::~TfrmRootOrderBill() {
     dtsDetail->removeFieldHook(m_serialHook);
+    if (m_defaultCSHook) dtsDetail->removeBeforePostHook(m_defaultCSHook);
     dbgDetail->setDataSet(nullptr);
     m_barcode.reset();
     m_lookups.reset();

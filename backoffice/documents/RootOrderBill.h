@@ -99,6 +99,7 @@ class TfrmRootOrderBill : public TfrmRootOrder {
     std::unique_ptr<MasterLookups> m_lookups;
     std::unique_ptr<BarcodeEntry> m_barcode;
     int m_serialHook = 0;
+    int m_defaultCSHook = 0;
     bool m_wired = false;
     QHash<QWidget*, int> m_taggedEdits; // data-aware edits wired by Tag
     QHash<QWidget*, QString> m_typing;  // a tagged edit being typed in: its name when entered

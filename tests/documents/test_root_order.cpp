@@ -298,6 +298,18 @@ TEST_P(RootOrderWindowTest, ABillIsEnteredSavedApprovedReversedWalkedCopiedAndPr
         EXPECT_EQ(Decimal::fromVariant(scalar("SELECT Amount FROM CKJHCheck WHERE OrderNo=?", {first})), Decimal(115));
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM CKJHCheckDetail WHERE OrderNo=?", {first}).toInt(), 2);
         EXPECT_EQ(scalar("SELECT SupplierNo FROM CKJHCheck WHERE OrderNo=?", {first}).toString(), "0001000001");
+        // Each line of goods without colours and sizes keeps one colour-size row of its quantity.
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM CKJHCheckDetailCS WHERE OrderNo=? AND ColorNo='001' AND "
+                         "SizeNo='001'",
+                         {first})
+                      .toInt(),
+                  2);
+        EXPECT_EQ(Decimal::fromVariant(
+                      scalar("SELECT Quantity FROM CKJHCheckDetailCS WHERE OrderNo=? AND SerialNo=2", {first})),
+                  Decimal(3));
+        EXPECT_TRUE(w->dbgDetail->hasEllipsis(w->dbgDetail->columnOfField("GoodsCode")));
+        EXPECT_TRUE(w->dbgDetail->hasRowNumbers());
+        EXPECT_TRUE(w->dbgDetail->enterMovesAcross());
         EXPECT_EQ(w->dtsDetail->rowCount(), 30);
         EXPECT_TRUE(w->dbgDetail->isReadOnly());
         EXPECT_TRUE(w->bCheck->isEnabled());
@@ -373,6 +385,7 @@ TEST_P(RootOrderWindowTest, ABillIsEnteredSavedApprovedReversedWalkedCopiedAndPr
         EXPECT_NE(copy, red);
         EXPECT_EQ(scalar("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo=?", {copy}).toInt(), 0);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM CKJHCheckDetail WHERE OrderNo=?", {copy}).toInt(), 2);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM CKJHCheckDetailCS WHERE OrderNo=?", {copy}).toInt(), 2);
         EXPECT_EQ(Decimal::fromVariant(scalar("SELECT Amount FROM CKJHCheck WHERE OrderNo=?", {copy})), Decimal(115));
 
         // Closing in browse state asks nothing.
