@@ -34,6 +34,14 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"对不起，您没有权限使用该功能，请与系统管理员联系。", "Sorry, you have no right to use this function. Please contact the system administrator."},
     {"该商品为非折扣商品，不能打折扣！", "This goods item takes no discount!"},
     {"价格大于最高进价,最高进价为：", "The price is above the highest purchase price, which is: "},
+    {"拷贝单", "Copy Bill"},
+    {"单据名称", "Document Name"},
+    {"红单", "Red Bill"},
+    {"已冲红", "Reversed"},
+    {"请选择盘点仓库！", "Please choose the warehouse to count!"},
+    {"盘点文件", "Count File"},
+    {"查询商品", "Find Goods"},
+    {"请输入要查询的商品编号或名称", "Enter the code or name of the goods to find"},
 
     // Every window's maintainer menu, also the title of the language editor: the
     // English the menu shows once the window is set up.
