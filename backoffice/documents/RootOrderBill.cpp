@@ -14,6 +14,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DictionaryGrid.h"
+#include "platform/report/ReportTemplate.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -272,6 +273,37 @@ void TfrmRootOrderBill::IniForm() {
     m_lineColumns = dbgDetail->columns();
     if (QWidget* g = findChild<QWidget*>(QStringLiteral("grbSelectType"))) g->setEnabled(false);
     if (QWidget* c = findChild<QWidget*>(QStringLiteral("chkCollateMoney"))) c->setEnabled(false);
+}
+
+void TfrmRootOrderBill::PrepareReportHook(ReportTemplate& report) {
+    TfrmRootOrder::PrepareReportHook(report);
+    m_printSorted = false;
+    if (!dtsDetail || !dtsDetail->isActive() || dtsDetail->isEmpty()) return;
+    QString sortText;
+    try {
+        const ReportLayout layout = ReportLayout::fromBytes(report.report);
+        if (const ReportVariable* v = layout.findVariable(QStringLiteral("StortStr"))) sortText = v->value.trimmed();
+    } catch (const std::exception&) {
+        return; // an unreadable template is reported by the print itself
+    }
+    if (sortText.isEmpty()) return;
+    m_keptSort = dtsDetail->sortText();
+    try {
+        dtsDetail->sort(sortText);
+    } catch (const std::invalid_argument& e) {
+        // The sort text is the template's own: name it rather than print in a wrong order.
+        throw DbError(QStringLiteral("StortStr: ") + QString::fromStdString(e.what()));
+    }
+    m_printSorted = true;
+}
+
+void TfrmRootOrderBill::PrintMenuClick(QAction* item) {
+    m_printSorted = false;
+    TfrmRootOrder::PrintMenuClick(item);
+    // Back to the order the lines had: SerialNo order, with the empty rows
+    // for new lines after the lines (a sort on SerialNo would put them first).
+    if (m_printSorted && dtsDetail && dtsDetail->isActive()) dtsDetail->sort(m_keptSort);
+    m_printSorted = false;
 }
 
 void TfrmRootOrderBill::AfterEngineStep() {

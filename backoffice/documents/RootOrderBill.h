@@ -85,6 +85,10 @@ class TfrmRootOrderBill : public TfrmRootOrder {
   protected:
     void AfterEngineStep() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A template whose variable "StortStr" holds a sort text prints the lines
+    // in that order; the grid is back in SerialNo order afterwards.
+    void PrepareReportHook(ReportTemplate& report) override;
+    void PrintMenuClick(QAction* item) override;
 
   private:
     void wireByTag();
@@ -95,6 +99,8 @@ class TfrmRootOrderBill : public TfrmRootOrder {
     void assignSerialIfMissing();
     QString currentColumnField() const;
 
+    bool m_printSorted = false;
+    QString m_keptSort;
     std::unique_ptr<LineEntry> m_lineEntry;
     std::unique_ptr<MasterLookups> m_lookups;
     std::unique_ptr<BarcodeEntry> m_barcode;

@@ -5,6 +5,7 @@
 #include "core/ActionErrors.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
+#include "platform/report/ReportFunctions.h"
 
 void FillFormReportData(Connection& c, QWidget* form, const QVariantMap& variables, ReportData& data) {
     for (const auto& [name, ds] : FormDatasets(form))
@@ -13,6 +14,9 @@ void FillFormReportData(Connection& c, QWidget* form, const QVariantMap& variabl
         data.setVariable(it.key(), ReportVariableValue(it.value()));
     for (const QString& field : FormMaskedFields(c, form))
         data.maskField(field);
+    // Every window's prints may call the money-in-words and whole-number
+    // functions; a document's total in words is the common use.
+    AddDocumentPrintFunctions(data);
 }
 
 Report MakeFormReport(Connection& c, QWidget* form, const QString& reportName, const QByteArray& report,

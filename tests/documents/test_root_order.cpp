@@ -139,6 +139,12 @@ class RootOrderWindowTest : public DbTest {
                    {++serial, QString::fromLatin1(col.field), QString::fromUtf8(col.caption), col.readOnly});
         c.exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report) VALUES(?,?,?,?)",
                {kind.moduleNo, "T1", QStringLiteral("测试样式"), QByteArray("template")});
+        // A template that prints the lines by descending amount.
+        c.exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report) VALUES(?,?,?,?)",
+               {kind.moduleNo, "T2", QStringLiteral("按金额排序"),
+                QByteArray("TessalyReport 1\nReport Name=sorted\nVariable Name=StortStr Value=\"Amount DESC\"\n"
+                           "Band Kind=MasterData Height=8 Dataset=dtsDetail\nField X=0 Y=0 W=30 H=8 "
+                           "Text=\"dtsDetail.GoodsCode\"\nEnd\n")});
     }
     void TearDown() override {
         SetTemplatePrinter(nullptr);
@@ -371,6 +377,24 @@ TEST_P(RootOrderWindowTest, ABillIsEnteredSavedApprovedReversedWalkedCopiedAndPr
         item->trigger();
         EXPECT_EQ(printedLines, 2);
         EXPECT_EQ(w->dtsDetail->rowCount(), 30);
+
+        // The template's "StortStr" prints the larger amount first; the grid is
+        // in line order again afterwards, empty rows after the lines.
+        QStringList printedOrder;
+        SetTemplatePrinter([&](QWidget* form, const ReportTemplate&, const QVariantMap&, bool) {
+            auto* ds = form->findChild<DataSet*>(QStringLiteral("dtsDetail"));
+            if (!ds) return;
+            for (int r = 0; r < ds->rowCount(); ++r) printedOrder << ds->valueAt(r, "GoodsCode").toString();
+        });
+        QAction* sorted = nullptr;
+        for (QAction* a : w->suiPrintMenu->actions())
+            if (a->objectName() == QLatin1String("PmT2")) sorted = a;
+        ASSERT_TRUE(sorted);
+        sorted->trigger();
+        EXPECT_EQ(printedOrder, (QStringList{"A200", "A100"}));
+        EXPECT_EQ(w->dtsDetail->rowCount(), 30);
+        EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsCode").toString(), QStringLiteral("A100"));
+        EXPECT_EQ(w->dtsDetail->valueAt(1, "GoodsCode").toString(), QStringLiteral("A200"));
 
         // Copy: a new, unapproved document with the same lines; saved under a new number.
         w->bCopy->trigger();
