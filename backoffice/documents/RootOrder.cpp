@@ -582,17 +582,7 @@ void TfrmRootOrder::btSaveDeskClick() {
 }
 
 void TfrmRootOrder::N15Click() {
-    if (strDDataSQL.isEmpty()) return;
-    RunAction([this] {
-        if (!IsSystemAdmin(FormConnection(), strCurUserCode)) {
-            ShowInfo(QStringLiteral("对不起，只有系统管理员有该权限！"));
-            return;
-        }
-        TfrmSetColumns editor(this);
-        editor.strIniDataNo = strDDataSQL;
-        editor.exec();
-        if (editor.blnSave) ShowInfo(TranslateText(QStringLiteral("模块列已保存，重新打开此窗体可改变列设置。")));
-    });
+    EditModuleColumnsAsAdmin(this, FormConnection(), strDDataSQL);
 }
 
 void TfrmRootOrder::closeEvent(QCloseEvent* e) {

@@ -297,22 +297,7 @@ void TfrmRootSelectOrder::saveLayout(DataGrid* grid, const QString& dataNo) {
 }
 
 void TfrmRootSelectOrder::editColumns(const QString& dataNo) {
-    if (dataNo.isEmpty()) return;
-    bool admin = false;
-    try {
-        admin = IsSystemAdmin(FormConnection(), strCurUserCode);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
-        return;
-    }
-    if (!admin) {
-        ShowInfo(QStringLiteral("对不起，只有系统管理员有该权限！"));
-        return;
-    }
-    TfrmSetColumns editor(this);
-    editor.strIniDataNo = dataNo;
-    editor.exec();
-    if (editor.blnSave) ShowInfo(QStringLiteral("模块列已保存，重新打开此窗体可改变列设置。"));
+    EditModuleColumnsAsAdmin(this, FormConnection(), dataNo);
 }
 
 bool TfrmRootSelectOrder::FormKeyDown(QWidget* focused, QKeyEvent* e) {

@@ -781,12 +781,5 @@ void TfrmRootReport::N10Click() {
 }
 
 void TfrmRootReport::NEdtColumnClick() {
-    if (strMDataSQL.isEmpty()) return;
-    bool admin = false;
-    if (!RunAction([&] { admin = IsSystemAdmin(FormConnection(), strCurUserCode); })) return;
-    if (!admin) {
-        ShowInfo(QStringLiteral("对不起，只有系统管理员有该权限！"));
-        return;
-    }
-    EditModuleColumns(this, strMDataSQL);
+    EditModuleColumnsAsAdmin(this, FormConnection(), strMDataSQL);
 }

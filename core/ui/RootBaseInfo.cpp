@@ -483,20 +483,5 @@ void TfrmRootBaseInfo::btSaveDeskClick() {
 }
 
 void TfrmRootBaseInfo::NEdtColumnClick() {
-    if (strMDataSQL.isEmpty()) return;
-    bool admin = false;
-    try {
-        admin = IsSystemAdmin(ListConnection(), strCurUserCode);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
-        return;
-    }
-    if (!admin) {
-        ShowInfo(QStringLiteral("对不起，只有系统管理员有该权限！"));
-        return;
-    }
-    TfrmSetColumns editor(this);
-    editor.strIniDataNo = strMDataSQL;
-    editor.exec();
-    if (editor.blnSave) ShowInfo(QStringLiteral("模块列已保存，重新打开此窗体可改变列设置。"));
+    EditModuleColumnsAsAdmin(this, ListConnection(), strMDataSQL);
 }

@@ -337,22 +337,7 @@ void TfrmSelect::N1Click() {
 }
 
 void TfrmSelect::N3Click() {
-    if (strMDataSQL.isEmpty()) return;
-    bool admin = false;
-    try {
-        admin = IsSystemAdmin(FormConnection(), strCurUserCode);
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
-        return;
-    }
-    if (!admin) {
-        ShowInfo(QStringLiteral("对不起，只有系统管理才有该权限！"));
-        return;
-    }
-    TfrmSetColumns editor(this);
-    editor.strIniDataNo = strMDataSQL;
-    editor.exec();
-    if (editor.blnSave) ShowInfo(QStringLiteral("模块列已保存，重新打开此窗体可改变列设置。"));
+    EditModuleColumnsAsAdmin(this, FormConnection(), strMDataSQL, QStringLiteral("对不起，只有系统管理才有该权限！"));
 }
 
 bool TfrmSelect::FormKeyDown(QWidget* focused, QKeyEvent* e) {

@@ -4,6 +4,8 @@
 #include "core/ColumnSettings.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/Globals.h"
+#include "core/Rights.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
@@ -236,4 +238,20 @@ bool EditModuleColumns(QWidget* owner, const QString& dataNo) {
     dialog.exec();
     if (dialog.blnSave) ShowInfo(QStringLiteral("模块列已保存，重新打开此窗体可改变列设置。"));
     return dialog.blnSave;
+}
+
+void EditModuleColumnsAsAdmin(QWidget* owner, Connection& c, const QString& dataNo, const QString& refusal) {
+    if (dataNo.isEmpty()) return;
+    bool admin = false;
+    try {
+        admin = IsSystemAdmin(c, strCurUserCode);
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        return;
+    }
+    if (!admin) {
+        ShowInfo(refusal);
+        return;
+    }
+    EditModuleColumns(owner, dataNo);
 }

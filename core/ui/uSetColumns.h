@@ -64,3 +64,8 @@ class TfrmSetColumns : public TfrmRootDialog {
 // them. Administrators only: the caller offers the item to them alone. True
 // when the settings were saved.
 bool EditModuleColumns(QWidget* owner, const QString& dataNo);
+// "修改模块列" of a window: the settings for a system administrator; anyone
+// else reads the refusal (the windows word it two ways), and a failed check
+// of the operator shows the database error. Does nothing without a key.
+void EditModuleColumnsAsAdmin(QWidget* owner, Connection& c, const QString& dataNo,
+                              const QString& refusal = QStringLiteral("对不起，只有系统管理员有该权限！"));
