@@ -204,9 +204,9 @@ bool TfrmRootSelectOrder::openMain(const Condition& where) {
     m_detailFollows = false;
     try {
         dtsMain->open(FormConnection(), SelectStatementText(strMSQL, where), where.values());
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         m_detailFollows = true;
-        ShowError(QStringLiteral("SQL语句存在语法错误。"));
+        ShowError(QStringLiteral("SQL语句存在语法错误。"), e.message());
         return false;
     }
     m_listCondition = where;
@@ -240,8 +240,8 @@ void TfrmRootSelectOrder::fillDetail() {
         TranslateDataSetFields(*dtsDetail, QStringLiteral("CollateType"));
         dtsDetail->acceptChanges();
         dtsDetail->enableControls();
-    } catch (const DbError&) {
-        ShowError(QStringLiteral("SQL语句存在语法错误。"));
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("SQL语句存在语法错误。"), e.message());
     }
 }
 
