@@ -3,6 +3,8 @@
 #include "core/db/DataSet.h"
 #include "db/Settlement.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -99,29 +101,33 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
             .arg(master),
         {orderNo});
     if (lines.isEmpty()) return;
-    QVector<QVector<QVariant>> csRows; // SerialNo, ColorNo, SizeNo, Quantity
+    // The colour-size rows of the bill by line, read without a join: a bill
+    // saved in the same transaction has no statistics yet, and a join of its
+    // rows to its lines may be planned on the order number alone, comparing
+    // every row with every row. Rows of lines typed in by hand are passed over.
+    QHash<int, QVector<QVector<QVariant>>> csBySerial; // ColorNo, SizeNo, Quantity
     {
-        QSqlQuery cs =
-            c.query(QStringLiteral("SELECT x.SerialNo, x.ColorNo, x.SizeNo, x.Quantity FROM %1DetailCS x "
-                                   "JOIN %1Detail d ON d.OrderNo=x.OrderNo AND d.SerialNo=x.SerialNo "
-                                   "WHERE x.OrderNo=? AND d.RelatedOrderNo IS NOT NULL "
-                                   "AND d.RelatedOrderNo<>'' "
-                                   "ORDER BY x.SerialNo, x.ColorNo, x.SizeNo")
-                        .arg(master),
-                    {orderNo});
-        while (cs.next())
-            csRows.push_back({cs.value(0), cs.value(1), cs.value(2), cs.value(3)});
+        QSet<int> fromSource;
+        for (int row = 0; row < lines.rowCount(); ++row)
+            fromSource.insert(lines.valueAt(row, QStringLiteral("SerialNo")).toInt());
+        QSqlQuery cs = c.query(QStringLiteral("SELECT SerialNo, ColorNo, SizeNo, Quantity FROM %1DetailCS "
+                                              "WHERE OrderNo=? ORDER BY SerialNo, ColorNo, SizeNo")
+                                   .arg(master),
+                               {orderNo});
+        while (cs.next()) {
+            const int serial = cs.value(0).toInt();
+            if (fromSource.contains(serial))
+                csBySerial[serial].push_back({cs.value(1), cs.value(2), cs.value(3)});
+        }
     }
     for (int row = 0; row < lines.rowCount(); ++row) {
         const QString source = lines.valueAt(row, QStringLiteral("RelatedOrderNo")).toString().trimmed();
         if (source.isEmpty()) continue;
         const int sourceSerial = lines.valueAt(row, QStringLiteral("OrderSerialNo")).toInt();
         const int serial = lines.valueAt(row, QStringLiteral("SerialNo")).toInt();
-        for (const auto& cs : csRows) {
-            if (cs[0].toInt() != serial) continue;
-            P_UpdateJXOrderCS(c, source, sourceSerial, cs[1].toString(), cs[2].toString(),
-                              Decimal::fromVariant(cs[3]), addFlag, jxFlag);
-        }
+        for (const auto& cs : csBySerial.value(serial))
+            P_UpdateJXOrderCS(c, source, sourceSerial, cs[0].toString(), cs[1].toString(),
+                              Decimal::fromVariant(cs[2]), addFlag, jxFlag);
         P_UpdateJXOrderFinishi(c, source, sourceSerial,
                                Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))), addFlag,
                                jxFlag);
