@@ -134,6 +134,17 @@ QString widenGroup(Connection& c, const ColorSizeGroupKind& kind, const StoredGo
     return group;
 }
 
+// The key after one the counter gave (the organisation's code, then the
+// serial of the goods key's width, one more); empty when the serial's width
+// is used up, so the counter itself refuses it.
+QString followingKey(const QString& key) {
+    if (key.size() < kGoodsKeyWidth) return QString();
+    bool ok = false;
+    const qlonglong serial = key.right(kGoodsKeyWidth).toLongLong(&ok) + 1;
+    if (!ok || QString::number(serial).size() > kGoodsKeyWidth) return QString();
+    return key.left(key.size() - kGoodsKeyWidth) + QStringLiteral("%1").arg(serial, kGoodsKeyWidth, 10, QChar('0'));
+}
+
 // The text of a failure, as the operator reads it.
 QString reasonOf(const std::exception& e) {
     if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
@@ -258,20 +269,34 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
     }
 
     QHash<QString, StoredGoods> goods;
+    // The goods' change numbers: the counter's next, then one more for each
+    // further new goods. The goods table stays locked to the end of the
+    // transaction, so each is what the counter would have given.
+    qint64 nextChangeNo = 0;
+    QHash<QString, QString> barcodes; // goods, colour, size -> generated barcode
+    QVector<ClothBarcode> written;
+    // The goods' keys likewise: the counter's next, then the ones after it.
+    QString lastGoodsNo;
     for (const QString& code : codes) {
         StoredGoods g;
-        if (readGoods(c, code, g)) {
+        const bool existing = readGoods(c, code, g);
+        if (existing) {
             g.cGroupNo = widenGroup(c, ColourGroupKind(), g, code, g.cGroupNo, goodsColours.value(code));
             g.sGroupNo = widenGroup(c, SizeGroupKind(), g, code, g.sGroupNo, goodsSizes.value(code));
         } else {
             const BillImportRow& r = *firstRow.value(code);
-            g.goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
+            g.goodsNo = followingKey(lastGoodsNo);
+            if (g.goodsNo.isEmpty())
+                g.goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
+            lastGoodsNo = g.goodsNo;
             g.barCode = code;
             const GoodsGroups groups =
                 BuildGoodsGroups(c, g.goodsNo, code, goodsColours.value(code), goodsSizes.value(code));
             g.cGroupNo = groups.cGroupNo;
             g.sGroupNo = groups.sGroupNo;
-            const qint64 changeNo = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+            const qint64 changeNo =
+                nextChangeNo ? nextChangeNo : NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+            nextChangeNo = changeNo + 1;
             c.execReused(
                  QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, BaseUnit, "
                                 "BRefPrice, SRefPrice, CSOptions, CGroupNo, SGroupNo, SalesType, StopFlag, "
@@ -281,17 +306,30 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
                   r.sRefPrice.toVariant(), groups.csOptions, g.cGroupNo, g.sGroupNo, changeNo})
                 .finish();
         }
-        // The option follows the groups; the generated barcodes are rebuilt
-        // from them (custom barcodes of the goods stay).
+        // The option follows the groups (a new goods was written with it);
+        // the generated barcodes are rebuilt from them (custom barcodes of
+        // the goods stay).
         const int option = optionOfGroups(g.cGroupNo, g.sGroupNo);
-        c.execReused(QStringLiteral("UPDATE JBGoods SET CSOptions=? WHERE GoodsNo=?"), {option, g.goodsNo})
-            .finish();
-        CreateClothBarcode(c, g.goodsNo, code, g.barCode, option, g.barcodeType, g.cGroupNo, g.sGroupNo);
+        if (existing)
+            c.execReused(QStringLiteral("UPDATE JBGoods SET CSOptions=? WHERE GoodsNo=?"), {option, g.goodsNo})
+                .finish();
+        CreateClothBarcode(c, g.goodsNo, code, g.barCode, option, g.barcodeType, g.cGroupNo, g.sGroupNo,
+                           &written);
+        // The goods' generated barcodes are those just written: the smallest
+        // where a variant has two.
+        for (const ClothBarcode& b : written) {
+            const QString key = g.goodsNo + QChar(0x1f) + b.colorNo + QChar(0x1f) + b.sizeNo;
+            auto it = barcodes.find(key);
+            if (it == barcodes.end())
+                barcodes.insert(key, b.barCode);
+            else if (b.barCode < it.value())
+                it.value() = b.barCode;
+        }
         goods.insert(code, g);
     }
 
     QVector<BillImportLine> lines;
-    QHash<QString, QString> barcodes;
+    lines.reserve(rows.size());
     for (const BillImportRow& r : rows) {
         BillImportLine line;
         line.goodsCode = r.goodsCode;
@@ -301,18 +339,7 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         line.colorNo = colourKeys.value(r.colorName);
         line.sizeNo = sizeKeys.value(r.sizeName);
         line.quantity = r.quantity;
-        const QString key = line.goodsNo + QChar(0x1f) + line.colorNo + QChar(0x1f) + line.sizeNo;
-        auto found = barcodes.constFind(key);
-        if (found == barcodes.constEnd()) {
-            QSqlQuery& q =
-                c.queryReused(QStringLiteral("SELECT MIN(BarCode) FROM JBClothBarcode "
-                                             "WHERE GoodsNo=? AND ColorNo=? AND SizeNo=? AND BarNo IS NULL"),
-                              {line.goodsNo, line.colorNo, line.sizeNo});
-            const QString barCode = q.next() ? q.value(0).toString() : QString();
-            q.finish();
-            found = barcodes.insert(key, barCode);
-        }
-        line.barCode = found.value();
+        line.barCode = barcodes.value(line.goodsNo + QChar(0x1f) + line.colorNo + QChar(0x1f) + line.sizeNo);
         lines << line;
     }
     return lines;

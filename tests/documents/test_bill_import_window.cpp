@@ -20,6 +20,7 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DictionaryGrid.h"
+#include "core/ui/uMessageBoxDialog.h"
 #include "platform/excel/XlsxWorkbook.h"
 
 #include <QApplication>
@@ -110,8 +111,18 @@ class BillImportWindowTest : public DbTest {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
         ResetGlobals();
-        SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
+        SetMessageHandler([this](int type, const QString& caption, const QString& message, int,
+                                 const QString& detail) {
             messages << QStringLiteral("%1:%2").arg(type).arg(message);
+            if (!shotPrefix.isEmpty()) {
+                // The message as the operator sees it, for a person to look at.
+                TfrmMessageBoxDialog box;
+                box.setContent(type, caption, message, 0, detail);
+                box.show();
+                QApplication::processEvents();
+                SaveShot(&box, QStringLiteral("%1-message-%2").arg(shotPrefix).arg(messages.size()));
+                box.close();
+            }
             return type == mdtQuestion ? answer : 7;
         });
         ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
@@ -182,6 +193,7 @@ class BillImportWindowTest : public DbTest {
     ImportTestKind kind;
     QStringList messages;
     int answer = 6;
+    QString shotPrefix; // set: every message is also pictured
     QTemporaryDir m_dir;
 };
 TESSALY_BOTH_ENGINES(BillImportWindowTest);
@@ -270,6 +282,8 @@ TEST_P(BillImportWindowTest, AWorkbookFillsTheBillBeingEntered) {
         w.bAdd->trigger();
         ASSERT_TRUE(w.bSave->isEnabled());
         messages.clear();
+        shotPrefix = QStringLiteral("bill-import-%1").arg(k.language ? "en" : "zh");
+        EXPECT_EQ(w.btAA->text(), k.language ? QStringLiteral("Import") : QStringLiteral("导入"));
         QStringList filters;
         answerFileDialog(path(k.file), &filters);
         clickImport(w);
@@ -311,6 +325,7 @@ TEST_P(BillImportWindowTest, AWorkbookFillsTheBillBeingEntered) {
         clickImport(w);
         EXPECT_EQ(messages.size(), 1); // the question only
         EXPECT_EQ(lineTexts(*w.dtsDetail), before);
+        shotPrefix.clear();
         EXPECT_EQ(intBarFirstLen, 2);
         EXPECT_EQ(intBarLastLen, 1);
         w.bCancel->trigger();
