@@ -175,8 +175,9 @@ void ImportBill(benchmark::State& state, Engine engine) {
         // A new receipt's datasets, as the bill window holds them.
         DataSet master, lines, cs;
         master.open(c, QStringLiteral("SELECT * FROM CKJHCheck WHERE 1=0"));
-        lines.open(c, QStringLiteral("SELECT a.*, g.GoodsCode, g.GoodsName, g.BaseUnit FROM CKJHCheckDetail a "
-                                     "LEFT JOIN JBGoods g ON g.GoodsNo=a.GoodsNo WHERE 1=0"));
+        lines.open(c,
+                   QStringLiteral("SELECT a.*, g.GoodsCode, g.GoodsName, g.BaseUnit FROM CKJHCheckDetail a "
+                                  "LEFT JOIN JBGoods g ON g.GoodsNo=a.GoodsNo WHERE 1=0"));
         cs.open(c, QStringLiteral("SELECT a.* FROM CKJHCheckDetailCS a WHERE 1=0"));
         master.append();
         master.setValue(QStringLiteral("OrderNo"), QStringLiteral("PK00000001"));
@@ -203,9 +204,8 @@ void ImportBill(benchmark::State& state, Engine engine) {
                         goodsLines == kNewGoods && cs.rowCount() == kNewGoods * kColours * kSizes &&
                         total == expected;
         if (!ok)
-            qWarning("ImportBill: status %d (%s), %d lines, %d colour-size rows, quantity %s",
-                     int(r.status), qPrintable(r.message), goodsLines, int(cs.rowCount()),
-                     qPrintable(total.toString()));
+            qWarning("ImportBill: status %d (%s), %d lines, %d colour-size rows, quantity %s", int(r.status),
+                     qPrintable(r.message), goodsLines, int(cs.rowCount()), qPrintable(total.toString()));
         c.rollback();
         state.ResumeTiming();
         if (!ok) {
@@ -320,8 +320,8 @@ void ImportBill_Floor(benchmark::State& state, Engine engine) {
                 run(insDetailC, {key, colourKeys.value(cells[r + k][5])});
             for (const QString& size : sizeNames)
                 run(insDetailS, {key, sizeKeys.value(size)});
-            run(insGoods, {key, code, code, first[1], first[2], first[3].toDouble(), first[4].toDouble(), key, key,
-                           ++change});
+            run(insGoods, {key, code, code, first[1], first[2], first[3].toDouble(), first[4].toDouble(), key,
+                           key, ++change});
             for (int k = 0; k < kColours; ++k) {
                 const QString colour = cells[r + k][5];
                 for (const QString& size : sizeNames)

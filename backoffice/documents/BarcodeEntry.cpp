@@ -180,9 +180,10 @@ std::optional<BarcodeGoods> BarcodeEntry::FindBarcode(const QString& scanned) {
     hit.colorNo = q.value(1).toString();
     hit.sizeNo = q.value(2).toString();
     hit.code = code;
+    // The record carries the row's values already.
     const QSqlRecord r = q.record();
     for (int i = 3; i < r.count(); ++i)
-        hit.goods.insert(r.fieldName(i).toLower(), q.value(i));
+        hit.goods.insert(r.fieldName(i).toLower(), r.value(i));
     q.finish();
     return hit;
 }

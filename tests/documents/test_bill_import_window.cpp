@@ -55,8 +55,9 @@ class ImportTestKind : public DocumentKind {
                               "LEFT JOIN JBGoods g ON g.GoodsNo=a.GoodsNo");
     }
     QString colourSizeSelect() const override {
-        return QStringLiteral("SELECT a.*, c.ColorName, z.SizeName FROM CKJHCheckDetailCS a "
-                              "LEFT JOIN JBColor c ON c.ColorNo=a.ColorNo LEFT JOIN JBSize z ON z.SizeNo=a.SizeNo");
+        return QStringLiteral(
+            "SELECT a.*, c.ColorName, z.SizeName FROM CKJHCheckDetailCS a "
+            "LEFT JOIN JBColor c ON c.ColorNo=a.ColorNo LEFT JOIN JBSize z ON z.SizeNo=a.SizeNo");
     }
     bool supports(Operation) const override { return true; }
     QString validate(const DataSet&, const DataSet&) const override { return QString(); }
@@ -111,20 +112,20 @@ class BillImportWindowTest : public DbTest {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
         ResetGlobals();
-        SetMessageHandler([this](int type, const QString& caption, const QString& message, int,
-                                 const QString& detail) {
-            messages << QStringLiteral("%1:%2").arg(type).arg(message);
-            if (!shotPrefix.isEmpty()) {
-                // The message as the operator sees it, for a person to look at.
-                TfrmMessageBoxDialog box;
-                box.setContent(type, caption, message, 0, detail);
-                box.show();
-                QApplication::processEvents();
-                SaveShot(&box, QStringLiteral("%1-message-%2").arg(shotPrefix).arg(messages.size()));
-                box.close();
-            }
-            return type == mdtQuestion ? answer : 7;
-        });
+        SetMessageHandler(
+            [this](int type, const QString& caption, const QString& message, int, const QString& detail) {
+                messages << QStringLiteral("%1:%2").arg(type).arg(message);
+                if (!shotPrefix.isEmpty()) {
+                    // The message as the operator sees it, for a person to look at.
+                    TfrmMessageBoxDialog box;
+                    box.setContent(type, caption, message, 0, detail);
+                    box.show();
+                    QApplication::processEvents();
+                    SaveShot(&box, QStringLiteral("%1-message-%2").arg(shotPrefix).arg(messages.size()));
+                    box.close();
+                }
+                return type == mdtQuestion ? answer : 7;
+            });
         ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
         strOrgDptNo = QStringLiteral("1111");
         strCurUserNo = "001";
@@ -133,7 +134,8 @@ class BillImportWindowTest : public DbTest {
         intBillNoType = 1;
         intOrderNoLength = 6;
         Connection& c = conn();
-        c.exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('C01','01',?)", {QStringLiteral("红色")});
+        c.exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('C01','01',?)",
+               {QStringLiteral("红色")});
         // A goods item that is stopped: the import gives it barcodes, the bill does not find them.
         c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, BarCode, CGroupNo, SGroupNo, "
                "CSOptions, BarcodeType, StopFlag) VALUES('0001000009','Z99',?,?,'Z99','001','001',0,1,1)",
@@ -146,9 +148,10 @@ class BillImportWindowTest : public DbTest {
                        {"Amount", "金额"}};
         int serial = 0;
         for (const auto& col : columns)
-            c.exec("INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, ReadFlag, VisibleFlag, "
-                   "ClientWidth) VALUES('SQLTestImportDetail', ?, ?, ?, 0, 1, 90)",
-                   {++serial, QString::fromLatin1(col.field), QString::fromUtf8(col.caption)});
+            c.exec(
+                "INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, ReadFlag, VisibleFlag, "
+                "ClientWidth) VALUES('SQLTestImportDetail', ?, ?, ?, 0, 1, 90)",
+                {++serial, QString::fromLatin1(col.field), QString::fromUtf8(col.caption)});
     }
     void TearDown() override {
         SetMessageHandler(nullptr);
@@ -181,10 +184,13 @@ class BillImportWindowTest : public DbTest {
         QStringList out;
         for (int r = 0; r < cs.rowCount(); ++r)
             out << codes.value(cs.valueAt(r, "SerialNo").toLongLong()) + "|" +
-                       conn().scalar("SELECT ColorName FROM JBColor WHERE ColorNo=?", {cs.valueAt(r, "ColorNo")})
+                       conn()
+                           .scalar("SELECT ColorName FROM JBColor WHERE ColorNo=?",
+                                   {cs.valueAt(r, "ColorNo")})
                            .toString() +
                        "|" +
-                       conn().scalar("SELECT SizeName FROM JBSize WHERE SizeNo=?", {cs.valueAt(r, "SizeNo")})
+                       conn()
+                           .scalar("SELECT SizeName FROM JBSize WHERE SizeNo=?", {cs.valueAt(r, "SizeNo")})
                            .toString() +
                        "|" + Decimal::fromVariant(cs.valueAt(r, "Quantity")).toString();
         return out;
@@ -228,12 +234,13 @@ TEST_P(BillImportWindowTest, AWorkbookFillsTheBillBeingEntered) {
         {"T01", "T恤", "件", 30, 59, "蓝色", QVariant(), 1, QVariant()},
         {"H01", "帽子", "顶", 5, 9, "Non-Color", QVariant(), QVariant(), 4},
         {"合计", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 2, 4, 4}};
-    const Cells perSize = {{"商品编号", "商品名称", "基本单位", "参考进价", "参考销价", "颜色", "尺码", "数量"},
-                           {"T01", "T恤", "件", 30, 59, "红色", "S", 2},
-                           {"T01", "T恤", "件", 30, 59, "红色", "XL", 3},
-                           {"T01", "T恤", "件", 30, 59, "蓝色", "XL", 1},
-                           {"H01", "帽子", "顶", 5, 9, "Non-Color", "Non-Size", 4},
-                           {"Z99", "停用款", "件", 0, 0, "Non-Color", "Non-Size", 1}};
+    const Cells perSize = {
+        {"商品编号", "商品名称", "基本单位", "参考进价", "参考销价", "颜色", "尺码", "数量"},
+        {"T01", "T恤", "件", 30, 59, "红色", "S", 2},
+        {"T01", "T恤", "件", 30, 59, "红色", "XL", 3},
+        {"T01", "T恤", "件", 30, 59, "蓝色", "XL", 1},
+        {"H01", "帽子", "顶", 5, 9, "Non-Color", "Non-Size", 4},
+        {"Z99", "停用款", "件", 0, 0, "Non-Color", "Non-Size", 1}};
     writeBook(path("across.xlsx"), across);
     writeBook(path("per-size.xlsx"), perSize);
     writeBook(path("refused.xlsx"), {perSize[0],
@@ -288,7 +295,8 @@ TEST_P(BillImportWindowTest, AWorkbookFillsTheBillBeingEntered) {
         answerFileDialog(path(k.file), &filters);
         clickImport(w);
         ASSERT_FALSE(filters.isEmpty());
-        EXPECT_TRUE(filters.first().contains("*.xls ") && filters.first().contains("*.xlsx")) << filters.join(';').toStdString();
+        EXPECT_TRUE(filters.first().contains("*.xls ") && filters.first().contains("*.xlsx"))
+            << filters.join(';').toStdString();
         EXPECT_TRUE(filters.last().contains("*.*"));
         QStringList expected = {kQuestion + TranslateText(QStringLiteral("是否选择尺码[横排]方式导入？"))};
         expected += k.notices;
@@ -312,8 +320,9 @@ TEST_P(BillImportWindowTest, AWorkbookFillsTheBillBeingEntered) {
         clickImport(w);
         ASSERT_EQ(messages.size(), 2);
         EXPECT_EQ(messages[1].toStdString(),
-                  (kError + TranslateText(QStringLiteral(
-                                "以下款号可能存在重复数据，请认真检查（款号相同名称、单位、价格等不同）")) +
+                  (kError +
+                   TranslateText(QStringLiteral(
+                       "以下款号可能存在重复数据，请认真检查（款号相同名称、单位、价格等不同）")) +
                    "\nT01")
                       .toStdString());
         EXPECT_EQ(lineTexts(*w.dtsDetail), before);
