@@ -29,9 +29,12 @@ Decimal numberOf(const QVariant& cell) {
     return ok ? d : Decimal();
 }
 
+// A row whose cells are all missing or blank text (only text can be blank).
 bool rowIsEmpty(const WorkbookSheet& sheet, int row) {
-    for (int col = 0; col < sheet.rows[row].size(); ++col)
-        if (!sheet.text(row, col).trimmed().isEmpty()) return false;
+    for (const QVariant& cell : sheet.rows[row]) {
+        if (!cell.isValid() || cell.isNull()) continue;
+        if (cell.typeId() != QMetaType::QString || !cell.toString().trimmed().isEmpty()) return false;
+    }
     return true;
 }
 
@@ -171,11 +174,15 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
     if (sheet.rowCount() == 0) return rows;
     QHash<QString, int> columns;
     QVector<int> sizeColumns;
+    QStringList sizeNames; // of the size columns, in their order
     for (int col = 0; col < sheet.rows[0].size(); ++col) {
         const QString heading = sheet.text(0, col).trimmed();
         if (heading.isEmpty()) continue;
         if (!columns.contains(heading)) columns.insert(heading, col);
-        if (layout == BillImportLayout::SizesAcross && IsBillImportSizeColumn(heading)) sizeColumns << col;
+        if (layout == BillImportLayout::SizesAcross && IsBillImportSizeColumn(heading)) {
+            sizeColumns << col;
+            sizeNames << BillImportSizeName(heading);
+        }
     }
     QStringList needed = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("基本单位"),
                           QStringLiteral("参考进价"), QStringLiteral("参考销价"), QStringLiteral("颜色")};
@@ -205,10 +212,10 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
             continue;
         }
         // Every size column gives a row, an empty cell one with quantity 0.
-        for (int col : sizeColumns) {
+        for (int k = 0; k < sizeColumns.size(); ++k) {
             BillImportRow sized = row;
-            sized.sizeName = BillImportSizeName(sheet.text(0, col));
-            sized.quantity = numberOf(sheet.cell(r, col));
+            sized.sizeName = sizeNames[k];
+            sized.quantity = numberOf(sheet.cell(r, sizeColumns[k]));
             rows << sized;
         }
     }
