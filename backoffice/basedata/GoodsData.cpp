@@ -218,7 +218,8 @@ QVector<ClothBarcode> GoodsBarcodes(Connection& c, const QString& stem, int csOp
 
 int CreateClothBarcode(Connection& c, const QString& goodsNo, const QString& goodsCode,
                        const QString& barCode, int csOptions, int barcodeType, const QString& cGroupNo,
-                       const QString& sGroupNo) {
+                       const QString& sGroupNo, QVector<ClothBarcode>* written) {
+    if (written) written->clear();
     const QString stem = barCode.isEmpty() ? goodsCode : barCode;
     if (stem.isEmpty()) return 0;
     const QVector<ClothBarcode> rows = GoodsBarcodes(c, stem, csOptions, barcodeType, cGroupNo, sGroupNo);
@@ -232,6 +233,7 @@ int CreateClothBarcode(Connection& c, const QString& goodsNo, const QString& goo
                          "INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo) VALUES(?, ?, ?, ?)"),
                      {goodsNo, r.barCode, r.colorNo, r.sizeNo})
             .finish();
+    if (written) *written = rows;
     return int(rows.size());
 }
 

@@ -68,10 +68,10 @@ QVector<ClothBarcode> GoodsBarcodes(Connection& c, const QString& stem, int csOp
 // Replaces the goods' generated barcodes by those its groups give now (the
 // stem is the barcode, or the code when the barcode is empty; with no stem
 // nothing is deleted or written). Custom rows stay. Inside the caller's
-// transaction; returns the rows written.
+// transaction; returns the rows written (and hands them over when asked).
 int CreateClothBarcode(Connection& c, const QString& goodsNo, const QString& goodsCode,
                        const QString& barCode, int csOptions, int barcodeType, const QString& cGroupNo,
-                       const QString& sGroupNo);
+                       const QString& sGroupNo, QVector<ClothBarcode>* written = nullptr);
 
 // ---- own colour and size groups -------------------------------------------------------------
 

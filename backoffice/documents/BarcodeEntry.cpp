@@ -20,6 +20,27 @@ const QString kLookupSql =
                    "FROM JBClothBarcode a LEFT JOIN JBGoods b ON a.GoodsNo=b.GoodsNo "
                    "WHERE a.BarCode=? AND COALESCE(b.StopFlag,0)=0");
 
+// The barcode's goods, colour and size alone: a scan of goods already on the
+// bill needs no more, and reading every column of the goods for each of
+// thousands of imported rows costs more than the rest of adding them.
+const QString kVariantSql = QStringLiteral("SELECT a.GoodsNo, a.ColorNo, a.SizeNo "
+                                           "FROM JBClothBarcode a LEFT JOIN JBGoods b ON a.GoodsNo=b.GoodsNo "
+                                           "WHERE a.BarCode=? AND COALESCE(b.StopFlag,0)=0");
+
+std::optional<BarcodeGoods> findVariant(Connection& c, const QString& scanned) {
+    const QString code = CutBarcode(scanned, intBarFirstLen, intBarLastLen);
+    if (code.isEmpty()) return std::nullopt;
+    QSqlQuery& q = c.queryReused(kVariantSql, {code});
+    if (!q.next()) return std::nullopt;
+    BarcodeGoods hit;
+    hit.goodsNo = q.value(0).toString();
+    hit.colorNo = q.value(1).toString();
+    hit.sizeNo = q.value(2).toString();
+    hit.code = code;
+    q.finish();
+    return hit;
+}
+
 QString csKey(qlonglong serial, const QString& colorNo, const QString& sizeNo) {
     return QString::number(serial) + QChar(0x1f) + colorNo + QChar(0x1f) + sizeNo;
 }
@@ -159,9 +180,10 @@ std::optional<BarcodeGoods> BarcodeEntry::FindBarcode(const QString& scanned) {
     hit.colorNo = q.value(1).toString();
     hit.sizeNo = q.value(2).toString();
     hit.code = code;
+    // The record carries the row's values already.
     const QSqlRecord r = q.record();
     for (int i = 3; i < r.count(); ++i)
-        hit.goods.insert(r.fieldName(i).toLower(), q.value(i));
+        hit.goods.insert(r.fieldName(i).toLower(), r.value(i));
     q.finish();
     return hit;
 }
@@ -182,7 +204,7 @@ qlonglong BarcodeEntry::fillLine(const BarcodeGoods& hit) {
 }
 
 bool BarcodeEntry::AddByBarcode(const QString& barcode, Decimal quantity) {
-    const std::optional<BarcodeGoods> hit = FindBarcode(barcode);
+    std::optional<BarcodeGoods> hit = findVariant(m_c, barcode);
     if (!hit) {
         ShowInfo(QStringLiteral("没有找到该条形码！"));
         return false;
@@ -193,6 +215,8 @@ bool BarcodeEntry::AddByBarcode(const QString& barcode, Decimal quantity) {
         if (lineOfGoods(hit->goodsNo) >= 0) {
             serial = m_lines.asInt(QStringLiteral("SerialNo"));
         } else {
+            // A new line is filled from the goods' columns.
+            if (std::optional<BarcodeGoods> full = FindBarcode(barcode)) hit = std::move(full);
             serial = fillLine(*hit);
             if (m_lines.state() == DataSetState::Browse) m_lines.edit();
             m_goodsLine.insert(hit->goodsNo, m_lines.currentRow());

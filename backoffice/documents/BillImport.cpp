@@ -29,9 +29,12 @@ Decimal numberOf(const QVariant& cell) {
     return ok ? d : Decimal();
 }
 
+// A row whose cells are all missing or blank text (only text can be blank).
 bool rowIsEmpty(const WorkbookSheet& sheet, int row) {
-    for (int col = 0; col < sheet.rows[row].size(); ++col)
-        if (!sheet.text(row, col).trimmed().isEmpty()) return false;
+    for (const QVariant& cell : sheet.rows[row]) {
+        if (!cell.isValid() || cell.isNull()) continue;
+        if (cell.typeId() != QMetaType::QString || !cell.toString().trimmed().isEmpty()) return false;
+    }
     return true;
 }
 
@@ -134,6 +137,17 @@ QString widenGroup(Connection& c, const ColorSizeGroupKind& kind, const StoredGo
     return group;
 }
 
+// The key after one the counter gave (the organisation's code, then the
+// serial of the goods key's width, one more); empty when the serial's width
+// is used up, so the counter itself refuses it.
+QString followingKey(const QString& key) {
+    if (key.size() < kGoodsKeyWidth) return QString();
+    bool ok = false;
+    const qlonglong serial = key.right(kGoodsKeyWidth).toLongLong(&ok) + 1;
+    if (!ok || QString::number(serial).size() > kGoodsKeyWidth) return QString();
+    return key.left(key.size() - kGoodsKeyWidth) + QStringLiteral("%1").arg(serial, kGoodsKeyWidth, 10, QChar('0'));
+}
+
 // The text of a failure, as the operator reads it.
 QString reasonOf(const std::exception& e) {
     if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
@@ -160,11 +174,15 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
     if (sheet.rowCount() == 0) return rows;
     QHash<QString, int> columns;
     QVector<int> sizeColumns;
+    QStringList sizeNames; // of the size columns, in their order
     for (int col = 0; col < sheet.rows[0].size(); ++col) {
         const QString heading = sheet.text(0, col).trimmed();
         if (heading.isEmpty()) continue;
         if (!columns.contains(heading)) columns.insert(heading, col);
-        if (layout == BillImportLayout::SizesAcross && IsBillImportSizeColumn(heading)) sizeColumns << col;
+        if (layout == BillImportLayout::SizesAcross && IsBillImportSizeColumn(heading)) {
+            sizeColumns << col;
+            sizeNames << BillImportSizeName(heading);
+        }
     }
     QStringList needed = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("基本单位"),
                           QStringLiteral("参考进价"), QStringLiteral("参考销价"), QStringLiteral("颜色")};
@@ -194,10 +212,10 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
             continue;
         }
         // Every size column gives a row, an empty cell one with quantity 0.
-        for (int col : sizeColumns) {
+        for (int k = 0; k < sizeColumns.size(); ++k) {
             BillImportRow sized = row;
-            sized.sizeName = BillImportSizeName(sheet.text(0, col));
-            sized.quantity = numberOf(sheet.cell(r, col));
+            sized.sizeName = sizeNames[k];
+            sized.quantity = numberOf(sheet.cell(r, sizeColumns[k]));
             rows << sized;
         }
     }
@@ -258,20 +276,34 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
     }
 
     QHash<QString, StoredGoods> goods;
+    // The goods' change numbers: the counter's next, then one more for each
+    // further new goods. The goods table stays locked to the end of the
+    // transaction, so each is what the counter would have given.
+    qint64 nextChangeNo = 0;
+    QHash<QString, QString> barcodes; // goods, colour, size -> generated barcode
+    QVector<ClothBarcode> written;
+    // The goods' keys likewise: the counter's next, then the ones after it.
+    QString lastGoodsNo;
     for (const QString& code : codes) {
         StoredGoods g;
-        if (readGoods(c, code, g)) {
+        const bool existing = readGoods(c, code, g);
+        if (existing) {
             g.cGroupNo = widenGroup(c, ColourGroupKind(), g, code, g.cGroupNo, goodsColours.value(code));
             g.sGroupNo = widenGroup(c, SizeGroupKind(), g, code, g.sGroupNo, goodsSizes.value(code));
         } else {
             const BillImportRow& r = *firstRow.value(code);
-            g.goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
+            g.goodsNo = followingKey(lastGoodsNo);
+            if (g.goodsNo.isEmpty())
+                g.goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
+            lastGoodsNo = g.goodsNo;
             g.barCode = code;
             const GoodsGroups groups =
                 BuildGoodsGroups(c, g.goodsNo, code, goodsColours.value(code), goodsSizes.value(code));
             g.cGroupNo = groups.cGroupNo;
             g.sGroupNo = groups.sGroupNo;
-            const qint64 changeNo = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+            const qint64 changeNo =
+                nextChangeNo ? nextChangeNo : NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+            nextChangeNo = changeNo + 1;
             c.execReused(
                  QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, BaseUnit, "
                                 "BRefPrice, SRefPrice, CSOptions, CGroupNo, SGroupNo, SalesType, StopFlag, "
@@ -281,17 +313,30 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
                   r.sRefPrice.toVariant(), groups.csOptions, g.cGroupNo, g.sGroupNo, changeNo})
                 .finish();
         }
-        // The option follows the groups; the generated barcodes are rebuilt
-        // from them (custom barcodes of the goods stay).
+        // The option follows the groups (a new goods was written with it);
+        // the generated barcodes are rebuilt from them (custom barcodes of
+        // the goods stay).
         const int option = optionOfGroups(g.cGroupNo, g.sGroupNo);
-        c.execReused(QStringLiteral("UPDATE JBGoods SET CSOptions=? WHERE GoodsNo=?"), {option, g.goodsNo})
-            .finish();
-        CreateClothBarcode(c, g.goodsNo, code, g.barCode, option, g.barcodeType, g.cGroupNo, g.sGroupNo);
+        if (existing)
+            c.execReused(QStringLiteral("UPDATE JBGoods SET CSOptions=? WHERE GoodsNo=?"), {option, g.goodsNo})
+                .finish();
+        CreateClothBarcode(c, g.goodsNo, code, g.barCode, option, g.barcodeType, g.cGroupNo, g.sGroupNo,
+                           &written);
+        // The goods' generated barcodes are those just written: the smallest
+        // where a variant has two.
+        for (const ClothBarcode& b : written) {
+            const QString key = g.goodsNo + QChar(0x1f) + b.colorNo + QChar(0x1f) + b.sizeNo;
+            auto it = barcodes.find(key);
+            if (it == barcodes.end())
+                barcodes.insert(key, b.barCode);
+            else if (b.barCode < it.value())
+                it.value() = b.barCode;
+        }
         goods.insert(code, g);
     }
 
     QVector<BillImportLine> lines;
-    QHash<QString, QString> barcodes;
+    lines.reserve(rows.size());
     for (const BillImportRow& r : rows) {
         BillImportLine line;
         line.goodsCode = r.goodsCode;
@@ -301,18 +346,7 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         line.colorNo = colourKeys.value(r.colorName);
         line.sizeNo = sizeKeys.value(r.sizeName);
         line.quantity = r.quantity;
-        const QString key = line.goodsNo + QChar(0x1f) + line.colorNo + QChar(0x1f) + line.sizeNo;
-        auto found = barcodes.constFind(key);
-        if (found == barcodes.constEnd()) {
-            QSqlQuery& q =
-                c.queryReused(QStringLiteral("SELECT MIN(BarCode) FROM JBClothBarcode "
-                                             "WHERE GoodsNo=? AND ColorNo=? AND SizeNo=? AND BarNo IS NULL"),
-                              {line.goodsNo, line.colorNo, line.sizeNo});
-            const QString barCode = q.next() ? q.value(0).toString() : QString();
-            q.finish();
-            found = barcodes.insert(key, barCode);
-        }
-        line.barCode = found.value();
+        line.barCode = barcodes.value(line.goodsNo + QChar(0x1f) + line.colorNo + QChar(0x1f) + line.sizeNo);
         lines << line;
     }
     return lines;

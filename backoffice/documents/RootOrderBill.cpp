@@ -1,6 +1,7 @@
 #include "backoffice/documents/RootOrderBill.h"
 
 #include "backoffice/documents/BarcodeEntry.h"
+#include "backoffice/documents/BillImport.h"
 #include "backoffice/documents/CSShowForm.h"
 #include "backoffice/documents/DocumentForms.h"
 #include "backoffice/documents/FieldLookups.h"
@@ -11,6 +12,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
+#include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DictionaryGrid.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -41,6 +44,9 @@ bool isEnter(const QKeyEvent* k) {
 // their change handler opens the selector.
 const char* const kClearedByDoubleClick[] = {"GoodsCode", "Unit", "StoreName", "ExpenseName", "OutRePayName",
                                              "InRePayName"};
+
+// The line rows a bill shows, goods lines and filler rows together.
+constexpr int kBillRows = 30;
 
 const QStringList kPrepaymentControls = {QStringLiteral("lblPreAmount"), QStringLiteral("suidbPreAmount")};
 const QStringList kAccountControls = {QStringLiteral("lblRePayType"), QStringLiteral("suidbRePayType"),
@@ -135,6 +141,15 @@ TfrmRootOrderBill::TfrmRootOrderBill(const DocumentKind& kind, QWidget* owner) :
     connect(mnuSizeHorizontal, &QAction::triggered, this, [this] { ShowCSView(CSView::SizesAcross); });
     connect(mnuColorHorizontal, &QAction::triggered, this, [this] { ShowCSView(CSView::ColoursAcross); });
     connect(mnuTotalColorSize, &QAction::triggered, this, [this] { RunAction([this] { ShowTotalView(); }); });
+    // "导入" fills the bill from a workbook; it goes with "颜色尺码": a form
+    // that hides the colour-size views (money, expenses, promotions) hides
+    // the import with them, whenever it does.
+    bOtherA->setText(QStringLiteral("导入"));
+    bOtherA->setVisible(bOtherC->isVisible());
+    connect(bOtherC, &QAction::changed, this, [this] {
+        if (bOtherA->isVisible() != bOtherC->isVisible()) bOtherA->setVisible(bOtherC->isVisible());
+    });
+    connect(bOtherA, &QAction::triggered, this, [this] { RunAction([this] { btAAClick(); }); });
 
     // The header's menu: the barcode panel and the count file; the lines' menu: find goods.
     suiOrderMenu->addSeparator();
@@ -693,6 +708,78 @@ void TfrmRootOrderBill::N19Click() {
                                                           QStringLiteral("(*.Txt *.txt)"));
     if (path.isEmpty()) return;
     m_barcode->ImportCheckFile(path);
+}
+
+void TfrmRootOrderBill::btAAClick() {
+    if (!bSave->isEnabled()) {
+        ShowError(QStringLiteral("单据不是新增单据，不能导入单据。"));
+        return;
+    }
+    const BillImportLayout layout = AskYesNo(QStringLiteral("是否选择尺码[横排]方式导入？"))
+                                        ? BillImportLayout::SizesAcross
+                                        : BillImportLayout::RowPerSize;
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString(), QString(),
+        TranslateText(QStringLiteral("EXCEL文件")) + QStringLiteral("(*.xls *.xlsx);;") +
+            TranslateText(QStringLiteral("所有文件")) + QStringLiteral("(*.*)"));
+    if (file.isEmpty() || !QFileInfo::exists(file)) return;
+    ImportBillFile(file, layout);
+}
+
+namespace {
+// The import's barcodes are stored ones, not scans: the account's scanner
+// prefix and suffix lengths must not cut them, for the length of the import.
+class StoredBarcodes {
+  public:
+    StoredBarcodes() : m_first(intBarFirstLen), m_last(intBarLastLen) { intBarFirstLen = intBarLastLen = 0; }
+    ~StoredBarcodes() {
+        intBarFirstLen = m_first;
+        intBarLastLen = m_last;
+    }
+
+  private:
+    int m_first, m_last;
+};
+} // namespace
+
+void TfrmRootOrderBill::ImportBillFile(const QString& fileName, BillImportLayout layout) {
+    DataSet& lines = *dtsDetail;
+    if (!lines.isActive()) return;
+    lines.disableControls();
+    // Whatever happens, the bill is left with its goods lines and its filler rows.
+    struct Tidy {
+        DataSet& lines;
+        ~Tidy() {
+            try {
+                if (lines.state() == DataSetState::Edit || lines.state() == DataSetState::Insert) lines.post();
+                DeleteEmptyRows(lines, QStringLiteral("GoodsNo"));
+                PadRows(lines, kBillRows);
+            } catch (const std::exception& e) {
+                ReportActionError(e);
+            }
+            lines.enableControls();
+        }
+    } tidy{lines};
+    try {
+        if (lines.state() == DataSetState::Edit || lines.state() == DataSetState::Insert) lines.post();
+        DeleteEmptyRows(lines, QStringLiteral("GoodsNo"));
+        const BillImportResult result = ImportBillWorkbook(FormConnection(), fileName, layout);
+        if (result.status == BillImportStatus::Refused || result.status == BillImportStatus::Failed) {
+            ShowError(result.message);
+            return;
+        }
+        if (result.status != BillImportStatus::Imported) return;
+        StoredBarcodes stored;
+        for (const BillImportLine& line : result.lines) {
+            if (line.barCode.isEmpty()) {
+                ShowInfo(QStringLiteral("没有找到该条形码！"));
+                continue;
+            }
+            m_barcode->AddBarcodeToFreeLine(line.barCode, line.quantity);
+        }
+    } catch (const std::exception& e) {
+        ShowError(TranslateText(QStringLiteral("导入失败！原因：")) + ExceptionText(e));
+    }
 }
 
 void TfrmRootOrderBill::NQGoodsClick() {

@@ -19,6 +19,7 @@
 #include <QPointer>
 
 class BarcodeEntry;
+enum class BillImportLayout;
 class LineEntry;
 class MasterLookups;
 class QCheckBox;
@@ -69,6 +70,12 @@ class TfrmRootOrderBill : public TfrmRootOrder {
     bool FormKeyDown(QWidget* focused, QKeyEvent* e) override;
 
     // ---- handlers ---------------------------------------------------------------------------
+    // "导入": the layout, the workbook, then ImportBillFile.
+    void btAAClick();
+    // Fills the bill being edited from the workbook: the checks' refusal or
+    // the failure in the error box, else every row added through the barcode
+    // entry. The bill stays unsaved in editing; its filler rows come back.
+    void ImportBillFile(const QString& fileName, BillImportLayout layout);
     void N18Click();
     void N19Click();
     void NQGoodsClick();

@@ -1422,9 +1422,13 @@ void DataSet::beginNewRow(int at) {
     r.status = RowStatus::Inserted;
     d->insertFrom = m_current;
     if (m_controlsDisabled == 0) emit rowAboutToBeInserted(at);
+    // A row appended after every raw row moves none of the view's (appending
+    // thousands of rows stays linear).
+    const bool atRawEnd = rawAt == int(d->rows.size());
     d->rows.insert(d->rows.begin() + rawAt, std::move(r));
-    for (int& v : d->view)
-        if (v >= rawAt) ++v;
+    if (!atRawEnd)
+        for (int& v : d->view)
+            if (v >= rawAt) ++v;
     d->view.insert(at, rawAt);
     m_current = at;
     m_bof = m_eof = false;

@@ -6,6 +6,7 @@
 
 #include "tests/basedata/GoodsTestSupport.h"
 
+#include "backoffice/basedata/GoodsData.h"
 #include "backoffice/documents/BillImport.h"
 #include "platform/excel/WorkbookReader.h"
 #include "platform/excel/XlsxWorkbook.h"
@@ -118,6 +119,28 @@ TEST(BillImportReading, BothLayoutsFromXlsx) {
     // The row-per-size layout needs its 尺码 and 数量 columns.
     EXPECT_THROW(ReadBillImportSheet(WorkbookReader::readFirstSheet(across), BillImportLayout::RowPerSize),
                  DbError);
+}
+
+TEST(BillImportReading, OnlyTheFirstSheetIsRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two-sheets.xlsx");
+    {
+        XlsxWorkbook book(path);
+        for (const char* code : {"FIRST", "SECOND"}) {
+            XlsxSheet& sheet = book.addSheet(QString::fromLatin1(code));
+            int col = 0;
+            for (const QVariant& h : kRowHeadings)
+                sheet.writeText(0, col++, h.toString());
+            for (int c = 0; c < 7; ++c)
+                sheet.writeText(1, c, c == 0 ? QString::fromLatin1(code) : QStringLiteral("x"));
+            sheet.writeNumber(1, 7, 1);
+        }
+        book.close();
+    }
+    const QVector<BillImportRow> rows =
+        ReadBillImportSheet(WorkbookReader::readFirstSheet(path), BillImportLayout::RowPerSize);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].goodsCode, "FIRST");
 }
 
 TEST(BillImportReading, SizesAcrossFromXls) {
@@ -333,6 +356,82 @@ TEST_P(BillImportTest, ExistingGoodsGainColoursAndSizesWithoutTouchingSharedGrou
     EXPECT_EQ(scalarText("SELECT CSOptions FROM JBGoods WHERE GoodsNo='G3'"), "1");
     EXPECT_EQ(barcodes("A03"), (QStringList{"A0300", "A0301"}));
     EXPECT_EQ(lineTexts(r.lines), (QStringList{"A01C" + black + "M|1", "A0300|1", "A0301|1"}));
+}
+
+// Goods without colours (sizes) meeting colours (sizes): the own group keeps
+// "001" exactly when the workbook lists the goods without colour (size) too,
+// for new goods and existing ones, on either side.
+TEST_P(BillImportTest, NoColourAndNoSizeStayInTheOwnGroupOnlyWhenListed) {
+    addGoods("G5", "E01", "旧款", "001", "001", 0);
+    const struct {
+        const char* what;
+        const char* code;
+        QVector<QVector<QVariant>> rows; // colour, size
+        QStringList colours;             // the goods' colour group afterwards ("" for "001" itself)
+        QStringList sizes;
+        int option;
+    } cases[] = {
+        {"new, sizes with Non-Size", "N1", {{"Non-Color", "M"}, {"Non-Color", "Non-Size"}}, {}, {"001", "S01"}, 2},
+        {"new, sizes only", "N2", {{"Non-Color", "M"}, {"Non-Color", "L"}}, {}, {"S01", "S02"}, 2},
+        {"new, colours with Non-Color", "N3", {{"红色", "Non-Size"}, {"Non-Color", "Non-Size"}}, {"001", "C01"}, {}, 1},
+        {"existing, sizes with Non-Size", "E01", {{"Non-Color", "Non-Size"}, {"Non-Color", "L"}}, {}, {"001", "S02"},
+         2},
+        {"existing again, a size more", "E01", {{"Non-Color", "M"}}, {}, {"001", "S01", "S02"}, 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Cells cells = {kRowHeadings};
+        for (const auto& r : k.rows)
+            cells.push_back({k.code, "名", "件", 1, 2, r[0], r[1], 1});
+        const BillImportResult r = import(book(cells));
+        ASSERT_EQ(r.status, BillImportStatus::Imported) << r.message.toStdString();
+        const QString cg = scalarText("SELECT CGroupNo FROM JBGoods WHERE GoodsCode=?", {k.code});
+        const QString sg = scalarText("SELECT SGroupNo FROM JBGoods WHERE GoodsCode=?", {k.code});
+        if (k.colours.isEmpty())
+            EXPECT_EQ(cg, "001");
+        else
+            EXPECT_EQ(column("SELECT ColorNo FROM JBCGroupDetail WHERE CGroupNo=? ORDER BY ColorNo", {cg}),
+                      k.colours);
+        if (k.sizes.isEmpty())
+            EXPECT_EQ(sg, "001");
+        else
+            EXPECT_EQ(column("SELECT SizeNo FROM JBSGroupDetail WHERE SGroupNo=? ORDER BY SizeNo", {sg}), k.sizes);
+        EXPECT_EQ(scalarText("SELECT CSOptions FROM JBGoods WHERE GoodsCode=?", {k.code}), QString::number(k.option));
+        // Every row found its barcode.
+        for (const BillImportLine& l : r.lines)
+            EXPECT_FALSE(l.barCode.isEmpty()) << l.colorName.toStdString() << l.sizeName.toStdString();
+    }
+}
+
+// The barcodes are the goods save's own rule: the goods' barcode as stem,
+// its format (size before colour for type 2), generated rows without BarNo;
+// new goods take keys and change numbers from the locked counters.
+TEST_P(BillImportTest, BarcodesFollowTheGoodsRuleAndNewGoodsTakeCountedNumbers) {
+    addColourGroup("CG1", "红", {"C01"});
+    addSizeGroup("SG1", "M", {"S01"});
+    addGoods("1111000007", "B01", "外套", "CG1", "SG1", 3);
+    conn().exec("UPDATE JBGoods SET BarcodeType=2, BarCode='690B01', DownLogNo=41 WHERE GoodsNo='1111000007'");
+    const BillImportResult r = import(book({kRowHeadings,
+                                            {"B01", "外套", "件", 1, 2, "红色", "L", 1},
+                                            {"N01", "新一", "件", 1, 2, "红色", "M", 1},
+                                            {"N02", "新二", "件", 1, 2, "红色", "M", 1}}));
+    ASSERT_EQ(r.status, BillImportStatus::Imported) << r.message.toStdString();
+    EXPECT_EQ(barcodes("B01"), (QStringList{"690B01L01", "690B01M01"}));
+    const QString b01 = "1111000007";
+    const QVector<ClothBarcode> rule =
+        GoodsBarcodes(conn(), "690B01", 3, 2, scalarText("SELECT CGroupNo FROM JBGoods WHERE GoodsNo=?", {b01}),
+                      scalarText("SELECT SGroupNo FROM JBGoods WHERE GoodsNo=?", {b01}));
+    QStringList ruled;
+    for (const ClothBarcode& b : rule)
+        ruled << b.barCode;
+    ruled.sort();
+    EXPECT_EQ(barcodes("B01"), ruled);
+    EXPECT_EQ(scalarText("SELECT COUNT(*) FROM JBClothBarcode WHERE BarNo IS NOT NULL"), "0");
+    // Keys after the largest key of the organisation, change numbers after the largest.
+    EXPECT_EQ(column("SELECT GoodsNo FROM JBGoods WHERE GoodsCode IN ('N01','N02') ORDER BY GoodsCode"),
+              (QStringList{"1111000008", "1111000009"}));
+    EXPECT_EQ(column("SELECT DownLogNo FROM JBGoods WHERE GoodsCode IN ('N01','N02') ORDER BY GoodsCode"),
+              (QStringList{"42", "43"}));
 }
 
 TEST_P(BillImportTest, SizesAcrossXlsGivesNamedSizesAndNonSize) {
