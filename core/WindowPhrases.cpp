@@ -62,6 +62,9 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"图片格式不正确！", "The picture format is not valid!"},
     {"皮料", "Leather"},
     {"输入编号或名称按回车", "Type a code or name and press Enter"},
+    // The purchase receipt and sales delivery windows and their pickers.
+    {"请选择入库类型", "Please select the receipt type"},
+    {"数据为空，没有条码！", "There is no data, so there are no barcodes!"},
 };
 // clang-format on
 
