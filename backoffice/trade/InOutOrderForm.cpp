@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,6 +117,13 @@ TfrmInOutOrder::TfrmInOutOrder(const InOutKind& kind, QWidget* owner)
         place("lblMaxAmountCaption", QStringLiteral("信用额度:"), lblMaxAmount, nullptr, 5, 2);
     }
 
+    // Room for the English captions and the date with its time.
+    for (QWidget* e : std::initializer_list<QWidget*>{suidbPartner, suidbStoreName, suidbDepartment, suidbCounterMan,
+                                                      suidbRePayType, suidbPayAmount})
+        e->setMinimumWidth(120);
+    suidbBuyOrder->setMinimumWidth(110);
+    dbOrderDate->setMinimumWidth(150);
+
     // The approval panel and the red reversal, which other bills hide.
     pnlBottom->show();
     bRed->setVisible(true);
@@ -184,7 +192,6 @@ void TfrmInOutOrder::AfterEngineStep() {
     const bool shown = dtsMain->isActive() && !dtsMain->isEmpty();
     // The type is chosen only while the document is being entered.
     suiCmbInStoreType->setEnabled(entering);
-    bt->setEnabled(entering);
     // The box follows the stored CollateType; its account and amount with it.
     const bool collate = shown && dtsMain->hasField(QStringLiteral("CollateType")) &&
                          dtsMain->asInt(QStringLiteral("CollateType")) == 1;
@@ -223,6 +230,11 @@ void TfrmInOutOrder::RefreshCreditLabels(bool debtOnly) {
 void TfrmInOutOrder::FormShow() {
     TfrmRootOrderBill::FormShow();
     TranslateComboBoxEh(suiCmbInStoreType);
+    // Wide enough for the longest translated type.
+    int widest = 0;
+    for (int i = 0; i < suiCmbInStoreType->count(); ++i)
+        widest = std::max(widest, suiCmbInStoreType->fontMetrics().horizontalAdvance(suiCmbInStoreType->itemText(i)));
+    suiCmbInStoreType->setMinimumWidth(widest + 40);
 }
 
 // ---- actions --------------------------------------------------------------------------------------
