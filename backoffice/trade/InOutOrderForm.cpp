@@ -19,9 +19,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -30,7 +32,6 @@ QLabel* valueLabel(const char* name, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setProperty("tessNoTranslate", true);
-    l->setMinimumWidth(80);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
 }
@@ -105,24 +106,25 @@ TfrmInOutOrder::TfrmInOutOrder(const InOutKind& kind, QWidget* owner)
     suidbPayAmount->setDataReadOnly(true);
     place("lblPayAmount", QStringLiteral("本次结算金额"), suidbPayAmount, nullptr, 4, 1);
     lblDBPayAmount = valueLabel("lblDBPayAmount", pnlMain);
-    place("lblPaid", s.paidCaption, lblDBPayAmount, nullptr, 4, 2);
+    placeFigure("lblPaid", s.paidCaption, lblDBPayAmount, 4, 2);
 
     // Row 5 of the delivery: the client's credit.
     if (s.sales) {
         lblNeedRecive = valueLabel("lblNeedRecive", pnlMain);
-        place("lblNeedReciveCaption", QStringLiteral("客户欠款:"), lblNeedRecive, nullptr, 5, 0);
+        placeFigure("lblNeedReciveCaption", QStringLiteral("客户欠款:"), lblNeedRecive, 5, 0);
         lblMaxDay = valueLabel("lblMaxDay", pnlMain);
-        place("lblMaxDayCaption", QStringLiteral("信用天数:"), lblMaxDay, nullptr, 5, 1);
+        placeFigure("lblMaxDayCaption", QStringLiteral("信用天数:"), lblMaxDay, 5, 1);
         lblMaxAmount = valueLabel("lblMaxAmount", pnlMain);
-        place("lblMaxAmountCaption", QStringLiteral("信用额度:"), lblMaxAmount, nullptr, 5, 2);
+        placeFigure("lblMaxAmountCaption", QStringLiteral("信用额度:"), lblMaxAmount, 5, 2);
     }
 
     // Room for the English captions and the date with its time.
     for (QWidget* e : std::initializer_list<QWidget*>{suidbPartner, suidbStoreName, suidbDepartment, suidbCounterMan,
                                                       suidbRePayType, suidbPayAmount})
-        e->setMinimumWidth(120);
-    suidbBuyOrder->setMinimumWidth(110);
+        e->setMinimumWidth(110);
+    suidbBuyOrder->setMinimumWidth(100);
     dbOrderDate->setMinimumWidth(150);
+    dbCheckDate->setMinimumWidth(150);
 
     // The approval panel and the red reversal, which other bills hide.
     pnlBottom->show();
@@ -175,6 +177,21 @@ QWidget* TfrmInOutOrder::place(const char* labelName, const QString& caption, QW
     pnlMainLayout->addWidget(label, row, column * 2);
     pnlMainLayout->addLayout(pair, row, column * 2 + 1, 1, span * 2 - 1);
     return control;
+}
+
+void TfrmInOutOrder::placeFigure(const char* captionName, const QString& caption, QLabel* value, int row,
+                                 int column) {
+    // Caption and figure read as one text across the cell pair, so a long
+    // caption does not widen the column of the labels above it.
+    auto* label = new QLabel(caption, pnlMain);
+    label->setObjectName(QString::fromLatin1(captionName));
+    auto* pair = new QHBoxLayout;
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(4);
+    pair->addWidget(label);
+    pair->addWidget(value);
+    pair->addStretch(1);
+    pnlMainLayout->addLayout(pair, row, column * 2, 1, 2);
 }
 
 // ---- state of the own controls -----------------------------------------------------------------
@@ -235,6 +252,20 @@ void TfrmInOutOrder::FormShow() {
     for (int i = 0; i < suiCmbInStoreType->count(); ++i)
         widest = std::max(widest, suiCmbInStoreType->fontMetrics().horizontalAdvance(suiCmbInStoreType->itemText(i)));
     suiCmbInStoreType->setMinimumWidth(widest + 40);
+    // The captions' language is known only now: the window, and the frame
+    // of the work area around it, grow to hold them side by side.
+    layout()->activate();
+    setMinimumWidth(layout()->minimumSize().width());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // Once the frame is placed: moved left as far as needed, then widened.
+        QTimer::singleShot(0, sub, [sub, self = QPointer<TfrmInOutOrder>(this)] {
+            if (!self) return;
+            const int need = std::max(sub->width(), self->minimumWidth() + std::max(sub->width() - self->width(), 0));
+            if (QWidget* room = sub->parentWidget())
+                sub->move(std::max(0, std::min(sub->x(), room->width() - need)), sub->y());
+            if (sub->width() < need) sub->resize(need, sub->height());
+        });
+    }
 }
 
 // ---- actions --------------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ class TfrmInOutOrder : public TfrmRootOrderBill {
   private:
     QWidget* place(const char* labelName, const QString& caption, QWidget* control, QWidget* button, int row,
                    int column, int span = 1);
+    void placeFigure(const char* captionName, const QString& caption, QLabel* value, int row, int column);
     TsuiDBEdit* dataEdit(const char* name, const QString& field, int tag = 0);
     void afterSave();
     void showValueLabels();
