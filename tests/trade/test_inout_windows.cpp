@@ -230,6 +230,44 @@ TEST_P(InOutWindowTest, TheHeaderCarriesTheDocumentsControlsInBothLanguages) {
         }
 }
 
+TEST_P(InOutWindowTest, ThePickersShowTheirCaptionsAndListsInBothLanguages) {
+    InsertSource(conn(), "JHOrder", "PO0001", "SupplierNo", "S1", "InStoreQty");
+    InsertSource(conn(), "JHReOrder", "PR0001", "SupplierNo", "S1", "InStoreQty");
+    InsertSource(conn(), "XSOrder", "XD0001", "ClientNo", "C1", "OutStoreQty");
+    InsertSource(conn(), "XSReOrder", "XT0001", "ClientNo", "C1", "OutStoreQty");
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        for (const TradePickerDef& def : TradePickerDefs()) {
+            SCOPED_TRACE(def.className.toStdString() + "/" + std::to_string(language));
+            std::unique_ptr<TfrmRootSelectOrder> picker(CreateTradePicker(def.className, nullptr));
+            ASSERT_TRUE(picker);
+            EXPECT_EQ(picker->objectName(), def.formName);
+            EXPECT_EQ(picker->strMDataSQL, def.masterKey);
+            EXPECT_EQ(picker->strDDataSQL, def.detailKey);
+            picker->strWhere = Condition();
+            picker->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            // The sources list their one document (approved: shown under "全部").
+            picker->suicmbStatus->setCurrentIndex(2);
+            picker->btQueryClick();
+            if (!def.className.contains("CK")) EXPECT_EQ(picker->dtsMain->rowCount(), 1);
+            if (language == 0) {
+                EXPECT_EQ(picker->windowTitle(), def.caption);
+            } else {
+                EXPECT_FALSE(picker->windowTitle().contains(han)) << picker->windowTitle().toStdString();
+                QStringList left;
+                for (int c = 0; c < picker->dbgMain->columnCount(); ++c)
+                    if (picker->dbgMain->column(c).caption.contains(han)) left << picker->dbgMain->column(c).caption;
+                EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+            }
+            SaveShot(picker.get(), QStringLiteral("picker_%1_%2").arg(def.formName).arg(language));
+            picker->close();
+        }
+    }
+}
+
 TEST_P(InOutWindowTest, AReceiptIsEnteredSavedApprovedUnapprovedAndReversed) {
     auto w = open(false);
     ASSERT_TRUE(w->isOpened());
