@@ -28,7 +28,8 @@ class InOutKindTest : public InOutKindsTest {
     }
     void removeDocuments(const InOutKind& kind) {
         const InOutSettings& s = kind.settings();
-        for (const QString& t : {kind.csTable, kind.detailTable, kind.masterTable, s.moneyDetailTable, s.moneyTable})
+        for (const QString& t :
+             {kind.csTable, kind.detailTable, kind.masterTable, s.moneyDetailTable, s.moneyTable})
             conn().exec(QStringLiteral("DELETE FROM %1").arg(t));
     }
     QString partnerBalance(const InOutKind& kind) {
@@ -94,10 +95,11 @@ void InOutKindTest::runInvariants(const InOutKind& kind) {
                 EXPECT_GT(failures, 3);
                 const QString number = e.strMTableIDValue;
                 ASSERT_FALSE(number.isEmpty());
-                EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.csTable), {number}),
+                EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.csTable),
+                                {number}),
                           "3");
                 EXPECT_EQ(value(QStringLiteral("SELECT PatchAmount FROM %1").arg(kind.masterTable)),
-                              collate == 1 ? "60" : "~");
+                          collate == 1 ? "60" : "~");
 
                 // An edit saved again, failed at each statement first.
                 e.editBill();
@@ -123,9 +125,10 @@ void InOutKindTest::runInvariants(const InOutKind& kind) {
                 const bool pays = (type == 1) != s.sales; // money leaves the account
                 EXPECT_EQ(partnerBalance(kind), collate == 1 ? "100" : (type == 1 ? "160" : "40"));
                 EXPECT_EQ(account(), collate == 0 ? "1000" : (pays ? "940" : "1060"));
-                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
-                                {number}),
-                          collate == 0 ? "0" : (type == 1 ? "60" : "-60"));
+                EXPECT_EQ(
+                    value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
+                          {number}),
+                    collate == 0 ? "0" : (type == 1 ? "60" : "-60"));
                 EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 p JOIN %2 b ON b.%3=p.OrderNo "
                                                "AND p.BillOrderNo=b.OrderNo")
                                     .arg(s.moneyTable, kind.masterTable, s.moneyLink)),
@@ -156,7 +159,8 @@ void InOutKindTest::runInvariants(const InOutKind& kind) {
                 EXPECT_EQ(e.master().asInt("RedFlag"), 1);
                 EXPECT_EQ(e.master().asDecimal("Amount"), Decimal(-60));
                 EXPECT_EQ(
-                    value(QStringLiteral("SELECT SUM(Quantity) FROM %1 WHERE OrderNo=?").arg(kind.csTable), {red}),
+                    value(QStringLiteral("SELECT SUM(Quantity) FROM %1 WHERE OrderNo=?").arg(kind.csTable),
+                          {red}),
                     "-6");
                 EXPECT_EQ(value(QStringLiteral("SELECT HasRed FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
                                 {number}),
@@ -166,10 +170,13 @@ void InOutKindTest::runInvariants(const InOutKind& kind) {
                 fill(e, kind, type, collate, fromSource);
                 ASSERT_EQ(e.save(), QString());
                 const QString deleted = e.strMTableIDValue;
-                found = CheckEveryStatementRollsBack(conn(), "delete", tables, [&] { return e.deleteBill(); });
+                found =
+                    CheckEveryStatementRollsBack(conn(), "delete", tables, [&] { return e.deleteBill(); });
                 EXPECT_TRUE(found.isEmpty()) << joined(found);
                 for (const QString& t : {kind.masterTable, kind.detailTable, kind.csTable})
-                    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(t), {deleted}), "0")
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(t), {deleted}),
+                        "0")
                         << t.toStdString();
             }
 }
@@ -345,7 +352,8 @@ TEST_P(InOutKindTest, ChecksRunInOrderWithTheirFocus) {
         };
         const std::vector<Step> steps = {
             {"【单据编号】不能为空。", "dbOrderNo", [&] { m.setValue("OrderNo", "X1"); }},
-            {"【单据日期】不能为空。", "dbOrderDate", [&] { m.setValue("OrderDate", QDateTime::currentDateTime()); }},
+            {"【单据日期】不能为空。", "dbOrderDate",
+             [&] { m.setValue("OrderDate", QDateTime::currentDateTime()); }},
             {sales ? "【客户】不能为空。" : "【供应商】不能为空。", sales ? "suidbClient" : "suidbSupplier",
              [&] { m.setValue(s.partnerNo, sales ? "C1" : "S1"); }},
             {"【仓库】不能为空。", "suidbStoreName", [&] { m.setValue("StoreNo", "W1"); }},
@@ -400,9 +408,10 @@ TEST_P(InOutKindTest, SettledAtOnceMeansTheWholeTotal) {
             ASSERT_EQ(e.save(), QString());
             const QString number = e.strMTableIDValue;
             EXPECT_EQ(e.master().asDecimal("PatchAmount"), Decimal(60));
-            EXPECT_EQ(value(QStringLiteral("SELECT PatchAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
-                            {number}),
-                      "60");
+            EXPECT_EQ(
+                value(QStringLiteral("SELECT PatchAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
+                      {number}),
+                "60");
             const Decimal before = Decimal::fromString(account());
             ASSERT_EQ(e.approve(), QString());
             const bool pays = (type == 1) != sales;
