@@ -140,13 +140,15 @@ InOutCheck FirstFailedCheck(const InOutKind& kind, const DataSet& master, const 
         return {EmptyFieldText(QStringLiteral("单据编号")), QStringLiteral("dbOrderNo")};
     if (masterText(master, QStringLiteral("OrderDate")).isEmpty())
         return {EmptyFieldText(QStringLiteral("单据日期")), QStringLiteral("dbOrderDate")};
-    if (masterText(master, s.partnerNo).isEmpty()) return {EmptyFieldText(s.partnerCaption), s.partnerControl};
+    if (masterText(master, s.partnerNo).isEmpty())
+        return {EmptyFieldText(s.partnerCaption), s.partnerControl};
     if (masterText(master, QStringLiteral("StoreNo")).isEmpty())
         return {EmptyFieldText(QStringLiteral("仓库")), QStringLiteral("suidbStoreName")};
     if (!hasGoods(lines)) return {EmptyFieldText(QStringLiteral("单据明细")), QString()};
     if (masterText(master, QStringLiteral("CollateType")) == QLatin1String("1") &&
         masterText(master, QStringLiteral("RePayType")).isEmpty())
-        return {s.sales ? tr("请选择") + Bracketed(QStringLiteral("结算账户")) : tr("结款时,请选择结算帐户！"),
+        return {s.sales ? tr("请选择") + Bracketed(QStringLiteral("结算账户"))
+                        : tr("结款时,请选择结算帐户！"),
                 QStringLiteral("suidbRePayType")};
     return {};
 }

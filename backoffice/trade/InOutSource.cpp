@@ -60,7 +60,8 @@ Condition SourcePickerCondition(const InOutKind& kind, const QString& partnerNo,
     Condition where;
     // The partner column comes from the settings, never from what was typed.
     if (!partnerNo.trimmed().isEmpty())
-        where = Condition(QStringLiteral("a.") + kind.settings().partnerNo + QStringLiteral("=?"), {partnerNo});
+        where =
+            Condition(QStringLiteral("a.") + kind.settings().partnerNo + QStringLiteral("=?"), {partnerNo});
     if (!storeNo.trimmed().isEmpty()) where &= Condition(QStringLiteral("a.StoreNo=?"), {storeNo});
     // The approval test first, where the picker recognises it (and locks its status box).
     where &= Condition(QStringLiteral("CheckFlag=1 AND COALESCE(FinishFlag,0)=0 AND COALESCE(a.StopFlag,0)=0 "
@@ -94,34 +95,36 @@ bool LoadLinesFromSource(Connection& c, DocumentEngine& e, const InOutKind& kind
     openKeyed(source, c, keys.value(0), Condition(QStringLiteral("a.OrderNo=?"), {sourceNo}));
     if (source.isEmpty()) return false;
 
-    if (master.isEmpty()) master.append();
-    else if (master.state() == DataSetState::Browse) master.edit();
-    for (const QString& f : {s.partnerNo, s.partnerName, QStringLiteral("StoreNo"), QStringLiteral("StoreName"),
-                             QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
-                             QStringLiteral("EmployeeNo"), QStringLiteral("EmployeeName")})
+    if (master.isEmpty())
+        master.append();
+    else if (master.state() == DataSetState::Browse)
+        master.edit();
+    for (const QString& f :
+         {s.partnerNo, s.partnerName, QStringLiteral("StoreNo"), QStringLiteral("StoreName"),
+          QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"), QStringLiteral("EmployeeNo"),
+          QStringLiteral("EmployeeName")})
         if (source.hasField(f)) setIf(master, f, source.value(f));
     setIf(master, QStringLiteral("BillOrderNo"), sourceNo);
     setIf(master, QStringLiteral("Memo"),
           (type == 1 ? s.orderMemo : s.returnMemo) + sourceNo + QStringLiteral("》生成"));
     master.post();
-    const QString orderNo = master.hasField(QStringLiteral("OrderNo")) ? master.text(QStringLiteral("OrderNo"))
-                                                                       : QString();
+    const QString orderNo =
+        master.hasField(QStringLiteral("OrderNo")) ? master.text(QStringLiteral("OrderNo")) : QString();
 
     // The open lines and open colour-size rows: ordered less delivered, above 0.
     const QString open = QStringLiteral("(ABS(a.Quantity)-ABS(COALESCE(a.%1,0)))>0").arg(s.storeQtyField);
     DataSet sourceLines, sourceCS;
-    openKeyed(sourceLines, c, keys.value(1),
-              Condition(QStringLiteral("a.OrderNo=? AND ") + open, {sourceNo}), QStringLiteral("a.SerialNo"));
+    openKeyed(sourceLines, c, keys.value(1), Condition(QStringLiteral("a.OrderNo=? AND ") + open, {sourceNo}),
+              QStringLiteral("a.SerialNo"));
     openKeyed(sourceCS, c, keys.value(2), Condition(QStringLiteral("a.OrderNo=? AND ") + open, {sourceNo}));
 
     // A receipt from an order costs what the order pays; a receipt from a
     // return and every delivery line go at the goods' current cost.
     const bool currentCost = s.sales || type == 2;
     static const char* const copied[] = {
-        "GoodsNo",     "GoodsCode",    "GoodsName",   "CSOptions", "BarCode",  "Model",
-        "BaseUnit",    "SmallUnit",    "BigUnit",     "BigUnitQty", "SmallUnitQty", "ProduceArea",
-        "ProduceName", "OrigPrice",    "Price",       "DisCount",  "TaxRate",  "Unit",
-        "MixUnit",     "UnitRate",     "UnitPrice"};
+        "GoodsNo",   "GoodsCode", "GoodsName",  "CSOptions",    "BarCode",     "Model",       "BaseUnit",
+        "SmallUnit", "BigUnit",   "BigUnitQty", "SmallUnitQty", "ProduceArea", "ProduceName", "OrigPrice",
+        "Price",     "DisCount",  "TaxRate",    "Unit",         "MixUnit",     "UnitRate",    "UnitPrice"};
     for (int r = 0; r < sourceLines.rowCount(); ++r) {
         sourceLines.setCurrentRow(r);
         const QString goods = sourceLines.text(QStringLiteral("GoodsNo"));
@@ -132,9 +135,9 @@ bool LoadLinesFromSource(Connection& c, DocumentEngine& e, const InOutKind& kind
         e.appendLine();
         const int serial = e.intSeria;
         setIf(lines, QStringLiteral("OrderNo"), orderNo);
-        Decimal quantity = sourceLines.asDecimal(QStringLiteral("Quantity")) -
-                           (sourceLines.hasField(s.storeQtyField) ? sourceLines.asDecimal(s.storeQtyField)
-                                                                  : Decimal());
+        Decimal quantity =
+            sourceLines.asDecimal(QStringLiteral("Quantity")) -
+            (sourceLines.hasField(s.storeQtyField) ? sourceLines.asDecimal(s.storeQtyField) : Decimal());
         const bool coloursAndSizes = sourceLines.hasField(QStringLiteral("CSOptions")) &&
                                      sourceLines.asInt(QStringLiteral("CSOptions")) > 0;
         if (coloursAndSizes && cs.isActive())
@@ -152,8 +155,9 @@ bool LoadLinesFromSource(Connection& c, DocumentEngine& e, const InOutKind& kind
                 setIf(lines, QStringLiteral("UnitRate"), ratio.value().toVariant());
                 lines.setValue(QStringLiteral("UnitQuantity"), unitQty.toVariant());
                 setIf(lines, QStringLiteral("MixUnit"),
-                      UnitNumberText(unitQty) +
-                          (lines.hasField(QStringLiteral("Unit")) ? lines.text(QStringLiteral("Unit")) : QString()));
+                      UnitNumberText(unitQty) + (lines.hasField(QStringLiteral("Unit"))
+                                                     ? lines.text(QStringLiteral("Unit"))
+                                                     : QString()));
             }
         }
         const Decimal amount = quantity * price;

@@ -63,7 +63,8 @@ class InOutKindsTest : public DbTest {
     struct ColourSize {
         QString goods, color, size;
     };
-    inline static const ColourSize kColourSizes[] = {{"G1", "R", "S"}, {"G1", "R", "M"}, {"G2", "001", "001"}};
+    inline static const ColourSize kColourSizes[] = {
+        {"G1", "R", "S"}, {"G1", "R", "M"}, {"G2", "001", "001"}};
     static constexpr int kCSQty[] = {1, 1, 4};
 
     static QString sourceNo(const QString& table) {
@@ -83,9 +84,10 @@ class InOutKindsTest : public DbTest {
         const QString amount = sales ? "SaleAmount" : "BuyAmount";
         const QString done = sales ? "OutStoreQty" : "InStoreQty";
         const bool isReturn = table.contains("Re");
-        c.exec(QStringLiteral("INSERT INTO %1(OrderNo, OrderDate, %2, StoreNo, Operator, SettleTypeFlag, %3, "
-                              "Amount, CheckFlag, FinishFlag, StopFlag, RedFlag, HasRed, DepartmentNo, EmployeeNo) "
-                              "VALUES(?,'2026-12-01 00:00:00',?,?,'张三',0,60,60,1,0,0,0,0,NULL,NULL)")
+        c.exec(QStringLiteral(
+                   "INSERT INTO %1(OrderNo, OrderDate, %2, StoreNo, Operator, SettleTypeFlag, %3, "
+                   "Amount, CheckFlag, FinishFlag, StopFlag, RedFlag, HasRed, DepartmentNo, EmployeeNo) "
+                   "VALUES(?,'2026-12-01 00:00:00',?,?,'张三',0,60,60,1,0,0,0,0,NULL,NULL)")
                    .arg(table, partnerColumn, amount),
                {no, partner, store});
         if (!flags.isEmpty())
@@ -93,16 +95,17 @@ class InOutKindsTest : public DbTest {
         for (int serial : {1, 2}) {
             const bool g1 = serial == 1;
             const int qty = g1 ? 2 : 4;
-            c.exec(QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, "
-                                  "%2, Amount, %3, Unit, UnitRate, UnitQuantity, MixUnit%4) "
-                                  "VALUES(?,?,?,?,?,10,?,?,0,?,?,?,?%5)")
-                       .arg(table, amount, done, isReturn ? ", RelateOrderNo, OrderSerialNo" : "",
-                            isReturn ? ",?,?" : ""),
-                   isReturn ? QVariantList{no, serial, g1 ? "G1" : "G2", g1 ? 1 : 0, qty, qty * 10, qty * 10,
-                                           g1 ? "件" : "箱", g1 ? 1 : 0.5, g1 ? 2 : 2, g1 ? "2件" : "2箱",
-                                           sales ? "SO1" : "PO1", serial}
-                            : QVariantList{no, serial, g1 ? "G1" : "G2", g1 ? 1 : 0, qty, qty * 10, qty * 10,
-                                           g1 ? "件" : "箱", g1 ? 1 : 0.5, g1 ? 2 : 2, g1 ? "2件" : "2箱"});
+            c.exec(
+                QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, "
+                               "%2, Amount, %3, Unit, UnitRate, UnitQuantity, MixUnit%4) "
+                               "VALUES(?,?,?,?,?,10,?,?,0,?,?,?,?%5)")
+                    .arg(table, amount, done, isReturn ? ", RelateOrderNo, OrderSerialNo" : "",
+                         isReturn ? ",?,?" : ""),
+                isReturn ? QVariantList{no, serial, g1 ? "G1" : "G2", g1 ? 1 : 0, qty, qty * 10, qty * 10,
+                                        g1 ? "件" : "箱", g1 ? 1 : 0.5, g1 ? 2 : 2, g1 ? "2件" : "2箱",
+                                        sales ? "SO1" : "PO1", serial}
+                         : QVariantList{no, serial, g1 ? "G1" : "G2", g1 ? 1 : 0, qty, qty * 10, qty * 10,
+                                        g1 ? "件" : "箱", g1 ? 1 : 0.5, g1 ? 2 : 2, g1 ? "2件" : "2箱"});
         }
         int i = 0;
         for (const auto& [goods, color, size] : kColourSizes) {

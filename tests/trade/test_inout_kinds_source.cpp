@@ -42,8 +42,8 @@ TEST_P(InOutSourceTest, EveryStatementRunsAndShowsItsColumns) {
         EXPECT_EQ(StatementPlaceholderAt(text) >= 0, picker);
         EXPECT_FALSE(!picker && text.contains(" WHERE ", Qt::CaseInsensitive));
         DataSet ds;
-        const QString sql = picker ? SelectStatementText(text, Condition("OrderNo=?", {"PO1"}))
-                                   : text + " WHERE a.OrderNo=?";
+        const QString sql =
+            picker ? SelectStatementText(text, Condition("OrderNo=?", {"PO1"})) : text + " WHERE a.OrderNo=?";
         ASSERT_NO_THROW(ds.open(conn(), sql, {"PO1"}));
         DataSet fields;
         ASSERT_TRUE(OpenModuleFields(conn(), key, fields));
@@ -64,12 +64,13 @@ TEST_P(InOutSourceTest, EveryStatementRunsAndShowsItsColumns) {
             DataSet lines, cs;
             lines.open(conn(), ReadModuleSQL(conn(), k[1]) + " WHERE a.OrderNo=?", {"x"});
             cs.open(conn(), ReadModuleSQL(conn(), k[2]) + " WHERE a.OrderNo=?", {"x"});
-            for (const char* f : {"SerialNo", "GoodsNo", "GoodsCode", "CSOptions", "Quantity", "Price", "TaxRate",
-                                  "Unit", "UnitRate", "BaseUnit", "BigUnit", "BigUnitQty"})
+            for (const char* f : {"SerialNo", "GoodsNo", "GoodsCode", "CSOptions", "Quantity", "Price",
+                                  "TaxRate", "Unit", "UnitRate", "BaseUnit", "BigUnit", "BigUnitQty"})
                 EXPECT_TRUE(lines.hasField(QString::fromLatin1(f))) << f;
             EXPECT_TRUE(lines.hasField(s.storeQtyField));
             EXPECT_TRUE(cs.hasField(s.storeQtyField));
-            for (const char* f : {"SerialNo", "GoodsNo", "ColorNo", "ColorName", "SizeNo", "SizeName", "Quantity"})
+            for (const char* f :
+                 {"SerialNo", "GoodsNo", "ColorNo", "ColorName", "SizeNo", "SizeName", "Quantity"})
                 EXPECT_TRUE(cs.hasField(QString::fromLatin1(f))) << f;
         }
 }
@@ -90,7 +91,8 @@ TEST_P(InOutSourceTest, ThePickerOffersOnlyOpenApprovedSourcesOfThePartnerAndSto
             insertSource(table, "X-NEW", mine, "W1", "CheckFlag=0");
             insertSource(table, "X-RED", mine, "W1", "RedFlag=1");
             insertSource(table, "X-HASRED", mine, "W1", "HasRed=1");
-            insertSource(table, "X-NULLS", mine, "W1", "FinishFlag=NULL, StopFlag=NULL, RedFlag=NULL, HasRed=NULL");
+            insertSource(table, "X-NULLS", mine, "W1",
+                         "FinishFlag=NULL, StopFlag=NULL, RedFlag=NULL, HasRed=NULL");
             insertSource(table, "X-PARTNER", other, "W1");
             insertSource(table, "X-STORE", mine, "W2");
             insertSource(table, "X-QUOTE'", "x' OR '1'='1", "W1");
@@ -111,15 +113,17 @@ TEST_P(InOutSourceTest, ThePickerOffersOnlyOpenApprovedSourcesOfThePartnerAndSto
             EXPECT_EQ(offered(mine, "W1"), QStringList({own, "X-NULLS"}).join(' '));
             EXPECT_EQ(offered(mine, ""), QStringList({own, "X-NULLS", "X-STORE"}).join(' '));
             EXPECT_EQ(offered("", "W1"), QStringList({own, "X-NULLS", "X-PARTNER", "X-QUOTE'"}).join(' '));
-            EXPECT_EQ(offered("", ""), QStringList({own, "X-NULLS", "X-PARTNER", "X-QUOTE'", "X-STORE"}).join(' '));
+            EXPECT_EQ(offered("", ""),
+                      QStringList({own, "X-NULLS", "X-PARTNER", "X-QUOTE'", "X-STORE"}).join(' '));
             EXPECT_EQ(offered("x' OR '1'='1", ""), "X-QUOTE'");
             // The picker's lines of the chosen source.
             DataSet detail;
             const Condition lines = PickerDetailCondition(own);
-            detail.open(conn(), SelectStatementText(ReadModuleSQL(conn(), type == 1 ? s.orderPickerKeys[1]
-                                                                                   : s.returnPickerKeys[1]),
-                                                    lines),
-                        lines.values());
+            detail.open(
+                conn(),
+                SelectStatementText(
+                    ReadModuleSQL(conn(), type == 1 ? s.orderPickerKeys[1] : s.returnPickerKeys[1]), lines),
+                lines.values());
             EXPECT_EQ(detail.rowCount(), 2);
         }
 }
@@ -134,7 +138,8 @@ TEST_P(InOutSourceTest, LoadingTakesTheOpenQuantitiesAndTheCostOfEachKind) {
         const char* ckPrice1; // G1's CKPrice: the order's price or the current cost
         const char* ckPrice2;
     };
-    const Case cases[] = {{false, 1, "10", "10"}, {false, 2, "7.5", "3"}, {true, 1, "7.5", "3"}, {true, 2, "7.5", "3"}};
+    const Case cases[] = {
+        {false, 1, "10", "10"}, {false, 2, "7.5", "3"}, {true, 1, "7.5", "3"}, {true, 2, "7.5", "3"}};
     for (const Case& k : cases) {
         const InOutKind& kind = kindOf(k.sales);
         const InOutSettings& s = kind.settings();
@@ -143,19 +148,23 @@ TEST_P(InOutSourceTest, LoadingTakesTheOpenQuantitiesAndTheCostOfEachKind) {
         SCOPED_TRACE(table.toStdString());
         // G1: size S received in full, M open; G2: 1 of 4 received, taxed at
         // 10%; a third line received in full.
-        conn().exec(QStringLiteral("UPDATE %1DetailCS SET %2=1 WHERE OrderNo=? AND SizeNo='S'").arg(table, s.storeQtyField),
+        conn().exec(QStringLiteral("UPDATE %1DetailCS SET %2=1 WHERE OrderNo=? AND SizeNo='S'")
+                        .arg(table, s.storeQtyField),
                     {no});
-        conn().exec(QStringLiteral("UPDATE %1Detail SET %2=1 WHERE OrderNo=? AND SerialNo=1").arg(table, s.storeQtyField),
+        conn().exec(QStringLiteral("UPDATE %1Detail SET %2=1 WHERE OrderNo=? AND SerialNo=1")
+                        .arg(table, s.storeQtyField),
                     {no});
         conn().exec(QStringLiteral("UPDATE %1Detail SET %2=1, TaxRate=10 WHERE OrderNo=? AND SerialNo=2")
                         .arg(table, s.storeQtyField),
                     {no});
-        conn().exec(QStringLiteral("UPDATE %1DetailCS SET %2=1 WHERE OrderNo=? AND SerialNo=2").arg(table, s.storeQtyField),
-                    {no});
-        conn().exec(QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, %2) "
-                                   "VALUES(?,3,'G2',0,5,10,5)")
+        conn().exec(QStringLiteral("UPDATE %1DetailCS SET %2=1 WHERE OrderNo=? AND SerialNo=2")
                         .arg(table, s.storeQtyField),
                     {no});
+        conn().exec(
+            QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, %2) "
+                           "VALUES(?,3,'G2',0,5,10,5)")
+                .arg(table, s.storeQtyField),
+            {no});
 
         DocumentEngine e(conn(), kind);
         e.newBill();
@@ -203,7 +212,8 @@ TEST_P(InOutSourceTest, LoadingTakesTheOpenQuantitiesAndTheCostOfEachKind) {
         EXPECT_EQ(l.valueAt(1, "GoodsNo").toString(), "G2");
         EXPECT_EQ(Decimal::fromVariant(l.valueAt(1, "Quantity")), Decimal(3));
         EXPECT_EQ(Decimal::fromVariant(l.valueAt(1, "CKPrice")), Decimal::fromString(k.ckPrice2));
-        EXPECT_EQ(Decimal::fromVariant(l.valueAt(1, "CKAmount")), Decimal(3) * Decimal::fromString(k.ckPrice2));
+        EXPECT_EQ(Decimal::fromVariant(l.valueAt(1, "CKAmount")),
+                  Decimal(3) * Decimal::fromString(k.ckPrice2));
         EXPECT_EQ(Decimal::fromVariant(l.valueAt(1, s.amountField)), Decimal(30));
         EXPECT_EQ(Decimal::fromVariant(l.valueAt(1, "TaxAmount")), Decimal(3));
         EXPECT_EQ(Decimal::fromVariant(l.valueAt(1, "Amount")), Decimal(33));
