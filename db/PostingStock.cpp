@@ -45,17 +45,23 @@ QString signOf(int inOutFlag) {
 // Per goods, colour and size, what a document's colour-size rows move (before
 // the sign); a line without colour-size rows moves colour and size "001".
 // Binds the order number twice.
+// A colour-size row finds its line, and a line its colour-size rows, through
+// a correlated subquery on the whole key rather than a join: a document saved
+// in the same transaction (a red copy, a freshly saved bill) has no
+// statistics yet, and PostgreSQL, estimating one row on each side, joins the
+// two on the order number alone and compares every row with every row. The
+// subquery is looked up by the primary key whatever the estimate.
 QString colorSizeMovement(const PostingTables& t) {
     return QStringLiteral(
                "SELECT u.GoodsNo AS GoodsNo, u.ColorNo AS ColorNo, u.SizeNo AS SizeNo, SUM(u.Qty) AS Qty "
                "FROM ("
-               "SELECT d.GoodsNo AS GoodsNo, x.ColorNo AS ColorNo, x.SizeNo AS SizeNo, "
-               "COALESCE(x.Quantity,0) AS Qty FROM %2 x JOIN %1 d ON d.OrderNo = x.OrderNo "
-               "AND d.SerialNo = x.SerialNo WHERE x.OrderNo = ? "
+               "SELECT (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = x.OrderNo AND d.SerialNo = x.SerialNo) "
+               "AS GoodsNo, x.ColorNo AS ColorNo, x.SizeNo AS SizeNo, COALESCE(x.Quantity,0) AS Qty "
+               "FROM %2 x WHERE x.OrderNo = ? "
                "UNION ALL "
                "SELECT d.GoodsNo, '001', '001', COALESCE(d.Quantity,0) FROM %1 d WHERE d.OrderNo = ? "
-               "AND NOT EXISTS (SELECT 1 FROM %2 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)"
-               ") u GROUP BY u.GoodsNo, u.ColorNo, u.SizeNo")
+               "AND (SELECT COUNT(*) FROM %2 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo) = 0"
+               ") u WHERE u.GoodsNo IS NOT NULL GROUP BY u.GoodsNo, u.ColorNo, u.SizeNo")
         .arg(t.detail, t.detailCS);
 }
 
@@ -140,17 +146,17 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     // A line whose colour-size rows say another quantity than the line itself
     // would move the two stock tables apart: refused, naming the goods.
     {
+        // The rows' sum by a correlated subquery on the key (see colorSizeMovement).
         QSqlQuery q =
-            c.query(QStringLiteral(
-                        "SELECT d.GoodsNo, g.GoodsName FROM %1 d "
-                        "JOIN (SELECT SerialNo, SUM(COALESCE(Quantity,0)) AS Qty FROM %2 WHERE OrderNo = ? "
-                        "GROUP BY SerialNo) x ON x.SerialNo = d.SerialNo "
-                        "LEFT JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
-                        "WHERE d.OrderNo = ? AND ABS(COALESCE(d.Quantity,0) - x.Qty) > %3 "
-                        "ORDER BY d.SerialNo")
+            c.query(QStringLiteral("SELECT d.GoodsNo, g.GoodsName FROM %1 d "
+                                   "LEFT JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
+                                   "WHERE d.OrderNo = ? AND ABS(COALESCE(d.Quantity,0) - COALESCE((SELECT "
+                                   "SUM(COALESCE(x.Quantity,0)) FROM %2 x WHERE x.OrderNo = d.OrderNo AND "
+                                   "x.SerialNo = d.SerialNo), COALESCE(d.Quantity,0))) > %3 "
+                                   "ORDER BY d.SerialNo")
                             .arg(t.detail, t.detailCS, QLatin1String(kQtyEpsilon)) +
                         c.dialect().limit(1),
-                    {orderNo, orderNo});
+                    {orderNo});
         if (q.next()) {
             const QString name =
                 q.value(1).toString().isEmpty() ? q.value(0).toString() : q.value(1).toString();

@@ -339,33 +339,47 @@ TEST_P(PostingInOutTest, ApprovalPostsTheExpectedRowsAndUnApprovalAndRedReversal
     }
 }
 
-// A settled-at-once delivery whose generated client receipt was reversed in
-// red from its own window: that reversal gave the money back and put the
-// receivable up again, so the delivery's reversal draws no receipt number and
-// makes no second red receipt; type 1 only takes the receivable down.
-TEST_P(PostingInOutTest, RedReversalAfterTheReceiptsOwnReversalGivesNothingBackTwice) {
-    for (int type : {1, 2}) {
-        SCOPED_TRACE(type);
-        TransactionGuard tx(conn());
-        makeBill(false, "B1", type, 1, type == 1 ? "SO1" : "SR1");
-        stamp("CKXSCheck", "B1", true);
-        PostOutCheckApproval(conn(), "B1", "李四", false);
-        const QString receipt = text("SELECT XSReceiveOrderNO FROM CKXSCheck WHERE OrderNo='B1'");
-        conn().exec("UPDATE XSReceive SET HasRed=1 WHERE OrderNo=?", {receipt});
-        const Decimal balance = num("SELECT NeedRecive FROM JBClient WHERE ClientNo='C1'");
-        const Decimal account = num("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='A1'");
-        const QStringList counterTable = {"(SELECT * FROM JBBill WHERE BillName='XSReceive') b"};
-        const std::string counter = snapshot(counterTable);
-        conn().exec("UPDATE CKXSCheck SET HasRed=1 WHERE OrderNo='B1'");
-        storeRedCopy(false, "B1", "R1");
-        PostOutCheckRed(conn(), "R1", "B1", "李四", false);
-        EXPECT_EQ(num("SELECT NeedRecive FROM JBClient WHERE ClientNo='C1'") - balance,
-                  type == 1 ? d("-40") : d("0"));
-        EXPECT_EQ(num("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='A1'"), account);
-        EXPECT_EQ(num("SELECT COUNT(*) FROM XSReceive"), d("1"));
-        EXPECT_EQ(snapshot(counterTable), counter);
-        EXPECT_EQ(num("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1'"), d("50"));
-    }
+// A bill settled at once whose generated payment or client receipt was
+// reversed in red from its own window: that reversal gave the money back and
+// put the balance up again, so the bill's reversal draws no number and makes
+// no second red document; type 1 only takes the balance down.
+TEST_P(PostingInOutTest, RedReversalAfterTheMoneysOwnReversalGivesNothingBackTwice) {
+    for (bool receipt : {true, false})
+        for (int type : {1, 2}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 type %2").arg(receipt ? "receipt" : "delivery").arg(type).toStdString());
+            const QString table = receipt ? "CKJHCheck" : "CKXSCheck";
+            const QString money = receipt ? "JHPay" : "XSReceive";
+            const QString balanceSql = receipt ? "SELECT NeedPay FROM JBSupplier WHERE SupplierNo='S1'"
+                                               : "SELECT NeedRecive FROM JBClient WHERE ClientNo='C1'";
+            TransactionGuard tx(conn());
+            makeBill(receipt, "B1", type, 1,
+                     receipt ? (type == 1 ? "PO1" : "PR1") : (type == 1 ? "SO1" : "SR1"));
+            stamp(table, "B1", true);
+            if (receipt)
+                PostInCheckApproval(conn(), "B1", "李四", false);
+            else
+                PostOutCheckApproval(conn(), "B1", "李四", false);
+            const QString generated =
+                text(QStringLiteral("SELECT %1OrderNO FROM %2 WHERE OrderNo='B1'").arg(money, table));
+            conn().exec(QStringLiteral("UPDATE %1 SET HasRed=1 WHERE OrderNo=?").arg(money), {generated});
+            const Decimal balance = num(balanceSql);
+            const Decimal account = num("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='A1'");
+            const QStringList counterTable = {
+                QStringLiteral("(SELECT * FROM JBBill WHERE BillName='%1') b").arg(money)};
+            const std::string counter = snapshot(counterTable);
+            conn().exec(QStringLiteral("UPDATE %1 SET HasRed=1 WHERE OrderNo='B1'").arg(table));
+            storeRedCopy(receipt, "B1", "R1");
+            if (receipt)
+                PostInCheckRed(conn(), "R1", "B1", "李四", false);
+            else
+                PostOutCheckRed(conn(), "R1", "B1", "李四", false);
+            EXPECT_EQ(num(balanceSql) - balance, type == 1 ? d("-40") : d("0"));
+            EXPECT_EQ(num("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='A1'"), account);
+            EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM %1").arg(money)), d("1"));
+            EXPECT_EQ(snapshot(counterTable), counter);
+            EXPECT_EQ(num("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1'"), d("50"));
+        }
 }
 
 // A type-1 delivery above the store's stock: refused with the message naming
