@@ -73,8 +73,8 @@ TfrmInOutOrder::TfrmInOutOrder(const InOutKind& kind, QWidget* owner)
 
     // Row 2: partner, store, source number, department.
     suidbPartner = dataEdit(s.sales ? "suidbClient" : "suidbSupplier", s.partnerName, s.sales ? 2 : 1);
-    place(s.sales ? "lblClient" : "lblSupplier", s.sales ? QStringLiteral("客    户") : QStringLiteral("供应商"),
-          suidbPartner, nullptr, 2, 0);
+    place(s.sales ? "lblClient" : "lblSupplier",
+          s.sales ? QStringLiteral("客    户") : QStringLiteral("供应商"), suidbPartner, nullptr, 2, 0);
     suidbStoreName = dataEdit("suidbStoreName", QStringLiteral("StoreName"), 3);
     place("lblStoreName", QStringLiteral("仓  库"), suidbStoreName, nullptr, 2, 1);
     suidbBuyOrder = dataEdit("suidbBuyOrder", QStringLiteral("BillOrderNo"));
@@ -119,8 +119,8 @@ TfrmInOutOrder::TfrmInOutOrder(const InOutKind& kind, QWidget* owner)
     }
 
     // Room for the English captions and the date with its time.
-    for (QWidget* e : std::initializer_list<QWidget*>{suidbPartner, suidbStoreName, suidbDepartment, suidbCounterMan,
-                                                      suidbRePayType, suidbPayAmount})
+    for (QWidget* e : std::initializer_list<QWidget*>{suidbPartner, suidbStoreName, suidbDepartment,
+                                                      suidbCounterMan, suidbRePayType, suidbPayAmount})
         e->setMinimumWidth(110);
     suidbBuyOrder->setMinimumWidth(100);
     dbOrderDate->setMinimumWidth(150);
@@ -159,8 +159,8 @@ TsuiDBEdit* TfrmInOutOrder::dataEdit(const char* name, const QString& field, int
     return e;
 }
 
-QWidget* TfrmInOutOrder::place(const char* labelName, const QString& caption, QWidget* control, QWidget* button,
-                               int row, int column, int span) {
+QWidget* TfrmInOutOrder::place(const char* labelName, const QString& caption, QWidget* control,
+                               QWidget* button, int row, int column, int span) {
     if (!button) {
         addHeaderField(QString::fromLatin1(labelName), caption, control, row, column, span);
         return control;
@@ -231,9 +231,10 @@ void TfrmInOutOrder::showValueLabels() {
 
 void TfrmInOutOrder::RefreshCreditLabels(bool debtOnly) {
     if (!isDelivery() || !lblNeedRecive) return;
-    const QString client = dtsMain->isActive() && !dtsMain->isEmpty() && dtsMain->hasField(settings().partnerNo)
-                               ? dtsMain->text(settings().partnerNo)
-                               : QString();
+    const QString client =
+        dtsMain->isActive() && !dtsMain->isEmpty() && dtsMain->hasField(settings().partnerNo)
+            ? dtsMain->text(settings().partnerNo)
+            : QString();
     Connection& c = FormConnection();
     if (!c.isOpen()) return;
     lblNeedRecive->setText(twoPlaces(GetClientCredit(c, client, ccNetReceivable)));
@@ -250,7 +251,8 @@ void TfrmInOutOrder::FormShow() {
     // Wide enough for the longest translated type.
     int widest = 0;
     for (int i = 0; i < suiCmbInStoreType->count(); ++i)
-        widest = std::max(widest, suiCmbInStoreType->fontMetrics().horizontalAdvance(suiCmbInStoreType->itemText(i)));
+        widest = std::max(widest,
+                          suiCmbInStoreType->fontMetrics().horizontalAdvance(suiCmbInStoreType->itemText(i)));
     suiCmbInStoreType->setMinimumWidth(widest + 40);
     // The captions' language is known only now: the window, and the frame
     // of the work area around it, grow to hold them side by side.
@@ -260,7 +262,8 @@ void TfrmInOutOrder::FormShow() {
         // Once the frame is placed: moved left as far as needed, then widened.
         QTimer::singleShot(0, sub, [sub, self = QPointer<TfrmInOutOrder>(this)] {
             if (!self) return;
-            const int need = std::max(sub->width(), self->minimumWidth() + std::max(sub->width() - self->width(), 0));
+            const int need =
+                std::max(sub->width(), self->minimumWidth() + std::max(sub->width() - self->width(), 0));
             if (QWidget* room = sub->parentWidget())
                 sub->move(std::max(0, std::min(sub->x(), room->width() - need)), sub->y());
             if (sub->width() < need) sub->resize(need, sub->height());
@@ -312,9 +315,10 @@ void TfrmInOutOrder::btClick() {
     }
     for (QWidget* w : findChildren<QWidget*>())
         if (auto* c = dynamic_cast<DataAwareControl*>(w)) c->commitEdit();
-    const int type = dtsMain->isActive() && !dtsMain->isEmpty() && !dtsMain->isNull(QStringLiteral("InOutTypeNo"))
-                         ? int(dtsMain->asInt(QStringLiteral("InOutTypeNo")))
-                         : 0;
+    const int type =
+        dtsMain->isActive() && !dtsMain->isEmpty() && !dtsMain->isNull(QStringLiteral("InOutTypeNo"))
+            ? int(dtsMain->asInt(QStringLiteral("InOutTypeNo")))
+            : 0;
     if (suiCmbInStoreType->currentIndex() < 0 || type == 0) {
         if (isDelivery())
             ShowError(TranslateText(QStringLiteral("请选择")) + QStringLiteral("【") +
@@ -326,11 +330,12 @@ void TfrmInOutOrder::btClick() {
     }
     if (type != 1 && type != 2) return;
     const InOutSettings& s = settings();
-    std::unique_ptr<TfrmRootSelectOrder> picker(CreateTradePicker(type == 1 ? s.orderPicker : s.returnPicker, this));
+    std::unique_ptr<TfrmRootSelectOrder> picker(
+        CreateTradePicker(type == 1 ? s.orderPicker : s.returnPicker, this));
     if (!picker) return;
     picker->strwhereExplain.clear();
-    picker->strWhere =
-        SourcePickerCondition(inOutKind(), dtsMain->text(s.partnerNo), dtsMain->text(QStringLiteral("StoreNo")));
+    picker->strWhere = SourcePickerCondition(inOutKind(), dtsMain->text(s.partnerNo),
+                                             dtsMain->text(QStringLiteral("StoreNo")));
     const QString number = runPicker(*picker);
     picker.reset();
     if (number.isEmpty()) return;
@@ -352,9 +357,8 @@ void TfrmInOutOrder::btClick() {
 }
 
 void TfrmInOutOrder::bQueryExecute() {
-    std::unique_ptr<TfrmRootSelectOrder> picker(
-        CreateTradePicker(isDelivery() ? QStringLiteral("TfrmSelectCKXSOrder") : QStringLiteral("TfrmSelectCKJHOrder"),
-                          this));
+    std::unique_ptr<TfrmRootSelectOrder> picker(CreateTradePicker(
+        isDelivery() ? QStringLiteral("TfrmSelectCKXSOrder") : QStringLiteral("TfrmSelectCKJHOrder"), this));
     picker->strwhereExplain.clear();
     picker->strWhere = Condition();
     const QString number = runPicker(*picker);
@@ -366,8 +370,8 @@ void TfrmInOutOrder::bQueryExecute() {
 }
 
 void TfrmInOutOrder::N20Click() {
-    const QString number = dtsMain->isActive() && !dtsMain->isEmpty() ? dtsMain->text(QStringLiteral("OrderNo"))
-                                                                      : QString();
+    const QString number =
+        dtsMain->isActive() && !dtsMain->isEmpty() ? dtsMain->text(QStringLiteral("OrderNo")) : QString();
     const bool rows =
         !number.isEmpty() &&
         FormConnection().exists(QStringLiteral("SELECT 1 FROM CKJHCheckDetailCS WHERE OrderNo=?"), {number});

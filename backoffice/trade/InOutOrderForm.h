@@ -36,8 +36,8 @@ class TfrmInOutOrder : public TfrmRootOrderBill {
 
     // ---- components (objectName = member name) -----------------------------------------
     TsuiDBEdit* suidbPartner; // "suidbSupplier" on the receipt, "suidbClient" on the delivery
-    TsuiDBEdit *suidbStoreName, *suidbBuyOrder, *suidbDepartment, *suidbCounterMan, *suidbMemo, *suidbRePayType,
-        *suidbPayAmount;
+    TsuiDBEdit *suidbStoreName, *suidbBuyOrder, *suidbDepartment, *suidbCounterMan, *suidbMemo,
+        *suidbRePayType, *suidbPayAmount;
     TsuiDBComboBox* suiCmbInStoreType;
     QPushButton *bt, *btSelectRePay;
     QCheckBox* chkCollateMoney;
@@ -58,7 +58,7 @@ class TfrmInOutOrder : public TfrmRootOrderBill {
     void bCheckExecute() override;
     void bQueryExecute() override;
     int PickClient() override;
-    void btClick(); // "选单"
+    void btClick();  // "选单"
     void N20Click(); // "条码打印"
     // The three credit labels from the master's client (the delivery only).
     void RefreshCreditLabels(bool debtOnly = false);

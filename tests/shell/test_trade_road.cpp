@@ -100,7 +100,18 @@ TEST_P(TradeRoadTest, AReceiptAndADeliveryGoThroughTheirLifeFromTheMenu) {
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
         const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
-        enum Step { Open, Enter, Saved, Approved, Unapproved, Reapproved, Reversed, ByNumber, CheckByNumber, Done };
+        enum Step {
+            Open,
+            Enter,
+            Saved,
+            Approved,
+            Unapproved,
+            Reapproved,
+            Reversed,
+            ByNumber,
+            CheckByNumber,
+            Done
+        };
         Step step = Open;
         int job = 0, byNumber = 0;
         QString number;
@@ -113,7 +124,8 @@ TEST_P(TradeRoadTest, AReceiptAndADeliveryGoThroughTheirLifeFromTheMenu) {
             Connection& c = MainConnection();
             const Job& j = kJobs[qMin(job, int(std::size(kJobs)) - 1)];
             const auto flag = [&](const char* field) {
-                return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(field, j.table), {number})
+                return c
+                    .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(field, j.table), {number})
                     .toInt();
             };
             TfrmInOutOrder* w = step < ByNumber ? ActiveDocument(main, j.form) : nullptr;
@@ -147,9 +159,9 @@ TEST_P(TradeRoadTest, AReceiptAndADeliveryGoThroughTheirLifeFromTheMenu) {
                 number = w->dtsMain->text(QStringLiteral("OrderNo"));
                 saved << number;
                 check(flag("CheckFlag") == 0, QStringLiteral("stored unapproved"));
-                check(Decimal::fromVariant(c.scalar(QStringLiteral("SELECT SUM(Quantity) FROM %1Detail WHERE OrderNo=?")
-                                                        .arg(j.table),
-                                                    {number})) == Decimal(j.quantity),
+                check(Decimal::fromVariant(c.scalar(
+                          QStringLiteral("SELECT SUM(Quantity) FROM %1Detail WHERE OrderNo=?").arg(j.table),
+                          {number})) == Decimal(j.quantity),
                       QStringLiteral("quantity stored"));
                 Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
                 step = Approved;
@@ -186,7 +198,8 @@ TEST_P(TradeRoadTest, AReceiptAndADeliveryGoThroughTheirLifeFromTheMenu) {
                 check(flag("HasRed") == 1, QStringLiteral("reversed"));
                 check(w->dtsMain->asInt(QStringLiteral("RedFlag")) == 1, QStringLiteral("red copy shown"));
                 check(w->imgRed->isVisible(), QStringLiteral("red stamp"));
-                check(w->dtsMain->asDecimal(QStringLiteral("Amount")) < Decimal(0), QStringLiteral("negated amount"));
+                check(w->dtsMain->asDecimal(QStringLiteral("Amount")) < Decimal(0),
+                      QStringLiteral("negated amount"));
                 SaveShot(&main, QStringLiteral("road-%1-red-%2").arg(j.form, lang));
                 if (language == 1) {
                     const QRegularExpression han(QStringLiteral("\\p{Han}"));
@@ -200,7 +213,8 @@ TEST_P(TradeRoadTest, AReceiptAndADeliveryGoThroughTheirLifeFromTheMenu) {
                 return false;
             case ByNumber: {
                 // As a report's drill-down: the number handed over opens its window.
-                const QString form = byNumber == 0 ? QStringLiteral("frmCKJHOrder") : QStringLiteral("frmCKXSOrder");
+                const QString form =
+                    byNumber == 0 ? QStringLiteral("frmCKJHOrder") : QStringLiteral("frmCKXSOrder");
                 const QString no = byNumber == 0 ? saved.value(0) : saved.value(2);
                 number = no;
                 Later(&main, [&main, form, no] { OpenDocumentWindow(form, QString(), no, &main); });
@@ -208,12 +222,14 @@ TEST_P(TradeRoadTest, AReceiptAndADeliveryGoThroughTheirLifeFromTheMenu) {
                 return false;
             }
             case CheckByNumber: {
-                const QString form = byNumber == 0 ? QStringLiteral("frmCKJHOrder") : QStringLiteral("frmCKXSOrder");
+                const QString form =
+                    byNumber == 0 ? QStringLiteral("frmCKJHOrder") : QStringLiteral("frmCKXSOrder");
                 TfrmInOutOrder* shown = nullptr;
                 for (TfrmInOutOrder* d : main.findChildren<TfrmInOutOrder*>())
                     if (d->objectName() == form && d->isVisible()) shown = d;
                 if (!shown) return false;
-                check(shown->dtsMain->text(QStringLiteral("OrderNo")) == number, QStringLiteral("opened by number"));
+                check(shown->dtsMain->text(QStringLiteral("OrderNo")) == number,
+                      QStringLiteral("opened by number"));
                 check(strOpenOrderNo.isEmpty(), QStringLiteral("hand-over cleared"));
                 SaveShot(&main, QStringLiteral("road-%1-bynumber-%2").arg(form, lang));
                 if (++byNumber < 2) {
@@ -234,8 +250,9 @@ TEST_P(TradeRoadTest, AReceiptAndADeliveryGoThroughTheirLifeFromTheMenu) {
         EXPECT_EQ(saved.size(), 3);
         for (int i = 0; i < saved.size(); ++i)
             EXPECT_TRUE(saved[i].startsWith(i < 2 ? "PK" : "XJ")) << saved[i].toStdString();
-        EXPECT_EQ(titles, language == 0 ? QStringList({QStringLiteral("采购入库单"), QStringLiteral("销售出库单")})
-                                        : QStringList({"Purchase Receipt Bill", "Sales Delivery Bill"}));
+        EXPECT_EQ(titles, language == 0
+                              ? QStringList({QStringLiteral("采购入库单"), QStringLiteral("销售出库单")})
+                              : QStringList({"Purchase Receipt Bill", "Sales Delivery Bill"}));
         EXPECT_TRUE(chinese.isEmpty()) << chinese.join(", ").toStdString();
         // The red reversals' questions and the exit question; nothing failed.
         for (const QString& b : boxes)

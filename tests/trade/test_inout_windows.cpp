@@ -58,12 +58,14 @@ class InOutWindowTest : public DbTest {
                {QStringLiteral("百货商场")});
         c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('W1','01',?,0)",
                {QStringLiteral("总仓")});
-        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
-               "VALUES('G1','A100',?,?,0,12.5,20)",
-               {QStringLiteral("衬衫"), QStringLiteral("件")});
-        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
-               "VALUES('G2','A200',?,?,0,30,45)",
-               {QStringLiteral("长裤"), QStringLiteral("条")});
+        c.exec(
+            "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
+            "VALUES('G1','A100',?,?,0,12.5,20)",
+            {QStringLiteral("衬衫"), QStringLiteral("件")});
+        c.exec(
+            "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
+            "VALUES('G2','A200',?,?,0,30,45)",
+            {QStringLiteral("长裤"), QStringLiteral("条")});
         SetLookupSelectorRunner([this](LookupKind, const QString& value, const Condition&) {
             dialogs << "selector:" + value;
             return LookupChoice{};
@@ -77,7 +79,9 @@ class InOutWindowTest : public DbTest {
         ResetGlobals();
         DbTest::TearDown();
     }
-    QVariant scalar(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values); }
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) {
+        return conn().scalar(sql, values);
+    }
     Decimal dec(const QString& sql, const QVariantList& values = {}) {
         return Decimal::fromVariant(scalar(sql, values));
     }
@@ -165,12 +169,13 @@ void InsertSource(Connection& c, const QString& table, const QString& number, co
         const char* price;
     } lines[] = {{1, "G1", 10, 4, "11"}, {2, "G2", 5, 5, "28"}};
     for (const Line& l : lines) {
-        c.exec(QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, OrigPrice, "
-                              "Price, DisCount, TaxRate, Amount, %2, Unit, UnitRate, UnitQuantity, UnitPrice) "
-                              "VALUES(?, ?, ?, 0, ?, ?, ?, 100, 0, ?, ?, '', 1, ?, ?)")
-                   .arg(table, doneField),
-               {number, l.serial, l.goods, l.qty, l.price, l.price, l.qty * QString(l.price).toInt(), l.done,
-                l.qty, l.price});
+        c.exec(
+            QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, OrigPrice, "
+                           "Price, DisCount, TaxRate, Amount, %2, Unit, UnitRate, UnitQuantity, UnitPrice) "
+                           "VALUES(?, ?, ?, 0, ?, ?, ?, 100, 0, ?, ?, '', 1, ?, ?)")
+                .arg(table, doneField),
+            {number, l.serial, l.goods, l.qty, l.price, l.price, l.qty * QString(l.price).toInt(), l.done,
+             l.qty, l.price});
         c.exec(QStringLiteral("INSERT INTO %1DetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity, %2) "
                               "VALUES(?, ?, '001', '001', ?, ?)")
                    .arg(table, doneField),
@@ -190,9 +195,9 @@ TEST_P(InOutWindowTest, TheHeaderCarriesTheDocumentsControlsInBothLanguages) {
             EXPECT_EQ(w->objectName(), delivery ? "frmCKXSOrder" : "frmCKJHOrder");
             for (const char* name :
                  {"dbOrderNo", "dbOrderDate", "suidbOperator", delivery ? "suidbClient" : "suidbSupplier",
-                  "suidbStoreName", "suiCmbInStoreType", "suidbBuyOrder", "bt", "suidbDepartment", "suidbCounterMan",
-                  "suidbMemo", "chkCollateMoney", "suidbRePayType", "btSelectRePay", "suidbPayAmount",
-                  "lblDBPayAmount", "suidbCheckMan", "dbCheckDate"})
+                  "suidbStoreName", "suiCmbInStoreType", "suidbBuyOrder", "bt", "suidbDepartment",
+                  "suidbCounterMan", "suidbMemo", "chkCollateMoney", "suidbRePayType", "btSelectRePay",
+                  "suidbPayAmount", "lblDBPayAmount", "suidbCheckMan", "dbCheckDate"})
                 EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(name))) << name;
             EXPECT_EQ(w->findChild<QLabel*>("lblNeedRecive") != nullptr, delivery);
             EXPECT_EQ(w->N20 != nullptr, !delivery);
@@ -205,11 +210,14 @@ TEST_P(InOutWindowTest, TheHeaderCarriesTheDocumentsControlsInBothLanguages) {
                 return l ? l->text() : QString();
             };
             if (language == 0) {
-                EXPECT_EQ(w->windowTitle(), delivery ? QStringLiteral("销售出库单") : QStringLiteral("采购入库单"));
-                EXPECT_EQ(label("lblInStoreType"), delivery ? QStringLiteral("出库类型") : QStringLiteral("入库类型"));
+                EXPECT_EQ(w->windowTitle(),
+                          delivery ? QStringLiteral("销售出库单") : QStringLiteral("采购入库单"));
+                EXPECT_EQ(label("lblInStoreType"),
+                          delivery ? QStringLiteral("出库类型") : QStringLiteral("入库类型"));
                 EXPECT_EQ(w->suiCmbInStoreType->itemText(1),
                           delivery ? QStringLiteral("销售退回") : QStringLiteral("采购退回"));
-                EXPECT_EQ(label("lblPaid"), delivery ? QStringLiteral("本单合计收款:") : QStringLiteral("本单合计付款:"));
+                EXPECT_EQ(label("lblPaid"),
+                          delivery ? QStringLiteral("本单合计收款:") : QStringLiteral("本单合计付款:"));
                 EXPECT_EQ(w->bt->text(), QStringLiteral("选单"));
             } else {
                 // No Chinese is left in the window's texts.
@@ -217,16 +225,20 @@ TEST_P(InOutWindowTest, TheHeaderCarriesTheDocumentsControlsInBothLanguages) {
                 QStringList left;
                 if (w->windowTitle().contains(han)) left << w->windowTitle();
                 for (QLabel* l : w->findChildren<QLabel*>())
-                    if (l->isVisibleTo(w.get()) && l->text().contains(han)) left << l->objectName() + "=" + l->text();
+                    if (l->isVisibleTo(w.get()) && l->text().contains(han))
+                        left << l->objectName() + "=" + l->text();
                 for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-                    if (b->isVisibleTo(w.get()) && b->text().contains(han)) left << b->objectName() + "=" + b->text();
+                    if (b->isVisibleTo(w.get()) && b->text().contains(han))
+                        left << b->objectName() + "=" + b->text();
                 for (int i = 0; i < w->suiCmbInStoreType->count(); ++i)
-                    if (w->suiCmbInStoreType->itemText(i).contains(han)) left << w->suiCmbInStoreType->itemText(i);
+                    if (w->suiCmbInStoreType->itemText(i).contains(han))
+                        left << w->suiCmbInStoreType->itemText(i);
                 for (QAction* a : w->suiOrderMenu->actions())
                     if (a->text().contains(han)) left << a->text();
                 EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
             }
-            SaveShot(w.get(), QStringLiteral("inout_%1_%2").arg(delivery ? "delivery" : "receipt").arg(language));
+            SaveShot(w.get(),
+                     QStringLiteral("inout_%1_%2").arg(delivery ? "delivery" : "receipt").arg(language));
         }
 }
 
@@ -259,7 +271,8 @@ TEST_P(InOutWindowTest, ThePickersShowTheirCaptionsAndListsInBothLanguages) {
                 EXPECT_FALSE(picker->windowTitle().contains(han)) << picker->windowTitle().toStdString();
                 QStringList left;
                 for (int c = 0; c < picker->dbgMain->columnCount(); ++c)
-                    if (picker->dbgMain->column(c).caption.contains(han)) left << picker->dbgMain->column(c).caption;
+                    if (picker->dbgMain->column(c).caption.contains(han))
+                        left << picker->dbgMain->column(c).caption;
                 EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
             }
             SaveShot(picker.get(), QStringLiteral("picker_%1_%2").arg(def.formName).arg(language));
@@ -379,14 +392,16 @@ TEST_P(InOutWindowTest, TheSavesRefusalsPutTheFocusOnTheirControl) {
             EXPECT_EQ(w->focusWidget()->objectName(), QString::fromLatin1(c.focus));
             QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
         }
-        EXPECT_EQ(scalar(delivery ? "SELECT COUNT(*) FROM CKXSCheck" : "SELECT COUNT(*) FROM CKJHCheck").toInt(), 0);
+        EXPECT_EQ(
+            scalar(delivery ? "SELECT COUNT(*) FROM CKXSCheck" : "SELECT COUNT(*) FROM CKJHCheck").toInt(),
+            0);
     }
 }
 
 TEST_P(InOutWindowTest, ChoosingASourceBringsItsOpenLines) {
     Connection& c = conn();
     InsertSource(c, "JHOrder", "PO0001", "SupplierNo", "S1", "InStoreQty");
-    InsertSource(c, "JHOrder", "PO0002", "SupplierNo", "S2", "InStoreQty"); // another supplier
+    InsertSource(c, "JHOrder", "PO0002", "SupplierNo", "S2", "InStoreQty");    // another supplier
     InsertSource(c, "JHOrder", "PO0003", "SupplierNo", "S1", "InStoreQty", 0); // not approved
     InsertSource(c, "JHReOrder", "PR0001", "SupplierNo", "S1", "InStoreQty");
     InsertSource(c, "XSOrder", "XD0001", "ClientNo", "C1", "OutStoreQty");
@@ -421,7 +436,8 @@ TEST_P(InOutWindowTest, ChoosingASourceBringsItsOpenLines) {
         for (int r = 0; r < picker.dtsMain->rowCount(); ++r)
             offered << picker.dtsMain->valueAt(r, "OrderNo").toString();
         for (int r = 0; r < picker.dtsMain->rowCount(); ++r)
-            if (picker.dtsMain->valueAt(r, "OrderNo").toString() == "PO0001") picker.dtsMain->setCurrentRow(r);
+            if (picker.dtsMain->valueAt(r, "OrderNo").toString() == "PO0001")
+                picker.dtsMain->setCurrentRow(r);
         QTest::mouseClick(picker.btSelect, Qt::LeftButton);
         return picker.strOrderNo;
     };
