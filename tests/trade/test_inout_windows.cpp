@@ -459,6 +459,13 @@ TEST_P(InOutWindowTest, ChoosingASourceBringsItsOpenLines) {
     const QString no = save(*w);
     ASSERT_FALSE(no.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(scalar("SELECT BillOrderNo FROM CKJHCheck WHERE OrderNo=?", {no}).toString(), "PO0001");
+    // An edited document keeps its source.
+    QTest::mouseClick(w->suitbEdit, Qt::LeftButton);
+    ASSERT_TRUE(w->bSave->isEnabled());
+    messages.clear();
+    QTest::mouseClick(w->bt, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("单据不是新增单据，不能选单号。")});
+    QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
 
     // Type 2: the return picker.
     QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
