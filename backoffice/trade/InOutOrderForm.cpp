@@ -141,6 +141,13 @@ TfrmInOutOrder::TfrmInOutOrder(const InOutKind& kind, QWidget* owner)
     // After the base's save (connected first): a refused save moves the focus.
     connect(bSave, &QAction::triggered, this, [this] { RunAction([this] { afterSave(); }); });
 
+    // Settled at once means the whole total: while the document is entered
+    // the settled amount follows the lines' amounts.
+    m_amountHook = dtsDetail->addFieldHook([this](DataSet& lines, int field) {
+        if (lines.field(field).name.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+            FollowLineTotal();
+    });
+
     runPicker = [](TfrmRootSelectOrder& picker) {
         picker.exec();
         return picker.strOrderNo;
@@ -149,7 +156,23 @@ TfrmInOutOrder::TfrmInOutOrder(const InOutKind& kind, QWidget* owner)
     resize(1000, 660);
 }
 
-TfrmInOutOrder::~TfrmInOutOrder() = default;
+TfrmInOutOrder::~TfrmInOutOrder() {
+    dtsDetail->removeFieldHook(m_amountHook);
+}
+
+void TfrmInOutOrder::FollowLineTotal() {
+    if (engine().state() == ToolbarState::Browse || !chkCollateMoney->isChecked()) return;
+    const QString patch = QStringLiteral("PatchAmount"), amount = QStringLiteral("Amount");
+    if (!dtsMain->isActive() || dtsMain->isEmpty() || !dtsMain->hasField(patch) || !dtsDetail->isActive() ||
+        !dtsDetail->hasField(amount))
+        return;
+    Decimal total;
+    for (int r = 0; r < dtsDetail->rowCount(); ++r)
+        total += Decimal::fromVariant(dtsDetail->valueAt(r, amount));
+    if (dtsMain->asDecimal(patch) == total) return;
+    if (dtsMain->state() == DataSetState::Browse) dtsMain->edit();
+    dtsMain->setValue(patch, total.toVariant());
+}
 
 TsuiDBEdit* TfrmInOutOrder::dataEdit(const char* name, const QString& field, int tag) {
     auto* e = new TsuiDBEdit(pnlMain);
@@ -219,6 +242,7 @@ void TfrmInOutOrder::AfterEngineStep() {
     for (const char* name : {"lblRePayType", "lblPayAmount"})
         if (QWidget* l = findChild<QWidget*>(QString::fromLatin1(name))) l->setEnabled(collate);
     showValueLabels();
+    FollowLineTotal(); // also after a line was deleted
 }
 
 void TfrmInOutOrder::showValueLabels() {

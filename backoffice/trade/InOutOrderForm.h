@@ -60,6 +60,8 @@ class TfrmInOutOrder : public TfrmRootOrderBill {
     int PickClient() override;
     void btClick();  // "选单"
     void N20Click(); // "条码打印"
+    // A settled-at-once document being entered: PatchAmount := the lines' total.
+    void FollowLineTotal();
     // The three credit labels from the master's client (the delivery only).
     void RefreshCreditLabels(bool debtOnly = false);
 
@@ -77,6 +79,7 @@ class TfrmInOutOrder : public TfrmRootOrderBill {
     void showValueLabels();
 
     const InOutKind& m_inOut;
+    int m_amountHook = 0;
 };
 
 // The purchase receipt's window ("采购入库单").

@@ -314,6 +314,16 @@ TEST_P(InOutWindowTest, AReceiptIsEnteredSavedApprovedUnapprovedAndReversed) {
     QTest::mouseClick(w->btSelectRePay, Qt::LeftButton);
     EXPECT_EQ(w->dtsMain->text("RePayType"), "001");
     EXPECT_TRUE(w->suidbPayAmount->isReadOnly());
+    EXPECT_EQ(w->dtsMain->asDecimal("PatchAmount"), Decimal(110));
+    // A line added after the box was ticked is settled too; deleting it takes it off again.
+    w->dtsDetail->setCurrentRow(2);
+    line(*w, "G1", 1);
+    EXPECT_EQ(w->dtsMain->asDecimal("PatchAmount"), Decimal::fromString("122.5"));
+    EXPECT_EQ(w->suidbPayAmount->text().toDouble(), 122.5);
+    w->dtsDetail->setCurrentRow(2);
+    QTest::mouseClick(w->suitbDeleteLine, Qt::LeftButton);
+    EXPECT_EQ(goodsLines(*w->dtsDetail), 2);
+    EXPECT_EQ(w->dtsMain->asDecimal("PatchAmount"), Decimal(110));
 
     const QString no = save(*w);
     ASSERT_FALSE(no.isEmpty()) << messages.join('\n').toStdString();
