@@ -65,6 +65,18 @@ const WindowPhraseRow kWindowPhrases[] = {
     // The Excel import of goods bills ("导入" of the bill windows).
     {"是否选择尺码[横排]方式导入？", "Import with sizes across (one column per size)?"},
     {"EXCEL文件", "Excel files"},
+    // The purchase receipt and sales delivery windows and their pickers.
+    {"请选择入库类型", "Please select the receipt type"},
+    {"数据为空，没有条码！", "There is no data, so there are no barcodes!"},
+    {"原价", "Original Price"},
+    {"基本单价", "Base Unit Price"},
+    {"基本数量", "Base Qty"},
+    {"辅助数量", "Auxiliary Qty"},
+    {"已收款", "Received"},
+    {"完成", "Finished"},
+    {"终止", "Stopped"},
+    {"颜色序号", "Colour Seq."},
+    {"尺码序号", "Size Seq."},
 };
 // clang-format on
 

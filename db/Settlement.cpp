@@ -196,6 +196,22 @@ bool IsMadeByOrder(Connection& c, const QString& table, const QString& sourceTab
                   QStringLiteral("(SettleTypeFlag=1 OR SettleTypeFlag=3)"));
 }
 
+bool IsMadeByOrderOrReturn(Connection& c, const QString& billTable, const QString& billNo) {
+    QString order, ret, link;
+    if (billTable.compare(QLatin1String("CKJHCheck"), Qt::CaseInsensitive) == 0) {
+        order = QStringLiteral("JHOrder");
+        ret = QStringLiteral("JHReOrder");
+        link = QStringLiteral("CKJHCheckOrderNO");
+    } else if (billTable.compare(QLatin1String("CKXSCheck"), Qt::CaseInsensitive) == 0) {
+        order = QStringLiteral("XSOrder");
+        ret = QStringLiteral("XSReOrder");
+        link = QStringLiteral("CKXSCheckOrderNO");
+    } else {
+        throw DbError(QStringLiteral("not a receipt or delivery table: %1").arg(billTable));
+    }
+    return IsMadeByOrder(c, billTable, order, billNo, link) || IsMadeByOrder(c, billTable, ret, billNo, link);
+}
+
 bool IsMadeByCollate(Connection& c, const QString& table, const QString& sourceTable, const QString& billNo,
                      const QString& linkField) {
     return madeBy(c, table, sourceTable, billNo, linkField, QStringLiteral("COALESCE(CollateType,0)=1"));

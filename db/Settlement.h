@@ -105,6 +105,11 @@ void PostClientPay(Connection& c, const QString& billNo, int intType, int isQing
 // field: the order generated it and still points to it.
 bool IsMadeByOrder(Connection& c, const QString& table, const QString& sourceTable, const QString& billNo,
                    const QString& linkField);
+// True when the approval of an order or of a return generated the purchase
+// receipt (CKJHCheck: JHOrder, JHReOrder, link CKJHCheckOrderNO) or sales
+// delivery (CKXSCheck: XSOrder, XSReOrder, link CKXSCheckOrderNO), as
+// IsMadeByOrder tells for each source table. Another table throws DbError.
+bool IsMadeByOrderOrReturn(Connection& c, const QString& billTable, const QString& billNo);
 // True when the bill (a supplier payment or client receipt) carries a
 // BillOrderNo and an approved receipt or delivery of the source table settled
 // at once (CollateType 1) names it in its link field.

@@ -327,6 +327,16 @@ void TfrmRootOrderBill::AfterEngineStep() {
     // again after every opening (attaching is idempotent).
     if (dtsMain->isActive()) {
         m_lookups->AttachNameHandlers();
+        // An edit that keeps the cursor while a document is begun or opened
+        // waits for its lookup until it is left, as when it was entered.
+        for (auto it = m_taggedEdits.cbegin(); it != m_taggedEdits.cend(); ++it) {
+            const MasterLookupKind* k = it.key()->hasFocus() ? MasterLookupKindOf(it.value()) : nullptr;
+            const QString name = k ? QString::fromLatin1(k->nameField) : QString();
+            if (k && !dtsMain->isEmpty() && dtsMain->hasField(name)) {
+                m_typing.insert(it.key(), dtsMain->text(name));
+                m_lookups->handlers().detach(name);
+            }
+        }
         if (findChild<QWidget*>(QStringLiteral("grbSelectType")))
             m_lookups->handlers().attach(QStringLiteral("SettleTypeFlag"),
                                          [this](const QString&) { SettleTypeFlagChanged(); });

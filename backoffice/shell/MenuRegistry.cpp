@@ -7,6 +7,7 @@
 #include "backoffice/shell/uBackUp.h"
 #include "backoffice/shell/uCreateAccount.h"
 #include "backoffice/shell/uOrgan.h"
+#include "backoffice/trade/TradeWindows.h"
 
 #include "core/Language.h"
 #include "core/ui/CoreWindows.h"
@@ -460,7 +461,8 @@ QHash<QString, Registration>& registry() {
         for (const auto& [name, factory] : builtInWindows())
             h.insert(name.toLower(), Registration{name, factory});
         // The windows of each area, listed by the area itself.
-        for (const WindowList* area : {&CoreWindows(), &BaseDataWindows(), &ReportWindows(), &AdminWindows()})
+        for (const WindowList* area :
+             {&CoreWindows(), &BaseDataWindows(), &ReportWindows(), &AdminWindows(), &TradeWindows()})
             for (const WindowEntry& w : *area)
                 h.insert(w.formName.toLower(), Registration{w.formName, w.factory});
         return h;

@@ -36,6 +36,10 @@ struct InOutSettings {
     QString formCaption;                       // "采购入库单" / "销售出库单"
     QString moneyTable, moneyDetailTable;      // JHPay, JHPayDetail / XSReceive, XSReceiveDetail
     QString moneyLink;                         // JHPayOrderNO / XSReceiveOrderNO
+    // The source pickers' dictionary keys (documents, their lines) and captions.
+    QString orderPickerKeys[2], returnPickerKeys[2]; // SQLSelectBOrder, SQLSelectBOrderDetail / ...
+    QString orderPickerCaption, returnPickerCaption; // "选择采购订单", "选择采购退回单" / ...
+    QString partnerControl;                          // suidbSupplier / suidbClient
 };
 
 class InOutKind : public DocumentKind {
@@ -72,3 +76,11 @@ Condition SourcePickerCondition(const InOutKind& kind, const QString& partnerNo,
 // (the lines are left empty).
 bool LoadLinesFromSource(Connection& c, DocumentEngine& e, const InOutKind& kind, int type,
                          const QString& sourceNo);
+
+// The check validate() and validateFocus() report: the text (empty when the
+// document may be saved) and the control it focuses (empty: none).
+struct InOutCheck {
+    QString text;
+    QString focus;
+};
+InOutCheck FirstFailedCheck(const InOutKind& kind, const DataSet& master, const DataSet& lines);

@@ -15,8 +15,10 @@
 #include <QSqlQuery>
 
 namespace {
-const QString kStored = QStringLiteral("SQLJHReORderDetail");
-const QString kAsked = QStringLiteral("SqlJHReorderDetail");
+// Keys no template row has (the template stores the purchase return's own
+// lines under SQLJHReOrderDetail), differing only in case.
+const QString kStored = QStringLiteral("SQLTestReORderDetail");
+const QString kAsked = QStringLiteral("SqlTestReorderDetail");
 } // namespace
 
 class DictionaryKeysTest : public DbTest {
@@ -96,17 +98,17 @@ TEST_P(DictionaryKeysTest, AnEntryIsFoundUnderAnySpellingOfItsKey) {
 TEST_P(DictionaryKeysTest, TheSpellingAsGivenWinsOverOneThatDiffersInCase) {
     addEntry(kStored, "SELECT 1");
     addEntry(kAsked, "SELECT 2");
-    addEntry("sqljhreorderdetail", "SELECT 3");
+    addEntry("sqltestreorderdetail", "SELECT 3");
     addField(kAsked, 1, "Two", 1);
     addField(kStored, 1, "One", 1);
     EXPECT_EQ(OpenModuleSQL(conn(), kStored), "SELECT 1");
     EXPECT_EQ(OpenModuleSQL(conn(), kAsked), "SELECT 2");
-    EXPECT_EQ(OpenModuleSQL(conn(), "sqljhreorderdetail"), "SELECT 3");
+    EXPECT_EQ(OpenModuleSQL(conn(), "sqltestreorderdetail"), "SELECT 3");
     EXPECT_EQ(GetModuleKeyField(conn(), kStored), "One");
     EXPECT_EQ(GetModuleKeyField(conn(), kAsked), "Two");
     // Neither spelling stored: the first stored one in key order.
-    EXPECT_EQ(OpenModuleSQL(conn(), "SQLJHREORDERDETAIL"), "SELECT 1");
-    EXPECT_EQ(FindKeyIgnoringCase(conn(), "XTSqlData", "DataNo", "SQLJHREORDERDETAIL"), kStored);
+    EXPECT_EQ(OpenModuleSQL(conn(), "SQLTESTREORDERDETAIL"), "SELECT 1");
+    EXPECT_EQ(FindKeyIgnoringCase(conn(), "XTSqlData", "DataNo", "SQLTESTREORDERDETAIL"), kStored);
     EXPECT_EQ(FindKeyIgnoringCase(conn(), "XTSqlData", "DataNo", "nothing"), "");
     EXPECT_THROW(FindKeyIgnoringCase(conn(), "XTSqlData; DROP TABLE XTSqlData", "DataNo", "x"), DbError);
     EXPECT_TRUE(messages.isEmpty());

@@ -1,0 +1,38 @@
+#include "backoffice/trade/TradeSelect.h"
+
+#include "backoffice/documents/RootSelectOrder.h"
+
+const QVector<TradePickerDef>& TradePickerDefs() {
+    static const QVector<TradePickerDef> defs = {
+        {"TfrmSelectBOrder", "frmSelectBOrder", QStringLiteral("选择采购订单"), "SQLSelectBOrder",
+         "SQLSelectBOrderDetail"},
+        {"TfrmSelectReBOrder", "frmSelectReBOrder", QStringLiteral("选择采购退回单"), "SQLSelectBReOrder",
+         "SQLSelectBReOrderDetail"},
+        {"TfrmSelectSOrder", "frmSelectSOrder", QStringLiteral("选择销售订单"), "SQLSelectSOrder",
+         "SQLSelectSOrderDetail"},
+        {"TfrmSelectReSOrder", "frmSelectReSOrder", QStringLiteral("选择销售退回单"), "SQLSelectSReOrder",
+         "SQLSelectSReOrderDetail"},
+        {"TfrmSelectCKJHOrder", "frmSelectCKJHOrder", QStringLiteral("选择采购入库单"), "SQLSelectCKJH",
+         "SQLSelectCKJHDetail"},
+        {"TfrmSelectCKXSOrder", "frmSelectCKXSOrder", QStringLiteral("选择销售出库单"), "SQLSelectCKXS",
+         "SQLSelectCKXSDetail"},
+    };
+    return defs;
+}
+
+const TradePickerDef* TradePickerByClass(const QString& className) {
+    for (const TradePickerDef& d : TradePickerDefs())
+        if (d.className.compare(className, Qt::CaseInsensitive) == 0) return &d;
+    return nullptr;
+}
+
+TfrmRootSelectOrder* CreateTradePicker(const QString& className, QWidget* owner) {
+    const TradePickerDef* d = TradePickerByClass(className);
+    if (!d) return nullptr;
+    auto* picker = new TfrmRootSelectOrder(owner, d->formName);
+    picker->setObjectName(d->formName);
+    picker->strMDataSQL = d->masterKey;
+    picker->strDDataSQL = d->detailKey;
+    picker->setWindowTitle(d->caption);
+    return picker;
+}

@@ -1,0 +1,13 @@
+#include "backoffice/trade/TradeWindows.h"
+
+#include "backoffice/documents/DocumentForms.h"
+#include "backoffice/trade/InOutOrderForm.h"
+
+// One line per window: form name and how to make it.
+const WindowList& TradeWindows() {
+    static const WindowList windows = {
+        {DocumentForms::CKJHOrder, [](QWidget* owner) -> QWidget* { return new TfrmCKJHOrder(owner); }},
+        {DocumentForms::CKXSOrder, [](QWidget* owner) -> QWidget* { return new TfrmCKXSOrder(owner); }},
+    };
+    return windows;
+}

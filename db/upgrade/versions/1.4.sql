@@ -1,0 +1,3 @@
+-- Version: 1.4
+-- Date: 2026-12-13
+-- Description: the purchase receipt and the sales delivery, their pickers and the statements of the orders and returns they take lines from
