@@ -7,7 +7,9 @@
 
 bool PresetMeansApproved(const Condition& preset) {
     QString text = preset.text().toUpper();
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    // Blanks around operators and brackets say nothing; blanks between words
+    // keep them apart ("AND CheckFlag=1" is not "ANDCHECKFLAG=1").
+    text.replace(QRegularExpression(QStringLiteral("\\s*([=(),.<>])\\s*")), QStringLiteral("\\1"));
     // A qualified column reads the same as a bare one.
     text.replace(QRegularExpression(QStringLiteral("[A-Z0-9_]+\\.CHECKFLAG")), QStringLiteral("CHECKFLAG"));
     static const QRegularExpression approved(

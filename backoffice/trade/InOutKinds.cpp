@@ -124,7 +124,7 @@ InOutKind::InOutKind(const InOutSettings& s) : m_s(s) {
     redMasterNegated = {QStringLiteral("Amount"), QStringLiteral("CKAmount"), QStringLiteral("PayAmount"),
                         QStringLiteral("AdjustAmount")};
     redLineNegated = {QStringLiteral("Quantity"), QStringLiteral("Amount"), QStringLiteral("TaxAmount"),
-                      s.amountField, QStringLiteral("CKAmount")};
+                      s.amountField, QStringLiteral("CKAmount"), QStringLiteral("UnitQuantity")};
     // The red copy keeps its colour-size rows, negated: its postings take
     // the colour-size stock back as the store stock (the engine's default).
     redCopiesColourSize = true;

@@ -49,17 +49,17 @@ TEST_P(DictionaryGridKeysTest, BuildsAndSavesUnderTheStoredSpelling) {
     int serial = 0;
     for (const char* field : {"OrderNo", "GoodsName", "Quantity"})
         conn().exec("INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, ClientWidth) "
-                    "VALUES('SQLJHReORderDetail', ?, ?, ?, 80)",
+                    "VALUES('SQLTestReORderDetail', ?, ?, ?, 80)",
                     {++serial, field, field});
     DataGrid grid;
-    ASSERT_TRUE(InitDictionaryGrid(conn(), grid, "SqlJHReorderDetail"));
+    ASSERT_TRUE(InitDictionaryGrid(conn(), grid, "SqlTestReorderDetail"));
     ASSERT_EQ(grid.columnCount(), 3);
     EXPECT_EQ(grid.column(1).fieldName, "GoodsName");
 
     grid.moveColumn(2, 0); // Quantity to the front
-    ASSERT_TRUE(SaveColumnLayout(conn(), grid, "SqlJHReorderDetail"));
-    EXPECT_EQ(rows("SQLJHReORderDetail"),
-              QStringList({"SQLJHReORderDetail:1:Quantity", "SQLJHReORderDetail:2:OrderNo",
-                           "SQLJHReORderDetail:3:GoodsName"}));
+    ASSERT_TRUE(SaveColumnLayout(conn(), grid, "SqlTestReorderDetail"));
+    EXPECT_EQ(rows("SQLTestReORderDetail"),
+              QStringList({"SQLTestReORderDetail:1:Quantity", "SQLTestReORderDetail:2:OrderNo",
+                           "SQLTestReORderDetail:3:GoodsName"}));
     EXPECT_TRUE(messages.isEmpty());
 }

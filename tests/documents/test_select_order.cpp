@@ -120,6 +120,8 @@ TEST(SelectOrderConditionsTest, ApprovedPresetsLockTheStatusInAnySpelling) {
         {"isnull( checkflag , 0 ) = 1", true},
         {"COALESCE(a.CheckFlag,0)=1", true},
         {"a.CheckFlag=1 AND StopFlag=0", true},
+        {" a.SupplierNo=? And a.StoreNo=? And CheckFlag=1 And COALESCE(RedFlag,0)<>1", true},
+        {"StopFlag=0 AND\tcheckflag = 1", true},
         {"CheckFlag=10", false},
         {"COALESCE(CheckFlag,0)=0", false},
         {"RecheckFlag=1", false},

@@ -162,6 +162,11 @@ void InOutKindTest::runInvariants(const InOutKind& kind) {
                     value(QStringLiteral("SELECT SUM(Quantity) FROM %1 WHERE OrderNo=?").arg(kind.csTable),
                           {red}),
                     "-6");
+                // The red lines' quantities in their own unit are negated too.
+                const QString unitQty =
+                    QStringLiteral("SELECT SUM(UnitQuantity) FROM %1 WHERE OrderNo=?").arg(kind.detailTable);
+                EXPECT_NE(value(unitQty, {number}), "0");
+                EXPECT_EQ(value(unitQty, {red}), (-Decimal::fromString(value(unitQty, {number}))).toString());
                 EXPECT_EQ(value(QStringLiteral("SELECT HasRed FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
                                 {number}),
                           "1");
@@ -201,7 +206,8 @@ TEST_P(InOutKindTest, TheTwoKindsDifferOnlyInTheirData) {
     EXPECT_EQ(d.billName, "CKXSCheck");
     EXPECT_EQ(r.footerFields, QStringList({"GoodsCode", "Quantity", "BuyAmount", "TaxAmount", "Amount"}));
     EXPECT_EQ(d.footerFields, QStringList({"GoodsCode", "Quantity", "SaleAmount", "TaxAmount", "Amount"}));
-    EXPECT_EQ(d.redLineNegated, QStringList({"Quantity", "Amount", "TaxAmount", "SaleAmount", "CKAmount"}));
+    EXPECT_EQ(d.redLineNegated,
+              QStringList({"Quantity", "Amount", "TaxAmount", "SaleAmount", "CKAmount", "UnitQuantity"}));
     EXPECT_EQ(r.csKey, "a.OrderNo");
     EXPECT_TRUE(r.redCopiesColourSize && d.redCopiesColourSize);
     for (const InOutKind* k : {&r, &d})

@@ -139,6 +139,7 @@ class InOutKindsTest : public DbTest {
             e.lines().setValue("GoodsNo", i == 1 ? "G1" : "G2");
             e.lines().setValue("CSOptions", i == 1 ? 1 : 0);
             e.lines().setValue("Quantity", qty);
+            e.lines().setValue("UnitQuantity", qty);
             e.lines().setValue("Price", 10);
             e.lines().setValue(s.amountField, 10 * qty);
             e.lines().setValue("Amount", 10 * qty);
