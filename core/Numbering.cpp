@@ -278,6 +278,40 @@ QString NextSerialNo(Connection& c, const QString& table, const QString& column,
     });
 }
 
+QStringList NextSerialNos(Connection& c, const QString& table, const QString& column, int width, int count) {
+    return NextSerialNos(c, table, column, width, count, strOrgDptNo);
+}
+
+QStringList NextSerialNos(Connection& c, const QString& table, const QString& column, int width, int count,
+                          const QString& orgDptNo) {
+    const QString org = checkedSerialOrg(table, column, width, orgDptNo);
+    if (count <= 0) return {};
+    const int shortest = int(org.size()) + width;
+    return TakeUnderLock(c, table, [&]() -> QStringList {
+        // The largest serial is the longest one: look from the longest key
+        // down. A longer key whose serial begins with 0 is not a grown serial
+        // of this code (it belongs to a longer code), so that length is passed.
+        qint64 largest = 0;
+        for (int length = kMaxRecordKeyDigits; length >= shortest; --length) {
+            const QString key = largestDigitKey(c, table, column, length, org);
+            if (key.isEmpty()) continue;
+            const QString serial = key.mid(org.size());
+            if (length > shortest && serial.startsWith(QLatin1Char('0'))) continue;
+            largest = serial.toLongLong();
+            break;
+        }
+        QStringList keys;
+        keys.reserve(count);
+        for (int i = 1; i <= count; ++i) {
+            const QString key = org + QString::number(largest + i).rightJustified(width, QLatin1Char('0'));
+            if (key.size() > kMaxRecordKeyDigits)
+                throw DbError(TranslateText(QStringLiteral("记录编号已用完：")) + keys.value(keys.size() - 1, key));
+            keys << key;
+        }
+        return keys;
+    });
+}
+
 QString NextFixedWidthCode(Connection& c, const QString& table, const QString& column, int width) {
     checkCodeWidth(table, column, width);
     return TakeUnderLock(c, table, [&]() -> QString {

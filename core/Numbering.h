@@ -22,6 +22,7 @@
 #include "core/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <type_traits>
@@ -92,6 +93,18 @@ QString GetBillNoByCounter(Connection& c, const QString& billName, int take, con
 QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width);
 QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width,
                      const QString& orgDptNo);
+
+// A block of count consecutive record keys of the table, taken under the
+// table's lock in the caller's transaction: the organisation code followed by
+// serials continuing the largest key of that code. Unlike NextSerialNo a
+// serial that outgrows its width goes on with more digits ("9999" is followed
+// by "10000"), so a log that writes thousands of rows never runs out; a key
+// longer than 18 digits is refused. Keys of another organisation code never
+// come into the block, and a grown serial never begins with 0, so it cannot
+// be taken for a shorter serial of a longer code.
+QStringList NextSerialNos(Connection& c, const QString& table, const QString& column, int width, int count);
+QStringList NextSerialNos(Connection& c, const QString& table, const QString& column, int width, int count,
+                          const QString& orgDptNo);
 
 // The next all-digit code of exactly the width: the largest such code plus
 // one, zero-padded ("0001" when there is none). Codes of the width that are

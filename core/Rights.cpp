@@ -241,6 +241,40 @@ bool SetClientOperatorRight(Connection& c, const QString& clientNo, const QStrin
     return changed;
 }
 
+int SetClientOperatorRights(Connection& c, const QString& clientKeyTable, const QString& userNo,
+                            ClientMarkerChange change) {
+    if (!IsSafeIdentifier(clientKeyTable)) throw DbError(QStringLiteral("invalid table name: ") + clientKeyTable);
+    const QString marker = ClientMarker(userNo);
+    const QString pattern = Dialect::containsPattern(marker);
+    const QString inSet = QStringLiteral("ClientNo IN (SELECT ClientNo FROM %1)").arg(clientKeyTable);
+    QString sql;
+    QVariantList values;
+    switch (change) {
+    case ClientMarkerChange::Remove:
+        sql = QStringLiteral("UPDATE JBClient SET OperatorRight=REPLACE(OperatorRight, ?, '') "
+                             "WHERE %1 AND COALESCE(OperatorRight,'') LIKE ? ESCAPE '\\'")
+                  .arg(inSet);
+        values = {marker, pattern};
+        break;
+    case ClientMarkerChange::Add:
+        sql = QStringLiteral("UPDATE JBClient SET OperatorRight=COALESCE(OperatorRight,'') || ? "
+                             "WHERE %1 AND COALESCE(OperatorRight,'') NOT LIKE ? ESCAPE '\\'")
+                  .arg(inSet);
+        values = {marker, pattern};
+        break;
+    case ClientMarkerChange::Share:
+        sql = QStringLiteral("UPDATE JBClient SET OperatorRight=OperatorRight || ? "
+                             "WHERE %1 AND OperatorRight IS NOT NULL AND OperatorRight NOT LIKE ? ESCAPE '\\'")
+                  .arg(inSet);
+        values = {marker, pattern};
+        break;
+    }
+    QSqlQuery& q = c.execReused(sql, values);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return qMax(changed, 0);
+}
+
 // ---- organisation and log ------------------------------------------------------------------
 void InitOrganSettings(Connection& account, Connection& msdb) {
     const QStringList columns = account.columns(QStringLiteral("JBOrgan"));

@@ -77,6 +77,16 @@ ClientRight ClientRightFilter(Connection& c, const QString& userNo, const QStrin
 // one statement. Adding a present marker or removing an absent one changes
 // nothing. Returns true when the row changed.
 bool SetClientOperatorRight(Connection& c, const QString& clientNo, const QString& userNo, bool remove);
+// The same markers over a set of clients at once: the clients whose ClientNo
+// is in the given table of the connection (a temporary table of client keys;
+// its name comes from the code). Remove takes the operator's marker away,
+// every occurrence of it; Add appends it where it is absent; Share appends it
+// where it is absent but leaves a Null OperatorRight alone, because Null
+// means open to everyone and a share must not narrow it to one operator.
+// One statement each. Returns the number of clients changed.
+enum class ClientMarkerChange { Remove, Add, Share };
+int SetClientOperatorRights(Connection& c, const QString& clientKeyTable, const QString& userNo,
+                            ClientMarkerChange change);
 
 // ---- organisation and log ------------------------------------------------------------------
 // After log-in: intBarFirstLen/intBarLastLen from JBOrgan's first row (when the

@@ -1,0 +1,15 @@
+#include "backoffice/retail/RetailWindows.h"
+
+#include "backoffice/retail/clients/ShareMoveClient.h"
+#include "backoffice/retail/clients/uClientManage.h"
+#include "backoffice/retail/clients/uKHBaseData.h"
+
+const WindowList& RetailWindows() {
+    static const WindowList windows = {
+        {QStringLiteral("frmClientManage"), [](QWidget* owner) { return new TfrmClientManage(owner); }},
+        {QStringLiteral("frmKHBaseData"), [](QWidget* owner) { return new TfrmKHBaseData(owner); }},
+        {QStringLiteral("frmShareClient"), [](QWidget* owner) { return new TfrmShareClient(owner); }},
+        {QStringLiteral("frmMoveClient"), [](QWidget* owner) { return new TfrmMoveClient(owner); }},
+    };
+    return windows;
+}

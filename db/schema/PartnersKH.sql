@@ -1,0 +1,136 @@
+-- Dated records of the work done with a client, one table per kind, and the
+-- log of owner changes. Every key is the organisation code followed by a
+-- serial (six digits for records; the owner-change log starts with four and
+-- grows past them). Every row names its client by ClientNo.
+
+-- Contact records.
+CREATE TABLE KHContact (
+    ContactNo   VARCHAR(30) NOT NULL PRIMARY KEY,
+    ClientNo    VARCHAR(20),
+    ContactDate DATE,
+    CMeansNo    VARCHAR(20),
+    CKindNo     VARCHAR(20),
+    Content     TEXT,
+    BackMsg     TEXT,
+    NextDdate   DATE,
+    LinkManNo   VARCHAR(30)
+);
+CREATE INDEX IX_KHContact_Client ON KHContact(ClientNo);
+
+-- Contact persons of a client.
+CREATE TABLE KHContactMan (
+    LinkManNo   VARCHAR(30) NOT NULL PRIMARY KEY,
+    ClientNo    VARCHAR(20),
+    LinkManCode VARCHAR(20),
+    LinkManName VARCHAR(50),
+    Department  VARCHAR(50),
+    Sex         VARCHAR(10),
+    Duty        VARCHAR(50),
+    BirthDate   DATE,
+    TelePhone   VARCHAR(50),
+    MobilPhone  VARCHAR(50),
+    Email       VARCHAR(100),
+    QQ          VARCHAR(50),
+    MSN         VARCHAR(100),
+    Address     VARCHAR(200),
+    Memo        VARCHAR(200),
+    MainFlag    SMALLINT DEFAULT 0
+);
+CREATE INDEX IX_KHContactMan_Client ON KHContactMan(ClientNo);
+
+-- Sale chances.
+CREATE TABLE KHSaleChance (
+    SaleChanceNo  VARCHAR(30) NOT NULL PRIMARY KEY,
+    ClientNo      VARCHAR(20),
+    Theme         VARCHAR(100),
+    CreateDate    DATE,
+    PreDate       DATE,
+    PreAmount     NUMERIC(18,4) DEFAULT 0,
+    DiffAmount    NUMERIC(18,4) DEFAULT 0,
+    FinishFlag    SMALLINT DEFAULT 0,
+    Description   TEXT,
+    ChanceLevelNo VARCHAR(20),
+    UserNo        VARCHAR(20),
+    LinkManNo     VARCHAR(30)
+);
+CREATE INDEX IX_KHSaleChance_Client ON KHSaleChance(ClientNo);
+
+-- The goods quoted in a sale chance; the lines belong to their chance.
+CREATE TABLE KHSaleChanceDetail (
+    SaleChanceNo VARCHAR(30) NOT NULL,
+    GoodsNo      VARCHAR(20),
+    CPrice       NUMERIC(18,6) DEFAULT 0,
+    Quantity     NUMERIC(18,4) DEFAULT 0,
+    CAmount      NUMERIC(18,4) DEFAULT 0,
+    WePrice      NUMERIC(18,6) DEFAULT 0,
+    WeAmount     NUMERIC(18,4) DEFAULT 0,
+    ClientPrice  NUMERIC(18,6) DEFAULT 0,
+    ClientAmount NUMERIC(18,4) DEFAULT 0,
+    DiffAmount   NUMERIC(18,4) DEFAULT 0,
+    Memo         VARCHAR(200)
+);
+CREATE INDEX IX_KHSaleChanceDetail_Chance ON KHSaleChanceDetail(SaleChanceNo);
+
+-- Service records.
+CREATE TABLE KHServer (
+    KHSeverNo     VARCHAR(30) NOT NULL PRIMARY KEY,
+    ClientNo      VARCHAR(20),
+    ServerDate    DATE,
+    ServerDays    NUMERIC(18,2) DEFAULT 0,
+    ContactPhone  VARCHAR(50),
+    MobilePohne   VARCHAR(50),
+    ServerContent TEXT,
+    Method        TEXT,
+    UserNo        VARCHAR(20),
+    LinkManNo     VARCHAR(30)
+);
+CREATE INDEX IX_KHServer_Client ON KHServer(ClientNo);
+
+-- Return visits.
+CREATE TABLE KHInterview (
+    InteviewNo       VARCHAR(30) NOT NULL PRIMARY KEY,
+    ClientNo         VARCHAR(20),
+    InterviewDate    DATE,
+    InterViewTime    VARCHAR(20),
+    InterviewContent TEXT,
+    BackMSG          TEXT,
+    UserNo           VARCHAR(20),
+    LinkManNo        VARCHAR(30),
+    InteviewTypeNo   VARCHAR(20)
+);
+CREATE INDEX IX_KHInterview_Client ON KHInterview(ClientNo);
+
+-- Contracts.
+CREATE TABLE KHCompact (
+    CompactNo      VARCHAR(30) NOT NULL PRIMARY KEY,
+    ClientNo       VARCHAR(20),
+    EndorseDate    DATE,
+    ExcueDate      DATE,
+    EndDate        DATE,
+    CompactName    VARCHAR(100),
+    CompactContent TEXT,
+    UserNo         VARCHAR(20),
+    LinkManNo      VARCHAR(30)
+);
+CREATE INDEX IX_KHCompact_Client ON KHCompact(ClientNo);
+
+-- End of cooperation.
+CREATE TABLE KHStop (
+    StopNo   VARCHAR(30) NOT NULL PRIMARY KEY,
+    ClientNo VARCHAR(20),
+    StopDate DATE,
+    Reasons  TEXT
+);
+CREATE INDEX IX_KHStop_Client ON KHStop(ClientNo);
+
+-- Owner changes: one row per client and target operator of a share or move.
+CREATE TABLE KHOPChange (
+    KHOPChangeNo VARCHAR(30) NOT NULL PRIMARY KEY,
+    ChangeDate   TIMESTAMP,
+    ClientNo     VARCHAR(20),
+    OldOpName    VARCHAR(50),
+    NewOpName    VARCHAR(50),
+    Reasons      TEXT,
+    ChangeType   VARCHAR(20)
+);
+CREATE INDEX IX_KHOPChange_Client ON KHOPChange(ClientNo);
