@@ -62,6 +62,11 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"图片格式不正确！", "The picture format is not valid!"},
     {"皮料", "Leather"},
     {"输入编号或名称按回车", "Type a code or name and press Enter"},
+    // The home screens: the notice board, personal memos, the guide page, the tile pages and the desktop.
+    {"请输入执行时间！", "Please enter the due time!"},
+    {"执行状态", "Status"},
+    {"公告编号", "Notice No."},
+    {"备忘录编号", "Memo No."},
 };
 // clang-format on
 

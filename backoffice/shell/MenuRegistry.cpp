@@ -3,6 +3,7 @@
 #include "backoffice/basedata/BaseDataWindows.h"
 #include "backoffice/reports/ReportWindows.h"
 #include "backoffice/shell/AdminWindows.h"
+#include "backoffice/shell/HomeWindows.h"
 #include "backoffice/shell/uAutoBackUp.h"
 #include "backoffice/shell/uBackUp.h"
 #include "backoffice/shell/uCreateAccount.h"
@@ -460,7 +461,8 @@ QHash<QString, Registration>& registry() {
         for (const auto& [name, factory] : builtInWindows())
             h.insert(name.toLower(), Registration{name, factory});
         // The windows of each area, listed by the area itself.
-        for (const WindowList* area : {&CoreWindows(), &BaseDataWindows(), &ReportWindows(), &AdminWindows()})
+        for (const WindowList* area : {&CoreWindows(), &BaseDataWindows(), &ReportWindows(), &AdminWindows(),
+                                         &HomeWindows()})
             for (const WindowEntry& w : *area)
                 h.insert(w.formName.toLower(), Registration{w.formName, w.factory});
         return h;

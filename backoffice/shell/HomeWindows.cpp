@@ -1,0 +1,13 @@
+#include "backoffice/shell/HomeWindows.h"
+
+#include "backoffice/shell/uAfficheInfo.h"
+#include "backoffice/shell/uFZMemory.h"
+
+const WindowList& HomeWindows() {
+    static const WindowList windows = {
+        {QStringLiteral("frmAfficheInfo"),
+         [](QWidget* owner) -> QWidget* { return new TfrmAfficheInfo(owner); }},
+        {QStringLiteral("frmFZMemory"), [](QWidget* owner) -> QWidget* { return new TfrmFZMemory(owner); }},
+    };
+    return windows;
+}
