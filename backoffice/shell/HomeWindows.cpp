@@ -2,6 +2,7 @@
 
 #include "backoffice/shell/uAfficheInfo.h"
 #include "backoffice/shell/uFZMemory.h"
+#include "backoffice/shell/uGuidForm.h"
 
 const WindowList& HomeWindows() {
     static const WindowList windows = {

@@ -315,10 +315,11 @@ TEST_P(HomeNoticesTest, InEnglishTheDoneMarkAndCaptionsAreEnglish) {
     };
     for (QWidget* w : {static_cast<QWidget*>(memos.get()), static_cast<QWidget*>(notices.get())}) {
         EXPECT_FALSE(hasChinese(w->windowTitle())) << w->windowTitle().toStdString();
-        for (QLabel* l : w->findChildren<QLabel*>())
-            if (l->window() == w)
-                EXPECT_FALSE(hasChinese(l->text()))
-                    << l->objectName().toStdString() << " " << l->text().toStdString();
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (l->window() != w) continue;
+            EXPECT_FALSE(hasChinese(l->text()))
+                << l->objectName().toStdString() << " " << l->text().toStdString();
+        }
     }
     // The editors, as they show.
     for (TfrmRootBaseInfo* list :
@@ -328,8 +329,10 @@ TEST_P(HomeNoticesTest, InEnglishTheDoneMarkAndCaptionsAreEnglish) {
             editor,
             [&] {
                 EXPECT_FALSE(hasChinese(editor->windowTitle())) << editor->windowTitle().toStdString();
-                for (QLabel* l : editor->findChildren<QLabel*>())
-                    if (l->isVisible()) EXPECT_FALSE(hasChinese(l->text())) << l->objectName().toStdString();
+                for (QLabel* l : editor->findChildren<QLabel*>()) {
+                    if (!l->isVisible()) continue;
+                    EXPECT_FALSE(hasChinese(l->text())) << l->objectName().toStdString();
+                }
                 SaveShot(editor, editor->objectName() + QStringLiteral("_en"));
             },
             [&] { list->bAdd->trigger(); });
