@@ -6,6 +6,7 @@
 
 const WindowList& HomeWindows() {
     static const WindowList windows = {
+        {QStringLiteral("frmGuidForm"), [](QWidget* owner) -> QWidget* { return new TfrmGuidForm(owner); }},
         {QStringLiteral("frmAfficheInfo"),
          [](QWidget* owner) -> QWidget* { return new TfrmAfficheInfo(owner); }},
         {QStringLiteral("frmFZMemory"), [](QWidget* owner) -> QWidget* { return new TfrmFZMemory(owner); }},
