@@ -118,8 +118,8 @@ TEST_P(HomeRoadTest, TheGuidePageOpensWithTheProgramAndLeadsToTheWindows) {
                 // The home tree holds the whole menu, and the menu no separators now.
                 EXPECT_GT(guide->ZCDHMain->group("bgSysMsg")->tree->topLevelItem(0)->childCount(), 10);
                 for (QAction* a : main.findChild<QMenuBar*>()->findChildren<QAction*>()) {
-                    if (a->isSeparator())
-                        EXPECT_FALSE(a->isVisible()) << a->parent()->objectName().toStdString();
+                    if (!a->isSeparator()) continue;
+                    EXPECT_FALSE(a->isVisible()) << a->parent()->objectName().toStdString();
                 }
                 if (language == 1) {
                     // What the Chinese run chose is back.
@@ -128,8 +128,8 @@ TEST_P(HomeRoadTest, TheGuidePageOpensWithTheProgramAndLeadsToTheWindows) {
                         << guide->pages->styleSheet().toStdString();
                     guide->ZCDHMain->setCollapsed(false);
                     for (const TNavBar::Group& g : guide->ZCDHMain->groups) {
-                        if (!g.hidden)
-                            EXPECT_FALSE(hasChinese(g.header->text())) << g.header->text().toStdString();
+                        if (g.hidden) continue;
+                        EXPECT_FALSE(hasChinese(g.header->text())) << g.header->text().toStdString();
                     }
                     EXPECT_FALSE(hasChinese(guide->MainForm->tabText(0)));
                 }
