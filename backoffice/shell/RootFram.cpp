@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -67,6 +68,7 @@ void TTileControl::relayout() {
         }
         x += 2 * kSmall + kGap + 3 * kGap;
     }
+    setMinimumSize(sizeHint());
     updateGeometry();
     update();
 }
@@ -258,9 +260,14 @@ TfrmRootFram::TfrmRootFram(const TilePageDef& page, const TileHost& host, QWidge
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     auto* mainLay = new QVBoxLayout(pnlMain);
     mainLay->setContentsMargins(0, 0, 0, 0);
-    dtxTile1 = new TTileControl(pnlMain);
+    // Wide pages scroll rather than cut off their last columns.
+    auto* scroll = new QScrollArea(pnlMain);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    dtxTile1 = new TTileControl(scroll);
     dtxTile1->setObjectName(QStringLiteral("dtxTile1"));
-    mainLay->addWidget(dtxTile1);
+    scroll->setWidget(dtxTile1);
+    mainLay->addWidget(scroll);
     m_stack->addWidget(pnlMain);
     pnlBotoom = new QWidget(Panel1);
     pnlBotoom->setObjectName(QStringLiteral("pnlBotoom"));
