@@ -205,6 +205,23 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"修 改", "Edit"},
     {"删 除", "Delete"},
     {"退 出", "Exit"},
+    // The home screens: the notice board, personal memos, the guide page, the tile pages and the desktop.
+    {"请输入执行时间！", "Please enter the due time!"},
+    {"执行状态", "Status"},
+    {"公告编号", "Notice No."},
+    {"备忘录编号", "Memo No."},
+    {"返回", "Back"},
+    {"我的工作台-工作备忘录", "My Workbench - Work Memos"},
+    {"基本资料-图形导航", "Base Data - Graphic Guide"},
+    {"前台管理-图形导航", "Front Desk - Graphic Guide"},
+    {"采购管理-图形导航", "Purchase - Graphic Guide"},
+    {"销售管理-图形导航", "Sales - Graphic Guide"},
+    {"仓库管理-图形导航", "Warehouse - Graphic Guide"},
+    {"客户管理-图形导航", "Clients - Graphic Guide"},
+    {"财务管理-图形导航", "Finance - Graphic Guide"},
+    {"报表中心-图形导航", "Report Centre - Graphic Guide"},
+    {"系统管理-图形导航", "System - Graphic Guide"},
+    {"辅助功能-图形导航", "Tools - Graphic Guide"},
 };
 // clang-format on
 

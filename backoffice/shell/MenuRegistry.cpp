@@ -4,6 +4,7 @@
 #include "backoffice/reports/ReportWindows.h"
 #include "backoffice/retail/RetailWindows.h"
 #include "backoffice/shell/AdminWindows.h"
+#include "backoffice/shell/HomeWindows.h"
 #include "backoffice/shell/uAutoBackUp.h"
 #include "backoffice/shell/uBackUp.h"
 #include "backoffice/shell/uCreateAccount.h"
@@ -463,7 +464,7 @@ QHash<QString, Registration>& registry() {
             h.insert(name.toLower(), Registration{name, factory});
         // The windows of each area, listed by the area itself.
         for (const WindowList* area : {&CoreWindows(), &BaseDataWindows(), &ReportWindows(), &AdminWindows(),
-                                       &TradeWindows(), &RetailWindows()})
+                                       &TradeWindows(), &RetailWindows(), &HomeWindows()})
             for (const WindowEntry& w : *area)
                 h.insert(w.formName.toLower(), Registration{w.formName, w.factory});
         return h;

@@ -199,6 +199,12 @@ void TfrmRootBaseInfo::FormShow() {
 void TfrmRootBaseInfo::IniForm() {
     TfrmRootMDI::IniForm();
     m_ready = false;
+    // Taken first, so a list that fails to open never leaves the hand-over
+    // to a window opened later.
+    if (blnTakesPresetWhere && !strPresetWhere.isEmpty()) {
+        cndWhere &= strPresetWhere;
+        strPresetWhere = Condition();
+    }
     Connection& c = ListConnection();
     strBSQL = OpenModuleSQL(c, strMDataSQL);
     if (strBSQL.isEmpty()) return;
@@ -220,7 +226,7 @@ void TfrmRootBaseInfo::IniForm() {
 }
 
 Condition TfrmRootBaseInfo::CurrentCondition() const {
-    return Condition(strWhere) && m_clientRight && m_typeCondition && m_queryCondition && m_searchCondition;
+    return Condition(strWhere) && cndWhere && m_clientRight && m_typeCondition && m_queryCondition && m_searchCondition;
 }
 
 bool TfrmRootBaseInfo::openRows() {

@@ -46,6 +46,12 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
 
     // ---- configuration (set by the concrete list's constructor) -----------------------------
     QString strWhere = QStringLiteral("1=1"); // the standing condition: SQL text from the code only
+    // The standing condition's bound part (an owner's name, a handed-over
+    // filter), joined with strWhere by AND for the window's whole life.
+    Condition cndWhere;
+    // Take the program-wide hand-over strPresetWhere at the opening: it joins
+    // cndWhere, so every later refresh keeps it, and is cleared.
+    bool blnTakesPresetWhere = false;
     QString strBTableKey;                     // key column; replaced at IniForm by the dictionary's
     QString strBSQL;                          // the dictionary statement (with "%s"), read at IniForm
     // The columns the keyword search looks in (names of the statement's WHERE
@@ -96,7 +102,7 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
     bool CanPrint() override;
 
     void bAddExecute();
-    void bEditExecute();
+    virtual void bEditExecute();
     void dbgBaseInfoDblClick(); // view the current record
     virtual void bDeleteOrderExecute();
     // The advanced query; confirming it without rows shows every row again.

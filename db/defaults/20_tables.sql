@@ -59,6 +59,8 @@ INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('KHContactMeansE', 0
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTOPRight', 0, 0);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTUserLog', 0, 0);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('FZOAInfo', 0, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('FZAffiche', 0, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('FZMemory', 0, 0);
 
 -- Level 1: colour and size group members (reference the groups, colours and sizes).
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBCGroupDetail', 1, 0);

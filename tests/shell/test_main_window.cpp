@@ -70,6 +70,10 @@ class MainWindowTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
+        // These tests count the MDI windows the menu opens: the guide page, which
+        // opens with the main window, stays out of them.
+        guidePage = WindowFactoryFor(QStringLiteral("frmGuidForm"));
+        RegisterWindow(QStringLiteral("frmGuidForm"), {});
         if (HasFatalFailure()) return;
         ResetGlobals();
         SetMessageHandler([this](int, const QString&, const QString& message, int, const QString&) {
@@ -99,7 +103,9 @@ class MainWindowTest : public DbTest {
             return new TfrmTestList(owner, "frmJHPay", QStringLiteral("采购付款单"), &iniCount);
         });
     }
+    WindowFactory guidePage;
     void TearDown() override {
+        RegisterWindow(QStringLiteral("frmGuidForm"), guidePage);
         RegisterWindow("frmJHPay", {});
         delete m_main.data();
         SetMessageHandler(nullptr);

@@ -184,6 +184,10 @@ class MainMenuTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
+        // These tests count the MDI windows the menu opens: the guide page, which
+        // opens with the main window, stays out of them.
+        guidePage = WindowFactoryFor(QStringLiteral("frmGuidForm"));
+        RegisterWindow(QStringLiteral("frmGuidForm"), {});
         if (HasFatalFailure()) return;
         ResetGlobals();
         SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
@@ -199,7 +203,9 @@ class MainMenuTest : public DbTest {
         strCurUserCode = "system";
         strCurUserName = "Administrator";
     }
+    WindowFactory guidePage;
     void TearDown() override {
+        RegisterWindow(QStringLiteral("frmGuidForm"), guidePage);
         for (const QString& form : m_registered)
             RegisterWindow(form, {});
         delete m_main.data();

@@ -477,6 +477,8 @@ TEST_P(ProgramRoadTest, CalculatorHelpAndBackgroundFromTheMainWindow) {
                 return false;
             case Help: {
                 SaveShot(&main, QStringLiteral("main-window-%1").arg(c.language));
+                // The background, behind the windows that opened with the main window.
+                main.mdiArea()->closeAllSubWindows();
                 viewport = main.mdiArea()->viewport()->size();
                 texture = main.mdiArea()->background().texture().size();
                 area = main.mdiArea()->viewport()->grab().toImage();

@@ -1,6 +1,6 @@
 -- Version: 1.4
 -- Date: 2026-12-13
--- Description: the purchase receipt and the sales delivery, their pickers and the statements of the orders and returns they take lines from; client records, owner-change log
+-- Description: the purchase receipt and the sales delivery, their pickers and the statements of the orders and returns they take lines from; client records, owner-change log; the notice board and personal memos
 
 -- Dated records of the work done with a client, one table per kind, and the
 -- log of owner changes. Every key is the organisation code followed by a
@@ -138,3 +138,22 @@ CREATE TABLE KHOPChange (
     ChangeType   VARCHAR(20)
 );
 CREATE INDEX IX_KHOPChange_Client ON KHOPChange(ClientNo);
+
+-- The notice board and personal memos.
+CREATE TABLE FZAffiche (
+    AfficheNo      VARCHAR(20) NOT NULL PRIMARY KEY,
+    AfficheDate    TIMESTAMP,
+    AfficheMan     VARCHAR(50),
+    AfficheSubject VARCHAR(200),
+    AfficheContent TEXT
+);
+CREATE INDEX IX_FZAffiche_AfficheDate ON FZAffiche(AfficheDate);
+CREATE TABLE FZMemory (
+    FZMemoryNo    VARCHAR(20) NOT NULL PRIMARY KEY,
+    MemoryDate    TIMESTAMP,
+    ExcutDate     TIMESTAMP,
+    MemoryContent TEXT,
+    ExcuteFlag    SMALLINT DEFAULT 0,
+    Operator      VARCHAR(50)
+);
+CREATE INDEX IX_FZMemory_Operator ON FZMemory(Operator, MemoryDate);

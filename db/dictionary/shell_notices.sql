@@ -1,0 +1,24 @@
+-- The notice board and personal memos: their list statements (the list's
+-- condition goes in place of "%s") and grid columns. ExcuteName is a display
+-- text of the memo's done mark, translated when shown.
+INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) VALUES ('SQLFZAffiche', '公告栏', '辅助功能', 'SELECT AfficheNo, AfficheDate, AfficheMan, AfficheSubject, AfficheContent FROM FZAffiche WHERE %s ORDER BY AfficheDate DESC, AfficheNo DESC', 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZAffiche', 1, 'AfficheDate', '公告日期', 140, 1, 1, 0, 0, '公告日期', 140, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZAffiche', 2, 'AfficheMan', '公告人', 100, 1, 1, 0, 0, '公告人', 100, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZAffiche', 3, 'AfficheSubject', '公告主题', 240, 1, 1, 0, 0, '公告主题', 240, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZAffiche', 4, 'AfficheContent', '公告内容', 320, 1, 1, 0, 0, '公告内容', 320, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZAffiche', 5, 'AfficheNo', '公告编号', 80, 1, 0, 0, 1, '公告编号', 80, 0);
+INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) VALUES ('SQLFZMemory', '个人备忘录', '辅助功能', 'SELECT FZMemoryNo, MemoryDate, ExcutDate, MemoryContent, ExcuteFlag, CASE WHEN COALESCE(ExcuteFlag,0)=1 THEN ''已执行'' ELSE ''未完成'' END AS ExcuteName, Operator FROM FZMemory WHERE %s ORDER BY ExcutDate DESC, FZMemoryNo DESC', 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZMemory', 1, 'MemoryDate', '备忘时间', 140, 1, 1, 0, 0, '备忘时间', 140, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZMemory', 2, 'ExcutDate', '执行时间', 140, 1, 1, 0, 0, '执行时间', 140, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZMemory', 3, 'MemoryContent', '备忘录内容', 320, 1, 1, 0, 0, '备忘录内容', 320, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZMemory', 4, 'ExcuteName', '执行状态', 80, 1, 1, 0, 0, '执行状态', 80, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZMemory', 5, 'Operator', '操作员', 90, 1, 1, 0, 0, '操作员', 90, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZMemory', 6, 'FZMemoryNo', '备忘录编号', 80, 1, 0, 0, 1, '备忘录编号', 80, 0);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLFZMemory', 7, 'ExcuteFlag', '已执行', 50, 1, 0, 0, 0, '已执行', 50, 0);
+INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) VALUES ('frmAfficheInfo', 1, 'AfficheSubject', '公告主题', 1, 1, 0);
+INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) VALUES ('frmAfficheInfo', 2, 'AfficheContent', '公告内容', 1, 1, 0);
+INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) VALUES ('frmAfficheInfo', 3, 'AfficheMan', '公告人', 1, 1, 0);
+INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) VALUES ('frmAfficheInfo', 4, 'AfficheDate', '公告日期', 3, 1, 0);
+INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) VALUES ('frmFZMemory', 1, 'MemoryContent', '备忘录内容', 1, 1, 0);
+INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) VALUES ('frmFZMemory', 2, 'MemoryDate', '备忘时间', 3, 1, 0);
+INSERT INTO XTFCondition(ModuleNo, SerialNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) VALUES ('frmFZMemory', 3, 'ExcutDate', '执行时间', 3, 1, 0);
