@@ -10,8 +10,10 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -91,7 +93,10 @@ BarcodeEntry::~BarcodeEntry() {
 
 void BarcodeEntry::watch(DataSet& ds) {
     auto dirty = [this] {
-        if (m_selfChange == 0) m_dirty = true;
+        if (m_selfChange == 0) {
+            m_dirty = true;
+            m_maxSerial = 0;
+        }
     };
     m_watching << QObject::connect(&ds, &DataSet::reset, dirty)
                << QObject::connect(&ds, &DataSet::rowChanged, dirty)
@@ -192,9 +197,14 @@ qlonglong BarcodeEntry::fillLine(const BarcodeGoods& hit) {
     if (m_filler) return m_filler(m_lines, hit);
     const int serialField = m_lines.fieldIndex(QStringLiteral("SerialNo"));
     qlonglong next = 1;
-    for (int i = 0; i < m_lines.rowCount(); ++i)
-        next = qMax(next, m_lines.valueAt(i, serialField).toLongLong() + 1);
+    if (m_batch && m_maxSerial > 0) {
+        next = m_maxSerial + 1;
+    } else {
+        for (int i = 0; i < m_lines.rowCount(); ++i)
+            next = qMax(next, m_lines.valueAt(i, serialField).toLongLong() + 1);
+    }
     m_lines.setValue(serialField, next);
+    if (m_batch) m_maxSerial = next;
     m_lines.setValue(QStringLiteral("GoodsNo"), hit.goodsNo);
     for (const char* name : {"GoodsCode", "GoodsName", "BaseUnit", "CSOptions"}) {
         const QString field = QString::fromLatin1(name);
@@ -209,24 +219,29 @@ bool BarcodeEntry::AddByBarcode(const QString& barcode, Decimal quantity) {
         ShowInfo(QStringLiteral("没有找到该条形码！"));
         return false;
     }
+    addFound(std::move(*hit), [&] { return FindBarcode(barcode); }, quantity);
+    return true;
+}
+
+void BarcodeEntry::addFound(BarcodeGoods hit, const std::function<std::optional<BarcodeGoods>()>& full,
+                            Decimal quantity) {
     qlonglong serial;
     {
         SelfChange self(m_selfChange);
-        if (lineOfGoods(hit->goodsNo) >= 0) {
+        if (lineOfGoods(hit.goodsNo) >= 0) {
             serial = m_lines.asInt(QStringLiteral("SerialNo"));
         } else {
             // A new line is filled from the goods' columns.
-            if (std::optional<BarcodeGoods> full = FindBarcode(barcode)) hit = std::move(full);
-            serial = fillLine(*hit);
+            if (std::optional<BarcodeGoods> goods = full()) hit = std::move(*goods);
+            serial = fillLine(hit);
             if (m_lines.state() == DataSetState::Browse) m_lines.edit();
-            m_goodsLine.insert(hit->goodsNo, m_lines.currentRow());
+            m_goodsLine.insert(hit.goodsNo, m_lines.currentRow());
         }
     }
     if (m_stockTake)
-        countToRows(serial, *hit, quantity);
+        countToRows(serial, hit, quantity);
     else
-        addToRows(serial, *hit, quantity);
-    return true;
+        addToRows(serial, hit, quantity);
 }
 
 void BarcodeEntry::addToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity) {
@@ -280,22 +295,146 @@ void BarcodeEntry::countToRows(qlonglong serial, const BarcodeGoods& hit, Decima
                      (real - m_lines.asDecimal(QStringLiteral("AccountQuantity"))).toVariant());
 }
 
-bool BarcodeEntry::AddBarcodeToFreeLine(const QString& barcode, Decimal quantity) {
-    {
-        SelfChange self(m_selfChange);
-        const int free = firstFreeLine();
-        if (free < 0)
-            m_lines.append();
-        else if (free != m_lines.currentRow())
-            m_lines.setCurrentRow(free);
-    }
-    if (!AddByBarcode(barcode, quantity)) return false;
+void BarcodeEntry::toFreeLine() {
+    SelfChange self(m_selfChange);
+    const int free = firstFreeLine();
+    if (free < 0)
+        m_lines.append();
+    else if (free != m_lines.currentRow())
+        m_lines.setCurrentRow(free);
+}
+
+void BarcodeEntry::toNextLine() {
     SelfChange self(m_selfChange);
     if (m_lines.currentRow() + 1 < m_lines.rowCount())
         m_lines.setCurrentRow(m_lines.currentRow() + 1);
     else
         m_lines.append();
+}
+
+bool BarcodeEntry::AddBarcodeToFreeLine(const QString& barcode, Decimal quantity) {
+    toFreeLine();
+    if (!AddByBarcode(barcode, quantity)) return false;
+    toNextLine();
     return true;
+}
+
+int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
+    // Every barcode's variants, read in chunks of bound values. A code found
+    // once is taken from here; one found on several rows (barcodes are not
+    // unique) is looked up as a single scan would, so the same row wins.
+    QStringList codes;
+    QVector<QString> cut(rows.size());
+    {
+        QSet<QString> seen;
+        for (int i = 0; i < rows.size(); ++i) {
+            cut[i] = CutBarcode(rows[i].barcode, intBarFirstLen, intBarLastLen);
+            if (!cut[i].isEmpty() && !seen.contains(cut[i])) {
+                seen.insert(cut[i]);
+                codes << cut[i];
+            }
+        }
+    }
+    constexpr int kChunk = 400;
+    QHash<QString, BarcodeGoods> found;
+    QSet<QString> repeated;
+    QSet<QString> goodsNos;
+    for (int from = 0; from < codes.size(); from += kChunk) {
+        const QStringList chunk = codes.mid(from, kChunk);
+        QStringList marks;
+        QVariantList values;
+        for (const QString& code : chunk) {
+            marks << QStringLiteral("?");
+            values << code;
+        }
+        QSqlQuery q = m_c.query(QStringLiteral("SELECT a.BarCode, a.GoodsNo, a.ColorNo, a.SizeNo "
+                                               "FROM JBClothBarcode a LEFT JOIN JBGoods b ON a.GoodsNo=b.GoodsNo "
+                                               "WHERE a.BarCode IN (%1) AND COALESCE(b.StopFlag,0)=0")
+                                    .arg(marks.join(QLatin1Char(','))),
+                                values);
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (found.contains(code)) {
+                repeated.insert(code);
+                continue;
+            }
+            BarcodeGoods hit;
+            hit.goodsNo = q.value(1).toString();
+            hit.colorNo = q.value(2).toString();
+            hit.sizeNo = q.value(3).toString();
+            hit.code = code;
+            found.insert(code, hit);
+            goodsNos.insert(hit.goodsNo);
+        }
+    }
+    // The goods' columns, for the lines the rows fill.
+    QHash<QString, QVariantMap> goodsColumns;
+    const QStringList goodsList(goodsNos.cbegin(), goodsNos.cend());
+    for (int from = 0; from < goodsList.size(); from += kChunk) {
+        const QStringList chunk = goodsList.mid(from, kChunk);
+        QStringList marks;
+        QVariantList values;
+        for (const QString& goodsNo : chunk) {
+            marks << QStringLiteral("?");
+            values << goodsNo;
+        }
+        QSqlQuery q = m_c.query(
+            QStringLiteral("SELECT * FROM JBGoods WHERE GoodsNo IN (%1)").arg(marks.join(QLatin1Char(','))),
+            values);
+        // The names once, in the map's order, so each row's map is built
+        // front to back.
+        const QSqlRecord r = q.record();
+        QVector<QPair<QString, int>> names;
+        for (int i = 0; i < r.count(); ++i)
+            names.append({r.fieldName(i).toLower(), i});
+        std::sort(names.begin(), names.end());
+        int keyColumn = -1;
+        for (const auto& [name, i] : names)
+            if (name == QLatin1String("goodsno")) keyColumn = i;
+        while (q.next()) {
+            QVariantMap columns;
+            for (const auto& [name, i] : names)
+                columns.insert(columns.cend(), name, q.value(i));
+            goodsColumns.insert(q.value(keyColumn).toString(), columns);
+        }
+    }
+
+    // The largest SerialNo is kept from line to line rather than counted for
+    // every new one; any change by other hands makes it count again.
+    struct KeepSerial {
+        BarcodeEntry& e;
+        explicit KeepSerial(BarcodeEntry& entry) : e(entry) { e.m_batch = true; }
+        ~KeepSerial() {
+            e.m_batch = false;
+            e.m_maxSerial = 0;
+        }
+    } keep(*this);
+    int added = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        toFreeLine();
+        const QString& code = cut[i];
+        if (repeated.contains(code)) {
+            if (!AddByBarcode(rows[i].barcode, rows[i].quantity)) continue;
+        } else {
+            const auto it = found.constFind(code);
+            if (it == found.cend()) {
+                ShowInfo(QStringLiteral("没有找到该条形码！"));
+                continue;
+            }
+            const BarcodeGoods& hit = it.value();
+            const auto full = [&]() -> std::optional<BarcodeGoods> {
+                const auto g = goodsColumns.constFind(hit.goodsNo);
+                if (g == goodsColumns.cend()) return FindBarcode(rows[i].barcode);
+                BarcodeGoods withGoods = hit;
+                withGoods.goods = g.value();
+                return withGoods;
+            };
+            addFound(hit, full, rows[i].quantity);
+        }
+        toNextLine();
+        ++added;
+    }
+    return added;
 }
 
 bool BarcodeEntry::ImportCheckLines(const QStringList& records) {
