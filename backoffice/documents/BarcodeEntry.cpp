@@ -219,7 +219,8 @@ bool BarcodeEntry::AddByBarcode(const QString& barcode, Decimal quantity) {
         ShowInfo(QStringLiteral("没有找到该条形码！"));
         return false;
     }
-    addFound(std::move(*hit), [&] { return FindBarcode(barcode); }, quantity);
+    addFound(
+        std::move(*hit), [&] { return FindBarcode(barcode); }, quantity);
     return true;
 }
 
@@ -320,9 +321,7 @@ bool BarcodeEntry::AddBarcodeToFreeLine(const QString& barcode, Decimal quantity
 }
 
 int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
-    // Every barcode's variants, read in chunks of bound values. A code found
-    // once is taken from here; one found on several rows (barcodes are not
-    // unique) is looked up as a single scan would, so the same row wins.
+    // Every barcode's rows and their goods, read in chunks of bound values.
     QStringList codes;
     QVector<QString> cut(rows.size());
     {
@@ -336,69 +335,100 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
         }
     }
     constexpr int kChunk = 400;
-    QHash<QString, BarcodeGoods> found;
-    QSet<QString> repeated;
+    const auto marksFor = [](const QStringList& chunk, QVariantList& values) {
+        QStringList marks;
+        for (const QString& v : chunk) {
+            marks << QStringLiteral("?");
+            values << v;
+        }
+        return marks.join(QLatin1Char(','));
+    };
+    // Each code's rows, in the order read.
+    QHash<QString, QVector<BarcodeGoods>> variants;
     QSet<QString> goodsNos;
     for (int from = 0; from < codes.size(); from += kChunk) {
-        const QStringList chunk = codes.mid(from, kChunk);
-        QStringList marks;
         QVariantList values;
-        for (const QString& code : chunk) {
-            marks << QStringLiteral("?");
-            values << code;
-        }
-        QSqlQuery q = m_c.query(QStringLiteral("SELECT a.BarCode, a.GoodsNo, a.ColorNo, a.SizeNo "
-                                               "FROM JBClothBarcode a LEFT JOIN JBGoods b ON a.GoodsNo=b.GoodsNo "
-                                               "WHERE a.BarCode IN (%1) AND COALESCE(b.StopFlag,0)=0")
-                                    .arg(marks.join(QLatin1Char(','))),
-                                values);
+        const QString marks = marksFor(codes.mid(from, kChunk), values);
+        QSqlQuery q = m_c.query(
+            QStringLiteral(
+                "SELECT BarCode, GoodsNo, ColorNo, SizeNo FROM JBClothBarcode WHERE BarCode IN (%1)")
+                .arg(marks),
+            values);
         while (q.next()) {
-            const QString code = q.value(0).toString();
-            if (found.contains(code)) {
-                repeated.insert(code);
-                continue;
-            }
             BarcodeGoods hit;
+            hit.code = q.value(0).toString();
             hit.goodsNo = q.value(1).toString();
             hit.colorNo = q.value(2).toString();
             hit.sizeNo = q.value(3).toString();
-            hit.code = code;
-            found.insert(code, hit);
             goodsNos.insert(hit.goodsNo);
+            variants[hit.code].push_back(std::move(hit));
         }
     }
-    // The goods' columns, for the lines the rows fill.
+    // Their goods: whether each is on sale (the engine judges StopFlag as the
+    // single lookup does) and its columns, for the lines the rows fill.
     QHash<QString, QVariantMap> goodsColumns;
+    QSet<QString> stopped;
     const QStringList goodsList(goodsNos.cbegin(), goodsNos.cend());
     for (int from = 0; from < goodsList.size(); from += kChunk) {
-        const QStringList chunk = goodsList.mid(from, kChunk);
-        QStringList marks;
         QVariantList values;
-        for (const QString& goodsNo : chunk) {
-            marks << QStringLiteral("?");
-            values << goodsNo;
-        }
+        const QString marks = marksFor(goodsList.mid(from, kChunk), values);
+        // The entry's own line filling takes four columns; a window's filler
+        // is handed the whole row, as a single scan hands it.
         QSqlQuery q = m_c.query(
-            QStringLiteral("SELECT * FROM JBGoods WHERE GoodsNo IN (%1)").arg(marks.join(QLatin1Char(','))),
+            QStringLiteral("SELECT CASE WHEN COALESCE(StopFlag,0)=0 THEN 1 ELSE 0 END, %1 "
+                           "FROM JBGoods WHERE GoodsNo IN (%2)")
+                .arg(m_filler ? QStringLiteral("*")
+                              : QStringLiteral("GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions"),
+                     marks),
             values);
-        // The names once, in the map's order, so each row's map is built
-        // front to back.
+        // The names once: each row's map is a copy of an empty one whose
+        // values are filled in the map's own order, without a search.
         const QSqlRecord r = q.record();
-        QVector<QPair<QString, int>> names;
-        for (int i = 0; i < r.count(); ++i)
-            names.append({r.fieldName(i).toLower(), i});
-        std::sort(names.begin(), names.end());
+        QVariantMap empty;
         int keyColumn = -1;
-        for (const auto& [name, i] : names)
+        for (int i = 1; i < r.count(); ++i) {
+            const QString name = r.fieldName(i).toLower();
+            empty.insert(name, QVariant());
             if (name == QLatin1String("goodsno")) keyColumn = i;
+        }
+        QVector<int> columnOrder;
+        for (auto it = empty.cbegin(); it != empty.cend(); ++it)
+            for (int i = 1; i < r.count(); ++i)
+                if (r.fieldName(i).toLower() == it.key()) {
+                    columnOrder << i;
+                    break;
+                }
         while (q.next()) {
-            QVariantMap columns;
-            for (const auto& [name, i] : names)
-                columns.insert(columns.cend(), name, q.value(i));
-            goodsColumns.insert(q.value(keyColumn).toString(), columns);
+            const QString goodsNo = q.value(keyColumn).toString();
+            if (q.value(0).toInt() != 1) {
+                stopped.insert(goodsNo);
+                continue;
+            }
+            QVariantMap columns = empty;
+            int k = 0;
+            for (auto it = columns.begin(); it != columns.end(); ++it)
+                it.value() = q.value(columnOrder[k++]);
+            goodsColumns.insert(goodsNo, columns);
         }
     }
-
+    // A code found on one row of goods on sale is taken from here; one on
+    // several (barcodes are not unique) is looked up as a single scan would,
+    // so the same row wins.
+    QHash<QString, BarcodeGoods> found;
+    QSet<QString> repeated;
+    for (auto it = variants.cbegin(); it != variants.cend(); ++it) {
+        const BarcodeGoods* live = nullptr;
+        int count = 0;
+        for (const BarcodeGoods& hit : it.value())
+            if (!stopped.contains(hit.goodsNo)) {
+                live = &hit;
+                ++count;
+            }
+        if (count == 1)
+            found.insert(it.key(), *live);
+        else if (count > 1)
+            repeated.insert(it.key());
+    }
     // The largest SerialNo is kept from line to line rather than counted for
     // every new one; any change by other hands makes it count again.
     struct KeepSerial {
@@ -409,6 +439,19 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
             e.m_maxSerial = 0;
         }
     } keep(*this);
+    // The colour-size rows' watchers (a grid) follow once at the end rather
+    // than at every row; the entry's own index stays valid through it.
+    struct Quiet {
+        BarcodeEntry& e;
+        explicit Quiet(BarcodeEntry& entry) : e(entry) {
+            SelfChange self(e.m_selfChange);
+            e.m_cs.disableControls();
+        }
+        ~Quiet() {
+            SelfChange self(e.m_selfChange);
+            e.m_cs.enableControls();
+        }
+    } quiet(*this);
     int added = 0;
     for (int i = 0; i < rows.size(); ++i) {
         toFreeLine();

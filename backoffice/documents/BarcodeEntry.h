@@ -94,7 +94,8 @@ class BarcodeEntry {
     qlonglong fillLine(const BarcodeGoods& hit);
     // Adds a found barcode's quantity to the goods' line and colour-size row;
     // `full` gives the goods' columns when a new line is filled.
-    void addFound(BarcodeGoods hit, const std::function<std::optional<BarcodeGoods>()>& full, Decimal quantity);
+    void addFound(BarcodeGoods hit, const std::function<std::optional<BarcodeGoods>()>& full,
+                  Decimal quantity);
     void toFreeLine();
     void toNextLine();
 
