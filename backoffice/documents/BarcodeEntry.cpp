@@ -334,7 +334,9 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
             }
         }
     }
-    constexpr int kChunk = 400;
+    // SQLite names every "?" of a statement by a list walk, so a statement's
+    // cost grows with the square of its values: many short lists beat few long ones.
+    constexpr int kChunk = 64;
     const auto marksFor = [](const QStringList& chunk, QVariantList& values) {
         QStringList marks;
         for (const QString& v : chunk) {

@@ -85,7 +85,9 @@ struct StoredGoods {
 // read in chunks of bound values.
 QHash<QString, StoredGoods> readAllGoods(Connection& c, const QStringList& codes) {
     QHash<QString, StoredGoods> out;
-    constexpr int kChunk = 400;
+    // SQLite names every "?" of a statement by a list walk, so a statement's
+    // cost grows with the square of its values: many short lists beat few long ones.
+    constexpr int kChunk = 64;
     for (int from = 0; from < codes.size(); from += kChunk) {
         const QStringList chunk = codes.mid(from, kChunk);
         QStringList marks;
