@@ -245,9 +245,18 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
 QString CheckBillImportRows(const QVector<BillImportRow>& rows) {
     // A goods code with more than one combination of name, unit and prices.
     QMap<QString, QSet<QString>> combinations;
-    for (const BillImportRow& r : rows)
+    const BillImportRow* previous = nullptr;
+    for (const BillImportRow& r : rows) {
+        // A row like the one before (the sizes of one sheet row) adds nothing.
+        const bool same = previous && previous->goodsCode == r.goodsCode &&
+                          previous->goodsName == r.goodsName && previous->baseUnit == r.baseUnit &&
+                          previous->bRefPrice.units() == r.bRefPrice.units() &&
+                          previous->sRefPrice.units() == r.sRefPrice.units();
+        previous = &r;
+        if (same) continue;
         combinations[r.goodsCode].insert(r.goodsName + QChar(0x1f) + r.baseUnit + QChar(0x1f) +
                                          r.bRefPrice.toString() + QChar(0x1f) + r.sRefPrice.toString());
+    }
     QStringList repeated;
     for (auto it = combinations.cbegin(); it != combinations.cend(); ++it)
         if (it.value().size() > 1) repeated << it.key();
@@ -381,7 +390,7 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         line.goodsCode = r.goodsCode;
         line.colorName = r.colorName;
         line.sizeName = r.sizeName;
-        line.goodsNo = goods.value(r.goodsCode).goodsNo;
+        line.goodsNo = goods.constFind(r.goodsCode)->goodsNo;
         line.colorNo = colourKeys.value(r.colorName);
         line.sizeNo = sizeKeys.value(r.sizeName);
         line.quantity = r.quantity;
