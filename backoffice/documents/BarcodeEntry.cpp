@@ -345,8 +345,9 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
         }
         return marks.join(QLatin1Char(','));
     };
-    // Each code's rows, in the order read.
-    QHash<QString, QVector<BarcodeGoods>> variants;
+    // Every code's rows, in the order read.
+    QVector<BarcodeGoods> variants;
+    variants.reserve(codes.size());
     QSet<QString> goodsNos;
     for (int from = 0; from < codes.size(); from += kChunk) {
         QVariantList values;
@@ -363,7 +364,7 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
             hit.colorNo = q.value(2).toString();
             hit.sizeNo = q.value(3).toString();
             goodsNos.insert(hit.goodsNo);
-            variants[hit.code].push_back(std::move(hit));
+            variants.push_back(std::move(hit));
         }
     }
     // Their goods: whether each is on sale (the engine judges StopFlag as the
@@ -416,20 +417,16 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
     // A code found on one row of goods on sale is taken from here; one on
     // several (barcodes are not unique) is looked up as a single scan would,
     // so the same row wins.
-    QHash<QString, BarcodeGoods> found;
+    QHash<QString, int> found; // code -> its row in variants
     QSet<QString> repeated;
-    for (auto it = variants.cbegin(); it != variants.cend(); ++it) {
-        const BarcodeGoods* live = nullptr;
-        int count = 0;
-        for (const BarcodeGoods& hit : it.value())
-            if (!stopped.contains(hit.goodsNo)) {
-                live = &hit;
-                ++count;
-            }
-        if (count == 1)
-            found.insert(it.key(), *live);
-        else if (count > 1)
-            repeated.insert(it.key());
+    found.reserve(variants.size());
+    for (int v = 0; v < variants.size(); ++v) {
+        const BarcodeGoods& hit = variants[v];
+        if (stopped.contains(hit.goodsNo)) continue;
+        if (found.contains(hit.code))
+            repeated.insert(hit.code);
+        else
+            found.insert(hit.code, v);
     }
     // The largest SerialNo is kept from line to line rather than counted for
     // every new one; any change by other hands makes it count again.
@@ -466,7 +463,7 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
                 ShowInfo(QStringLiteral("没有找到该条形码！"));
                 continue;
             }
-            const BarcodeGoods& hit = it.value();
+            const BarcodeGoods& hit = variants[it.value()];
             const auto full = [&]() -> std::optional<BarcodeGoods> {
                 const auto g = goodsColumns.constFind(hit.goodsNo);
                 if (g == goodsColumns.cend()) return FindBarcode(rows[i].barcode);
