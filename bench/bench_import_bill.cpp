@@ -4,8 +4,8 @@
 // account, 2 colours x 5 sizes each, sizes across (4,000 rows, 20,000
 // quantities), checking the rows, creating the goods with their own colour
 // and size groups and their 20,000 colour-size barcodes in one transaction,
-// then every row added to a new receipt's datasets through the barcode entry
-// (2,000 lines, 20,000 colour-size rows), as the bill window does. The
+// then every row added to a new receipt's datasets through the barcode entry's
+// batch road (2,000 lines, 20,000 colour-size rows), as the bill window does. The
 // account holds 20,000 goods with 10 barcodes each beside them.
 // ImportBill_Floor: minizip and QXmlStreamReader reading the same cells, and
 // the same base-data rows inserted in one transaction by one prepared
@@ -188,8 +188,11 @@ void ImportBill(benchmark::State& state, Engine engine) {
 
         const BillImportResult r = ImportBillWorkbook(c, file, BillImportLayout::SizesAcross);
         lines.disableControls();
+        QVector<BarcodeQuantity> rows;
+        rows.reserve(r.lines.size());
         for (const BillImportLine& line : r.lines)
-            entry.AddBarcodeToFreeLine(line.barCode, line.quantity);
+            rows.append({line.barCode, line.quantity});
+        entry.AddBarcodesToFreeLines(rows);
         lines.enableControls();
 
         state.PauseTiming();

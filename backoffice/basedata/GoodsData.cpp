@@ -10,6 +10,7 @@
 #include "db/Procedures.h"
 
 #include <QSet>
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace {
@@ -237,6 +238,57 @@ int CreateClothBarcode(Connection& c, const QString& goodsNo, const QString& goo
     return int(rows.size());
 }
 
+MemberCodes ReadMemberCodes(Connection& c, const ColorSizeKind& kind) {
+    MemberCodes out;
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(kind.keyField, kind.codeField, kind.table));
+    while (q.next()) {
+        const QString key = q.value(0).toString();
+        out.code.insert(key, q.value(1).toString());
+        out.rank.insert(key, int(out.rank.size()));
+    }
+    return out;
+}
+
+namespace {
+// A group's members as GoodsBarcodes reads them: each key once, those the
+// member table holds, in key order.
+QVector<CodedKey> membersInOrder(const QStringList& keys, const MemberCodes& codes) {
+    QVector<std::pair<int, QString>> ranked;
+    for (const QString& key : distinctKeys(keys)) {
+        const auto it = codes.rank.constFind(key);
+        if (it != codes.rank.cend()) ranked.push_back({it.value(), key});
+    }
+    std::sort(ranked.begin(), ranked.end());
+    QVector<CodedKey> out;
+    for (const auto& [rank, key] : ranked)
+        out.push_back({key, codes.code.value(key)});
+    return out;
+}
+} // namespace
+
+int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QString& stem, int csOptions,
+                               int barcodeType, const QStringList& colours, const QStringList& sizes,
+                               const MemberCodes& colourCodes, const MemberCodes& sizeCodes,
+                               QVector<ClothBarcode>* written) {
+    if (written) written->clear();
+    if (stem.isEmpty()) return 0;
+    QVector<ClothBarcode> rows;
+    const QVector<CodedKey> colourMembers = membersInOrder(colours, colourCodes);
+    const QVector<CodedKey> sizeMembers = membersInOrder(sizes, sizeCodes);
+    for (const CodedKey& colour : colourMembers)
+        for (const CodedKey& size : sizeMembers)
+            rows.push_back({colour.key, size.key,
+                            ColorSizeBarcode(stem, csOptions, barcodeType, colour.code, size.code)});
+    for (const ClothBarcode& r : rows)
+        c.execReused(QStringLiteral(
+                         "INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo) VALUES(?, ?, ?, ?)"),
+                     {goodsNo, r.barCode, r.colorNo, r.sizeNo})
+            .finish();
+    if (written) *written = rows;
+    return int(rows.size());
+}
+
 // ---- own colour and size groups ---------------------------------------------------------------------
 
 bool IsEmptyChoice(const QStringList& keys) {
@@ -263,6 +315,11 @@ GoodsGroups BuildGoodsGroups(Connection& c, const QString& goodsNo, const QStrin
                              const QStringList& colours, const QStringList& sizes) {
     const auto [currentC, currentS] = storedGroups(c, goodsNo);
     return buildGroups(c, goodsNo, goodsCode, colours, sizes, currentC, currentS);
+}
+
+GoodsGroups BuildNewGoodsGroups(Connection& c, const QString& goodsNo, const QString& goodsCode,
+                                const QStringList& colours, const QStringList& sizes) {
+    return buildGroups(c, goodsNo, goodsCode, colours, sizes, QString(), QString());
 }
 
 QString SaveGoodsColorGroup(Connection& c, const QStringList& colours, const QString& goodsCode,

@@ -30,6 +30,7 @@
 #include "core/db/Condition.h"
 #include "core/db/Decimal.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -73,6 +74,26 @@ int CreateClothBarcode(Connection& c, const QString& goodsNo, const QString& goo
                        const QString& barCode, int csOptions, int barcodeType, const QString& cGroupNo,
                        const QString& sGroupNo, QVector<ClothBarcode>* written = nullptr);
 
+// ---- many new goods at once (the imports) ---------------------------------------------------
+
+struct ColorSizeKind;
+// Every colour (size) with its code and its place in the engine's order of
+// keys, read in one statement for the barcodes of many new goods.
+struct MemberCodes {
+    QHash<QString, QString> code;
+    QHash<QString, int> rank;
+};
+MemberCodes ReadMemberCodes(Connection& c, const ColorSizeKind& kind);
+// CreateClothBarcode for a goods created in this transaction whose colour and
+// size groups are its own with exactly these members (as BuildNewGoodsGroups
+// wrote them): the same rows in the same order, worked out from the codes
+// read before instead of read per goods, and nothing deleted (a goods not
+// stored before has no barcodes).
+int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QString& stem, int csOptions,
+                               int barcodeType, const QStringList& colours, const QStringList& sizes,
+                               const MemberCodes& colourCodes, const MemberCodes& sizeCodes,
+                               QVector<ClothBarcode>* written = nullptr);
+
 // ---- own colour and size groups -------------------------------------------------------------
 
 // True when a pick list holds no choice: empty, or only the system entry "001".
@@ -90,6 +111,10 @@ struct GoodsGroups {
 // caller's transaction, before the goods row is written.
 GoodsGroups BuildGoodsGroups(Connection& c, const QString& goodsNo, const QString& goodsCode,
                              const QStringList& colours, const QStringList& sizes);
+// The same for a goods not stored yet (goodsNo its new key): it has no
+// groups, so none are read.
+GoodsGroups BuildNewGoodsGroups(Connection& c, const QString& goodsNo, const QString& goodsCode,
+                                const QStringList& colours, const QStringList& sizes);
 // The goods' own colour group (size group) with exactly these members: the
 // current group when it is named after the code and no other goods uses it,
 // else a new group named after the code, keyed like the goods when no group

@@ -10,8 +10,10 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -91,7 +93,10 @@ BarcodeEntry::~BarcodeEntry() {
 
 void BarcodeEntry::watch(DataSet& ds) {
     auto dirty = [this] {
-        if (m_selfChange == 0) m_dirty = true;
+        if (m_selfChange == 0) {
+            m_dirty = true;
+            m_maxSerial = 0;
+        }
     };
     m_watching << QObject::connect(&ds, &DataSet::reset, dirty)
                << QObject::connect(&ds, &DataSet::rowChanged, dirty)
@@ -192,9 +197,14 @@ qlonglong BarcodeEntry::fillLine(const BarcodeGoods& hit) {
     if (m_filler) return m_filler(m_lines, hit);
     const int serialField = m_lines.fieldIndex(QStringLiteral("SerialNo"));
     qlonglong next = 1;
-    for (int i = 0; i < m_lines.rowCount(); ++i)
-        next = qMax(next, m_lines.valueAt(i, serialField).toLongLong() + 1);
+    if (m_batch && m_maxSerial > 0) {
+        next = m_maxSerial + 1;
+    } else {
+        for (int i = 0; i < m_lines.rowCount(); ++i)
+            next = qMax(next, m_lines.valueAt(i, serialField).toLongLong() + 1);
+    }
     m_lines.setValue(serialField, next);
+    if (m_batch) m_maxSerial = next;
     m_lines.setValue(QStringLiteral("GoodsNo"), hit.goodsNo);
     for (const char* name : {"GoodsCode", "GoodsName", "BaseUnit", "CSOptions"}) {
         const QString field = QString::fromLatin1(name);
@@ -209,24 +219,30 @@ bool BarcodeEntry::AddByBarcode(const QString& barcode, Decimal quantity) {
         ShowInfo(QStringLiteral("没有找到该条形码！"));
         return false;
     }
+    addFound(
+        std::move(*hit), [&] { return FindBarcode(barcode); }, quantity);
+    return true;
+}
+
+void BarcodeEntry::addFound(BarcodeGoods hit, const std::function<std::optional<BarcodeGoods>()>& full,
+                            Decimal quantity) {
     qlonglong serial;
     {
         SelfChange self(m_selfChange);
-        if (lineOfGoods(hit->goodsNo) >= 0) {
+        if (lineOfGoods(hit.goodsNo) >= 0) {
             serial = m_lines.asInt(QStringLiteral("SerialNo"));
         } else {
             // A new line is filled from the goods' columns.
-            if (std::optional<BarcodeGoods> full = FindBarcode(barcode)) hit = std::move(full);
-            serial = fillLine(*hit);
+            if (std::optional<BarcodeGoods> goods = full()) hit = std::move(*goods);
+            serial = fillLine(hit);
             if (m_lines.state() == DataSetState::Browse) m_lines.edit();
-            m_goodsLine.insert(hit->goodsNo, m_lines.currentRow());
+            m_goodsLine.insert(hit.goodsNo, m_lines.currentRow());
         }
     }
     if (m_stockTake)
-        countToRows(serial, *hit, quantity);
+        countToRows(serial, hit, quantity);
     else
-        addToRows(serial, *hit, quantity);
-    return true;
+        addToRows(serial, hit, quantity);
 }
 
 void BarcodeEntry::addToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity) {
@@ -280,22 +296,187 @@ void BarcodeEntry::countToRows(qlonglong serial, const BarcodeGoods& hit, Decima
                      (real - m_lines.asDecimal(QStringLiteral("AccountQuantity"))).toVariant());
 }
 
-bool BarcodeEntry::AddBarcodeToFreeLine(const QString& barcode, Decimal quantity) {
-    {
-        SelfChange self(m_selfChange);
-        const int free = firstFreeLine();
-        if (free < 0)
-            m_lines.append();
-        else if (free != m_lines.currentRow())
-            m_lines.setCurrentRow(free);
-    }
-    if (!AddByBarcode(barcode, quantity)) return false;
+void BarcodeEntry::toFreeLine() {
+    SelfChange self(m_selfChange);
+    const int free = firstFreeLine();
+    if (free < 0)
+        m_lines.append();
+    else if (free != m_lines.currentRow())
+        m_lines.setCurrentRow(free);
+}
+
+void BarcodeEntry::toNextLine() {
     SelfChange self(m_selfChange);
     if (m_lines.currentRow() + 1 < m_lines.rowCount())
         m_lines.setCurrentRow(m_lines.currentRow() + 1);
     else
         m_lines.append();
+}
+
+bool BarcodeEntry::AddBarcodeToFreeLine(const QString& barcode, Decimal quantity) {
+    toFreeLine();
+    if (!AddByBarcode(barcode, quantity)) return false;
+    toNextLine();
     return true;
+}
+
+int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
+    // Every barcode's rows and their goods, read in chunks of bound values.
+    QStringList codes;
+    QVector<QString> cut(rows.size());
+    {
+        QSet<QString> seen;
+        for (int i = 0; i < rows.size(); ++i) {
+            cut[i] = CutBarcode(rows[i].barcode, intBarFirstLen, intBarLastLen);
+            if (!cut[i].isEmpty() && !seen.contains(cut[i])) {
+                seen.insert(cut[i]);
+                codes << cut[i];
+            }
+        }
+    }
+    // SQLite names every "?" of a statement by a list walk, so a statement's
+    // cost grows with the square of its values: many short lists beat few long ones.
+    constexpr int kChunk = 64;
+    const auto marksFor = [](const QStringList& chunk, QVariantList& values) {
+        QStringList marks;
+        for (const QString& v : chunk) {
+            marks << QStringLiteral("?");
+            values << v;
+        }
+        return marks.join(QLatin1Char(','));
+    };
+    // Every code's rows, in the order read.
+    QVector<BarcodeGoods> variants;
+    variants.reserve(codes.size());
+    QSet<QString> goodsNos;
+    for (int from = 0; from < codes.size(); from += kChunk) {
+        QVariantList values;
+        const QString marks = marksFor(codes.mid(from, kChunk), values);
+        QSqlQuery q = m_c.query(
+            QStringLiteral(
+                "SELECT BarCode, GoodsNo, ColorNo, SizeNo FROM JBClothBarcode WHERE BarCode IN (%1)")
+                .arg(marks),
+            values);
+        while (q.next()) {
+            BarcodeGoods hit;
+            hit.code = q.value(0).toString();
+            hit.goodsNo = q.value(1).toString();
+            hit.colorNo = q.value(2).toString();
+            hit.sizeNo = q.value(3).toString();
+            goodsNos.insert(hit.goodsNo);
+            variants.push_back(std::move(hit));
+        }
+    }
+    // Their goods: whether each is on sale (the engine judges StopFlag as the
+    // single lookup does) and its columns, for the lines the rows fill.
+    QHash<QString, QVariantMap> goodsColumns;
+    QSet<QString> stopped;
+    const QStringList goodsList(goodsNos.cbegin(), goodsNos.cend());
+    for (int from = 0; from < goodsList.size(); from += kChunk) {
+        QVariantList values;
+        const QString marks = marksFor(goodsList.mid(from, kChunk), values);
+        // The entry's own line filling takes four columns; a window's filler
+        // is handed the whole row, as a single scan hands it.
+        QSqlQuery q = m_c.query(
+            QStringLiteral("SELECT CASE WHEN COALESCE(StopFlag,0)=0 THEN 1 ELSE 0 END, %1 "
+                           "FROM JBGoods WHERE GoodsNo IN (%2)")
+                .arg(m_filler ? QStringLiteral("*")
+                              : QStringLiteral("GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions"),
+                     marks),
+            values);
+        // The names once: each row's map is a copy of an empty one whose
+        // values are filled in the map's own order, without a search.
+        const QSqlRecord r = q.record();
+        QVariantMap empty;
+        int keyColumn = -1;
+        for (int i = 1; i < r.count(); ++i) {
+            const QString name = r.fieldName(i).toLower();
+            empty.insert(name, QVariant());
+            if (name == QLatin1String("goodsno")) keyColumn = i;
+        }
+        QVector<int> columnOrder;
+        for (auto it = empty.cbegin(); it != empty.cend(); ++it)
+            for (int i = 1; i < r.count(); ++i)
+                if (r.fieldName(i).toLower() == it.key()) {
+                    columnOrder << i;
+                    break;
+                }
+        while (q.next()) {
+            const QString goodsNo = q.value(keyColumn).toString();
+            if (q.value(0).toInt() != 1) {
+                stopped.insert(goodsNo);
+                continue;
+            }
+            QVariantMap columns = empty;
+            int k = 0;
+            for (auto it = columns.begin(); it != columns.end(); ++it)
+                it.value() = q.value(columnOrder[k++]);
+            goodsColumns.insert(goodsNo, columns);
+        }
+    }
+    // A code found on one row of goods on sale is taken from here; one on
+    // several (barcodes are not unique) is looked up as a single scan would,
+    // so the same row wins.
+    QHash<QString, int> found; // code -> its row in variants
+    QSet<QString> repeated;
+    found.reserve(variants.size());
+    for (int v = 0; v < variants.size(); ++v) {
+        const BarcodeGoods& hit = variants[v];
+        if (stopped.contains(hit.goodsNo)) continue;
+        if (found.contains(hit.code))
+            repeated.insert(hit.code);
+        else
+            found.insert(hit.code, v);
+    }
+    // The largest SerialNo is kept from line to line rather than counted for
+    // every new one; any change by other hands makes it count again.
+    struct KeepSerial {
+        BarcodeEntry& e;
+        explicit KeepSerial(BarcodeEntry& entry) : e(entry) { e.m_batch = true; }
+        ~KeepSerial() {
+            e.m_batch = false;
+            e.m_maxSerial = 0;
+        }
+    } keep(*this);
+    // The colour-size rows' watchers (a grid) follow once at the end rather
+    // than at every row; the entry's own index stays valid through it.
+    struct Quiet {
+        BarcodeEntry& e;
+        explicit Quiet(BarcodeEntry& entry) : e(entry) {
+            SelfChange self(e.m_selfChange);
+            e.m_cs.disableControls();
+        }
+        ~Quiet() {
+            SelfChange self(e.m_selfChange);
+            e.m_cs.enableControls();
+        }
+    } quiet(*this);
+    int added = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        toFreeLine();
+        const QString& code = cut[i];
+        if (repeated.contains(code)) {
+            if (!AddByBarcode(rows[i].barcode, rows[i].quantity)) continue;
+        } else {
+            const auto it = found.constFind(code);
+            if (it == found.cend()) {
+                ShowInfo(QStringLiteral("没有找到该条形码！"));
+                continue;
+            }
+            const BarcodeGoods& hit = variants[it.value()];
+            const auto full = [&]() -> std::optional<BarcodeGoods> {
+                const auto g = goodsColumns.constFind(hit.goodsNo);
+                if (g == goodsColumns.cend()) return FindBarcode(rows[i].barcode);
+                BarcodeGoods withGoods = hit;
+                withGoods.goods = g.value();
+                return withGoods;
+            };
+            addFound(hit, full, rows[i].quantity);
+        }
+        toNextLine();
+        ++added;
+    }
+    return added;
 }
 
 bool BarcodeEntry::ImportCheckLines(const QStringList& records) {

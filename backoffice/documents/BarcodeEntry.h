@@ -34,6 +34,12 @@ struct BarcodeGoods {
     QVariantMap goods; // the JBGoods row, by column name in lower case
 };
 
+// One row for BarcodeEntry::AddBarcodesToFreeLines.
+struct BarcodeQuantity {
+    QString barcode;
+    Decimal quantity;
+};
+
 class BarcodeEntry {
   public:
     // moduleNo tells the stock-take form ("frmCKCheck"), which counts
@@ -59,6 +65,12 @@ class BarcodeEntry {
     // none), adds the barcode there and, on success, moves to the next line
     // (appending one at the end).
     bool AddBarcodeToFreeLine(const QString& barcode, Decimal quantity);
+    // Adds many rows, in order, as AddBarcodeToFreeLine one row after the
+    // other would (the same lines, colour-size rows, current rows and one
+    // "没有找到该条形码！" per unknown barcode), but reads every barcode and
+    // its goods in a few statements instead of two per row. Returns how many
+    // rows were added.
+    int AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows);
 
     // Adds the records of a count file in turn. A line is the barcode, a
     // comma and the quantity; an empty line or one ending with its first comma
@@ -80,6 +92,12 @@ class BarcodeEntry {
     void addToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity);
     void countToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity);
     qlonglong fillLine(const BarcodeGoods& hit);
+    // Adds a found barcode's quantity to the goods' line and colour-size row;
+    // `full` gives the goods' columns when a new line is filled.
+    void addFound(BarcodeGoods hit, const std::function<std::optional<BarcodeGoods>()>& full,
+                  Decimal quantity);
+    void toFreeLine();
+    void toNextLine();
 
     Connection& m_c;
     DataSet& m_master;
@@ -87,6 +105,10 @@ class BarcodeEntry {
     DataSet& m_cs;
     bool m_stockTake = false;
     LineFiller m_filler;
+    // While a batch runs without a filler of the window's: the largest
+    // SerialNo of the lines, kept as lines are filled (0 = count again).
+    qlonglong m_maxSerial = 0;
+    bool m_batch = false;
     // Where each goods' first line and each colour-size row is, rebuilt when
     // the rows changed by other hands.
     bool m_dirty = true;

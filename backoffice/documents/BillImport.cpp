@@ -81,20 +81,39 @@ struct StoredGoods {
     QString sGroupNo;
 };
 
-bool readGoods(Connection& c, const QString& goodsCode, StoredGoods& g) {
-    QSqlQuery& q = c.queryReused(QStringLiteral("SELECT GoodsNo, BarCode, BarcodeType, CGroupNo, SGroupNo "
-                                                "FROM JBGoods WHERE GoodsCode=? ORDER BY GoodsNo"),
-                                 {goodsCode});
-    const bool found = q.next();
-    if (found) {
-        g.goodsNo = q.value(0).toString();
-        g.barCode = q.value(1).toString();
-        g.barcodeType = q.value(2).isNull() ? 1 : q.value(2).toInt();
-        g.cGroupNo = q.value(3).toString();
-        g.sGroupNo = q.value(4).toString();
+// The stored goods of these codes (the first by key where two share a code),
+// read in chunks of bound values.
+QHash<QString, StoredGoods> readAllGoods(Connection& c, const QStringList& codes) {
+    QHash<QString, StoredGoods> out;
+    // SQLite names every "?" of a statement by a list walk, so a statement's
+    // cost grows with the square of its values: many short lists beat few long ones.
+    constexpr int kChunk = 64;
+    for (int from = 0; from < codes.size(); from += kChunk) {
+        const QStringList chunk = codes.mid(from, kChunk);
+        QStringList marks;
+        QVariantList values;
+        for (const QString& code : chunk) {
+            marks << QStringLiteral("?");
+            values << code;
+        }
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT GoodsCode, GoodsNo, BarCode, BarcodeType, CGroupNo, SGroupNo "
+                                   "FROM JBGoods WHERE GoodsCode IN (%1) ORDER BY GoodsNo")
+                        .arg(marks.join(QLatin1Char(','))),
+                    values);
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (out.contains(code)) continue;
+            StoredGoods g;
+            g.goodsNo = q.value(1).toString();
+            g.barCode = q.value(2).toString();
+            g.barcodeType = q.value(3).isNull() ? 1 : q.value(3).toInt();
+            g.cGroupNo = q.value(4).toString();
+            g.sGroupNo = q.value(5).toString();
+            out.insert(code, g);
+        }
     }
-    q.finish();
-    return found;
+    return out;
 }
 
 // The option the goods' groups give: 3 colours and sizes, 2 sizes only, 1
@@ -145,7 +164,8 @@ QString followingKey(const QString& key) {
     bool ok = false;
     const qlonglong serial = key.right(kGoodsKeyWidth).toLongLong(&ok) + 1;
     if (!ok || QString::number(serial).size() > kGoodsKeyWidth) return QString();
-    return key.left(key.size() - kGoodsKeyWidth) + QStringLiteral("%1").arg(serial, kGoodsKeyWidth, 10, QChar('0'));
+    return key.left(key.size() - kGoodsKeyWidth) +
+           QStringLiteral("%1").arg(serial, kGoodsKeyWidth, 10, QChar('0'));
 }
 
 // The text of a failure, as the operator reads it.
@@ -225,9 +245,18 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
 QString CheckBillImportRows(const QVector<BillImportRow>& rows) {
     // A goods code with more than one combination of name, unit and prices.
     QMap<QString, QSet<QString>> combinations;
-    for (const BillImportRow& r : rows)
+    const BillImportRow* previous = nullptr;
+    for (const BillImportRow& r : rows) {
+        // A row like the one before (the sizes of one sheet row) adds nothing.
+        const bool same = previous && previous->goodsCode == r.goodsCode &&
+                          previous->goodsName == r.goodsName && previous->baseUnit == r.baseUnit &&
+                          previous->bRefPrice.units() == r.bRefPrice.units() &&
+                          previous->sRefPrice.units() == r.sRefPrice.units();
+        previous = &r;
+        if (same) continue;
         combinations[r.goodsCode].insert(r.goodsName + QChar(0x1f) + r.baseUnit + QChar(0x1f) +
                                          r.bRefPrice.toString() + QChar(0x1f) + r.sRefPrice.toString());
+    }
     QStringList repeated;
     for (auto it = combinations.cbegin(); it != combinations.cend(); ++it)
         if (it.value().size() > 1) repeated << it.key();
@@ -275,6 +304,10 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         addOnce(goodsSizes[r.goodsCode], sizeKeys.value(r.sizeName));
     }
 
+    // The codes of every colour and size, for the new goods' barcodes.
+    const MemberCodes colourCodes = ReadMemberCodes(c, ColourKind());
+    const MemberCodes sizeCodes = ReadMemberCodes(c, SizeKind());
+
     QHash<QString, StoredGoods> goods;
     // The goods' change numbers: the counter's next, then one more for each
     // further new goods. The goods table stays locked to the end of the
@@ -284,9 +317,14 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
     QVector<ClothBarcode> written;
     // The goods' keys likewise: the counter's next, then the ones after it.
     QString lastGoodsNo;
+    // Each goods is read before the loop: the loop changes no other goods
+    // than the one it is at, and no two codes are the same.
+    const QHash<QString, StoredGoods> stored = readAllGoods(c, codes);
     for (const QString& code : codes) {
         StoredGoods g;
-        const bool existing = readGoods(c, code, g);
+        const auto it = stored.constFind(code);
+        const bool existing = it != stored.cend();
+        if (existing) g = it.value();
         if (existing) {
             g.cGroupNo = widenGroup(c, ColourGroupKind(), g, code, g.cGroupNo, goodsColours.value(code));
             g.sGroupNo = widenGroup(c, SizeGroupKind(), g, code, g.sGroupNo, goodsSizes.value(code));
@@ -294,15 +332,17 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
             const BillImportRow& r = *firstRow.value(code);
             g.goodsNo = followingKey(lastGoodsNo);
             if (g.goodsNo.isEmpty())
-                g.goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
+                g.goodsNo =
+                    NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
             lastGoodsNo = g.goodsNo;
             g.barCode = code;
             const GoodsGroups groups =
-                BuildGoodsGroups(c, g.goodsNo, code, goodsColours.value(code), goodsSizes.value(code));
+                BuildNewGoodsGroups(c, g.goodsNo, code, goodsColours.value(code), goodsSizes.value(code));
             g.cGroupNo = groups.cGroupNo;
             g.sGroupNo = groups.sGroupNo;
             const qint64 changeNo =
-                nextChangeNo ? nextChangeNo : NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+                nextChangeNo ? nextChangeNo
+                             : NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
             nextChangeNo = changeNo + 1;
             c.execReused(
                  QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, BaseUnit, "
@@ -318,10 +358,18 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         // the goods stay).
         const int option = optionOfGroups(g.cGroupNo, g.sGroupNo);
         if (existing)
-            c.execReused(QStringLiteral("UPDATE JBGoods SET CSOptions=? WHERE GoodsNo=?"), {option, g.goodsNo})
+            c.execReused(QStringLiteral("UPDATE JBGoods SET CSOptions=? WHERE GoodsNo=?"),
+                         {option, g.goodsNo})
                 .finish();
-        CreateClothBarcode(c, g.goodsNo, code, g.barCode, option, g.barcodeType, g.cGroupNo, g.sGroupNo,
-                           &written);
+        // A new goods with colours and sizes has its own groups of exactly
+        // the rows' keys, just written: its barcodes come from those.
+        if (!existing && g.cGroupNo != kSystemColorSizeKey && g.sGroupNo != kSystemColorSizeKey)
+            CreateNewGoodsClothBarcode(c, g.goodsNo, g.barCode.isEmpty() ? code : g.barCode, option,
+                                       g.barcodeType, goodsColours.value(code), goodsSizes.value(code),
+                                       colourCodes, sizeCodes, &written);
+        else
+            CreateClothBarcode(c, g.goodsNo, code, g.barCode, option, g.barcodeType, g.cGroupNo, g.sGroupNo,
+                               &written);
         // The goods' generated barcodes are those just written: the smallest
         // where a variant has two.
         for (const ClothBarcode& b : written) {
@@ -342,7 +390,7 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         line.goodsCode = r.goodsCode;
         line.colorName = r.colorName;
         line.sizeName = r.sizeName;
-        line.goodsNo = goods.value(r.goodsCode).goodsNo;
+        line.goodsNo = goods.constFind(r.goodsCode)->goodsNo;
         line.colorNo = colourKeys.value(r.colorName);
         line.sizeNo = sizeKeys.value(r.sizeName);
         line.quantity = r.quantity;

@@ -780,13 +780,20 @@ void TfrmRootOrderBill::ImportBillFile(const QString& fileName, BillImportLayout
         }
         if (result.status != BillImportStatus::Imported) return;
         StoredBarcodes stored;
+        // The lines with a barcode go in together; a line without one says so
+        // in its place among them.
+        QVector<BarcodeQuantity> batch;
+        batch.reserve(result.lines.size());
         for (const BillImportLine& line : result.lines) {
             if (line.barCode.isEmpty()) {
+                m_barcode->AddBarcodesToFreeLines(batch);
+                batch.clear();
                 ShowInfo(QStringLiteral("没有找到该条形码！"));
                 continue;
             }
-            m_barcode->AddBarcodeToFreeLine(line.barCode, line.quantity);
+            batch.append({line.barCode, line.quantity});
         }
+        m_barcode->AddBarcodesToFreeLines(batch);
     } catch (const std::exception& e) {
         ShowError(TranslateText(QStringLiteral("导入失败！原因：")) + ExceptionText(e));
     }
