@@ -31,14 +31,12 @@ struct InOutSettings {
     QString orderPicker, returnPicker;         // TfrmSelectBOrder, TfrmSelectReBOrder / ...SOrder, ...ReSOrder
     QString orderMemo, returnMemo;             // "由进货订单《" / "由销售订单《" ... + number + "》生成"
     QString linkField;                         // CKJHCheckOrderNO / CKXSCheckOrderNO on the source
-    QString selectKeys[2];                     // the document picker's keys: SQLSelectCKJH, SQLSelectCKJHDetail
-    QString selectCaption;                     // "选择采购入库单" / "选择销售出库单"
+    // The pickers are named here; their captions and keys are the picker
+    // table's (backoffice/trade/TradeSelect.h).
+    QString documentPicker;                    // TfrmSelectCKJHOrder / TfrmSelectCKXSOrder
     QString formCaption;                       // "采购入库单" / "销售出库单"
     QString moneyTable, moneyDetailTable;      // JHPay, JHPayDetail / XSReceive, XSReceiveDetail
     QString moneyLink;                         // JHPayOrderNO / XSReceiveOrderNO
-    // The source pickers' dictionary keys (documents, their lines) and captions.
-    QString orderPickerKeys[2], returnPickerKeys[2]; // SQLSelectBOrder, SQLSelectBOrderDetail / ...
-    QString orderPickerCaption, returnPickerCaption; // "选择采购订单", "选择采购退回单" / ...
     QString partnerControl;                          // suidbSupplier / suidbClient
 };
 

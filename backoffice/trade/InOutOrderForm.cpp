@@ -381,8 +381,7 @@ void TfrmInOutOrder::btClick() {
 }
 
 void TfrmInOutOrder::bQueryExecute() {
-    std::unique_ptr<TfrmRootSelectOrder> picker(CreateTradePicker(
-        isDelivery() ? QStringLiteral("TfrmSelectCKXSOrder") : QStringLiteral("TfrmSelectCKJHOrder"), this));
+    std::unique_ptr<TfrmRootSelectOrder> picker(CreateTradePicker(m_inOut.settings().documentPicker, this));
     picker->strwhereExplain.clear();
     picker->strWhere = Condition();
     const QString number = runPicker(*picker);

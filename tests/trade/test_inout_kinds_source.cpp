@@ -3,6 +3,7 @@
 // source's open lines, on both engines.
 
 #include "backoffice/documents/SelectOrderConditions.h"
+#include "backoffice/trade/TradeSelect.h"
 #include "core/Rights.h"
 #include "core/SelectSearch.h"
 #include "core/db/DataSet.h"
@@ -26,9 +27,12 @@ TEST_P(InOutSourceTest, EveryStatementRunsAndShowsItsColumns) {
     for (bool sales : {false, true}) {
         const InOutKind& k = kindOf(sales);
         const InOutSettings& s = k.settings();
-        keys << k.masterDataSQL << k.detailDataSQL << k.csDataSQL << s.selectKeys[0] << s.selectKeys[1]
-             << s.orderKeys << s.returnKeys << s.orderPickerKeys[0] << s.orderPickerKeys[1]
-             << s.returnPickerKeys[0] << s.returnPickerKeys[1];
+        keys << k.masterDataSQL << k.detailDataSQL << k.csDataSQL << s.orderKeys << s.returnKeys;
+        for (const QString& picker : {s.documentPicker, s.orderPicker, s.returnPicker}) {
+            const TradePickerDef* d = TradePickerByClass(picker);
+            ASSERT_NE(d, nullptr) << picker.toStdString();
+            keys << d->masterKey << d->detailKey;
+        }
     }
     ASSERT_EQ(keys.size(), 30);
     keys.removeDuplicates();
@@ -96,7 +100,9 @@ TEST_P(InOutSourceTest, ThePickerOffersOnlyOpenApprovedSourcesOfThePartnerAndSto
             insertSource(table, "X-PARTNER", other, "W1");
             insertSource(table, "X-STORE", mine, "W2");
             insertSource(table, "X-QUOTE'", "x' OR '1'='1", "W1");
-            const QString key = type == 1 ? s.orderPickerKeys[0] : s.returnPickerKeys[0];
+            const TradePickerDef* picker = TradePickerByClass(type == 1 ? s.orderPicker : s.returnPicker);
+            ASSERT_NE(picker, nullptr);
+            const QString key = picker->masterKey;
             const QString statement = ReadModuleSQL(conn(), key);
             const auto offered = [&](const QString& partner, const QString& store) {
                 const Condition where = SourcePickerCondition(kind, partner, store);
@@ -122,7 +128,7 @@ TEST_P(InOutSourceTest, ThePickerOffersOnlyOpenApprovedSourcesOfThePartnerAndSto
             detail.open(
                 conn(),
                 SelectStatementText(
-                    ReadModuleSQL(conn(), type == 1 ? s.orderPickerKeys[1] : s.returnPickerKeys[1]), lines),
+                    ReadModuleSQL(conn(), picker->detailKey), lines),
                 lines.values());
             EXPECT_EQ(detail.rowCount(), 2);
         }
