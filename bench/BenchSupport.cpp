@@ -17,7 +17,9 @@ bool BenchEngineAvailable(Engine engine) {
     return engine == Engine::SQLite || !qEnvironmentVariableIsEmpty("TESSALY_BENCH_PG");
 }
 
-const char* EngineLabel(Engine engine) { return engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+const char* EngineLabel(Engine engine) {
+    return engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
 
 namespace {
 std::map<Engine, std::unique_ptr<Connection>>& connections() {
@@ -26,12 +28,13 @@ std::map<Engine, std::unique_ptr<Connection>>& connections() {
 }
 } // namespace
 
-void CloseBenchConnections() { connections().clear(); }
+void CloseBenchConnections() {
+    connections().clear();
+}
 
 Connection& BenchConnection(Engine engine) {
     auto& slot = connections()[engine];
-    if (slot)
-        return *slot;
+    if (slot) return *slot;
     SetDataFolder(tempDir().path());
     const QString server = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
     const QString name = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
@@ -39,8 +42,7 @@ Connection& BenchConnection(Engine engine) {
     QString error;
     if (!admin.open(server, "postgres", QString(), QString(), &error))
         qFatal("bench: cannot connect: %s", qPrintable(error));
-    if (!DatabaseExists(admin, name))
-        CreateEmptyDatabase(admin, name);
+    if (!DatabaseExists(admin, name)) CreateEmptyDatabase(admin, name);
     slot = std::make_unique<Connection>();
     if (!slot->open(server, "postgres", QString(), name, &error))
         qFatal("bench: cannot open %s: %s", qPrintable(name), qPrintable(error));
@@ -49,10 +51,38 @@ Connection& BenchConnection(Engine engine) {
 
 void RegisterForEngines(const char* name, void (*fn)(benchmark::State&, Engine)) {
     for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
-        if (!BenchEngineAvailable(e))
-            continue;
+        if (!BenchEngineAvailable(e)) continue;
         const std::string full = std::string(name) + "/" + EngineLabel(e);
-        benchmark::RegisterBenchmark(full.c_str(), [fn, e](benchmark::State& s) { fn(s, e); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(full.c_str(), [fn, e](benchmark::State& s) {
+            fn(s, e);
+        })->Unit(benchmark::kMillisecond);
     }
+}
+
+QString BenchNumbers(int count) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) ")
+        .arg(count);
+}
+
+const char* const kBenchGoodsKey = "'G' || substr(CAST(1000000+i AS VARCHAR(10)), 2, 6)";
+
+void FillBenchChainStock(Connection& c, int stores, int goods) {
+    for (int s = 1; s <= stores; ++s)
+        c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES(?,?,?)",
+               {QStringLiteral("S%1").arg(s, 2, 10, QChar('0')), QStringLiteral("%1").arg(s),
+                QStringLiteral("仓库%1").arg(s)});
+    c.exec(BenchNumbers(goods) +
+           QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, CostPrice, CostQty, "
+                          "CostAmount) SELECT %1, %1, '商品' || %1, 3, 5, 1000, 5000 FROM n")
+               .arg(QLatin1String(kBenchGoodsKey)));
+    c.exec("INSERT INTO CKCurrStore(GoodsNo, StoreNo, Quantity, CostPrice, Amount) "
+           "SELECT g.GoodsNo, s.StoreNo, 100, 5, 500 FROM JBGoods g CROSS JOIN JBStore s");
+    c.exec("CREATE TABLE BenchVariant(ColorNo VARCHAR(20), SizeNo VARCHAR(20))");
+    for (int k = 0; k < 5; ++k)
+        for (int z = 0; z < 2; ++z)
+            c.exec("INSERT INTO BenchVariant VALUES(?,?)",
+                   {QStringLiteral("C%1").arg(k), QStringLiteral("Z%1").arg(z)});
+    c.exec(
+        "INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
+        "SELECT s.GoodsNo, s.StoreNo, v.ColorNo, v.SizeNo, 10 FROM CKCurrStore s CROSS JOIN BenchVariant v");
 }

@@ -16,3 +16,14 @@ const char* EngineLabel(Engine engine);
 
 // Registers fn as "<name>/SQLite" and "<name>/PostgreSQL" (the latter only when a server is named).
 void RegisterForEngines(const char* name, void (*fn)(benchmark::State&, Engine));
+
+// "WITH RECURSIVE n(i) ..." numbering 1..count, to put before an INSERT ... SELECT ... FROM n.
+QString BenchNumbers(int count);
+// The goods key of number i in such a statement: 'G' and six digits.
+extern const char* const kBenchGoodsKey;
+
+// A chain's stock, in the caller's transaction: `stores` stores S01.., `goods`
+// goods G000001.. (colours and sizes, cost 5 from 1,000 at 5,000), 100 of each
+// goods in every store, and 10 of each of 5 colours x 2 sizes (C0..C4, Z0..Z1;
+// listed in the table BenchVariant) in every store.
+void FillBenchChainStock(Connection& c, int stores, int goods);

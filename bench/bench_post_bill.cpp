@@ -28,37 +28,13 @@ constexpr int kStores = 10;
 constexpr int kLines = 1000;
 const char* kReceipt = "PK00000001";
 
-// "WITH RECURSIVE n(i) ..." numbers 1..count.
-QString numbers(int count) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) ")
-        .arg(count);
-}
-const char* kGoodsKey = "'G' || substr(CAST(1000000+i AS VARCHAR(10)), 2, 6)";
-
 void fillAccount(Connection& c) {
     TransactionGuard tx(c);
-    for (int s = 1; s <= kStores; ++s)
-        c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES(?,?,?)",
-               {QStringLiteral("S%1").arg(s, 2, 10, QChar('0')), QStringLiteral("%1").arg(s),
-                QStringLiteral("仓库%1").arg(s)});
-    c.exec(numbers(kGoods) +
-           QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, CostPrice, CostQty, "
-                          "CostAmount) SELECT %1, %1, '商品' || %1, 3, 5, 1000, 5000 FROM n")
-               .arg(kGoodsKey));
-    c.exec("INSERT INTO CKCurrStore(GoodsNo, StoreNo, Quantity, CostPrice, Amount) "
-           "SELECT g.GoodsNo, s.StoreNo, 100, 5, 500 FROM JBGoods g CROSS JOIN JBStore s");
-    c.exec("CREATE TABLE BenchVariant(ColorNo VARCHAR(20), SizeNo VARCHAR(20))");
-    for (int k = 0; k < 5; ++k)
-        for (int z = 0; z < 2; ++z)
-            c.exec("INSERT INTO BenchVariant VALUES(?,?)",
-                   {QStringLiteral("C%1").arg(k), QStringLiteral("Z%1").arg(z)});
-    c.exec(
-        "INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
-        "SELECT s.GoodsNo, s.StoreNo, v.ColorNo, v.SizeNo, 10 FROM CKCurrStore s CROSS JOIN BenchVariant v");
+    FillBenchChainStock(c, kStores, kGoods);
     // The receipt: every 20th goods item, 50 pieces at 7.25, 5 of each variant.
     c.exec("INSERT INTO CKJHCheck(OrderNo, StoreNo, InOutTypeNo, SupplierNo) VALUES(?, 'S03', 1, 'X')",
            {kReceipt});
-    c.exec(numbers(kLines) +
+    c.exec(BenchNumbers(kLines) +
            QStringLiteral("INSERT INTO CKJHCheckDetail(OrderNo, SerialNo, GoodsNo, CSOptions, "
                           "Quantity, Price, Amount) SELECT '%1', i, "
                           "'G' || substr(CAST(1000000+i*20 AS VARCHAR(10)), 2, 6), 3, 50, "

@@ -6,7 +6,7 @@
 // CKCurrStore and 2,000,000 CKCurrStoreCS rows): the red copy made and stored
 // (master, lines and colour-size rows negated), its stock, cost sums and
 // costs, last purchase prices and the supplier's payable posted by
-// PostInCheckRed, the receipt marked reversed, the red copy shown.
+// the purchase receipt's kind (PostInCheckRed), the receipt marked reversed, the red copy shown.
 // RedReversal_Floor: the same end state written in one transaction by
 // prepared statements with positional binds, row by row: the receipt's lines
 // and colour-size rows read, the red master, 1,000 lines and 10,000
@@ -19,7 +19,7 @@
 #include "bench/BenchSupport.h"
 
 #include "backoffice/documents/DocumentEngine.h"
-#include "backoffice/documents/DocumentForms.h"
+#include "backoffice/trade/InOutKinds.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -38,62 +38,11 @@ constexpr int kLines = 1000;
 const char* kReceipt = "PK00000001";
 const char* kRed = "PK00000002";
 
-// The purchase receipt's postings on the engine, as the receipt's test kind
-// has them; the real receipt kind lives with the trade windows.
-class BenchReceiptKind : public DocumentKind {
-  public:
-    BenchReceiptKind() {
-        moduleNo = DocumentForms::CKJHOrder;
-        moduleCName = QStringLiteral("采购入库单");
-        masterTable = QStringLiteral("CKJHCheck");
-        detailTable = QStringLiteral("CKJHCheckDetail");
-        csTable = QStringLiteral("CKJHCheckDetailCS");
-        csKey = QStringLiteral("a.OrderNo");
-        billName = QStringLiteral("CKJHCheck");
-        redMasterNegated = {"Amount", "CKAmount", "PayAmount", "AdjustAmount"};
-        redLineNegated = {"Quantity", "Amount", "TaxAmount", "BuyAmount", "CKAmount"};
-    }
-    bool supports(Operation) const override { return true; }
-    void approve(DocumentContext& ctx) const override {
-        PostInCheckApproval(ctx.c, ctx.number, ctx.userName, blnMinusStorage);
-    }
-    void unApprove(DocumentContext& ctx) const override {
-        PostInCheckUnApproval(ctx.c, ctx.number, ctx.userName, blnMinusStorage);
-    }
-    void red(DocumentContext& ctx) const override {
-        PostInCheckRed(ctx.c, ctx.number, ctx.reversedNumber, ctx.userName, blnMinusStorage);
-    }
-};
-
-// "WITH RECURSIVE n(i) ..." numbers 1..count.
-QString numbers(int count) {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) ")
-        .arg(count);
-}
-const char* kGoodsKey = "'G' || substr(CAST(1000000+i AS VARCHAR(10)), 2, 6)";
-
 // PostBill's account, and its receipt saved (not approved) with a date, a
 // supplier and the amounts a saved receipt carries.
 void fillAccount(Connection& c) {
     TransactionGuard tx(c);
-    for (int s = 1; s <= kStores; ++s)
-        c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES(?,?,?)",
-               {QStringLiteral("S%1").arg(s, 2, 10, QChar('0')), QStringLiteral("%1").arg(s),
-                QStringLiteral("仓库%1").arg(s)});
-    c.exec(numbers(kGoods) +
-           QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, CostPrice, CostQty, "
-                          "CostAmount) SELECT %1, %1, '商品' || %1, 3, 5, 1000, 5000 FROM n")
-               .arg(kGoodsKey));
-    c.exec("INSERT INTO CKCurrStore(GoodsNo, StoreNo, Quantity, CostPrice, Amount) "
-           "SELECT g.GoodsNo, s.StoreNo, 100, 5, 500 FROM JBGoods g CROSS JOIN JBStore s");
-    c.exec("CREATE TABLE BenchVariant(ColorNo VARCHAR(20), SizeNo VARCHAR(20))");
-    for (int k = 0; k < 5; ++k)
-        for (int z = 0; z < 2; ++z)
-            c.exec("INSERT INTO BenchVariant VALUES(?,?)",
-                   {QStringLiteral("C%1").arg(k), QStringLiteral("Z%1").arg(z)});
-    c.exec(
-        "INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
-        "SELECT s.GoodsNo, s.StoreNo, v.ColorNo, v.SizeNo, 10 FROM CKCurrStore s CROSS JOIN BenchVariant v");
+    FillBenchChainStock(c, kStores, kGoods);
     c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount) "
            "VALUES('X','X','供应商',0,0)");
     // The receipt: every 20th goods item, 50 pieces at 7.25, 5 of each variant.
@@ -101,7 +50,7 @@ void fillAccount(Connection& c) {
            "CKAmount, CollateType, PayAmount, AdjustAmount, PatchAmount, CheckFlag, HasRed, RedFlag) "
            "VALUES(?, '2026-12-10 00:00:00', 'S03', 1, 'X', '张三', ?, ?, 0, 0, 0, 0, 0, 0, 0)",
            {kReceipt, 362500, 362500});
-    c.exec(numbers(kLines) +
+    c.exec(BenchNumbers(kLines) +
            QStringLiteral("INSERT INTO CKJHCheckDetail(OrderNo, SerialNo, GoodsNo, CSOptions, "
                           "Quantity, Price, BuyAmount, TaxAmount, Amount, CKPrice, CKAmount) SELECT '%1', i, "
                           "'G' || substr(CAST(1000000+i*20 AS VARCHAR(10)), 2, 6), 3, 50, "
@@ -190,8 +139,7 @@ bool reversed(Connection& c) {
 void RedReversal(benchmark::State& state, Engine engine) {
     Connection& c = account(engine);
     useGlobals();
-    BenchReceiptKind kind;
-    DocumentEngine e(c, kind);
+    DocumentEngine e(c, PurchaseReceiptKind());
     for (auto _ : state) {
         state.PauseTiming();
         c.begin();
