@@ -10,6 +10,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
 #include "tests/support/Screenshot.h"
+#include "tests/retail/CrmTestSupport.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TypeText.h"
 
@@ -24,27 +25,14 @@
 #include <QTimer>
 
 namespace {
-struct Messages {
-    QStringList texts;
-    bool answerYes = true;
-    Messages() {
-        SetMessageHandler([this](int, const QString&, const QString& message, int, const QString&) {
-            texts << message;
-            return answerYes ? 6 : 7;
-        });
-    }
-    ~Messages() { SetMessageHandler(nullptr); }
-};
+using Messages = CrmMessages;
 } // namespace
 
-class ClientManageTest : public DbTest {
+class ClientManageTest : public CrmWindowTest {
   protected:
     void SetUp() override {
-        DbTest::SetUp();
-        ResetGlobals();
-        QString error;
-        ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb(), &error))
-            << error.toStdString();
+        CrmWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         Connection& c = MainConnection();
         c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('A', 'K001', '甲')");
         c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('B', 'K002', '乙')");
@@ -53,27 +41,11 @@ class ClientManageTest : public DbTest {
         c.exec("INSERT INTO KHContact(ContactNo, ClientNo, CMeansNo, CKindNo, Content) "
                "VALUES('1111000001', 'A', 'M1', 'K1', '第一次')");
         c.exec("INSERT INTO KHSaleChance(SaleChanceNo, ClientNo, Theme) VALUES('1111000001', 'A', '订货')");
-        c.exec("INSERT INTO KHSaleChanceDetail(SaleChanceNo, GoodsNo, Quantity) VALUES('1111000001', 'G1', 1)");
+        c.exec(
+            "INSERT INTO KHSaleChanceDetail(SaleChanceNo, GoodsNo, Quantity) VALUES('1111000001', 'G1', 1)");
         c.exec("INSERT INTO KHOPChange(KHOPChangeNo, ClientNo, ChangeType) VALUES('11110001', 'A', '共享')");
-        strOrgDptNo = QStringLiteral("1111");
-        strCurUserNo = QStringLiteral("001");
-        strCurUserCode = QStringLiteral("system");
-        strCurUserName = QStringLiteral("Administrator");
     }
-    void TearDown() override {
-        TDMFM::instance().closeAll();
-        intLanguage = 0;
-        ResetGlobals();
-        DbTest::TearDown();
-    }
-    TfrmClientManage* openWindow() {
-        auto* w = new TfrmClientManage;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        return w;
-    }
-    int count(const char* sql) { return MainConnection().scalar(QString::fromUtf8(sql)).toInt(); }
+    TfrmClientManage* openWindow() { return CrmWindowTest::openWindow<TfrmClientManage>(); }
 };
 TESSALY_BOTH_ENGINES(ClientManageTest);
 
@@ -174,7 +146,8 @@ TEST_P(ClientManageTest, TheWindowSpeaksEnglish) {
     const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     EXPECT_FALSE(w->windowTitle().contains(han)) << w->windowTitle().toStdString();
     for (int i = 0; i < w->suiPageControl1->count(); ++i)
-        EXPECT_FALSE(w->suiPageControl1->tabText(i).contains(han)) << w->suiPageControl1->tabText(i).toStdString();
+        EXPECT_FALSE(w->suiPageControl1->tabText(i).contains(han))
+            << w->suiPageControl1->tabText(i).toStdString();
     for (int p = 0; p < w->pageGrids.size(); ++p)
         for (int i = 0; i < w->pageGrids[p]->columnCount(); ++i)
             EXPECT_FALSE(w->pageGrids[p]->column(i).caption.contains(han))

@@ -10,6 +10,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/RootSet.h"
 #include "tests/support/Screenshot.h"
+#include "tests/retail/CrmTestSupport.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TypeText.h"
 
@@ -24,51 +25,26 @@
 #include <QTimer>
 
 namespace {
-struct Messages {
-    QStringList texts;
-    Messages() {
-        SetMessageHandler([this](int, const QString&, const QString& message, int, const QString&) {
-            texts << message;
-            return 6;
-        });
-    }
-    ~Messages() { SetMessageHandler(nullptr); }
-};
+using Messages = CrmMessages;
 } // namespace
 
-class KHBaseDataTest : public DbTest {
+class KHBaseDataTest : public CrmWindowTest {
   protected:
     void SetUp() override {
-        DbTest::SetUp();
-        ResetGlobals();
-        QString error;
-        ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb(), &error))
-            << error.toStdString();
+        CrmWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         Connection& c = MainConnection();
         c.exec("DELETE FROM KHBSourece");
-        c.exec("INSERT INTO KHBSourece(KHSoureceNo, KHSoureceCode, KHSoureceName, SysFlag) VALUES('S0', '00', '默认', 1)");
-        c.exec("INSERT INTO KHBSourece(KHSoureceNo, KHSoureceCode, KHSoureceName, SysFlag) VALUES('S1', '01', '展会', 0)");
-        c.exec("INSERT INTO KHBSourece(KHSoureceNo, KHSoureceCode, KHSoureceName, SysFlag) VALUES('S2', '02', '网络', 0)");
-        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName, KHSoureceNo) VALUES('A', 'K001', '甲', 'S1')");
-        strOrgDptNo = QStringLiteral("1111");
-        strCurUserNo = QStringLiteral("001");
-        strCurUserCode = QStringLiteral("system");
-        strCurUserName = QStringLiteral("Administrator");
+        c.exec("INSERT INTO KHBSourece(KHSoureceNo, KHSoureceCode, KHSoureceName, SysFlag) VALUES('S0', "
+               "'00', '默认', 1)");
+        c.exec("INSERT INTO KHBSourece(KHSoureceNo, KHSoureceCode, KHSoureceName, SysFlag) VALUES('S1', "
+               "'01', '展会', 0)");
+        c.exec("INSERT INTO KHBSourece(KHSoureceNo, KHSoureceCode, KHSoureceName, SysFlag) VALUES('S2', "
+               "'02', '网络', 0)");
+        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName, KHSoureceNo) VALUES('A', 'K001', "
+               "'甲', 'S1')");
     }
-    void TearDown() override {
-        TDMFM::instance().closeAll();
-        intLanguage = 0;
-        ResetGlobals();
-        DbTest::TearDown();
-    }
-    TfrmKHBaseData* openWindow() {
-        auto* w = new TfrmKHBaseData;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        return w;
-    }
-    int count(const char* sql) { return MainConnection().scalar(QString::fromUtf8(sql)).toInt(); }
+    TfrmKHBaseData* openWindow() { return CrmWindowTest::openWindow<TfrmKHBaseData>(); }
 };
 TESSALY_BOTH_ENGINES(KHBaseDataTest);
 
@@ -103,7 +79,8 @@ TEST_P(KHBaseDataTest, ASourceIsAddedThroughItsEditorWhichStaysOpen) {
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("编号不能为空"));
     EXPECT_EQ(messages.texts.value(1), QStringLiteral("名称不能为空"));
     EXPECT_EQ(messages.texts.value(2), QStringLiteral("保存成功！"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM KHBSourece WHERE KHSoureceNo='1111000001' AND KHSoureceCode='03'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KHBSourece WHERE KHSoureceNo='1111000001' AND KHSoureceCode='03'"),
+              1);
     EXPECT_EQ(w->lists[1]->rowCount(), 4);
     SaveShot(w, "kh_base_data_zh");
 }
@@ -139,8 +116,10 @@ TEST_P(KHBaseDataTest, TheWindowSpeaksEnglish) {
     const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     EXPECT_FALSE(w->windowTitle().contains(han)) << w->windowTitle().toStdString();
     for (int i = 0; i < w->suicmbDataType->count(); ++i)
-        EXPECT_FALSE(w->suicmbDataType->itemText(i).contains(han)) << w->suicmbDataType->itemText(i).toStdString();
-    for (QLabel* l : w->findChildren<QLabel*>()) EXPECT_FALSE(l->text().contains(han)) << l->text().toStdString();
+        EXPECT_FALSE(w->suicmbDataType->itemText(i).contains(han))
+            << w->suicmbDataType->itemText(i).toStdString();
+    for (QLabel* l : w->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(han)) << l->text().toStdString();
     for (QPushButton* b : w->findChildren<QPushButton*>())
         EXPECT_FALSE(b->text().contains(han)) << b->text().toStdString();
     for (DataGrid* g : w->grids)

@@ -10,6 +10,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "tests/support/Screenshot.h"
+#include "tests/retail/CrmTestSupport.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TypeText.h"
 
@@ -20,18 +21,11 @@
 #include <QTest>
 
 namespace {
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+Decimal D(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
 
-struct Messages {
-    QStringList texts;
-    Messages() {
-        SetMessageHandler([this](int, const QString&, const QString& message, int, const QString&) {
-            texts << message;
-            return 6;
-        });
-    }
-    ~Messages() { SetMessageHandler(nullptr); }
-};
+using Messages = CrmMessages;
 } // namespace
 
 TEST(ChanceLineTest, EachInputRecalculatesWhatItShould) {
@@ -93,32 +87,24 @@ TEST(ChanceLineTest, EachInputRecalculatesWhatItShould) {
     }
 }
 
-class RecordEditorsTest : public DbTest {
+class RecordEditorsTest : public CrmWindowTest {
   protected:
     void SetUp() override {
-        DbTest::SetUp();
-        ResetGlobals();
-        QString error;
-        ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb(), &error))
-            << error.toStdString();
+        CrmWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         Connection& c = MainConnection();
         c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('A', 'K001', '甲')");
         c.exec("INSERT INTO KHContactMeans(CMeansNo, CMeansName) VALUES('M1', '电话')");
         c.exec("INSERT INTO KHContactKind(CKindNo, CKindNAme) VALUES('K1', '拜访')");
         c.exec("INSERT INTO KHBChanceLevel(ChanceLevelNo, ChanceLeveName) VALUES('L1', '高')");
-        c.exec("INSERT INTO KHContactMan(LinkManNo, ClientNo, LinkManCode, LinkManName) VALUES('P1', 'A', '01', '王经理')");
-        c.exec("INSERT INTO KHContactMan(LinkManNo, ClientNo, LinkManCode, LinkManName) VALUES('P2', 'B', '01', '别家')");
-        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CostPrice) VALUES('G1', 'G001', '外套', 12.5)");
-        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CostPrice) VALUES('G2', 'G002', '长裤', 8)");
-        strOrgDptNo = QStringLiteral("1111");
-        strCurUserNo = QStringLiteral("001");
-        strCurUserCode = QStringLiteral("system");
-        strCurUserName = QStringLiteral("Administrator");
-    }
-    void TearDown() override {
-        TDMFM::instance().closeAll();
-        ResetGlobals();
-        DbTest::TearDown();
+        c.exec("INSERT INTO KHContactMan(LinkManNo, ClientNo, LinkManCode, LinkManName) VALUES('P1', 'A', "
+               "'01', '王经理')");
+        c.exec("INSERT INTO KHContactMan(LinkManNo, ClientNo, LinkManCode, LinkManName) VALUES('P2', 'B', "
+               "'01', '别家')");
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CostPrice) VALUES('G1', 'G001', '外套', "
+               "12.5)");
+        c.exec(
+            "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CostPrice) VALUES('G2', 'G002', '长裤', 8)");
     }
     QString statement(const char* key) {
         return MainConnection().scalar("SELECT DataSql FROM XTSqlData WHERE DataNo = ?", {key}).toString();
@@ -143,7 +129,6 @@ class RecordEditorsTest : public DbTest {
         combo->setCurrentIndex(i);
         emit combo->activated(i);
     }
-    int count(const char* sql) { return MainConnection().scalar(QString::fromUtf8(sql)).toInt(); }
 };
 TESSALY_BOTH_ENGINES(RecordEditorsTest);
 
@@ -178,7 +163,8 @@ TEST_P(RecordEditorsTest, AContactRecordChecksItsInputsAndSavesForItsClient) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KHContact WHERE ContactNo='1111000001' AND ClientNo='A' AND "
                     "CMeansNo='M1' AND CKindNo='K1' AND LinkManNo='P1'"),
               1);
-    EXPECT_EQ(MainConnection().scalar("SELECT Content FROM KHContact").toString(), QStringLiteral("谈了'新款'"));
+    EXPECT_EQ(MainConnection().scalar("SELECT Content FROM KHContact").toString(),
+              QStringLiteral("谈了'新款'"));
     EXPECT_EQ(MainConnection().scalar("SELECT ActionContent FROM XTUserLog ORDER BY LogId DESC").toString(),
               QStringLiteral("新增完毕编辑联系记录"));
     // Continuing: a new row of the same client, saved under the next key.
@@ -217,7 +203,8 @@ TEST_P(RecordEditorsTest, AFailedSaveShowsTheReasonAndKeepsTheEditorOpen) {
     QTest::mouseClick(w->suibtSave, Qt::LeftButton);
     MainConnection().setStatementHook({});
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("保存失败！\n"))) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("保存失败！\n")))
+        << messages.texts[0].toStdString();
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM KHContactMan WHERE LinkManName='李工'"), 0);

@@ -7,6 +7,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
 #include "tests/support/Screenshot.h"
+#include "tests/retail/CrmTestSupport.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TypeText.h"
 
@@ -23,58 +24,39 @@
 #include <QTextEdit>
 
 namespace {
-struct Messages {
-    QStringList texts;
-    bool answerYes = true;
-    Messages() {
-        SetMessageHandler([this](int, const QString&, const QString& message, int, const QString&) {
-            texts << message;
-            return answerYes ? 6 : 7;
-        });
-    }
-    ~Messages() { SetMessageHandler(nullptr); }
-};
+using Messages = CrmMessages;
 
-bool HasChinese(const QString& s) { return s.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))); }
+bool HasChinese(const QString& s) {
+    return s.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]")));
+}
 } // namespace
 
-class ShareWindowsTest : public DbTest {
+class ShareWindowsTest : public CrmWindowTest {
   protected:
     void SetUp() override {
-        DbTest::SetUp();
-        ResetGlobals();
-        QString error;
-        ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb(), &error))
-            << error.toStdString();
+        CrmWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         Connection& c = MainConnection();
         for (const auto& [no, name] : {std::pair{"002", "张三"}, {"003", "李四"}, {"004", "王五"}})
             c.exec("INSERT INTO JBUser(UserNo, UserCode, UserName) VALUES(?, ?, ?)", {no, no, name});
-        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName, OperatorRight) VALUES('A', 'K001', '甲', NULL)");
-        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName, OperatorRight) VALUES('B', 'K002', '乙', 'P002P')");
-        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName, OperatorRight) VALUES('C', 'K003', '丙', 'P003P')");
+        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName, OperatorRight) VALUES('A', 'K001', "
+               "'甲', NULL)");
+        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName, OperatorRight) VALUES('B', 'K002', "
+               "'乙', 'P002P')");
+        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName, OperatorRight) VALUES('C', 'K003', "
+               "'丙', 'P003P')");
         // Operator 002 may open both wizards.
         for (int module : {121, 122})
             c.exec("INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) VALUES('002', ?, 1)", {module});
-        strOrgDptNo = QStringLiteral("1111");
         loginAs("002", "002", "张三");
-    }
-    void TearDown() override {
-        TDMFM::instance().closeAll();
-        intLanguage = 0;
-        ResetGlobals();
-        DbTest::TearDown();
-    }
-    void loginAs(const QString& no, const QString& code, const QString& name) {
-        strCurUserNo = no;
-        strCurUserCode = code;
-        strCurUserName = name;
     }
     QVariant rightOf(const QString& no) {
         return MainConnection().scalar("SELECT OperatorRight FROM JBClient WHERE ClientNo = ?", {no});
     }
     static QStringList clientCodes(TfrmShareMoveClient& w) {
         QStringList out;
-        for (int i = 0; i < w.dtsClient->rowCount(); ++i) out << w.dtsClient->valueAt(i, "ClientCode").toString();
+        for (int i = 0; i < w.dtsClient->rowCount(); ++i)
+            out << w.dtsClient->valueAt(i, "ClientCode").toString();
         return out;
     }
 };
@@ -102,7 +84,8 @@ TEST_P(ShareWindowsTest, ShareThroughBothPagesChangesTheChosenClientAndLogsIt) {
     ASSERT_EQ(w->pages->currentIndex(), 1);
     QTest::mouseClick(w->btnPrior, Qt::LeftButton);
     QTest::mouseClick(w->btnNext, Qt::LeftButton);
-    EXPECT_EQ(w->suiMoveReason->toPlainText(), QStringLiteral("操作员：张三  共享客户\n操作员：张三  共享客户"));
+    EXPECT_EQ(w->suiMoveReason->toPlainText(),
+              QStringLiteral("操作员：张三  共享客户\n操作员：张三  共享客户"));
 
     QTest::mouseClick(w->btnFinish, Qt::LeftButton);
     EXPECT_EQ(messages.texts.last(), QStringLiteral("请选择需共享的目的操作员"));
@@ -116,12 +99,13 @@ TEST_P(ShareWindowsTest, ShareThroughBothPagesChangesTheChosenClientAndLogsIt) {
     EXPECT_TRUE(w.isNull() || !w->isVisible());
     EXPECT_EQ(rightOf("B").toString(), QStringLiteral("P002PP003P"));
     EXPECT_TRUE(rightOf("A").isNull());
-    EXPECT_EQ(MainConnection()
-                  .scalar("SELECT COUNT(*) FROM KHOPChange WHERE ClientNo='B' AND OldOpName=? AND NewOpName=? "
-                          "AND ChangeType=? AND Reasons=?",
-                          {"张三", "李四", "共享", "操作员：张三  共享客户\n操作员：张三  共享客户"})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        MainConnection()
+            .scalar("SELECT COUNT(*) FROM KHOPChange WHERE ClientNo='B' AND OldOpName=? AND NewOpName=? "
+                    "AND ChangeType=? AND Reasons=?",
+                    {"张三", "李四", "共享", "操作员：张三  共享客户\n操作员：张三  共享客户"})
+            .toInt(),
+        1);
 }
 
 TEST_P(ShareWindowsTest, TheAdministratorMovesFromTheChosenOperator) {
@@ -157,12 +141,13 @@ TEST_P(ShareWindowsTest, TheAdministratorMovesFromTheChosenOperator) {
     QTest::mouseClick(w->btnFinish, Qt::LeftButton);
     EXPECT_EQ(messages.texts.last(), QStringLiteral("转移资料完毕"));
     EXPECT_EQ(rightOf("B").toString(), QStringLiteral("P003P"));
-    EXPECT_EQ(MainConnection()
-                  .scalar("SELECT COUNT(*) FROM KHOPChange WHERE ClientNo='B' AND OldOpName=? AND NewOpName=? "
-                          "AND ChangeType=?",
-                          {"张三", "李四", "转移"})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        MainConnection()
+            .scalar("SELECT COUNT(*) FROM KHOPChange WHERE ClientNo='B' AND OldOpName=? AND NewOpName=? "
+                    "AND ChangeType=?",
+                    {"张三", "李四", "转移"})
+            .toInt(),
+        1);
 }
 
 TEST_P(ShareWindowsTest, AnOrdinaryOperatorMovesHisOwnWithoutTheSourceChoice) {
@@ -196,7 +181,8 @@ TEST_P(ShareWindowsTest, BothWizardsSpeakEnglish) {
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         EXPECT_FALSE(HasChinese(w->windowTitle())) << w->windowTitle().toStdString();
-        for (QLabel* l : w->findChildren<QLabel*>()) EXPECT_FALSE(HasChinese(l->text())) << l->text().toStdString();
+        for (QLabel* l : w->findChildren<QLabel*>())
+            EXPECT_FALSE(HasChinese(l->text())) << l->text().toStdString();
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
             EXPECT_FALSE(HasChinese(b->text())) << b->text().toStdString();
         for (QGroupBox* g : w->findChildren<QGroupBox*>())
