@@ -12,6 +12,7 @@
 // caller shows the box. An open shift is never sent.
 
 #include "core/db/Connection.h"
+#include "pos/sale/SaveSaleOrder.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,9 @@ UploadCounts CountWaitingUploads(Connection& client);
 
 // Sends every local sale and then every closed shift. Never throws for a
 // single record; a failed record stays local and is tried by the next upload.
-UploadResult UploadToServer(Connection& server, Connection& client);
+// Each sale is saved through SaveSaleOrderTo on the server (nothing added to
+// the shift) with the given steps.
+UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& steps = {});
 
 // A new UploadID (a UUID as text without braces).
 QString NewUploadID();
