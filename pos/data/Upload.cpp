@@ -42,11 +42,17 @@ QString ensureUploadId(Connection& client, const QString& table, Waiting& w) {
 // before), or another record numbered alike.
 enum class OnServer { None, Same, Other };
 OnServer lookOnServer(Connection& server, const QString& table, const Waiting& w) {
-    if (server.exists(QStringLiteral("SELECT 1 FROM %1 WHERE UploadID=?").arg(table), {w.uploadId}))
-        return OnServer::Same;
-    if (server.exists(QStringLiteral("SELECT 1 FROM %1 WHERE OrderNo=?").arg(table), {w.orderNo}))
-        return OnServer::Other;
-    return OnServer::None;
+    QSqlQuery& q = server.queryReused(
+        QStringLiteral("SELECT UploadID FROM %1 WHERE UploadID=? OR OrderNo=?").arg(table), {w.uploadId, w.orderNo});
+    OnServer found = OnServer::None;
+    while (q.next()) {
+        if (q.value(0).toString().trimmed() == w.uploadId)
+            found = OnServer::Same;
+        else if (found == OnServer::None)
+            found = OnServer::Other;
+    }
+    q.finish();
+    return found;
 }
 
 // The server holds the number under another record: the box names the

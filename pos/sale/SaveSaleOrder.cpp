@@ -30,6 +30,23 @@ void ensureUploadId(DataSet& header) {
         header.post();
     }
 }
+// Inserts every row of the dataset by the columns the table shares with it.
+// The statement is kept prepared by the connection, so a till sending many
+// sales prepares it once.
+void insertRows(Connection& c, const QString& table, DataSet& ds) {
+    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert)
+        ds.post();
+    const QString sql = BuildInsertSQL(c, table, ds);
+    if (sql.isEmpty())
+        return;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        QVariantMap values;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            values.insert(ds.field(f).name, BindableValue(c, ds.valueAt(row, f)));
+        const PositionalStatement p = BindNamedParameters(sql, values);
+        c.execReused(p.sql, p.values).finish();
+    }
+}
 } // namespace
 
 SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online, DataSet& header, DataSet& lines,
@@ -48,8 +65,8 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
         ensureUploadId(header);
         {
             TransactionGuard tx(store);
-            InsertDataSetRows(store, header, QStringLiteral("QTSaleOrder"));
-            InsertDataSetRows(store, lines, QStringLiteral("QTSaleOrderDetail"));
+            insertRows(store, QStringLiteral("QTSaleOrder"), header);
+            insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
             if (steps.afterInsert)
                 steps.afterInsert(store, onServer, header, lines);
             if (addToShift && !onServer && steps.addToShift)
