@@ -69,8 +69,9 @@ QString otherRecordText() {
 void deleteLocalSale(Connection& client, const QString& orderNo) {
     try {
         TransactionGuard tx(client);
-        client.exec(QStringLiteral("DELETE FROM QTSaleOrderDetail WHERE OrderNo=?"), {orderNo});
-        client.exec(QStringLiteral("DELETE FROM QTSaleOrder WHERE OrderNo=?"), {orderNo});
+        client.execReused(QStringLiteral("DELETE FROM QTSaleOrderDetail WHERE OrderNo=?"), {orderNo})
+            .finish();
+        client.execReused(QStringLiteral("DELETE FROM QTSaleOrder WHERE OrderNo=?"), {orderNo}).finish();
         tx.commit();
     } catch (const std::exception&) {
     }
@@ -116,8 +117,9 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
             OnServer found = lookOnServer(server, QStringLiteral("QTSaleOrder"), w);
             if (found == OnServer::None) {
                 DataSet header, lines;
-                header.open(client, QStringLiteral("SELECT * FROM QTSaleOrder WHERE OrderNo=?"), {w.orderNo});
-                lines.open(
+                header.openPrepared(client, QStringLiteral("SELECT * FROM QTSaleOrder WHERE OrderNo=?"),
+                                    {w.orderNo});
+                lines.openPrepared(
                     client,
                     QStringLiteral("SELECT * FROM QTSaleOrderDetail WHERE OrderNo=? ORDER BY SerialNo"),
                     {w.orderNo});
