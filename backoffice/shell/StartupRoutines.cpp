@@ -58,6 +58,8 @@ bool CreateDefaultAccountIfMissing(Connection& msdb) {
     NewAccountRequest request;
     request.accountName = accountName;
     request.dbName = dbName;
+    // The first account carries the demonstration shop a newcomer's till starts from.
+    request.source = AccountSource::Demo;
     CreateAccount(msdb, request, UpgradePackagePath());
     return true;
 }

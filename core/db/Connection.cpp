@@ -1,4 +1,5 @@
 #include "core/db/Connection.h"
+#include "core/db/StatementHooks.h"
 #include "core/db/Decimal.h"
 
 #include <QAtomicInt>
@@ -87,7 +88,28 @@ Connection::Connection() {
     m_connectionName = QStringLiteral("tessaly_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
 }
 
-Connection::~Connection() { close(); }
+namespace {
+// The hooks run after statements (StatementHooks.h), by connection; tests only.
+QHash<const Connection*, Connection::StatementHook>& afterHooks() {
+    static QHash<const Connection*, Connection::StatementHook> hooks;
+    return hooks;
+}
+void runAfterHook(const Connection* c, const QString& sql, bool rollingBack) {
+    if (rollingBack)
+        return;
+    auto& hooks = afterHooks();
+    if (hooks.isEmpty())
+        return;
+    const auto it = hooks.constFind(c);
+    if (it != hooks.constEnd() && *it)
+        (*it)(sql);
+}
+} // namespace
+
+Connection::~Connection() {
+    close();
+    afterHooks().remove(this);
+}
 
 bool Connection::open(const QString& server, const QString& user, const QString& password,
                       const QString& database, QString* error, int connectTimeoutSeconds) {
@@ -260,6 +282,14 @@ void Connection::beforeStatement(const QString& sql) {
     if (m_statementHook && !m_rollingBack) m_statementHook(sql);
 }
 
+
+void SetAfterStatementHook(Connection& c, Connection::StatementHook hook) {
+    if (hook)
+        afterHooks().insert(&c, std::move(hook));
+    else
+        afterHooks().remove(&c);
+}
+
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
@@ -279,6 +309,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
     }
     if (!ok)
         throw errorFrom(q.lastError());
+    runAfterHook(this, sql, m_rollingBack);
     return q;
 }
 
@@ -303,6 +334,7 @@ QSqlQuery Connection::query(const QString& sql, const QVariantList& values) {
     }
     if (!ok)
         throw errorFrom(q.lastError());
+    runAfterHook(this, sql, m_rollingBack);
     return q;
 }
 
@@ -364,6 +396,7 @@ QSqlQuery& Connection::runReused(const QString& sql, const QVariantList& values,
         q.finish();
         throw e;
     }
+    runAfterHook(this, sql, m_rollingBack);
     return q;
 }
 
@@ -389,6 +422,7 @@ void Connection::execPrepared(QSqlQuery& q) {
     beforeStatement(q.lastQuery());
     if (!q.exec())
         throw errorFrom(q.lastError());
+    runAfterHook(this, q.lastQuery(), m_rollingBack);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& values) {

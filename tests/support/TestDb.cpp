@@ -206,6 +206,38 @@ int DbTest::registerAccount(const QString& accountName, int posFlag) {
     return no;
 }
 
+int DbTest::registerAccountClone(const QString& accountName, const QString& dbName, int posFlag) {
+    m_extraDatabases << dbName;
+    const QString tpl = EnsureTemplateAccount(engine());
+    if (engine() == Engine::SQLite) {
+        // The template is a file there: its copy is the clone.
+        if (!QFile::copy(tpl, SQLiteFileFor(dbName)))
+            throw DbError("cannot copy the template account");
+        QFile(SQLiteFileFor(dbName)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    auto s = openServer();
+    for (int attempt = 0; engine() == Engine::PostgreSQL; ++attempt) {
+        try {
+            CloneDatabase(*s, tpl, dbName);
+            break;
+        } catch (const DbError&) {
+            // Another process may be cloning the same template this instant.
+            if (attempt >= 20)
+                throw;
+            QThread::msleep(100);
+        }
+    }
+    const int no = msdb().scalar(QStringLiteral("SELECT COALESCE(MAX(AccountNo),0)+1 FROM AccountInfo")).toInt();
+    msdb().exec(QStringLiteral("INSERT INTO AccountInfo(AccountNo,AccountName,DBName,SqlPath,VersionFlag,BirthAlarm,"
+                               "PosFlag,UseOA) VALUES(?,?,?,?,12,1,?,0)"),
+                {no, accountName, dbName, QString(), posFlag});
+    return no;
+}
+
+QString DbTest::uniqueDatabaseName(const QString& prefix) {
+    return QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++g_counter);
+}
+
 QString DbTest::newDatabaseName() {
     const QString name = QStringLiteral("x_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
     m_extraDatabases << name;

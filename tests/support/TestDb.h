@@ -39,6 +39,15 @@ protected:
     std::unique_ptr<Connection> openServer();
     // Registers the test's account in AccountInfo and returns its AccountNo.
     int registerAccount(const QString& accountName = QStringLiteral("测试帐套"), int posFlag = 1);
+    // Makes a further account database, a clone of the template, under the
+    // given database name (stored in AccountInfo as given: "Demo..." keeps
+    // its capital although the engines fold the database's own name to lower
+    // case), registers it and returns its AccountNo. The database is dropped
+    // at the end of the test. Names must be unique on a shared server:
+    // uniqueDatabaseName() gives one.
+    int registerAccountClone(const QString& accountName, const QString& dbName, int posFlag = 1);
+    // prefix + "_" + a number no other test process uses ("Demo_4711_3").
+    QString uniqueDatabaseName(const QString& prefix);
     // A further empty or template-made database of this test, dropped at the end.
     QString newDatabaseName();
     QString dataFolder() const { return m_dataDir->path(); }

@@ -157,3 +157,154 @@ CREATE TABLE FZMemory (
     Operator      VARCHAR(50)
 );
 CREATE INDEX IX_FZMemory_Operator ON FZMemory(Operator, MemoryDate);
+
+-- The tills' tables: shared parameters, point bands, top-ups, promotion
+-- schemes, and the sales and shifts the tills send (each with its unique
+-- UploadID).
+CREATE TABLE QTSysSet (
+    Header           VARCHAR(200),
+    HeaderExplain    VARCHAR(200),
+    Footer           VARCHAR(200),
+    FooterExplain    VARCHAR(200),
+    PrintContent     VARCHAR(50),
+    PrintDiscount    SMALLINT DEFAULT 0,
+    PrintCardNo      SMALLINT DEFAULT 0,
+    PrintOrderNo     SMALLINT DEFAULT 0,
+    PrintDisAmount   SMALLINT DEFAULT 0,
+    PrintPOSEmployee SMALLINT DEFAULT 0,
+    AmountPoint      INTEGER DEFAULT 2,
+    PerJFAmount      NUMERIC(18,4) DEFAULT 1,
+    SPNotDiscount    SMALLINT DEFAULT 0,
+    VIPNotDiscount   SMALLINT DEFAULT 0,
+    DiscountAdd      SMALLINT DEFAULT 0,
+    PrintTwo         SMALLINT DEFAULT 0,
+    ManuDownCX       SMALLINT DEFAULT 0,
+    BackFlag         SMALLINT DEFAULT 0,
+    BackDays         INTEGER DEFAULT 7,
+    LowMinStock      SMALLINT DEFAULT 0,
+    HasGuid          SMALLINT DEFAULT 0
+);
+
+CREATE TABLE QTCardDiscount (
+    IntegralNo VARCHAR(20) NOT NULL PRIMARY KEY,
+    DownAmount NUMERIC(18,4) DEFAULT 0,
+    UpAmount   NUMERIC(18,4) DEFAULT 0,
+    Discount   NUMERIC(9,4) DEFAULT 100
+);
+
+CREATE TABLE QTADDCardAmount (
+    AddCardNo VARCHAR(30) NOT NULL PRIMARY KEY,
+    CardsCode VARCHAR(40),
+    EndAmount NUMERIC(18,4) DEFAULT 0,
+    Amount    NUMERIC(18,4) DEFAULT 0,
+    AddDate   TIMESTAMP,
+    Operator  VARCHAR(50)
+);
+CREATE INDEX IX_QTADDCardAmount_Card ON QTADDCardAmount(CardsCode);
+
+CREATE TABLE QTCXOrder (
+    OrderNo   VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate TIMESTAMP,
+    Operator  VARCHAR(50),
+    Memo      VARCHAR(400),
+    BeginDate DATE,
+    EndDate   DATE,
+    CXFlag    SMALLINT,
+    CXQty     NUMERIC(18,4) DEFAULT 0,
+    GiftQty   NUMERIC(18,4) DEFAULT 0,
+    AddMoney  NUMERIC(18,4) DEFAULT 0,
+    CheckFlag SMALLINT DEFAULT 0,
+    CheckMan  VARCHAR(50),
+    CheckDate TIMESTAMP,
+    RedFlag   SMALLINT DEFAULT 0,
+    RedMan    VARCHAR(50),
+    RedDate   TIMESTAMP,
+    HasRed    SMALLINT DEFAULT 0
+);
+CREATE INDEX IX_QTCXOrder_Dates ON QTCXOrder(BeginDate, EndDate);
+
+CREATE TABLE QTCXOrderDetail (
+    OrderNo       VARCHAR(30) NOT NULL REFERENCES QTCXOrder(OrderNo),
+    SerialNo      INTEGER NOT NULL,
+    GoodsNo       VARCHAR(20),
+    SPrice        NUMERIC(18,4) DEFAULT 0,
+    Discount      NUMERIC(9,4) DEFAULT 100,
+    SalesPrice    NUMERIC(18,4) DEFAULT 0,
+    SalesQty      NUMERIC(18,4) DEFAULT 0,
+    OldSPrice     NUMERIC(18,4),
+    OldSalesPrice NUMERIC(18,4),
+    OldSalesQty   NUMERIC(18,4),
+    OldDiscount   NUMERIC(9,4),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_QTCXOrderDetail_Goods ON QTCXOrderDetail(GoodsNo);
+CREATE TABLE QTSaleOrder (
+    OrderNo        VARCHAR(40) NOT NULL PRIMARY KEY,
+    OrderDate      TIMESTAMP,
+    StoreNo        VARCHAR(20),
+    ShopNo         VARCHAR(20),
+    CashierNo      VARCHAR(20),
+    EmployeeNo     VARCHAR(20),
+    OnOverOrderNo  VARCHAR(40),
+    Discount       NUMERIC(9,4) DEFAULT 100,
+    Amount         NUMERIC(18,4) DEFAULT 0,
+    RealAmount     NUMERIC(18,4) DEFAULT 0,
+    CardCode       VARCHAR(40),
+    CashAmount     NUMERIC(18,4) DEFAULT 0,
+    CardAmount     NUMERIC(18,4) DEFAULT 0,
+    BankCardNo     VARCHAR(40),
+    BankCardAmount NUMERIC(18,4) DEFAULT 0,
+    Card1Amount    NUMERIC(18,4) DEFAULT 0,
+    AdjustAmount   NUMERIC(18,4) DEFAULT 0,
+    BackAmount     NUMERIC(18,4) DEFAULT 0,
+    TotalFlag      SMALLINT DEFAULT 0,
+    Memo           VARCHAR(400),
+    UploadID       VARCHAR(40)
+);
+CREATE UNIQUE INDEX UX_QTSaleOrder_UploadID ON QTSaleOrder(UploadID);
+CREATE INDEX IX_QTSaleOrder_Date ON QTSaleOrder(OrderDate);
+CREATE INDEX IX_QTSaleOrder_Shop ON QTSaleOrder(ShopNo, TotalFlag);
+CREATE INDEX IX_QTSaleOrder_Shift ON QTSaleOrder(OnOverOrderNo);
+
+CREATE TABLE QTSaleOrderDetail (
+    OrderNo        VARCHAR(40) NOT NULL,
+    SerialNo       INTEGER NOT NULL,
+    GoodsNo        VARCHAR(20),
+    ColorNo        VARCHAR(20),
+    SizeNo         VARCHAR(20),
+    Quantity       NUMERIC(18,4) DEFAULT 0,
+    Price          NUMERIC(18,4) DEFAULT 0,
+    OrigPrice      NUMERIC(18,4) DEFAULT 0,
+    MinSPrice      NUMERIC(18,4) DEFAULT 0,
+    Discount       NUMERIC(9,4) DEFAULT 100,
+    Amount         NUMERIC(18,4) DEFAULT 0,
+    CKPrice        NUMERIC(18,4) DEFAULT 0,
+    CKAmount       NUMERIC(18,4) DEFAULT 0,
+    CXORderNo      VARCHAR(30),
+    CXFlag         INTEGER DEFAULT -1,
+    CXQty          INTEGER DEFAULT 0,
+    GiftQty        INTEGER DEFAULT 0,
+    AddMoney       NUMERIC(18,4) DEFAULT 0,
+    PriceFlag      INTEGER DEFAULT 0,
+    Memo           VARCHAR(400),
+    ReturnFlag     SMALLINT DEFAULT 0,
+    ReturnQuantity NUMERIC(18,4) DEFAULT 0,
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+CREATE INDEX IX_QTSaleOrderDetail_Goods ON QTSaleOrderDetail(GoodsNo);
+
+CREATE TABLE QTOnOverOrder (
+    OrderNo     VARCHAR(40) NOT NULL PRIMARY KEY,
+    ShopNo      VARCHAR(20),
+    CashierNo   VARCHAR(20),
+    OnTime      TIMESTAMP,
+    OnBoxAmount NUMERIC(18,4) DEFAULT 0,
+    SaleAmount  NUMERIC(18,4) DEFAULT 0,
+    GetAmount   NUMERIC(18,4) DEFAULT 0,
+    OverFlag    SMALLINT DEFAULT 0,
+    OverTime    TIMESTAMP,
+    OverAmount  NUMERIC(18,4) DEFAULT 0,
+    UploadID    VARCHAR(40)
+);
+CREATE UNIQUE INDEX UX_QTOnOverOrder_UploadID ON QTOnOverOrder(UploadID);
+CREATE INDEX IX_QTOnOverOrder_Shop ON QTOnOverOrder(ShopNo, OnTime);

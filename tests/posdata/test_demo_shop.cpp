@@ -1,0 +1,48 @@
+#include "PosDataTestSupport.h"
+
+#include "core/Password.h"
+#include "db/AccountDatabase.h"
+#include "pos/data/Download.h"
+#include "pos/data/TillNumbering.h"
+
+class DemoShopTest : public PosDataTest {};
+
+TEST_P(DemoShopTest, ADemonstrationAccountHoldsANewcomersShop) {
+    auto admin = openServer();
+    const QString name = newDatabaseName();
+    CreateAccountDatabase(*admin, name, true);
+    Connection demo;
+    ASSERT_TRUE(demo.open(TestServerFor(engine()), "postgres", QString(), name));
+    EXPECT_EQ(value(demo, "SELECT IsRegist FROM QTShop WHERE ShopNAme=?", {QStringLiteral("演示零售店")}),
+              QStringLiteral("0"));
+    EXPECT_EQ(
+        value(demo, "SELECT CashierName FROM QTCashier WHERE CashierNo='1111000001' AND CashierCode='001'"),
+        QStringLiteral("张三"));
+    EXPECT_TRUE(VerifyPassword(QString(),
+                               value(demo, "SELECT Password FROM QTCashier WHERE CashierNo='1111000001'")));
+    EXPECT_EQ(count(demo, "QTCashierRight", "CashierNo='1111000001'"), 18);
+    EXPECT_EQ(count(demo, "QTSysSet"), 1);
+    // A till takes the shop and everything it sells from.
+    const pos::ShopClaim claim = pos::ClaimShop(demo, local, "1111000001");
+    EXPECT_TRUE(claim.claimed);
+    EXPECT_EQ(claim.tillCode, QStringLiteral("001"));
+    EXPECT_TRUE(pos::DownloadBaseData(demo, local, pos::DownloadMode::Incremental, true).ok());
+    EXPECT_EQ(count(local, "QTCashierRight"), 18);
+    EXPECT_EQ(count(local, "QTShop", "ShopNAme=?", {QStringLiteral("演示零售店")}), 1);
+    demo.close();
+    // An ordinary account has none of it.
+    EXPECT_EQ(count(server(), "QTShop"), 0);
+    EXPECT_EQ(count(server(), "QTSysSet"), 0);
+}
+
+TEST_P(DemoShopTest, ATemplateCloneIsRegisteredUnderTheNameGiven) {
+    const QString dbName = uniqueDatabaseName("Demo");
+    const int no = registerAccountClone("演示", dbName);
+    EXPECT_EQ(value(msdb(), "SELECT DBName FROM AccountInfo WHERE AccountNo=?", {no}), dbName);
+    EXPECT_TRUE(dbName.startsWith("Demo"));
+    Connection c;
+    ASSERT_TRUE(c.open(TestServerFor(engine()), "postgres", QString(), dbName));
+    EXPECT_TRUE(c.hasTable("QTSaleOrder"));
+}
+
+TESSALY_BOTH_ENGINES(DemoShopTest);
