@@ -31,11 +31,28 @@ Decimal decimalOf(const QVariant& v) {
 // "already queued" comparison finds the same value on both engines.
 QString timeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+// The same text straight from a stored value, without parsing a date-time
+// per row: PostgreSQL answers a date-time, SQLite the text it was bound as
+// ("yyyy-MM-dd HH:mm:ss", perhaps with a "T" or fractions). Empty for Null.
+QString storedTimeText(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QString();
+    if (v.metaType().id() == QMetaType::QDateTime) return timeText(v.toDateTime());
+    if (v.metaType().id() == QMetaType::QDate) return timeText(v.toDate().startOfDay());
+    QString text = v.toString().trimmed();
+    if (text.size() >= 19 && text[4] == QLatin1Char('-') && text[13] == QLatin1Char(':')) {
+        text.truncate(19);
+        text[10] = QLatin1Char(' ');
+        return text;
+    }
+    const QDateTime t = toDateTime(v);
+    return t.isValid() ? timeText(t) : QString();
+}
+
 struct QueuedRow {
     QString phone;
     QString msg;
     int dingShi = 0;
-    QDateTime sendTime;
+    QString sendTime; // as timeText writes it
 };
 } // namespace
 
@@ -65,19 +82,28 @@ int QueueAtProvider(Connection& account, Connection& provider, const QString& or
     }
     QVector<QueuedRow> rows;
     {
-        const QDateTime now = account.serverTime();
+        const QString now = timeText(account.serverTime());
         QSqlQuery q = account.query(
             QStringLiteral("SELECT a.Telephone, b.Memo, b.TypeNo, a.TimingDate FROM SMOrderMember a "
                            "LEFT JOIN SMOrder b ON a.OrderNo = b.OrderNo WHERE a.OrderNo = ? ORDER BY a.SerialNo"),
             {orderNo});
+        QString memo, text;
+        bool first = true;
+        rows.reserve(4096);
         while (q.next()) {
             QueuedRow r;
             r.phone = q.value(0).toString();
-            r.msg = QueuedSmsText(q.value(1).toString(), sms.sign);
+            // Every line carries the document's text: signed once.
+            if (first || q.value(1).toString() != memo) {
+                memo = q.value(1).toString();
+                text = QueuedSmsText(memo, sms.sign);
+                first = false;
+            }
+            r.msg = text;
             r.dingShi = q.value(2).toString() == kSendNow ? 0 : 1;
             // Each recipient leaves at its own time (a birthday message on its day).
-            r.sendTime = toDateTime(q.value(3));
-            if (!r.sendTime.isValid()) r.sendTime = now;
+            r.sendTime = storedTimeText(q.value(3));
+            if (r.sendTime.isEmpty()) r.sendTime = now;
             rows << r;
         }
     }
@@ -93,7 +119,7 @@ int QueueAtProvider(Connection& account, Connection& provider, const QString& or
             QSqlQuery q = provider.query(
                 QStringLiteral("SELECT SendPhone, SendTime, MSG FROM SMSent WHERE OrderNo = ?"), {orderNo});
             while (q.next())
-                queued.insert(q.value(0).toString() + QLatin1Char('\x1f') + timeText(toDateTime(q.value(1))) +
+                queued.insert(q.value(0).toString() + QLatin1Char('\x1f') + storedTimeText(q.value(1)) +
                               QLatin1Char('\x1f') + q.value(2).toString());
         }
         QSqlQuery ins = provider.prepare(
@@ -101,14 +127,14 @@ int QueueAtProvider(Connection& account, Connection& provider, const QString& or
                            "VALUES(?, ?, ?, ?, 0, ?, ?)"));
         for (const QueuedRow& r : rows) {
             const QString key =
-                r.phone + QLatin1Char('\x1f') + timeText(r.sendTime) + QLatin1Char('\x1f') + r.msg;
+                r.phone + QLatin1Char('\x1f') + r.sendTime + QLatin1Char('\x1f') + r.msg;
             if (queued.contains(key)) continue;
             queued.insert(key);
             ins.bindValue(0, sms.cmpName);
             ins.bindValue(1, r.phone);
             ins.bindValue(2, r.msg);
             ins.bindValue(3, r.dingShi);
-            ins.bindValue(4, timeText(r.sendTime));
+            ins.bindValue(4, r.sendTime);
             ins.bindValue(5, orderNo);
             provider.execPrepared(ins);
             ++inserted;
