@@ -159,8 +159,7 @@ CREATE TABLE FZMemory (
 CREATE INDEX IX_FZMemory_Operator ON FZMemory(Operator, MemoryDate);
 
 -- Short messages: the provider account, the bulk-message document and its
--- recipients' copy, the view of everybody a message can go to, and the
--- document's number series.
+-- recipients' copy and the view of everybody a message can go to.
 -- The company's account at the provider; one row.
 CREATE TABLE SMSet (
     CmpName     VARCHAR(50),
@@ -225,4 +224,3 @@ UNION ALL
 SELECT ClientNo, 3, ClientCode, ClientName, CAST(NULL AS DATE), MobilePhone FROM JBClient
 UNION ALL
 SELECT SupplierNo, 4, SupplierCode, SupplierName, CAST(NULL AS DATE), MobilePhone FROM JBSupplier;
-INSERT INTO JBBill(BillName, PreNo) VALUES ('SMOrder', 'DX');
