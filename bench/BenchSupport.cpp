@@ -26,18 +26,23 @@ std::map<Engine, std::unique_ptr<Connection>>& connections() {
     static std::map<Engine, std::unique_ptr<Connection>> c;
     return c;
 }
+std::map<Engine, std::unique_ptr<Connection>>& providerConnections() {
+    static std::map<Engine, std::unique_ptr<Connection>> c;
+    return c;
+}
 } // namespace
 
 void CloseBenchConnections() {
     connections().clear();
+    providerConnections().clear();
 }
 
-Connection& BenchConnection(Engine engine) {
-    auto& slot = connections()[engine];
+namespace {
+Connection& openBenchDatabase(std::unique_ptr<Connection>& slot, Engine engine, const QString& prefix) {
     if (slot) return *slot;
     SetDataFolder(tempDir().path());
     const QString server = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+    const QString name = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
     Connection admin;
     QString error;
     if (!admin.open(server, "postgres", QString(), QString(), &error))
@@ -47,6 +52,15 @@ Connection& BenchConnection(Engine engine) {
     if (!slot->open(server, "postgres", QString(), name, &error))
         qFatal("bench: cannot open %s: %s", qPrintable(name), qPrintable(error));
     return *slot;
+}
+} // namespace
+
+Connection& BenchConnection(Engine engine) {
+    return openBenchDatabase(connections()[engine], engine, QStringLiteral("bench"));
+}
+
+Connection& BenchProviderConnection(Engine engine) {
+    return openBenchDatabase(providerConnections()[engine], engine, QStringLiteral("bench_provider"));
 }
 
 void RegisterForEngines(const char* name, void (*fn)(benchmark::State&, Engine)) {

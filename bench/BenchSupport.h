@@ -9,6 +9,8 @@
 
 // A connection to this run's benchmark database on the engine (created on first use).
 Connection& BenchConnection(Engine engine);
+// A second database on the same server: the short-message provider's (created on first use).
+Connection& BenchProviderConnection(Engine engine);
 bool BenchEngineAvailable(Engine engine);
 // Closes the benchmark connections while Qt SQL is still alive (before exit).
 void CloseBenchConnections();
