@@ -222,6 +222,9 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"报表中心-图形导航", "Report Centre - Graphic Guide"},
     {"系统管理-图形导航", "System - Graphic Guide"},
     {"辅助功能-图形导航", "Tools - Graphic Guide"},
+    // The desktops (frmMainDock, frmMainDockC).
+    {"中文输入法", "Chinese Input Method"},
+    {"会员卡资料窗口尚不可用，不能打开该卡。", "The card list is not available yet; the card cannot be opened."},
 };
 // clang-format on
 
