@@ -49,7 +49,8 @@ QVector<TurnoverPoint> LoadTurnover(Connection& c, const QDate& begin, const QDa
     if (!validRange(begin, end)) return out;
     const QString day = c.dialect().datePart(QStringLiteral("OrderDate"));
     const Condition where = DayRangeCondition(QStringLiteral("OrderDate"), begin, end);
-    QSqlQuery q = c.query(QStringLiteral("SELECT %1 AS OrderDay, SUM(Amount) AS Amount FROM CKXSCheck WHERE %2 "
+    // The text never changes: prepared once per session, so the server plans it once.
+    QSqlQuery& q = c.queryReused(QStringLiteral("SELECT %1 AS OrderDay, SUM(Amount) AS Amount FROM CKXSCheck WHERE %2 "
                                          "GROUP BY %1 ORDER BY %1")
                               .arg(day, where.text()),
                           where.values());
@@ -62,7 +63,9 @@ QVector<PendingOrderCount> LoadPendingOrders(Connection& c, const QDate& begin, 
     QVector<PendingOrderCount> out;
     if (!validRange(begin, end)) return out;
     const Condition where = DayRangeCondition(QStringLiteral("OrderDate"), begin, end);
-    QSqlQuery q = c.query(QStringLiteral("SELECT OrderType, COUNT(*) AS OrderCount FROM V_JXCAllOrder "
+    // Prepared once per session: planning the union of every document table
+    // costs the server more than running it over a week.
+    QSqlQuery& q = c.queryReused(QStringLiteral("SELECT OrderType, COUNT(*) AS OrderCount FROM V_JXCAllOrder "
                                          "WHERE COALESCE(CheckFlag,0)=0 AND %1 GROUP BY OrderType "
                                          "ORDER BY OrderCount DESC, OrderType")
                               .arg(where.text()),

@@ -379,8 +379,10 @@ void TfrmMainDockBase::BindSalesChart() {
         top = std::max(top, v);
     }
     x->setRange(-0.5, std::max(0.5, dtsReport.size() - 0.5));
-    y->setRange(0, top > 0 ? top * 1.15 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    // Room above the highest point for its label; a curve without points gets a plain scale.
+    y->setRange(0, top > 0 ? top * 1.15 : 100);
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     LineSeries1->attachAxis(x);
