@@ -254,6 +254,9 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"发送时间不得小于当前时间！", "The send time cannot be earlier than now!"},
     {"发送信息失败，可能网络连接异常！。", "Sending failed, the network connection may be down!"},
     {"请先设置用户名与帐户。", "Please set the user name and account first."},
+    // The desktops (frmMainDock, frmMainDockC).
+    {"中文输入法", "Chinese Input Method"},
+    {"会员卡资料窗口尚不可用，不能打开该卡。", "The card list is not available yet; the card cannot be opened."},
 };
 // clang-format on
 

@@ -14,6 +14,7 @@
 #include "backoffice/reports/ReportDrill.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
+#include "backoffice/shell/MenuRegistry.h"
 #include "backoffice/trade/InOutOrderForm.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
@@ -85,12 +86,18 @@ class TradeRoadTest : public EmptyDataFolderTest {
     void SetUp() override {
         EmptyDataFolderTest::SetUp();
         SetUpgradePackagePath(BaseUpgradePackage());
+        // The road starts with the guide page in front, as before the desktop
+        // opened with the main window.
+        desktop = WindowFactoryFor(QStringLiteral("frmMainDock"));
+        RegisterWindow(QStringLiteral("frmMainDock"), {});
     }
     void TearDown() override {
+        RegisterWindow(QStringLiteral("frmMainDock"), desktop);
         SetMessageHandler(nullptr);
         EmptyDataFolderTest::TearDown();
     }
     QStringList boxes;
+    WindowFactory desktop;
 };
 TESSALY_BOTH_ENGINES(TradeRoadTest);
 
