@@ -35,6 +35,19 @@ TEST_P(DemoShopTest, ADemonstrationAccountHoldsANewcomersShop) {
     EXPECT_EQ(count(server(), "QTSysSet"), 0);
 }
 
+// The first account a back office makes: the newcomer's shop, nothing else of the demonstration.
+TEST_P(DemoShopTest, ANewcomersAccountHoldsTheShopAndNoDemonstrationGoods) {
+    auto admin = openServer();
+    const QString name = newDatabaseName();
+    CreateAccountDatabase(*admin, name, false, false, true);
+    Connection first;
+    ASSERT_TRUE(first.open(TestServerFor(engine()), "postgres", QString(), name));
+    EXPECT_EQ(count(first, "QTShop", "ShopNAme=?", {QStringLiteral("演示零售店")}), 1);
+    EXPECT_EQ(count(first, "QTCashierRight", "CashierNo='1111000001'"), 18);
+    EXPECT_EQ(count(first, "JBGoods"), 0);
+    first.close();
+}
+
 TEST_P(DemoShopTest, ATemplateCloneIsRegisteredUnderTheNameGiven) {
     const QString dbName = uniqueDatabaseName("Demo");
     const int no = registerAccountClone("演示", dbName);

@@ -147,7 +147,7 @@ void AbandonRun(QTimer& driver) {
 
 int RunLoggedIn(int language, QStringList& boxes, const std::function<bool(TfrmMain&)>& step) {
     boxes.clear();
-    bool closeRequested = false, stepDone = false;
+    bool closeRequested = false, stepDone = false, inStep = false;
     int ticks = 0;
     QTimer driver;
     driver.setInterval(30);
@@ -167,7 +167,15 @@ int RunLoggedIn(int language, QStringList& boxes, const std::function<bool(TfrmM
             auto* main = qobject_cast<TfrmMain*>(w);
             if (!main) continue;
             if (main->isVisible() && !stepDone) {
-                stepDone = step(*main);
+                // The step runs outside this tick: a window it opens and waits
+                // for (a picker nobody answers) leaves the ticks going, so the
+                // run is still given up in time instead of waiting forever.
+                if (inStep) return;
+                inStep = true;
+                QTimer::singleShot(0, main, [&stepDone, &inStep, &step, main] {
+                    stepDone = step(*main);
+                    inStep = false;
+                });
             } else if (main->isVisible() && !closeRequested) {
                 closeRequested = true;
                 QTimer::singleShot(0, main, [main] { main->close(); });
