@@ -14,7 +14,6 @@
 #include "backoffice/reports/ReportDrill.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
-#include "backoffice/shell/MenuRegistry.h"
 #include "backoffice/trade/InOutOrderForm.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
@@ -59,10 +58,13 @@ void TradeBaseData(Connection& c) {
            {QStringLiteral("衬衫"), QStringLiteral("件")});
 }
 
+// The code goes in as one edit, as when pasted: typed key by key, a name
+// field looks its first letter up and opens the picker on it.
 void TypeAndEnter(QLineEdit* e, const QString& text) {
     e->setFocus();
     e->selectAll();
-    QTest::keyClicks(e, text);
+    e->setText(text);
+    emit e->textEdited(text);
     QTest::keyClick(e, Qt::Key_Return);
 }
 
@@ -86,18 +88,12 @@ class TradeRoadTest : public EmptyDataFolderTest {
     void SetUp() override {
         EmptyDataFolderTest::SetUp();
         SetUpgradePackagePath(BaseUpgradePackage());
-        // The road starts with the guide page in front, as before the desktop
-        // opened with the main window.
-        desktop = WindowFactoryFor(QStringLiteral("frmMainDock"));
-        RegisterWindow(QStringLiteral("frmMainDock"), {});
     }
     void TearDown() override {
-        RegisterWindow(QStringLiteral("frmMainDock"), desktop);
         SetMessageHandler(nullptr);
         EmptyDataFolderTest::TearDown();
     }
     QStringList boxes;
-    WindowFactory desktop;
 };
 TESSALY_BOTH_ENGINES(TradeRoadTest);
 
