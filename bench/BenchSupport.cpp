@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 QTemporaryDir& tempDir() {
@@ -32,7 +34,15 @@ std::map<Engine, std::unique_ptr<Connection>>& providerConnections() {
 }
 } // namespace
 
+namespace {
+std::map<std::pair<Engine, QString>, std::unique_ptr<Connection>>& ownAccounts() {
+    static std::map<std::pair<Engine, QString>, std::unique_ptr<Connection>> made;
+    return made;
+}
+} // namespace
+
 void CloseBenchConnections() {
+    ownAccounts().clear();
     connections().clear();
     providerConnections().clear();
 }
@@ -99,4 +109,17 @@ void FillBenchChainStock(Connection& c, int stores, int goods) {
     c.exec(
         "INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
         "SELECT s.GoodsNo, s.StoreNo, v.ColorNo, v.SizeNo, 10 FROM CKCurrStore s CROSS JOIN BenchVariant v");
+}
+
+Connection& BenchOwnAccount(Engine engine, const QString& prefix, void (*fill)(Connection&)) {
+    auto& slot = ownAccounts()[{engine, prefix}];
+    if (slot) return *slot;
+    Connection& admin = BenchConnection(engine); // sets the data folder
+    const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
+    const QString name = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+    CreateAccountDatabase(admin, name);
+    slot = std::make_unique<Connection>();
+    if (!slot->open(host, "postgres", QString(), name)) qFatal("bench: cannot open the account %s", qPrintable(name));
+    fill(*slot);
+    return *slot;
 }

@@ -29,3 +29,8 @@ extern const char* const kBenchGoodsKey;
 // goods in every store, and 10 of each of 5 colours x 2 sizes (C0..C4, Z0..Z1;
 // listed in the table BenchVariant) in every store.
 void FillBenchChainStock(Connection& c, int stores, int goods);
+
+// A fresh account of its own on the engine's benchmark server, named
+// "<prefix>_<pid>", filled once by `fill`; made on first use and kept until
+// CloseBenchConnections (never past the database driver's own end).
+Connection& BenchOwnAccount(Engine engine, const QString& prefix, void (*fill)(Connection&));

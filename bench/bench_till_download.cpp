@@ -79,18 +79,7 @@ void fillServer(Connection& c) {
 }
 
 Connection& serverOn(Engine engine) {
-    static std::map<Engine, std::unique_ptr<Connection>> made;
-    auto& slot = made[engine];
-    if (slot) return *slot;
-    Connection& admin = BenchConnection(engine); // sets the data folder
-    const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("benchtill_%1").arg(QCoreApplication::applicationPid());
-    CreateAccountDatabase(admin, name);
-    slot = std::make_unique<Connection>();
-    if (!slot->open(host, "postgres", QString(), name))
-        qFatal("bench: cannot open the till's server account");
-    fillServer(*slot);
-    return *slot;
+    return BenchOwnAccount(engine, QStringLiteral("benchtill"), fillServer);
 }
 
 // An empty local file of its own for each run.

@@ -38,18 +38,7 @@ void fillServer(Connection& c) {
 }
 
 Connection& serverOn(Engine engine) {
-    static std::map<Engine, std::unique_ptr<Connection>> made;
-    auto& slot = made[engine];
-    if (slot) return *slot;
-    Connection& admin = BenchConnection(engine); // sets the data folder
-    const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("benchupload_%1").arg(QCoreApplication::applicationPid());
-    CreateAccountDatabase(admin, name);
-    slot = std::make_unique<Connection>();
-    if (!slot->open(host, "postgres", QString(), name))
-        qFatal("bench: cannot open the till's server account");
-    fillServer(*slot);
-    return *slot;
+    return BenchOwnAccount(engine, QStringLiteral("benchupload"), fillServer);
 }
 
 // The till's file with its 2,000 waiting sales, made anew for each run; the
