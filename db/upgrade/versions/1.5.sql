@@ -1,0 +1,3 @@
+-- Version: 1.5
+-- Date: 2026-12-13
+-- Description: till selling (sale lines, returns, cards), till devices and queries, bulk short messages
