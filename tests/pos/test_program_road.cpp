@@ -152,7 +152,7 @@ class TillProgramTest : public DbTest {
 };
 TESSALY_BOTH_ENGINES(TillProgramTest);
 
-// Disabled: the driven first start does not reach its end yet (it waits past the shop chooser).
+// Disabled: the driven first start does not yet reach its end within the driver.
 TEST_P(TillProgramTest, DISABLED_AFirstStartGoesFromTheServerPageToTheMainWindow) {
     AddDemoRows(conn());
     registerAccount(QStringLiteral("零售帐套"), 1);
