@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 QTemporaryDir& tempDir() {
@@ -26,18 +28,31 @@ std::map<Engine, std::unique_ptr<Connection>>& connections() {
     static std::map<Engine, std::unique_ptr<Connection>> c;
     return c;
 }
+std::map<Engine, std::unique_ptr<Connection>>& providerConnections() {
+    static std::map<Engine, std::unique_ptr<Connection>> c;
+    return c;
+}
+} // namespace
+
+namespace {
+std::map<std::pair<Engine, QString>, std::unique_ptr<Connection>>& ownAccounts() {
+    static std::map<std::pair<Engine, QString>, std::unique_ptr<Connection>> made;
+    return made;
+}
 } // namespace
 
 void CloseBenchConnections() {
+    ownAccounts().clear();
     connections().clear();
+    providerConnections().clear();
 }
 
-Connection& BenchConnection(Engine engine) {
-    auto& slot = connections()[engine];
+namespace {
+Connection& openBenchDatabase(std::unique_ptr<Connection>& slot, Engine engine, const QString& prefix) {
     if (slot) return *slot;
     SetDataFolder(tempDir().path());
     const QString server = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+    const QString name = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
     Connection admin;
     QString error;
     if (!admin.open(server, "postgres", QString(), QString(), &error))
@@ -47,6 +62,15 @@ Connection& BenchConnection(Engine engine) {
     if (!slot->open(server, "postgres", QString(), name, &error))
         qFatal("bench: cannot open %s: %s", qPrintable(name), qPrintable(error));
     return *slot;
+}
+} // namespace
+
+Connection& BenchConnection(Engine engine) {
+    return openBenchDatabase(connections()[engine], engine, QStringLiteral("bench"));
+}
+
+Connection& BenchProviderConnection(Engine engine) {
+    return openBenchDatabase(providerConnections()[engine], engine, QStringLiteral("bench_provider"));
 }
 
 void RegisterForEngines(const char* name, void (*fn)(benchmark::State&, Engine)) {
@@ -85,4 +109,17 @@ void FillBenchChainStock(Connection& c, int stores, int goods) {
     c.exec(
         "INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
         "SELECT s.GoodsNo, s.StoreNo, v.ColorNo, v.SizeNo, 10 FROM CKCurrStore s CROSS JOIN BenchVariant v");
+}
+
+Connection& BenchOwnAccount(Engine engine, const QString& prefix, void (*fill)(Connection&)) {
+    auto& slot = ownAccounts()[{engine, prefix}];
+    if (slot) return *slot;
+    Connection& admin = BenchConnection(engine); // sets the data folder
+    const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
+    const QString name = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+    CreateAccountDatabase(admin, name);
+    slot = std::make_unique<Connection>();
+    if (!slot->open(host, "postgres", QString(), name)) qFatal("bench: cannot open the account %s", qPrintable(name));
+    fill(*slot);
+    return *slot;
 }

@@ -9,6 +9,8 @@
 
 // A connection to this run's benchmark database on the engine (created on first use).
 Connection& BenchConnection(Engine engine);
+// A second database on the same server: the short-message provider's (created on first use).
+Connection& BenchProviderConnection(Engine engine);
 bool BenchEngineAvailable(Engine engine);
 // Closes the benchmark connections while Qt SQL is still alive (before exit).
 void CloseBenchConnections();
@@ -27,3 +29,8 @@ extern const char* const kBenchGoodsKey;
 // goods in every store, and 10 of each of 5 colours x 2 sizes (C0..C4, Z0..Z1;
 // listed in the table BenchVariant) in every store.
 void FillBenchChainStock(Connection& c, int stores, int goods);
+
+// A fresh account of its own on the engine's benchmark server, named
+// "<prefix>_<pid>", filled once by `fill`; made on first use and kept until
+// CloseBenchConnections (never past the database driver's own end).
+Connection& BenchOwnAccount(Engine engine, const QString& prefix, void (*fill)(Connection&));

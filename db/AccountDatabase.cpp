@@ -47,10 +47,11 @@ QString ReadScriptResource(const QString& resource) {
     return QString::fromUtf8(f.readAll());
 }
 
-QStringList AccountScriptResources(bool demo) {
+QStringList AccountScriptResources(bool demo, bool newcomerShop) {
     QStringList out;
-    const QStringList folders = demo ? QStringList{"schema", "defaults", "dictionary", "demo"}
-                                     : QStringList{"schema", "defaults", "dictionary"};
+    QStringList folders{"schema", "defaults", "dictionary"};
+    if (demo || newcomerShop) folders << QStringLiteral("newcomer");
+    if (demo) folders << QStringLiteral("demo");
     for (const QString& folder : folders) {
         QDir dir(":/db/" + folder);
         QStringList files = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
@@ -67,9 +68,9 @@ void RunScriptText(Connection& c, const QString& script) {
     c.clearColumnCache();
 }
 
-void FillAccountDatabase(Connection& account, bool demo) {
+void FillAccountDatabase(Connection& account, bool demo, bool newcomerShop) {
     TransactionGuard tx(account);
-    for (const QString& r : AccountScriptResources(demo))
+    for (const QString& r : AccountScriptResources(demo, newcomerShop))
         RunScriptText(account, ReadScriptResource(r));
     // The report windows' system templates, laid out from their grid columns.
     WriteShippedReportTemplates(account);
@@ -78,7 +79,8 @@ void FillAccountDatabase(Connection& account, bool demo) {
     tx.commit();
 }
 
-void CreateAccountDatabase(Connection& server, const QString& name, bool demo, bool leaveUnfinished) {
+void CreateAccountDatabase(Connection& server, const QString& name, bool demo, bool leaveUnfinished,
+                           bool newcomerShop) {
     CreateEmptyDatabase(server, name);
     try {
         // A crash before the mark leaves an empty database, which counts as unfinished too.
@@ -87,7 +89,7 @@ void CreateAccountDatabase(Connection& server, const QString& name, bool demo, b
         QString error;
         if (!account.open(server.server(), server.user(), server.password(), name, &error))
             throw DbError(error);
-        FillAccountDatabase(account, demo);
+        FillAccountDatabase(account, demo, newcomerShop);
         account.close();
         if (!leaveUnfinished)
             MarkDatabaseComplete(server, name);

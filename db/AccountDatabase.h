@@ -18,21 +18,24 @@ void CreateEmptyDatabase(Connection& server, const QString& name);
 // DATABASE ... TEMPLATE on PostgreSQL; the template must have no other sessions).
 void CloneDatabase(Connection& server, const QString& templateName, const QString& name);
 
-// The template's scripts in the order they run: schema, default rows, dictionary.
-QStringList AccountScriptResources(bool demo = false);
+// The template's scripts in the order they run: schema, default rows,
+// dictionary; then a newcomer's shop (a store, an unclaimed shop and its
+// cashier for a first till) when asked, and the demonstration rows, which
+// include that shop, for a demonstration account.
+QStringList AccountScriptResources(bool demo = false, bool newcomerShop = false);
 // Runs a script text statement by statement on the connection (no transaction of its own).
 void RunScriptText(Connection& c, const QString& script);
 // Reads a script compiled in as a resource (":/db/...").
 QString ReadScriptResource(const QString& resource);
 
 // Fills an empty database with the account template in one transaction.
-void FillAccountDatabase(Connection& account, bool demo = false);
+void FillAccountDatabase(Connection& account, bool demo = false, bool newcomerShop = false);
 // Creates `name`, fills it, and drops it again when filling fails. The
 // database carries the mark of an unfinished build from its creation on; it
 // is marked complete at the end unless the caller has further steps of its
 // own (then the caller marks it complete when they are done).
 void CreateAccountDatabase(Connection& server, const QString& name, bool demo = false,
-                           bool leaveUnfinished = false);
+                           bool leaveUnfinished = false, bool newcomerShop = false);
 
 // The mark of a database this program is still building (an account being
 // created, a restore's copy): a file beside the embedded engine's database,

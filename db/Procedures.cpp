@@ -1,5 +1,7 @@
 #include "db/Procedures.h"
 
+#include "core/db/Connection.h"
+
 const QVector<DocumentColorSizeTables>& GoodsDocumentColorSizeTables() {
     static const QVector<DocumentColorSizeTables> tables = {
         {QStringLiteral("JHOrderDetail"), QStringLiteral("JHOrderDetailCS")},
@@ -63,4 +65,39 @@ int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& co
                                        QStringLiteral(" THEN 1 ELSE 0 END"),
                                    values);
     return used.toInt() == 1 ? 1 : 0;
+}
+
+// ---- Operations ---------------------------------------------------------------------------------
+
+namespace {
+Decimal sumOf(Connection& c, const QString& sql, const QVariantList& values) {
+    return Decimal::fromVariant(c.scalar(sql, values));
+}
+} // namespace
+
+OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end) {
+    OperationsRow row;
+    row.ShopQty = c.scalar(QStringLiteral("SELECT COUNT(*) FROM QTShop")).toInt();
+    if (!begin.isValid() || !end.isValid() || end < begin) return row;
+    // The days as a range on the stored date, so its index serves.
+    const QVariantList days = {begin.toString(QStringLiteral("yyyy-MM-dd")),
+                               end.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))};
+    const QString range = QStringLiteral("m.OrderDate >= ? AND m.OrderDate < ? AND COALESCE(m.CheckFlag,0)=1");
+    // Red copies are approved with negated lines, so a reversed document nets to nothing.
+    const QString lines = QStringLiteral("SELECT COALESCE(SUM(d.Quantity),0) FROM CKXSCheck m "
+                                         "JOIN CKXSCheckDetail d ON d.OrderNo = m.OrderNo WHERE ") +
+                          range + QStringLiteral(" AND COALESCE(m.InOutTypeNo,1) %1");
+    row.HSaleQty = sumOf(c, lines.arg(QStringLiteral("<> 2")), days);
+    row.HSaleOutQty = sumOf(c, lines.arg(QStringLiteral("= 2")), days);
+    row.HSaleAmount = sumOf(c,
+                            QStringLiteral("SELECT COALESCE(SUM(m.Amount),0) FROM CKXSCheck m WHERE ") + range +
+                                QStringLiteral(" AND COALESCE(m.InOutTypeNo,1) <> 2"),
+                            days);
+    // A settlement account with a bank account number is a bank account; one without is cash.
+    const QString receipts = QStringLiteral("SELECT COALESCE(SUM(m.Amount),0) FROM XSReceive m "
+                                            "LEFT JOIN JBAccountDetail a ON a.AccSubjectNo = m.RePayType WHERE ") +
+                             range + QStringLiteral(" AND COALESCE(a.BankNo,'') %1 ''");
+    row.HCashAmount = sumOf(c, receipts.arg(QStringLiteral("=")), days);
+    row.HBankCardAmount = sumOf(c, receipts.arg(QStringLiteral("<>")), days);
+    return row;
 }

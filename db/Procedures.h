@@ -5,6 +5,9 @@
 // rights check needs without reaching up into db/.
 
 #include "core/ModuleLog.h"
+#include "core/db/Decimal.h"
+
+#include <QDate>
 
 #include <QString>
 #include <QVector>
@@ -29,3 +32,24 @@ const QVector<DocumentColorSizeTables>& GoodsDocumentColorSizeTables();
 int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& colorNo, const QString& sizeNo);
 int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& colorNo, const QString& sizeNo,
                         const QVector<DocumentColorSizeTables>& documents);
+
+// ---- the business summary of a period --------------------------------------------------------
+// One row of figures of the days begin..end (both included), for the desktop's
+// summary. docs/operations.md defines each figure. The till's sales are not
+// kept in the account yet: their figures are 0 until they are.
+struct OperationsRow {
+    int ShopQty = 0;             // shops of the chain
+    Decimal QSaleQty;            // till: pieces sold
+    Decimal QSaleAmount;         // till: amount sold
+    Decimal QSaleOutQty;         // till: pieces returned
+    Decimal QCashAmount;         // till: paid in cash
+    Decimal QCardAmount;         // till: paid by stored-value card
+    Decimal QBankCardAmount;     // till: paid by bank card
+    Decimal QOrtherAmount;       // till: paid otherwise
+    Decimal HSaleQty;            // approved sales deliveries: pieces
+    Decimal HSaleOutQty;         // approved sales returns: pieces
+    Decimal HSaleAmount;         // approved sales deliveries: amount
+    Decimal HCashAmount;         // approved client receipts into cash accounts
+    Decimal HBankCardAmount;     // approved client receipts into bank accounts
+};
+OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end);

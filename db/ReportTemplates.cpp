@@ -23,6 +23,8 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
         {"frmQryClientKind", "客户类型分析", "SQLQryClientKind", {"ClientKindName", "Qty"}},
         {"frmQryClientIndustry", "客户行业分析", "SQLQryClientIndustry", {"IndustryName", "Qty"}},
         {"frmQryClientStatus", "客户状态分析", "SQLQryClientStatus", {"KHStatusName", "Qty"}},
+        // The internal messages.
+        {"frmQryOAMSG", "OA信息查询", "SQLQryOAMSG", {}},
     };
     return windows;
 }

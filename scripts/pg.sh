@@ -38,7 +38,7 @@ pg_throwaway_start() {
   for tries in 1 2 3 4 5; do
     PG_TMP_PORT=$(pg_free_port)
     if pg_as_postgres "$PG_BIN/pg_ctl" -D "$PG_TMP_DIR/data" -l "$PG_TMP_DIR/log" \
-         -o "-p $PG_TMP_PORT -k $PG_TMP_DIR -c listen_addresses=127.0.0.1 -c max_connections=300 $fast" \
+         -o "-p $PG_TMP_PORT -k $PG_TMP_DIR -c listen_addresses=127.0.0.1 -c max_connections=300 -c log_lock_waits=on $fast" \
          -w start >/dev/null; then
       export PG_TMP_DIR PG_TMP_PORT
       return 0

@@ -12,4 +12,11 @@ pg_throwaway_start
 export TESSALY_TEST_PG="127.0.0.1:${PG_TMP_PORT}"
 export QT_QPA_PLATFORM=offscreen
 export LANG=C.UTF-8
-ctest --test-dir build --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 900
+rc=0
+ctest --test-dir build --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 900 || rc=$?
+if [ "$rc" -ne 0 ] && [ -f "$PG_TMP_DIR/log" ]; then
+  # What the server saw near the end: lock waits, cancelled or failed statements.
+  echo "---- the end of the test server's log ----"
+  tail -n 80 "$PG_TMP_DIR/log" || true
+fi
+exit "$rc"

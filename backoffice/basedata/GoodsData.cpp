@@ -86,7 +86,8 @@ bool isOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QString& gr
 }
 
 QString saveOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QStringList& members,
-                     const QString& goodsCode, const QString& currentGroupNo, const QString& goodsNo) {
+                     const QString& goodsCode, const QString& currentGroupNo, const QString& goodsNo,
+                     GroupKeysTaken* keys) {
     QString key;
     if (isOwnGroup(c, kind, currentGroupNo, goodsCode, goodsNo)) {
         key = currentGroupNo;
@@ -96,7 +97,9 @@ QString saveOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QStrin
         // A new own group takes the goods' key when no group has it (one look
         // by the key), else the next serial of the group table.
         bool free = false;
-        if (!goodsNo.isEmpty()) {
+        if (keys) {
+            free = !goodsNo.isEmpty() && !keys->taken(c, kind, goodsNo);
+        } else if (!goodsNo.isEmpty()) {
             QSqlQuery& q = c.queryReused(
                 QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(kind.table, kind.keyField), {goodsNo});
             free = !q.next();
@@ -107,6 +110,7 @@ QString saveOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QStrin
                          .arg(kind.table, kind.keyField, kind.nameField),
                      {key, goodsCode})
             .finish();
+        if (keys) keys->add(kind, key);
     }
     const QString insert = QStringLiteral("INSERT INTO %1(%2, %3) VALUES(?, ?)")
                                .arg(kind.detailTable, kind.keyField, kind.member->keyField);
@@ -299,14 +303,15 @@ bool IsEmptyChoice(const QStringList& keys) {
 namespace {
 GoodsGroups buildGroups(Connection& c, const QString& goodsNo, const QString& goodsCode,
                         const QStringList& colours, const QStringList& sizes, const QString& currentC,
-                        const QString& currentS) {
+                        const QString& currentS, GroupKeysTaken* keys = nullptr) {
     GoodsGroups g;
     const bool withColours = !IsEmptyChoice(colours);
     const bool withSizes = !IsEmptyChoice(sizes);
     g.csOptions = withColours && withSizes ? 3 : withSizes ? 2 : withColours ? 1 : 0;
-    g.cGroupNo =
-        withColours ? SaveGoodsColorGroup(c, colours, goodsCode, currentC, goodsNo) : kSystemColorSizeKey;
-    g.sGroupNo = withSizes ? SaveGoodsSizeGroup(c, sizes, goodsCode, currentS, goodsNo) : kSystemColorSizeKey;
+    g.cGroupNo = withColours ? SaveGoodsColorGroup(c, colours, goodsCode, currentC, goodsNo, keys)
+                             : kSystemColorSizeKey;
+    g.sGroupNo =
+        withSizes ? SaveGoodsSizeGroup(c, sizes, goodsCode, currentS, goodsNo, keys) : kSystemColorSizeKey;
     return g;
 }
 } // namespace
@@ -318,18 +323,69 @@ GoodsGroups BuildGoodsGroups(Connection& c, const QString& goodsNo, const QStrin
 }
 
 GoodsGroups BuildNewGoodsGroups(Connection& c, const QString& goodsNo, const QString& goodsCode,
-                                const QStringList& colours, const QStringList& sizes) {
-    return buildGroups(c, goodsNo, goodsCode, colours, sizes, QString(), QString());
+                                const QStringList& colours, const QStringList& sizes, GroupKeysTaken* keys) {
+    return buildGroups(c, goodsNo, goodsCode, colours, sizes, QString(), QString(), keys);
 }
 
 QString SaveGoodsColorGroup(Connection& c, const QStringList& colours, const QString& goodsCode,
-                            const QString& currentGroupNo, const QString& goodsNo) {
-    return saveOwnGroup(c, ColourGroupKind(), colours, goodsCode, currentGroupNo, goodsNo);
+                            const QString& currentGroupNo, const QString& goodsNo, GroupKeysTaken* keys) {
+    return saveOwnGroup(c, ColourGroupKind(), colours, goodsCode, currentGroupNo, goodsNo, keys);
 }
 
 QString SaveGoodsSizeGroup(Connection& c, const QStringList& sizes, const QString& goodsCode,
-                           const QString& currentGroupNo, const QString& goodsNo) {
-    return saveOwnGroup(c, SizeGroupKind(), sizes, goodsCode, currentGroupNo, goodsNo);
+                           const QString& currentGroupNo, const QString& goodsNo, GroupKeysTaken* keys) {
+    return saveOwnGroup(c, SizeGroupKind(), sizes, goodsCode, currentGroupNo, goodsNo, keys);
+}
+
+namespace {
+// The key and the ones after it in its serial (the last kGoodsKeyWidth
+// digits counted up), at most `count`, as far as the width allows; just the
+// key when it does not end in such a serial.
+QStringList keysFrom(const QString& key, int count) {
+    QStringList out{key};
+    if (key.size() < kGoodsKeyWidth) return out;
+    const QString head = key.left(key.size() - kGoodsKeyWidth);
+    bool ok = false;
+    qlonglong serial = key.right(kGoodsKeyWidth).toLongLong(&ok);
+    if (!ok) return out;
+    while (out.size() < count) {
+        const QString next = QString::number(++serial);
+        if (next.size() > kGoodsKeyWidth) break;
+        out << head + next.rightJustified(kGoodsKeyWidth, QLatin1Char('0'));
+    }
+    return out;
+}
+} // namespace
+
+bool GroupKeysTaken::taken(Connection& c, const ColorSizeGroupKind& kind, const QString& key) {
+    Known& known = m_tables[kind.table];
+    if (!known.asked.contains(key)) {
+        // SQLite names every "?" of a statement by a list walk: chunks stay short.
+        constexpr int kChunk = 64;
+        QStringList ahead;
+        for (const QString& k : keysFrom(key, kChunk))
+            if (!known.asked.contains(k)) ahead << k;
+        QVariantList values;
+        QStringList marks;
+        for (const QString& k : ahead) {
+            values << k;
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
+                                  .arg(kind.keyField, kind.table, marks.join(QLatin1Char(','))),
+                              values);
+        while (q.next())
+            known.taken.insert(q.value(0).toString());
+        for (const QString& k : ahead)
+            known.asked.insert(k);
+    }
+    return known.taken.contains(key);
+}
+
+void GroupKeysTaken::add(const ColorSizeGroupKind& kind, const QString& key) {
+    Known& known = m_tables[kind.table];
+    known.asked.insert(key);
+    known.taken.insert(key);
 }
 
 void RemoveUnusedOwnGroups(Connection& c, const QString& goodsCode, const QStringList& cGroupNos,

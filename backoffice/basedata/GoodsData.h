@@ -31,6 +31,7 @@
 #include "core/db/Decimal.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -77,6 +78,7 @@ int CreateClothBarcode(Connection& c, const QString& goodsNo, const QString& goo
 // ---- many new goods at once (the imports) ---------------------------------------------------
 
 struct ColorSizeKind;
+struct ColorSizeGroupKind;
 // Every colour (size) with its code and its place in the engine's order of
 // keys, read in one statement for the barcodes of many new goods.
 struct MemberCodes {
@@ -113,16 +115,41 @@ GoodsGroups BuildGoodsGroups(Connection& c, const QString& goodsNo, const QStrin
                              const QStringList& colours, const QStringList& sizes);
 // The same for a goods not stored yet (goodsNo its new key): it has no
 // groups, so none are read.
+// Many new goods at once (the imports) pass `keys`, which answers whether
+// each own group may take the goods' key without a statement per goods.
+class GroupKeysTaken;
 GoodsGroups BuildNewGoodsGroups(Connection& c, const QString& goodsNo, const QString& goodsCode,
-                                const QStringList& colours, const QStringList& sizes);
+                                const QStringList& colours, const QStringList& sizes,
+                                GroupKeysTaken* keys = nullptr);
 // The goods' own colour group (size group) with exactly these members: the
 // current group when it is named after the code and no other goods uses it,
 // else a new group named after the code, keyed like the goods when no group
 // has that key yet (else by the group table's next serial). Returns its key.
 QString SaveGoodsColorGroup(Connection& c, const QStringList& colours, const QString& goodsCode,
-                            const QString& currentGroupNo, const QString& goodsNo);
+                            const QString& currentGroupNo, const QString& goodsNo,
+                            GroupKeysTaken* keys = nullptr);
 QString SaveGoodsSizeGroup(Connection& c, const QStringList& sizes, const QString& goodsCode,
-                           const QString& currentGroupNo, const QString& goodsNo);
+                           const QString& currentGroupNo, const QString& goodsNo,
+                           GroupKeysTaken* keys = nullptr);
+
+// Which keys the colour and size group tables hold, for one transaction that
+// creates the own groups of many goods: a key asked about is looked up
+// together with the keys that follow it in its serial (the keys the next new
+// goods take), one statement for a chunk of them, and every group created
+// through it counts as taken from then on. Every group the transaction
+// creates must go through it (pass it to each save of a group).
+class GroupKeysTaken {
+  public:
+    bool taken(Connection& c, const ColorSizeGroupKind& kind, const QString& key);
+    void add(const ColorSizeGroupKind& kind, const QString& key);
+
+  private:
+    struct Known {
+        QSet<QString> asked;
+        QSet<QString> taken;
+    };
+    QHash<QString, Known> m_tables; // by group table
+};
 // Removes these groups (and their members) where one is named after the code
 // and no goods uses it; keys of other groups are passed over. "001" never
 // goes. Inside the caller's transaction, after the goods row is written.

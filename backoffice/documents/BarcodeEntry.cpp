@@ -138,8 +138,7 @@ int BarcodeEntry::lineOfGoods(const QString& goodsNo) {
     return -1;
 }
 
-int BarcodeEntry::csRowOf(qlonglong serial, const QString& colorNo, const QString& sizeNo) {
-    const QString key = csKey(serial, colorNo, sizeNo);
+int BarcodeEntry::csRowOf(const QString& key) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_dirty) rebuildIndex();
         const int row = m_csRow.value(key, -1);
@@ -247,7 +246,8 @@ void BarcodeEntry::addFound(BarcodeGoods hit, const std::function<std::optional<
 
 void BarcodeEntry::addToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity) {
     SelfChange self(m_selfChange);
-    if (csRowOf(serial, hit.colorNo, hit.sizeNo) >= 0) {
+    const QString key = csKey(serial, hit.colorNo, hit.sizeNo);
+    if (csRowOf(key) >= 0) {
         m_cs.setValue(QStringLiteral("Quantity"),
                       (m_cs.asDecimal(QStringLiteral("Quantity")) + quantity).toVariant());
     } else {
@@ -260,7 +260,7 @@ void BarcodeEntry::addToRows(qlonglong serial, const BarcodeGoods& hit, Decimal 
         m_cs.setValue(QStringLiteral("Quantity"), quantity.toVariant());
     }
     m_cs.post();
-    m_csRow.insert(csKey(serial, hit.colorNo, hit.sizeNo), m_cs.currentRow());
+    m_csRow.insert(key, m_cs.currentRow());
     if (m_lines.state() == DataSetState::Browse) m_lines.edit();
     m_lines.setValue(QStringLiteral("Quantity"),
                      (m_lines.asDecimal(QStringLiteral("Quantity")) + quantity).toVariant());
@@ -269,7 +269,8 @@ void BarcodeEntry::addToRows(qlonglong serial, const BarcodeGoods& hit, Decimal 
 void BarcodeEntry::countToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity) {
     SelfChange self(m_selfChange);
     HooksOff off(m_lines);
-    if (csRowOf(serial, hit.colorNo, hit.sizeNo) >= 0) {
+    const QString key = csKey(serial, hit.colorNo, hit.sizeNo);
+    if (csRowOf(key) >= 0) {
         const Decimal real = m_cs.asDecimal(QStringLiteral("RealQuantity")) + quantity;
         m_cs.setValue(QStringLiteral("RealQuantity"), real.toVariant());
         m_cs.setValue(QStringLiteral("Quantity"),
@@ -288,7 +289,7 @@ void BarcodeEntry::countToRows(qlonglong serial, const BarcodeGoods& hit, Decima
         m_cs.setValue(QStringLiteral("Quantity"), (quantity - book).toVariant());
     }
     m_cs.post();
-    m_csRow.insert(csKey(serial, hit.colorNo, hit.sizeNo), m_cs.currentRow());
+    m_csRow.insert(key, m_cs.currentRow());
     if (m_lines.state() == DataSetState::Browse) m_lines.edit();
     const Decimal real = m_lines.asDecimal(QStringLiteral("RealQuantity")) + quantity;
     m_lines.setValue(QStringLiteral("RealQuantity"), real.toVariant());
@@ -352,11 +353,15 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
     for (int from = 0; from < codes.size(); from += kChunk) {
         QVariantList values;
         const QString marks = marksFor(codes.mid(from, kChunk), values);
-        QSqlQuery q = m_c.query(
+        const QString sql =
             QStringLiteral(
                 "SELECT BarCode, GoodsNo, ColorNo, SizeNo FROM JBClothBarcode WHERE BarCode IN (%1)")
-                .arg(marks),
-            values);
+                .arg(marks);
+        // A full chunk's text is the same every time: prepared once and kept
+        // by the connection. The last, shorter one is prepared for itself.
+        QSqlQuery partial;
+        QSqlQuery& q =
+            values.size() == kChunk ? m_c.queryReused(sql, values) : (partial = m_c.query(sql, values));
         while (q.next()) {
             BarcodeGoods hit;
             hit.code = q.value(0).toString();
@@ -366,6 +371,7 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
             goodsNos.insert(hit.goodsNo);
             variants.push_back(std::move(hit));
         }
+        q.finish();
     }
     // Their goods: whether each is on sale (the engine judges StopFlag as the
     // single lookup does) and its columns, for the lines the rows fill.
@@ -377,13 +383,15 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
         const QString marks = marksFor(goodsList.mid(from, kChunk), values);
         // The entry's own line filling takes four columns; a window's filler
         // is handed the whole row, as a single scan hands it.
-        QSqlQuery q = m_c.query(
+        const QString sql =
             QStringLiteral("SELECT CASE WHEN COALESCE(StopFlag,0)=0 THEN 1 ELSE 0 END, %1 "
                            "FROM JBGoods WHERE GoodsNo IN (%2)")
                 .arg(m_filler ? QStringLiteral("*")
                               : QStringLiteral("GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions"),
-                     marks),
-            values);
+                     marks);
+        QSqlQuery partial;
+        QSqlQuery& q =
+            values.size() == kChunk ? m_c.queryReused(sql, values) : (partial = m_c.query(sql, values));
         // The names once: each row's map is a copy of an empty one whose
         // values are filled in the map's own order, without a search.
         const QSqlRecord r = q.record();
@@ -413,6 +421,7 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
                 it.value() = q.value(columnOrder[k++]);
             goodsColumns.insert(goodsNo, columns);
         }
+        q.finish();
     }
     // A code found on one row of goods on sale is taken from here; one on
     // several (barcodes are not unique) is looked up as a single scan would,

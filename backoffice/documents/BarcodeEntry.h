@@ -87,7 +87,8 @@ class BarcodeEntry {
     void watch(DataSet& ds);
     void rebuildIndex();
     int lineOfGoods(const QString& goodsNo);
-    int csRowOf(qlonglong serial, const QString& colorNo, const QString& sizeNo);
+    // The row of the colour-size key (see csKey in the source), made current; -1 when none.
+    int csRowOf(const QString& key);
     int firstFreeLine();
     void addToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity);
     void countToRows(qlonglong serial, const BarcodeGoods& hit, Decimal quantity);

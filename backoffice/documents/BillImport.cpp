@@ -131,7 +131,8 @@ int optionOfGroups(const QString& cGroupNo, const QString& sGroupNo) {
 // is: the goods moves to an own group, so no other goods changes. Returns the
 // goods' group after.
 QString widenGroup(Connection& c, const ColorSizeGroupKind& kind, const StoredGoods& g,
-                   const QString& goodsCode, const QString& currentGroupNo, const QStringList& needed) {
+                   const QString& goodsCode, const QString& currentGroupNo, const QStringList& needed,
+                   GroupKeysTaken& keys) {
     const bool none = currentGroupNo.isEmpty() || currentGroupNo == kSystemColorSizeKey;
     const QStringList current =
         none ? QStringList{kSystemColorSizeKey} : ReadGroupMembers(c, kind, currentGroupNo);
@@ -147,8 +148,8 @@ QString widenGroup(Connection& c, const ColorSizeGroupKind& kind, const StoredGo
     }
     members += missing;
     const QString group = &kind == &ColourGroupKind()
-                              ? SaveGoodsColorGroup(c, members, goodsCode, currentGroupNo, g.goodsNo)
-                              : SaveGoodsSizeGroup(c, members, goodsCode, currentGroupNo, g.goodsNo);
+                              ? SaveGoodsColorGroup(c, members, goodsCode, currentGroupNo, g.goodsNo, &keys)
+                              : SaveGoodsSizeGroup(c, members, goodsCode, currentGroupNo, g.goodsNo, &keys);
     if (group != currentGroupNo)
         c.execReused(QStringLiteral("UPDATE JBGoods SET %1=? WHERE GoodsNo=?").arg(kind.keyField),
                      {group, g.goodsNo})
@@ -209,25 +210,30 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
     if (layout == BillImportLayout::RowPerSize) needed << kSizePrefix << QStringLiteral("数量");
     for (const QString& heading : needed)
         if (!columns.contains(heading)) throw DbError(TranslateText(QStringLiteral("找不到列：")) + heading);
-    const auto text = [&](int row, const QString& heading) {
-        return sheet.text(row, columns.value(heading)).trimmed();
-    };
-    const auto number = [&](int row, const QString& heading) {
-        return numberOf(sheet.cell(row, columns.value(heading)));
-    };
+    const auto text = [&](int row, int col) { return sheet.text(row, col).trimmed(); };
+    const auto number = [&](int row, int col) { return numberOf(sheet.cell(row, col)); };
+    // The columns once, not per row.
+    const int codeCol = columns.value(QStringLiteral("商品编号"));
+    const int nameCol = columns.value(QStringLiteral("商品名称"));
+    const int unitCol = columns.value(QStringLiteral("基本单位"));
+    const int buyCol = columns.value(QStringLiteral("参考进价"));
+    const int sellCol = columns.value(QStringLiteral("参考销价"));
+    const int colourCol = columns.value(QStringLiteral("颜色"));
+    const int sizeCol = columns.value(kSizePrefix);
+    const int quantityCol = columns.value(QStringLiteral("数量"));
     for (int r = 1; r < sheet.rowCount(); ++r) {
         if (rowIsEmpty(sheet, r)) continue;
         BillImportRow row;
-        row.goodsCode = text(r, QStringLiteral("商品编号"));
+        row.goodsCode = text(r, codeCol);
         if (row.goodsCode == kTotals) continue;
-        row.goodsName = text(r, QStringLiteral("商品名称"));
-        row.baseUnit = text(r, QStringLiteral("基本单位"));
-        row.bRefPrice = number(r, QStringLiteral("参考进价"));
-        row.sRefPrice = number(r, QStringLiteral("参考销价"));
-        row.colorName = text(r, QStringLiteral("颜色"));
+        row.goodsName = text(r, nameCol);
+        row.baseUnit = text(r, unitCol);
+        row.bRefPrice = number(r, buyCol);
+        row.sRefPrice = number(r, sellCol);
+        row.colorName = text(r, colourCol);
         if (layout == BillImportLayout::RowPerSize) {
-            row.sizeName = text(r, kSizePrefix);
-            row.quantity = number(r, QStringLiteral("数量"));
+            row.sizeName = text(r, sizeCol);
+            row.quantity = number(r, quantityCol);
             rows << row;
             continue;
         }
@@ -317,6 +323,10 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
     QVector<ClothBarcode> written;
     // The goods' keys likewise: the counter's next, then the ones after it.
     QString lastGoodsNo;
+    // Whether each new goods' own groups may take its key: known a chunk of
+    // the coming keys at a time, and every group this import creates goes
+    // through it.
+    GroupKeysTaken groupKeys;
     // Each goods is read before the loop: the loop changes no other goods
     // than the one it is at, and no two codes are the same.
     const QHash<QString, StoredGoods> stored = readAllGoods(c, codes);
@@ -326,8 +336,10 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         const bool existing = it != stored.cend();
         if (existing) g = it.value();
         if (existing) {
-            g.cGroupNo = widenGroup(c, ColourGroupKind(), g, code, g.cGroupNo, goodsColours.value(code));
-            g.sGroupNo = widenGroup(c, SizeGroupKind(), g, code, g.sGroupNo, goodsSizes.value(code));
+            g.cGroupNo =
+                widenGroup(c, ColourGroupKind(), g, code, g.cGroupNo, goodsColours.value(code), groupKeys);
+            g.sGroupNo =
+                widenGroup(c, SizeGroupKind(), g, code, g.sGroupNo, goodsSizes.value(code), groupKeys);
         } else {
             const BillImportRow& r = *firstRow.value(code);
             g.goodsNo = followingKey(lastGoodsNo);
@@ -336,8 +348,8 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
                     NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
             lastGoodsNo = g.goodsNo;
             g.barCode = code;
-            const GoodsGroups groups =
-                BuildNewGoodsGroups(c, g.goodsNo, code, goodsColours.value(code), goodsSizes.value(code));
+            const GoodsGroups groups = BuildNewGoodsGroups(c, g.goodsNo, code, goodsColours.value(code),
+                                                           goodsSizes.value(code), &groupKeys);
             g.cGroupNo = groups.cGroupNo;
             g.sGroupNo = groups.sGroupNo;
             const qint64 changeNo =

@@ -6,6 +6,7 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += AllOrderReports();
         all += StockAlarmReports();
         all += ClientChartReports();
+        all += RetailMessageReports();
         return all;
     }();
     return reports;

@@ -64,3 +64,13 @@ QList<OAMessage> TakeUnreadOAMessages(Connection& conn, const QString& operatorN
 QString FormatOASendTime(const QDateTime& t) {
     return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
+
+void SendOAMessage(Connection& conn, const QString& senderNo, const QList<OARecipient>& recipients,
+                   const QDateTime& sendTime, const QString& subject, const QString& message) {
+    TransactionGuard tx(conn);
+    for (const OARecipient& r : recipients)
+        conn.exec("INSERT INTO FZOAInfo(SendOperaterID, ReceiveOperaterID, SendTime, SendSubject, SendMsg, Flag) "
+                  "VALUES(?, ?, ?, ?, ?, 0)",
+                  {senderNo, r.userNo, sendTime, subject, message});
+    tx.commit();
+}

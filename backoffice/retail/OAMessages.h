@@ -29,3 +29,16 @@ QList<OAMessage> TakeUnreadOAMessages(Connection& conn, const QString& operatorN
 
 // The send time as the pop-up shows it: "yyyy-MM-dd HH:mm:ss".
 QString FormatOASendTime(const QDateTime& t);
+
+// One recipient of a message being sent.
+struct OARecipient {
+    QString userNo;
+    QString userCode;
+    QString userName;
+};
+
+// Sends one message: one unread FZOAInfo row per recipient, all with the same
+// send time, subject and text, in one transaction (a failing row leaves none).
+// Throws DbError.
+void SendOAMessage(Connection& conn, const QString& senderNo, const QList<OARecipient>& recipients,
+                   const QDateTime& sendTime, const QString& subject, const QString& message);

@@ -3,6 +3,8 @@
 #include "backoffice/retail/clients/ShareMoveClient.h"
 #include "backoffice/retail/clients/uClientManage.h"
 #include "backoffice/retail/clients/uKHBaseData.h"
+#include "backoffice/retail/sms/uSendMsgSet.h"
+#include "backoffice/retail/uOASend.h"
 
 const WindowList& RetailWindows() {
     static const WindowList windows = {
@@ -10,6 +12,8 @@ const WindowList& RetailWindows() {
         {QStringLiteral("frmKHBaseData"), [](QWidget* owner) { return new TfrmKHBaseData(owner); }},
         {QStringLiteral("frmShareClient"), [](QWidget* owner) { return new TfrmShareClient(owner); }},
         {QStringLiteral("frmMoveClient"), [](QWidget* owner) { return new TfrmMoveClient(owner); }},
+        {QStringLiteral("frmOASend"), [](QWidget* owner) { return new TfrmOASend(owner); }},
+        {QStringLiteral("frmSendMsgSet"), [](QWidget* owner) { return new TfrmSendMsgSet(owner); }},
     };
     return windows;
 }

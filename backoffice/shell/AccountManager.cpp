@@ -146,7 +146,7 @@ AccountRow CreateAccount(Connection& msdb, const NewAccountRequest& request, con
         // A failed restore has removed its own partial copy; the name was free.
         if (!r.ok()) throw DbError(r.message);
     } else {
-        CreateAccountDatabase(msdb, dbName, request.source == AccountSource::Demo, true);
+        CreateAccountDatabase(msdb, dbName, request.source == AccountSource::Demo, true, request.newcomerShop);
     }
     try {
         // Until registered, the database is this attempt's unfinished work.

@@ -60,6 +60,8 @@ struct NewAccountRequest {
     QString accountName;
     QString dbName;
     AccountSource source = AccountSource::Template;
+    // A template account that also holds a newcomer's shop for a first till.
+    bool newcomerShop = false;
     QString backupFile; // for AccountSource::Backup
     QString dataFile;   // for AccountSource::Attach
 };

@@ -1,7 +1,6 @@
 #pragma once
-// The windows of the home screens that the main menu opens: the notice
-// board and the personal memos (and, as they land, the guide page and the
-// desktops).
+// The windows of the home screens that the main menu opens: the guide page,
+// the Chinese and the English desktop, the notice board and the personal memos.
 
 #include "core/ui/WindowCatalog.h"
 

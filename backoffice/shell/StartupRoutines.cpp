@@ -58,8 +58,9 @@ bool CreateDefaultAccountIfMissing(Connection& msdb) {
     NewAccountRequest request;
     request.accountName = accountName;
     request.dbName = dbName;
-    // The first account carries the demonstration shop a newcomer's till starts from.
-    request.source = AccountSource::Demo;
+    // The first account carries the shop a newcomer's first till starts from,
+    // and otherwise starts empty.
+    request.newcomerShop = true;
     CreateAccount(msdb, request, UpgradePackagePath());
     return true;
 }

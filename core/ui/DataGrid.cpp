@@ -305,6 +305,16 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= m_grid->d->cols.size()) return QVariant();
     const int col = index.column();
+    if (m_grid->d->cols[col].checkBox && !m_grid->effectiveMasked(col)) {
+        const int f = fieldOfColumn(col);
+        if (role == Qt::CheckStateRole) {
+            if (f < 0 || index.row() >= rowCount()) return QVariant();
+            const QVariant v = dataSet()->valueAt(index.row(), f);
+            return (v.isValid() && !v.isNull() && v.toInt() != 0) ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return QVariant();
+        if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignCenter);
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
@@ -362,10 +372,26 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (m_grid->d->readOnly || m_grid->d->cols[index.column()].readOnly ||
         m_grid->effectiveMasked(index.column()))
         fl &= ~Qt::ItemIsEditable;
+    // A check-box cell is ticked by a click, never opened as a text editor.
+    if (m_grid->d->cols[index.column()].checkBox) {
+        if (fl & Qt::ItemIsEditable) fl |= Qt::ItemIsUserCheckable;
+        fl &= ~Qt::ItemIsEditable;
+    }
     return fl;
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role == Qt::CheckStateRole && index.isValid() && index.column() < m_grid->d->cols.size() &&
+        m_grid->d->cols[index.column()].checkBox) {
+        if (!(flags(index) & Qt::ItemIsUserCheckable)) return false;
+        const bool on = value.toInt() == Qt::Checked;
+        m_grid->d->syncing = true;
+        const bool ok = DataSetModel::setData(index, on ? 1 : 0, Qt::EditRole);
+        m_grid->d->syncing = false;
+        m_grid->d->editRefused = !ok;
+        if (ok) emit dataChanged(index, index, {Qt::CheckStateRole});
+        return ok;
+    }
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
     m_grid->d->syncing = true; // the dataset moves to the edited row itself
     const bool ok = DataSetModel::setData(index, value, role);

@@ -77,6 +77,9 @@ struct GridColumn {
     QColor titleColor;  // background of the title; invalid = the default
     // The current cell carries the "…" button (see DataGrid::ellipsisClicked).
     bool ellipsis = false;
+    // The cells are check boxes (a value other than 0 is ticked); a click
+    // toggles the value between 1 and 0 while the column may be edited.
+    bool checkBox = false;
 
     static GridColumn forField(const QString& fieldName, const QString& caption = QString(), int width = 90);
 };

@@ -101,7 +101,7 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
     void initDbGrid(DataGrid* DBGridEh1, const QString& strDataNo) override;
     bool CanPrint() override;
 
-    void bAddExecute();
+    virtual void bAddExecute();
     virtual void bEditExecute();
     void dbgBaseInfoDblClick(); // view the current record
     virtual void bDeleteOrderExecute();

@@ -30,6 +30,43 @@ QString Dialect::datePart(const QString& expr) const {
     return QStringLiteral("CAST(%1 AS DATE)").arg(expr);
 }
 
+QString Dialect::monthDay(const QString& expr) const {
+    if (isSQLite())
+        return QStringLiteral("CAST(strftime('%m%d', %1) AS INTEGER)").arg(expr);
+    return QStringLiteral("CAST(to_char(CAST(%1 AS DATE), 'MMDD') AS INTEGER)").arg(expr);
+}
+
+QString Dialect::anniversaryWithin(const QString& expr, const QDate& from, int days, QVariantList& values) const {
+    if (days <= 0 || !from.isValid())
+        return QStringLiteral("1=0");
+    if (days >= 366)
+        return QStringLiteral("%1 IS NOT NULL").arg(expr);
+    const QDate last = from.addDays(days - 1);
+    auto md = [](const QDate& d) { return d.month() * 100 + d.day(); };
+    // One stretch of the year per calendar year the window touches (at most
+    // two). A stretch of a year without 29 February that ends on 28 February
+    // also takes 229; one that goes past it holds 229 anyway.
+    struct Stretch { int lo, hi; };
+    QList<Stretch> stretches;
+    if (last.year() == from.year()) {
+        stretches.append({md(from), md(last)});
+    } else {
+        stretches.append({md(from), 1231});
+        stretches.append({101, md(last)});
+    }
+    const int years[2] = {from.year(), last.year()};
+    QStringList parts;
+    const QString m = monthDay(expr);
+    for (int i = 0; i < stretches.size(); ++i) {
+        Stretch s = stretches[i];
+        if (s.hi == 228 && !QDate::isLeapYear(years[i]))
+            s.hi = 229;
+        parts << QStringLiteral("(%1 BETWEEN ? AND ?)").arg(m);
+        values << s.lo << s.hi;
+    }
+    return "(" + parts.join(" OR ") + ")";
+}
+
 QString Dialect::likeCI(const QString& expr) const {
     // SQLite's LIKE already ignores ASCII case; Chinese has none.
     if (isSQLite())

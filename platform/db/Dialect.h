@@ -3,8 +3,10 @@
 // (PostgreSQL). Every statement of the system is written once in portable SQL;
 // the few fragments that cannot be are produced here, and nowhere else.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 enum class Engine { SQLite, PostgreSQL };
 
@@ -35,6 +37,20 @@ public:
     QString daysBetween(const QString& a, const QString& b) const;
     // Date part of a date-time expression, as a date.
     QString datePart(const QString& expr) const;
+    // Month and day of a date or date-time expression as one integer,
+    // month * 100 + day (3 May gives 503), so dates compare by their place in the year.
+    QString monthDay(const QString& expr) const;
+    // A condition true when the yearly return of the date in expr (a birthday)
+    // falls within the `days` days beginning on `from` (from itself counts as
+    // the first day), across the year end: from 28 December over 7 days takes
+    // 28 December to 3 January. 29 February counts as 28 February in years
+    // without it. The bound values are appended to `values` in the order of the
+    // fragment's placeholders. days <= 0 gives a condition true for no row.
+    // Call:
+    //   QVariantList values;
+    //   const QString where = dialect.anniversaryWithin("BirthDay", today, 7, values);
+    //   conn.query("SELECT ... WHERE " + where, values);
+    QString anniversaryWithin(const QString& expr, const QDate& from, int days, QVariantList& values) const;
     // Case-insensitive LIKE of expr against one bound pattern ("?"), with the
     // escape character '\'. The pattern must be built with likePattern/escapeLike.
     QString likeCI(const QString& expr) const;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QTime>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <freexl.h>
@@ -28,12 +29,18 @@ QVariant numberValue(double v) {
     return QVariant(v);
 }
 
-void putCell(WorkbookSheet& sheet, int row, int col, const QVariant& value) {
+void putCell(WorkbookSheet& sheet, int row, int col, QVariant value) {
     if (row < 0 || col < 0) return;
     if (sheet.rows.size() <= row) sheet.rows.resize(row + 1);
     QVector<QVariant>& cells = sheet.rows[row];
-    if (cells.size() <= col) cells.resize(col + 1);
-    cells[col] = value;
+    if (cells.size() <= col) {
+        // A row's cells come left to right: room is made ahead, not one
+        // cell at a time.
+        if (cells.capacity() <= col)
+            cells.reserve(std::max({qsizetype(col) + 1, 2 * cells.capacity(), qsizetype(16)}));
+        cells.resize(col + 1);
+    }
+    cells[col] = std::move(value);
 }
 
 // Drops empty rows at the end, which some writers leave formatted but blank.
@@ -247,8 +254,8 @@ QHash<QString, QString> readRelationships(XlsxPackage& package, const QString& f
 }
 
 // Row index (0-based) of a reference such as "B12"; -1 when it has no digits.
-int rowOfReference(const QString& ref) {
-    int i = 0;
+int rowOfReference(QStringView ref) {
+    qsizetype i = 0;
     while (i < ref.size() && ref.at(i).isLetter())
         ++i;
     bool ok = false;
@@ -256,28 +263,52 @@ int rowOfReference(const QString& ref) {
     return ok && row > 0 ? row - 1 : -1;
 }
 
+// The column index of a reference's letters, as WorkbookReader::columnOfReference.
+int columnOf(QStringView reference) {
+    int col = 0;
+    int letters = 0;
+    for (const QChar ch : reference) {
+        const char16_t c = ch.toUpper().unicode();
+        if (c < u'A' || c > u'Z') break;
+        col = col * 26 + (c - u'A' + 1);
+        ++letters;
+        if (letters > 3) return -1; // beyond Excel's XFD
+    }
+    return letters == 0 ? -1 : col - 1;
+}
+
 void readWorksheet(XlsxPackage& package, const QString& fileName, const QString& part,
                    const QStringList& shared, WorkbookSheet& sheet) {
     QXmlStreamReader xml(package.read(part));
     int row = -1;
     int col = -1;
+    // A cell's attributes are read as views into its attribute list, which
+    // is held for the whole cell: no text of their own per cell.
+    enum class CellType { Number, Shared, Text, Bool, Inline };
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
-        if (xml.name() == QLatin1String("row")) {
+        const QStringView name = xml.name();
+        if (name == QLatin1String("row")) {
             // A row without its number follows the one before.
             const int r = xml.attributes().value(QLatin1String("r")).toInt();
             row = r > 0 ? r - 1 : row + 1;
             col = -1;
-        } else if (xml.name() == QLatin1String("c")) {
-            const auto attrs = xml.attributes();
-            const QString ref = attrs.value(QLatin1String("r")).toString();
-            const int refCol = WorkbookReader::columnOfReference(ref);
+        } else if (name == QLatin1String("c")) {
+            const QXmlStreamAttributes attrs = xml.attributes();
+            const QStringView ref = attrs.value(QLatin1String("r"));
+            const int refCol = columnOf(ref);
             col = refCol >= 0 ? refCol : col + 1;
             const int refRow = rowOfReference(ref);
             if (refRow >= 0) row = refRow;
             if (row < 0) row = 0;
-            const QString type = attrs.value(QLatin1String("t")).toString();
+            const QStringView typeText = attrs.value(QLatin1String("t"));
+            const CellType type = typeText == QLatin1String("s")           ? CellType::Shared
+                                  : typeText == QLatin1String("inlineStr") ? CellType::Inline
+                                  : typeText == QLatin1String("str") || typeText == QLatin1String("e")
+                                      ? CellType::Text
+                                  : typeText == QLatin1String("b") ? CellType::Bool
+                                                                   : CellType::Number;
             QString raw;
             bool hasValue = false;
             QString inlineText;
@@ -297,28 +328,27 @@ void readWorksheet(XlsxPackage& package, const QString& fileName, const QString&
                 }
             }
             QVariant value;
-            if (type == QLatin1String("inlineStr")) {
+            if (type == CellType::Inline) {
                 if (hasInline) value = inlineText;
             } else if (!hasValue) {
                 // A styled empty cell.
-            } else if (type == QLatin1String("s")) {
+            } else if (type == CellType::Shared) {
                 bool ok = false;
-                const int index = raw.trimmed().toInt(&ok);
+                const int index = QStringView(raw).trimmed().toInt(&ok);
                 if (!ok || index < 0 || index >= shared.size())
-                    fail(
-                        fileName,
-                        QStringLiteral("cell %1 names shared string %2, which does not exist").arg(ref, raw));
+                    fail(fileName, QStringLiteral("cell %1 names shared string %2, which does not exist")
+                                       .arg(ref.toString(), raw));
                 value = shared.at(index);
-            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+            } else if (type == CellType::Text) {
                 value = raw;
-            } else if (type == QLatin1String("b")) {
-                value = raw.trimmed() == QLatin1String("1");
+            } else if (type == CellType::Bool) {
+                value = QStringView(raw).trimmed() == QLatin1String("1");
             } else {
                 bool ok = false;
-                const double d = raw.trimmed().toDouble(&ok);
+                const double d = QStringView(raw).trimmed().toDouble(&ok);
                 value = ok ? numberValue(d) : QVariant(raw);
             }
-            if (value.isValid()) putCell(sheet, row, col, value);
+            if (value.isValid()) putCell(sheet, row, col, std::move(value));
         }
     }
     checkXml(xml, fileName, part);
@@ -355,16 +385,7 @@ QString WorkbookSheet::text(int row, int col) const {
 }
 
 int WorkbookReader::columnOfReference(const QString& reference) {
-    int col = 0;
-    int letters = 0;
-    for (const QChar ch : reference) {
-        const char16_t c = ch.toUpper().unicode();
-        if (c < u'A' || c > u'Z') break;
-        col = col * 26 + (c - u'A' + 1);
-        ++letters;
-        if (letters > 3) return -1; // beyond Excel's XFD
-    }
-    return letters == 0 ? -1 : col - 1;
+    return columnOf(reference);
 }
 
 QVector<WorkbookSheet> WorkbookReader::read(const QString& fileName) {

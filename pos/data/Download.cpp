@@ -42,7 +42,9 @@ QStringList column(Connection& c, const QString& sql, const QVariantList& values
 }
 
 // The changed-goods condition on the server's goods.
-QString changedSince() { return QStringLiteral("COALESCE(DownLogNo,0)>=?"); }
+QString changedSince() {
+    return QStringLiteral("COALESCE(DownLogNo,0)>=?");
+}
 
 qint64 copyAll(Connection& server, Connection& client, const QString& table) {
     client.exec(QStringLiteral("DELETE FROM %1").arg(table));
@@ -50,8 +52,7 @@ qint64 copyAll(Connection& server, Connection& client, const QString& table) {
 }
 
 // Runs one table's step, recording its failure instead of stopping.
-template <typename Step>
-void guarded(DownloadResult& r, const QString& table, Step&& step) {
+template <typename Step> void guarded(DownloadResult& r, const QString& table, Step&& step) {
     try {
         r.rowsCopied += step();
     } catch (const std::exception& e) {
@@ -62,7 +63,8 @@ void guarded(DownloadResult& r, const QString& table, Step&& step) {
 } // namespace
 
 qint64 GetDownLogNo(Connection& client, const QString& table) {
-    return client.scalar(QStringLiteral("SELECT DownLogNo FROM DownLog WHERE DownTable=?"), {table}).toLongLong();
+    return client.scalar(QStringLiteral("SELECT DownLogNo FROM DownLog WHERE DownTable=?"), {table})
+        .toLongLong();
 }
 
 void SetDownLogNo(Connection& client, const QString& table, qint64 number) {
@@ -76,23 +78,26 @@ qint64 DownloadWholeTable(Connection& server, Connection& client, const QString&
     return n;
 }
 
-qint64 DownloadChangedRows(Connection& server, Connection& client, const QString& table, const QString& keyField,
-                           DownloadMode mode) {
+qint64 DownloadChangedRows(Connection& server, Connection& client, const QString& table,
+                           const QString& keyField, DownloadMode mode) {
     if (!IsSafeIdentifier(table) || !IsSafeIdentifier(keyField))
         throw DbError(QStringLiteral("not a table or column name: %1.%2").arg(table, keyField));
     const qint64 since = mode == DownloadMode::Incremental ? GetDownLogNo(client, table) : 0;
     // Read before the copy: a row the server changes meanwhile carries a
     // higher number and is copied again next time, never skipped.
-    const qint64 last = server.scalar(QStringLiteral("SELECT MAX(DownLogNo) FROM %1 WHERE %2").arg(table, changedSince()),
-                                      {since})
-                            .toLongLong();
+    const qint64 last =
+        server
+            .scalar(QStringLiteral("SELECT MAX(DownLogNo) FROM %1 WHERE %2").arg(table, changedSince()),
+                    {since})
+            .toLongLong();
     TransactionGuard tx(client);
     qint64 copied = 0;
     if (since <= 0) {
         copied = copyAll(server, client, table);
     } else {
-        const QStringList keys = column(
-            server, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keyField, table, changedSince()), {since});
+        const QStringList keys =
+            column(server, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keyField, table, changedSince()),
+                   {since});
         for (const Condition& c : inConditions(keyField, keys)) {
             client.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, c.text()), c.values());
             copied += CopyTableRows(server, client, table, c, table);
@@ -118,8 +123,7 @@ qint64 DownloadGoodsDependents(Connection& server, Connection& client, const QSt
     if (!IsSafeIdentifier(table) || !IsSafeIdentifier(linkField))
         throw DbError(QStringLiteral("not a table or column name: %1.%2").arg(table, linkField));
     const qint64 since = GetDownLogNo(client, QStringLiteral("JBGoods"));
-    if (mode == DownloadMode::Full || since <= 0)
-        return DownloadWholeTable(server, client, table);
+    if (mode == DownloadMode::Full || since <= 0) return DownloadWholeTable(server, client, table);
     // The link values the changed goods use now (on the server) and used
     // before (their local, not yet updated rows): both sets are replaced by
     // what the server holds, so a goods item that moved to another group
@@ -128,14 +132,16 @@ qint64 DownloadGoodsDependents(Connection& server, Connection& client, const QSt
     QSet<QString> links;
     for (const QString& v :
          column(server,
-                QStringLiteral("SELECT DISTINCT %1 FROM JBGoods WHERE %2 AND %1 IS NOT NULL").arg(linkField, changedSince()),
+                QStringLiteral("SELECT DISTINCT %1 FROM JBGoods WHERE %2 AND %1 IS NOT NULL")
+                    .arg(linkField, changedSince()),
                 {since}))
         links.insert(v);
-    for (const QString& v : column(client,
-                                   QStringLiteral("SELECT DISTINCT %1 FROM JBGoods WHERE GoodsNo IN (SELECT GoodsNo FROM "
-                                                  "GoodsTemp) AND %1 IS NOT NULL")
-                                       .arg(linkField),
-                                   {}))
+    for (const QString& v :
+         column(client,
+                QStringLiteral("SELECT DISTINCT %1 FROM JBGoods WHERE GoodsNo IN (SELECT GoodsNo FROM "
+                               "GoodsTemp) AND %1 IS NOT NULL")
+                    .arg(linkField),
+                {}))
         links.insert(v);
     QStringList values(links.begin(), links.end());
     values.sort();
@@ -152,8 +158,7 @@ qint64 DownloadGoodsDependents(Connection& server, Connection& client, const QSt
 qint64 DownloadGoodsDiscounts(Connection& server, Connection& client, DownloadMode mode) {
     const QString table = QStringLiteral("JBGoodsDiscount");
     const qint64 since = GetDownLogNo(client, QStringLiteral("JBGoods"));
-    if (mode == DownloadMode::Full || since <= 0)
-        return DownloadWholeTable(server, client, table);
+    if (mode == DownloadMode::Full || since <= 0) return DownloadWholeTable(server, client, table);
     // Every band of a changed goods item is replaced by the server's, so a
     // band removed there goes here too.
     const QStringList goods =
@@ -172,21 +177,22 @@ qint64 DownloadPromotions(Connection& server, Connection& client) {
     TransactionGuard tx(client);
     client.exec(QStringLiteral("DELETE FROM QTCXOrderDetail"));
     qint64 n = copyAll(server, client, QStringLiteral("QTCXOrder"));
-    n += CopyTableRows(server, client, QStringLiteral("QTCXOrderDetail"), Condition(), QStringLiteral("QTCXOrderDetail"));
+    n += CopyTableRows(server, client, QStringLiteral("QTCXOrderDetail"), Condition(),
+                       QStringLiteral("QTCXOrderDetail"));
     tx.commit();
     return n;
 }
 
-DownloadResult DownloadBaseData(Connection& server, Connection& client, DownloadMode mode, bool withPromotions,
-                                const DownloadProgress& progress) {
+DownloadResult DownloadBaseData(Connection& server, Connection& client, DownloadMode mode,
+                                bool withPromotions, const DownloadProgress& progress) {
     DownloadResult r;
     const auto topic = [&](const char* t) {
-        if (progress)
-            progress(QString::fromUtf8(t));
+        if (progress) progress(QString::fromUtf8(t));
     };
     const auto changed = [&](const char* table, const char* key) {
         guarded(r, QString::fromLatin1(table), [&] {
-            return DownloadChangedRows(server, client, QString::fromLatin1(table), QString::fromLatin1(key), mode);
+            return DownloadChangedRows(server, client, QString::fromLatin1(table), QString::fromLatin1(key),
+                                       mode);
         });
     };
     const auto whole = [&](const char* table) {
@@ -195,12 +201,14 @@ DownloadResult DownloadBaseData(Connection& server, Connection& client, Download
     };
     const auto dependents = [&](const char* table, const char* link) {
         guarded(r, QString::fromLatin1(table), [&] {
-            return DownloadGoodsDependents(server, client, QString::fromLatin1(table), QString::fromLatin1(link), mode);
+            return DownloadGoodsDependents(server, client, QString::fromLatin1(table),
+                                           QString::fromLatin1(link), mode);
         });
     };
     // Before the goods' number moves.
     const int failedBeforeGoods = r.failures.size();
-    guarded(r, QStringLiteral("JBGoodsDiscount"), [&] { return DownloadGoodsDiscounts(server, client, mode); });
+    guarded(r, QStringLiteral("JBGoodsDiscount"),
+            [&] { return DownloadGoodsDiscounts(server, client, mode); });
     topic("基本资料");
     topic("仓库资料");
     changed("JBStore", "StoreNo");
@@ -229,12 +237,12 @@ DownloadResult DownloadBaseData(Connection& server, Connection& client, Download
         bool dependentsFailed = false;
         for (int i = failedBeforeGoods; i < r.failures.size(); ++i) {
             const QString t = r.failures[i].table;
-            if (t != QLatin1String("JBColor") && t != QLatin1String("JBSize") && t != QLatin1String("JBStore") &&
-                t != QLatin1String("JBEmployee") && t != QLatin1String("JBGoodsType"))
+            if (t != QLatin1String("JBColor") && t != QLatin1String("JBSize") &&
+                t != QLatin1String("JBStore") && t != QLatin1String("JBEmployee") &&
+                t != QLatin1String("JBGoodsType"))
                 dependentsFailed = true;
         }
-        if (!dependentsFailed)
-            changed("JBGoods", "GoodsNo");
+        if (!dependentsFailed) changed("JBGoods", "GoodsNo");
     } else {
         whole("JBColor");
         whole("JBSize");
@@ -254,8 +262,9 @@ DownloadResult DownloadBaseData(Connection& server, Connection& client, Download
 }
 
 QString DownloadFailureText(const DownloadFailure& failure) {
-    return TranslateText(QStringLiteral("下载")) + QStringLiteral("【") + failure.table + QStringLiteral("】:") +
-           TranslateText(QStringLiteral("无法完成此项操作。")) + QStringLiteral("\r\n") + failure.reason;
+    return TranslateText(QStringLiteral("下载")) + QStringLiteral("【") + failure.table +
+           QStringLiteral("】:") + TranslateText(QStringLiteral("无法完成此项操作。")) +
+           QStringLiteral("\r\n") + failure.reason;
 }
 
 } // namespace pos

@@ -45,8 +45,8 @@ using DownloadProgress = std::function<void(const QString& topic)>;
 // rights, card discount bands, till parameters, organisations and, when
 // withPromotions, the promotion schemes. Failures of single tables are
 // collected, never thrown; a lost connection is a failure of each table left.
-DownloadResult DownloadBaseData(Connection& server, Connection& client, DownloadMode mode, bool withPromotions,
-                                const DownloadProgress& progress = {});
+DownloadResult DownloadBaseData(Connection& server, Connection& client, DownloadMode mode,
+                                bool withPromotions, const DownloadProgress& progress = {});
 
 // The box for one failed table: "下载【table】:无法完成此项操作。" CR LF
 // the reason (translated).
@@ -54,8 +54,8 @@ QString DownloadFailureText(const DownloadFailure& failure);
 
 // The single steps (each its own local transaction; they throw DbError).
 // One change-numbered table by its key column; returns the rows copied.
-qint64 DownloadChangedRows(Connection& server, Connection& client, const QString& table, const QString& keyField,
-                           DownloadMode mode);
+qint64 DownloadChangedRows(Connection& server, Connection& client, const QString& table,
+                           const QString& keyField, DownloadMode mode);
 // Refills GoodsTemp with the goods changed since the last goods download
 // (left empty by a full download).
 void CollectChangedGoods(Connection& server, Connection& client, DownloadMode mode);

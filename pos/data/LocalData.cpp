@@ -14,13 +14,33 @@ QString failureBox(const QString& action, const QString& reason) {
 }
 
 // The tables the clear-data key empties, children before their parents.
-const char* const kClearedTables[] = {
-    "JBEmployee",     "JBClothBarcode", "JBCGroupDetail",       "JBCGroup",       "JBColor",
-    "JBSGroupDetail", "JBSGroup",       "JBSize",               "JBGoods",        "JBGoodsType",
-    "JBStore",        "QTAddCardAmount", "QTCardDiscount",      "QTCards",        "QTCashier",
-    "QTCashierRight", "QTHalSaleOrderDetail", "QTHalSaleOrder", "QTCXOrderDetail", "QTCXOrder",
-    "QTOnOverOrder",  "QTSaleOrderDetail", "QTSaleOrder",       "QTShop",         "QTShopTem",
-    "QTSysSet",       "JBGoodsDiscount"};
+const char* const kClearedTables[] = {"JBEmployee",
+                                      "JBClothBarcode",
+                                      "JBCGroupDetail",
+                                      "JBCGroup",
+                                      "JBColor",
+                                      "JBSGroupDetail",
+                                      "JBSGroup",
+                                      "JBSize",
+                                      "JBGoods",
+                                      "JBGoodsType",
+                                      "JBStore",
+                                      "QTAddCardAmount",
+                                      "QTCardDiscount",
+                                      "QTCards",
+                                      "QTCashier",
+                                      "QTCashierRight",
+                                      "QTHalSaleOrderDetail",
+                                      "QTHalSaleOrder",
+                                      "QTCXOrderDetail",
+                                      "QTCXOrder",
+                                      "QTOnOverOrder",
+                                      "QTSaleOrderDetail",
+                                      "QTSaleOrder",
+                                      "QTShop",
+                                      "QTShopTem",
+                                      "QTSysSet",
+                                      "JBGoodsDiscount"};
 } // namespace
 
 ClearLocalResult ClearLocalData(Connection& client, const QString& iniFile) {
@@ -28,12 +48,14 @@ ClearLocalResult ClearLocalData(Connection& client, const QString& iniFile) {
     try {
         TransactionGuard tx(client);
         r.waitingSales = client.scalar(QStringLiteral("SELECT COUNT(*) FROM QTSaleOrder")).toInt();
-        r.waitingShifts = client.scalar(QStringLiteral("SELECT COUNT(*) FROM QTOnOverOrder WHERE OverFlag=1")).toInt();
+        r.waitingShifts =
+            client.scalar(QStringLiteral("SELECT COUNT(*) FROM QTOnOverOrder WHERE OverFlag=1")).toInt();
         if (r.waitingSales > 0 || r.waitingShifts > 0) {
-            r.message = failureBox(QStringLiteral("清空数据"),
-                                   TranslateText(QStringLiteral("销售记录")) + QStringLiteral(":(%1), ").arg(r.waitingSales) +
-                                       TranslateText(QStringLiteral("交接班记录")) +
-                                       QStringLiteral(":(%1)").arg(r.waitingShifts));
+            r.message =
+                failureBox(QStringLiteral("清空数据"), TranslateText(QStringLiteral("销售记录")) +
+                                                           QStringLiteral(":(%1), ").arg(r.waitingSales) +
+                                                           TranslateText(QStringLiteral("交接班记录")) +
+                                                           QStringLiteral(":(%1)").arg(r.waitingShifts));
             return r;
         }
         client.exec(QStringLiteral("UPDATE DownLog SET DownLogNo=0"));

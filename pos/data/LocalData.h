@@ -11,8 +11,8 @@ namespace pos {
 // What the clear-data key did.
 struct ClearLocalResult {
     bool cleared = false;
-    int waitingSales = 0;   // local sales not yet uploaded
-    int waitingShifts = 0;  // closed shifts not yet uploaded
+    int waitingSales = 0;  // local sales not yet uploaded
+    int waitingShifts = 0; // closed shifts not yet uploaded
     // The box to show when nothing was cleared: "【清空数据】:" CR LF
     // "无法完成此项操作。" CR LF and the reason (the waiting sales and shifts
     // with their counts, or the database's message). Translated. Empty after

@@ -25,7 +25,8 @@ struct DerivedTable {
     const char* name;
     const char* from;
 };
-const DerivedTable kDerived[] = {{"QTHalSaleOrder", "QTSaleOrder"}, {"QTHalSaleOrderDetail", "QTSaleOrderDetail"}};
+const DerivedTable kDerived[] = {{"QTHalSaleOrder", "QTSaleOrder"},
+                                 {"QTHalSaleOrderDetail", "QTSaleOrderDetail"}};
 
 // The tables only the till has.
 const char* const kLocalScript = R"SQL(
@@ -74,7 +75,10 @@ struct SeedRow {
 QList<SeedRow> seedRows() {
     QList<SeedRow> rows;
     const auto bill = [&](const char* name, const char* preNo) {
-        rows.append({"QTBill", "BillName", {"BillName", "PreNo"}, {QString::fromUtf8(name), QString::fromUtf8(preNo)}});
+        rows.append({"QTBill",
+                     "BillName",
+                     {"BillName", "PreNo"},
+                     {QString::fromUtf8(name), QString::fromUtf8(preNo)}});
     };
     bill("SaleOrder", "LS");
     bill("OnOverOrder", "JB");
@@ -82,19 +86,32 @@ QList<SeedRow> seedRows() {
         rows.append({"DownLog", "DownTable", {"DownTable", "DownLogNo"}, {t, 0}});
     // The sale screen's functions with their default keys.
     static const char* const keys[][3] = {
-        {"btDGY", "导购员", "F2"},          {"btZDZK", "整单折", "F3"},
-        {"btVip", "会员卡", "F4"},          {"btGoods", "商品", "F5"},
-        {"btQty", "数量", "F6"},            {"btPrice", "单价", "F7"},
-        {"btdiscount", "折扣", "F8"},       {"btGift", "赠品", "F9"},
-        {"btHome", "挂单", "F10"},          {"btend", "取单", "F11"},
-        {"btGet", "收款", "F12"},           {"btdeleteLine", "删行", "Del"},
-        {"btdeleteForm", "删单", "Ctrl+Del"}, {"btMemo", "备注", "Ctrl+N"},
-        {"btPoint", "积分兑换", "Ctrl+L"},  {"btSave", "上传", "Ctrl+S"},
-        {"btdowlond", "下载", "Ctrl+X"},    {"btworkFlag", "切换模式", "Ctrl+Alt+Z"},
-        {"btScreen", "锁屏", "Ctrl+K"},     {"btMinMain", "最小化", "Shift+F1"},
-        {"btOpenKeyBox", "小键盘", "Ctrl+J"}, {"btgetMoney", "取款", "Ctrl+Q"},
-        {"btDuScreen", "双屏", "Ctrl+D"},   {"btback", "退货", "Ctrl+T"},
-        {"btclose", "退出", "Esc"},         {"bthelp", "帮助", "F1"},
+        {"btDGY", "导购员", "F2"},
+        {"btZDZK", "整单折", "F3"},
+        {"btVip", "会员卡", "F4"},
+        {"btGoods", "商品", "F5"},
+        {"btQty", "数量", "F6"},
+        {"btPrice", "单价", "F7"},
+        {"btdiscount", "折扣", "F8"},
+        {"btGift", "赠品", "F9"},
+        {"btHome", "挂单", "F10"},
+        {"btend", "取单", "F11"},
+        {"btGet", "收款", "F12"},
+        {"btdeleteLine", "删行", "Del"},
+        {"btdeleteForm", "删单", "Ctrl+Del"},
+        {"btMemo", "备注", "Ctrl+N"},
+        {"btPoint", "积分兑换", "Ctrl+L"},
+        {"btSave", "上传", "Ctrl+S"},
+        {"btdowlond", "下载", "Ctrl+X"},
+        {"btworkFlag", "切换模式", "Ctrl+Alt+Z"},
+        {"btScreen", "锁屏", "Ctrl+K"},
+        {"btMinMain", "最小化", "Shift+F1"},
+        {"btOpenKeyBox", "小键盘", "Ctrl+J"},
+        {"btgetMoney", "取款", "Ctrl+Q"},
+        {"btDuScreen", "双屏", "Ctrl+D"},
+        {"btback", "退货", "Ctrl+T"},
+        {"btclose", "退出", "Esc"},
+        {"bthelp", "帮助", "F1"},
     };
     for (const auto& k : keys)
         rows.append({"FuncKeySet",
@@ -133,8 +150,7 @@ QStringList splitTopLevel(const QString& body) {
             cur += ch;
         }
     }
-    if (!cur.trimmed().isEmpty())
-        parts << cur.trimmed();
+    if (!cur.trimmed().isEmpty()) parts << cur.trimmed();
     return parts;
 }
 
@@ -154,17 +170,15 @@ bool parseCreateTable(const QString& statement, bool keepKeys, TableDef& def) {
                                          QRegularExpression::CaseInsensitiveOption);
     const QString sql = stripComments(statement).trimmed();
     const auto m = head.match(sql);
-    if (!m.hasMatch())
-        return false;
+    if (!m.hasMatch()) return false;
     def.name = m.captured(1);
     const int open = m.capturedEnd(0);
     const int close = sql.lastIndexOf(QLatin1Char(')'));
-    if (close <= open)
-        return false;
-    static const QRegularExpression refs(
-        QStringLiteral("\\s+REFERENCES\\s+\\w+\\s*(\\([^)]*\\))?(\\s+ON\\s+(DELETE|UPDATE)\\s+(CASCADE|RESTRICT|SET\\s+NULL|"
-                       "SET\\s+DEFAULT|NO\\s+ACTION))*"),
-        QRegularExpression::CaseInsensitiveOption);
+    if (close <= open) return false;
+    static const QRegularExpression refs(QStringLiteral("\\s+REFERENCES\\s+\\w+\\s*(\\([^)]*\\))?(\\s+ON\\s+("
+                                                        "DELETE|UPDATE)\\s+(CASCADE|RESTRICT|SET\\s+NULL|"
+                                                        "SET\\s+DEFAULT|NO\\s+ACTION))*"),
+                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression pk(QStringLiteral("\\s+PRIMARY\\s+KEY(\\s+AUTOINCREMENT)?"),
                                        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression constraint(
@@ -178,8 +192,7 @@ bool parseCreateTable(const QString& statement, bool keepKeys, TableDef& def) {
             continue;
         }
         part.replace(refs, QString());
-        if (!keepKeys)
-            part.replace(pk, QString());
+        if (!keepKeys) part.replace(pk, QString());
         const QString name = part.section(QLatin1Char(' '), 0, 0);
         def.columns.append({name, part});
     }
@@ -197,8 +210,7 @@ const QList<TableDef>& localDefinitions() {
             mirrored << t.toLower();
         QStringList indexStatements;
         for (const QString& resource : AccountScriptResources(false)) {
-            if (!resource.startsWith(QStringLiteral(":/db/schema/")))
-                continue;
+            if (!resource.startsWith(QStringLiteral(":/db/schema/"))) continue;
             for (const QString& s : SplitSqlStatements(ReadScriptResource(resource), sqlite)) {
                 TableDef def;
                 const QString plain = stripComments(s).trimmed();
@@ -209,13 +221,15 @@ const QList<TableDef>& localDefinitions() {
                 }
                 static const QRegularExpression addColumn(
                     QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(COLUMN\\s+)?(\\w+)(.*)$"),
-                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                    QRegularExpression::CaseInsensitiveOption |
+                        QRegularExpression::DotMatchesEverythingOption);
                 const auto added = addColumn.match(plain);
                 if (added.hasMatch()) {
                     // A column a later script adds to a table made before.
                     const auto it = byName.find(added.captured(1).toLower());
                     if (it != byName.end())
-                        it->columns.append({added.captured(3), (added.captured(3) + added.captured(4)).simplified()});
+                        it->columns.append(
+                            {added.captured(3), (added.captured(3) + added.captured(4)).simplified()});
                     continue;
                 }
                 const QString name = plain.section(QRegularExpression(QStringLiteral("[\\s(]+")), 2, 2);
@@ -223,16 +237,14 @@ const QList<TableDef>& localDefinitions() {
                     !mirrored.contains(name.toLower()))
                     continue;
                 const bool keep = keyedTables().contains(name, Qt::CaseInsensitive);
-                if (parseCreateTable(plain, keep, def))
-                    byName.insert(def.name.toLower(), def);
+                if (parseCreateTable(plain, keep, def)) byName.insert(def.name.toLower(), def);
             }
         }
         for (const QString& ix : indexStatements) {
             static const QRegularExpression on(QStringLiteral("\\bON\\s+(\\w+)"),
                                                QRegularExpression::CaseInsensitiveOption);
             const QString table = on.match(ix).captured(1).toLower();
-            if (byName.contains(table))
-                byName[table].indexes << ix;
+            if (byName.contains(table)) byName[table].indexes << ix;
         }
         QList<TableDef> out;
         for (const QString& t : MirroredTables()) {
@@ -263,8 +275,7 @@ const QList<TableDef>& localDefinitions() {
         }
         for (const QString& s : SplitSqlStatements(QString::fromUtf8(kLocalScript), sqlite)) {
             TableDef def;
-            if (parseCreateTable(s, true, def))
-                out << def;
+            if (parseCreateTable(s, true, def)) out << def;
         }
         return out;
     }();
@@ -290,36 +301,44 @@ QString addColumnStatement(const QString& table, const ColumnDef& c) {
 }
 
 QString indexName(const QString& statement) {
-    static const QRegularExpression re(QStringLiteral("INDEX\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("INDEX\\s+(\\w+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re.match(statement).captured(1);
 }
 
 } // namespace
 
-QString LocalFilePath() { return LocalFilePath(DataFolder()); }
+QString LocalFilePath() {
+    return LocalFilePath(DataFolder());
+}
 
 QString LocalFilePath(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("SysFile/Korvan.mdb"));
 }
 
 const QStringList& ChangeNumberedTables() {
-    static const QStringList t{QStringLiteral("JBStore"),  QStringLiteral("JBEmployee"), QStringLiteral("JBGoods"),
-                               QStringLiteral("QTShop"),   QStringLiteral("QTShopTem"),  QStringLiteral("QTCards"),
+    static const QStringList t{QStringLiteral("JBStore"),   QStringLiteral("JBEmployee"),
+                               QStringLiteral("JBGoods"),   QStringLiteral("QTShop"),
+                               QStringLiteral("QTShopTem"), QStringLiteral("QTCards"),
                                QStringLiteral("QTCashier")};
     return t;
 }
 
 const QStringList& MirroredTables() {
-    static const QStringList t{
-        QStringLiteral("JBGoods"),         QStringLiteral("JBGoodsType"),     QStringLiteral("JBClothBarCode"),
-        QStringLiteral("JBCGroup"),        QStringLiteral("JBCGroupDetail"),  QStringLiteral("JBColor"),
-        QStringLiteral("JBSGroup"),        QStringLiteral("JBSGroupDetail"),  QStringLiteral("JBSize"),
-        QStringLiteral("JBGoodsDiscount"), QStringLiteral("JBStore"),         QStringLiteral("JBEmployee"),
-        QStringLiteral("JBOrgan"),         QStringLiteral("QTShop"),          QStringLiteral("QTShopTem"),
-        QStringLiteral("QTCashier"),       QStringLiteral("QTCashierRight"),  QStringLiteral("QTCards"),
-        QStringLiteral("QTCardDiscount"),  QStringLiteral("QTSysSet"),        QStringLiteral("QTCXOrder"),
-        QStringLiteral("QTCXOrderDetail"), QStringLiteral("QTSaleOrder"),     QStringLiteral("QTSaleOrderDetail"),
-        QStringLiteral("QTOnOverOrder"),   QStringLiteral("QTADDCardAmount"), QStringLiteral("JBCompent")};
+    static const QStringList t{QStringLiteral("JBGoods"),        QStringLiteral("JBGoodsType"),
+                               QStringLiteral("JBClothBarCode"), QStringLiteral("JBCGroup"),
+                               QStringLiteral("JBCGroupDetail"), QStringLiteral("JBColor"),
+                               QStringLiteral("JBSGroup"),       QStringLiteral("JBSGroupDetail"),
+                               QStringLiteral("JBSize"),         QStringLiteral("JBGoodsDiscount"),
+                               QStringLiteral("JBStore"),        QStringLiteral("JBEmployee"),
+                               QStringLiteral("JBOrgan"),        QStringLiteral("QTShop"),
+                               QStringLiteral("QTShopTem"),      QStringLiteral("QTCashier"),
+                               QStringLiteral("QTCashierRight"), QStringLiteral("QTCards"),
+                               QStringLiteral("QTCardDiscount"), QStringLiteral("QTSysSet"),
+                               QStringLiteral("QTCXOrder"),      QStringLiteral("QTCXOrderDetail"),
+                               QStringLiteral("QTSaleOrder"),    QStringLiteral("QTSaleOrderDetail"),
+                               QStringLiteral("QTOnOverOrder"),  QStringLiteral("QTADDCardAmount"),
+                               QStringLiteral("JBCompent")};
     return t;
 }
 
@@ -347,22 +366,21 @@ bool PrepareLocalFile(Connection& client) {
             for (const QString& c : client.columns(def.name))
                 have << c.toLower();
             for (const ColumnDef& c : def.columns) {
-                if (have.contains(c.name.toLower()))
-                    continue;
+                if (have.contains(c.name.toLower())) continue;
                 client.exec(addColumnStatement(def.name, c));
                 changed = true;
             }
         }
         for (const QString& ix : def.indexes) {
-            if (client.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND lower(name)=lower(?)"),
-                              {indexName(ix)}))
+            if (client.exists(
+                    QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND lower(name)=lower(?)"),
+                    {indexName(ix)}))
                 continue;
             client.exec(ix);
             changed = true;
         }
     }
-    if (changed)
-        client.clearColumnCache();
+    if (changed) client.clearColumnCache();
     for (const SeedRow& r : seedRows()) {
         const QString table = QString::fromLatin1(r.table);
         const QString key = QString::fromLatin1(r.keyColumn);
@@ -371,21 +389,19 @@ bool PrepareLocalFile(Connection& client) {
         QStringList marks;
         for (int i = 0; i < r.columns.size(); ++i)
             marks << QStringLiteral("?");
-        client.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, r.columns.join(QLatin1Char(',')),
-                                                                         marks.join(QLatin1Char(','))),
+        client.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                        .arg(table, r.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                     r.values);
         changed = true;
     }
     tx.commit();
-    if (changed)
-        client.clearColumnCache();
+    if (changed) client.clearColumnCache();
     return changed;
 }
 
 void OpenLocalFile(Connection& client, const QString& path) {
     QString error;
-    if (!client.openFile(path, true, &error))
-        throw DbError(error);
+    if (!client.openFile(path, true, &error)) throw DbError(error);
     PrepareLocalFile(client);
 }
 

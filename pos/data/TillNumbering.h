@@ -41,7 +41,7 @@ QString EnsureTillCode(Connection& server, Connection& client);
 // change exactly one row) and, when the till has no code yet, draws one.
 // The till code is written to the local file after the server's commit.
 struct ShopClaim {
-    bool claimed = false;  // false: another till took the shop first; refresh the list
+    bool claimed = false; // false: another till took the shop first; refresh the list
     QString shopNo;
     QString shopCode;
     QString storeNo;

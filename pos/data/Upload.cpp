@@ -27,14 +27,16 @@ QList<Waiting> waiting(Connection& client, const QString& sql) {
 // A record made before it carried an UploadID gets one, kept locally before
 // anything is sent, so a resend is always recognised.
 QString ensureUploadId(Connection& client, const QString& table, Waiting& w) {
-    if (!w.uploadId.isEmpty())
-        return w.uploadId;
+    if (!w.uploadId.isEmpty()) return w.uploadId;
     w.uploadId = NewUploadID();
-    client.exec(QStringLiteral("UPDATE %1 SET UploadID=? WHERE OrderNo=? AND (UploadID IS NULL OR UploadID='')").arg(table),
-                {w.uploadId, w.orderNo});
-    w.uploadId = client.scalar(QStringLiteral("SELECT UploadID FROM %1 WHERE OrderNo=?").arg(table), {w.orderNo})
-                     .toString()
-                     .trimmed();
+    client.exec(
+        QStringLiteral("UPDATE %1 SET UploadID=? WHERE OrderNo=? AND (UploadID IS NULL OR UploadID='')")
+            .arg(table),
+        {w.uploadId, w.orderNo});
+    w.uploadId =
+        client.scalar(QStringLiteral("SELECT UploadID FROM %1 WHERE OrderNo=?").arg(table), {w.orderNo})
+            .toString()
+            .trimmed();
     return w.uploadId;
 }
 
@@ -42,44 +44,55 @@ QString ensureUploadId(Connection& client, const QString& table, Waiting& w) {
 // before), or another record numbered alike.
 enum class OnServer { None, Same, Other };
 OnServer lookOnServer(Connection& server, const QString& table, const Waiting& w) {
-    if (server.exists(QStringLiteral("SELECT 1 FROM %1 WHERE UploadID=?").arg(table), {w.uploadId}))
-        return OnServer::Same;
-    if (server.exists(QStringLiteral("SELECT 1 FROM %1 WHERE OrderNo=?").arg(table), {w.orderNo}))
-        return OnServer::Other;
-    return OnServer::None;
+    QSqlQuery& q =
+        server.queryReused(QStringLiteral("SELECT UploadID FROM %1 WHERE UploadID=? OR OrderNo=?").arg(table),
+                           {w.uploadId, w.orderNo});
+    OnServer found = OnServer::None;
+    while (q.next()) {
+        if (q.value(0).toString().trimmed() == w.uploadId)
+            found = OnServer::Same;
+        else if (found == OnServer::None)
+            found = OnServer::Other;
+    }
+    q.finish();
+    return found;
 }
 
 // The server holds the number under another record: the box names the
 // record and says it was not done; nothing more is known.
-QString otherRecordText() { return QString(); }
+QString otherRecordText() {
+    return QString();
+}
 
 // Deletes a sent sale locally; a failure leaves it for the next upload,
 // which finds it on the server and deletes it then.
 void deleteLocalSale(Connection& client, const QString& orderNo) {
     try {
         TransactionGuard tx(client);
-        client.exec(QStringLiteral("DELETE FROM QTSaleOrderDetail WHERE OrderNo=?"), {orderNo});
-        client.exec(QStringLiteral("DELETE FROM QTSaleOrder WHERE OrderNo=?"), {orderNo});
+        client.execReused(QStringLiteral("DELETE FROM QTSaleOrderDetail WHERE OrderNo=?"), {orderNo})
+            .finish();
+        client.execReused(QStringLiteral("DELETE FROM QTSaleOrder WHERE OrderNo=?"), {orderNo}).finish();
         tx.commit();
     } catch (const std::exception&) {
     }
 }
 
 QString saleBox(const QString& orderNo, const QString& reason) {
-    QString t = TranslateText(QStringLiteral("上传销售单")) + QStringLiteral("[") + orderNo + QStringLiteral("]") + kCrLf +
-                TranslateText(QStringLiteral("无法完成此项操作。"));
-    if (!reason.isEmpty())
-        t += kCrLf + reason;
+    QString t = TranslateText(QStringLiteral("上传销售单")) + QStringLiteral("[") + orderNo +
+                QStringLiteral("]") + kCrLf + TranslateText(QStringLiteral("无法完成此项操作。"));
+    if (!reason.isEmpty()) t += kCrLf + reason;
     return t;
 }
 
 QString shiftBox(const QString& orderNo, const QString& reason) {
-    return TranslateText(QStringLiteral("上传交接班信息单")) + QStringLiteral("[") + orderNo + QStringLiteral("]") + kCrLf +
-           reason;
+    return TranslateText(QStringLiteral("上传交接班信息单")) + QStringLiteral("[") + orderNo +
+           QStringLiteral("]") + kCrLf + reason;
 }
 } // namespace
 
-QString NewUploadID() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString NewUploadID() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 UploadCounts CountWaitingUploads(Connection& client) {
     UploadCounts c;
@@ -93,7 +106,8 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
     // Sales, in the order they were made.
     QList<Waiting> sales;
     try {
-        sales = waiting(client, QStringLiteral("SELECT OrderNo, UploadID FROM QTSaleOrder ORDER BY OrderDate, OrderNo"));
+        sales = waiting(
+            client, QStringLiteral("SELECT OrderNo, UploadID FROM QTSaleOrder ORDER BY OrderDate, OrderNo"));
     } catch (const std::exception& e) {
         r.messages << saleBox(QString(), ExceptionText(e));
     }
@@ -103,15 +117,19 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
             OnServer found = lookOnServer(server, QStringLiteral("QTSaleOrder"), w);
             if (found == OnServer::None) {
                 DataSet header, lines;
-                header.open(client, QStringLiteral("SELECT * FROM QTSaleOrder WHERE OrderNo=?"), {w.orderNo});
-                lines.open(client, QStringLiteral("SELECT * FROM QTSaleOrderDetail WHERE OrderNo=? ORDER BY SerialNo"),
-                           {w.orderNo});
+                header.openPrepared(client, QStringLiteral("SELECT * FROM QTSaleOrder WHERE OrderNo=?"),
+                                    {w.orderNo});
+                lines.openPrepared(
+                    client,
+                    QStringLiteral("SELECT * FROM QTSaleOrderDetail WHERE OrderNo=? ORDER BY SerialNo"),
+                    {w.orderNo});
                 const SaleSaveResult saved = SaveSaleOrderTo(server, true, header, lines, false, steps);
                 if (!saved.ok) {
                     // Another upload may have sent it meanwhile (the UploadID is unique).
                     found = lookOnServer(server, QStringLiteral("QTSaleOrder"), w);
                     if (found != OnServer::Same) {
-                        r.messages << saleBox(w.orderNo, found == OnServer::Other ? otherRecordText() : saved.message);
+                        r.messages << saleBox(w.orderNo,
+                                              found == OnServer::Other ? otherRecordText() : saved.message);
                         continue;
                     }
                     ++r.salesFoundOnServer;
@@ -132,8 +150,9 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
     // Closed shifts; the open one stays.
     QList<Waiting> shifts;
     try {
-        shifts = waiting(client, QStringLiteral("SELECT OrderNo, UploadID FROM QTOnOverOrder WHERE OverFlag=1 "
-                                                "ORDER BY OnTime, OrderNo"));
+        shifts =
+            waiting(client, QStringLiteral("SELECT OrderNo, UploadID FROM QTOnOverOrder WHERE OverFlag=1 "
+                                           "ORDER BY OnTime, OrderNo"));
     } catch (const std::exception& e) {
         r.messages << shiftBox(QString(), ExceptionText(e));
     }
@@ -156,7 +175,8 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
                 ++r.shiftsFoundOnServer;
             }
             TransactionGuard local(client);
-            client.exec(QStringLiteral("DELETE FROM QTOnOverOrder WHERE OrderNo=? AND OverFlag=1"), {w.orderNo});
+            client.exec(QStringLiteral("DELETE FROM QTOnOverOrder WHERE OrderNo=? AND OverFlag=1"),
+                        {w.orderNo});
             local.commit();
         } catch (const std::exception& e) {
             r.messages << shiftBox(w.orderNo, ExceptionText(e));

@@ -20,13 +20,13 @@
 namespace pos {
 
 struct UploadCounts {
-    int sales = 0;   // local sales found at the start
-    int shifts = 0;  // closed shifts found at the start
+    int sales = 0;  // local sales found at the start
+    int shifts = 0; // closed shifts found at the start
 };
 
 struct UploadResult {
     int salesSent = 0;
-    int salesFoundOnServer = 0;  // sent before, deleted locally now
+    int salesFoundOnServer = 0; // sent before, deleted locally now
     int shiftsSent = 0;
     int shiftsFoundOnServer = 0;
     // Records left in the local file, each with the box to show:

@@ -22,42 +22,53 @@ void ensureUploadId(DataSet& header) {
         f.size = 40;
         header.addField(f);
     }
-    if (!header.first())
-        return;
+    if (!header.first()) return;
     if (header.text(QStringLiteral("UploadID")).trimmed().isEmpty()) {
         header.edit();
         header.setValue(QStringLiteral("UploadID"), NewUploadID());
         header.post();
     }
 }
+// Inserts every row of the dataset by the columns the table shares with it.
+// The statement is kept prepared by the connection, so a till sending many
+// sales prepares it once.
+void insertRows(Connection& c, const QString& table, DataSet& ds) {
+    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) ds.post();
+    const QString sql = BuildInsertSQL(c, table, ds);
+    if (sql.isEmpty()) return;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        QVariantMap values;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            values.insert(ds.field(f).name, BindableValue(c, ds.valueAt(row, f)));
+        const PositionalStatement p = BindNamedParameters(sql, values);
+        c.execReused(p.sql, p.values).finish();
+    }
+}
 } // namespace
 
-SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online, DataSet& header, DataSet& lines,
-                             bool addToShift, const SaleSaveSteps& steps) {
+SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online, DataSet& header,
+                             DataSet& lines, bool addToShift, const SaleSaveSteps& steps) {
     return online ? SaveSaleOrderTo(server, true, header, lines, addToShift, steps)
                   : SaveSaleOrderTo(client, false, header, lines, addToShift, steps);
 }
 
-SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header, DataSet& lines, bool addToShift,
-                               const SaleSaveSteps& steps) {
-    if (header.rowCount() >= 2)
-        return failed(TranslateText(QStringLiteral("主表记录有多条。无法保存。")));
+SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header, DataSet& lines,
+                               bool addToShift, const SaleSaveSteps& steps) {
+    if (header.rowCount() >= 2) return failed(TranslateText(QStringLiteral("主表记录有多条。无法保存。")));
     try {
-        if (header.rowCount() < 1)
-            throw DbError(QStringLiteral("the sale has no header row"));
+        if (header.rowCount() < 1) throw DbError(QStringLiteral("the sale has no header row"));
         ensureUploadId(header);
         {
             TransactionGuard tx(store);
-            InsertDataSetRows(store, header, QStringLiteral("QTSaleOrder"));
-            InsertDataSetRows(store, lines, QStringLiteral("QTSaleOrderDetail"));
-            if (steps.afterInsert)
-                steps.afterInsert(store, onServer, header, lines);
-            if (addToShift && !onServer && steps.addToShift)
-                steps.addToShift(header);
+            insertRows(store, QStringLiteral("QTSaleOrder"), header);
+            insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
+            if (steps.afterInsert) steps.afterInsert(store, onServer, header, lines);
+            if (addToShift && !onServer && steps.addToShift) steps.addToShift(header);
             tx.commit();
         }
     } catch (const std::exception& e) {
-        return failed(TranslateText(QStringLiteral("保存失败！")) + QStringLiteral("\r\n") + ExceptionText(e));
+        return failed(TranslateText(QStringLiteral("保存失败！")) + QStringLiteral("\r\n") +
+                      ExceptionText(e));
     }
     SaleSaveResult r;
     r.ok = true;

@@ -40,8 +40,8 @@ struct SaleSaveResult {
 // tables and datasets share. A header without UploadID gets a new one. The
 // store is `server` when online, else `client`. Returns the outcome; throws
 // nothing.
-SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online, DataSet& header, DataSet& lines,
-                             bool addToShift, const SaleSaveSteps& steps = {});
+SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online, DataSet& header,
+                             DataSet& lines, bool addToShift, const SaleSaveSteps& steps = {});
 
 // The same on a store chosen by the caller (the upload passes the server).
 SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header, DataSet& lines,

@@ -132,3 +132,51 @@ TEST_P(DialectEngineTest, AddingUpsertGrowsRunningTotals) {
     EXPECT_EQ(n, 3);
 }
 // ---- end of adding upserts ----
+
+TEST_P(DialectEngineTest, MonthDayAndAnniversariesAcrossTheYearEnd) {
+    const Dialect& d = conn().dialect();
+    EXPECT_EQ(one(d.monthDay("?"), {QDate(1990, 5, 3)}).toInt(), 503);
+    EXPECT_EQ(one(d.monthDay("?"), {"1990-12-31 23:59:00"}).toInt(), 1231);
+
+    conn().exec(d.createTempTable("TmpBirth", "Name VARCHAR(10), BirthDay DATE"));
+    const struct { const char* name; QDate birth; } people[] = {
+        {"dec27", {1980, 12, 27}}, {"dec28", {1985, 12, 28}}, {"dec31", {1990, 12, 31}},
+        {"jan02", {2000, 1, 2}},   {"jan04", {1970, 1, 4}},   {"feb28", {1979, 2, 28}},
+        {"feb29", {1996, 2, 29}},  {"mar01", {1996, 3, 1}},   {"jun15", {1960, 6, 15}},
+    };
+    for (const auto& p : people)
+        conn().exec("INSERT INTO TmpBirth VALUES(?, ?)", {p.name, p.birth});
+    conn().exec("INSERT INTO TmpBirth VALUES('none', NULL)");
+
+    const struct { QDate from; int days; const char* expected; } cases[] = {
+        // The window reaches into the next year: early January is not lost.
+        {{2026, 12, 28}, 7, "dec28,dec31,jan02"},
+        {{2026, 12, 28}, 8, "dec28,dec31,jan02,jan04"},
+        {{2026, 12, 31}, 1, "dec31"},
+        {{2027, 1, 1}, 2, "jan02"},
+        // 29 February counts as 28 February in a year without it ...
+        {{2027, 2, 26}, 3, "feb28,feb29"},
+        {{2027, 2, 28}, 1, "feb28,feb29"},
+        {{2027, 3, 1}, 1, "mar01"},
+        // ... and as itself in a leap year.
+        {{2028, 2, 28}, 1, "feb28"},
+        {{2028, 2, 29}, 1, "feb29"},
+        {{2028, 2, 27}, 4, "feb28,feb29,mar01"},
+        // A window past 28 February in another year, and one over a year end into it.
+        {{2027, 2, 20}, 20, "feb28,feb29,mar01"},
+        {{2026, 12, 1}, 90, "dec27,dec28,dec31,jan02,jan04,feb28,feb29"},
+        {{2026, 6, 15}, 0, ""},
+        {{2026, 6, 1}, 400, "dec27,dec28,dec31,feb28,feb29,jan02,jan04,jun15,mar01"},
+    };
+    for (const auto& c : cases) {
+        QVariantList values;
+        const QString where = d.anniversaryWithin("BirthDay", c.from, c.days, values);
+        QSqlQuery q = conn().query("SELECT Name FROM TmpBirth WHERE " + where + " ORDER BY Name", values);
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        QStringList expected = QString(c.expected).split(',', Qt::SkipEmptyParts);
+        expected.sort();
+        EXPECT_EQ(got, expected) << c.from.toString(Qt::ISODate).toStdString() << " +" << c.days;
+    }
+}

@@ -434,6 +434,28 @@ TEST_P(BillImportTest, BarcodesFollowTheGoodsRuleAndNewGoodsTakeCountedNumbers) 
               (QStringList{"42", "43"}));
 }
 
+// A new goods' own group takes the goods' key only while no group has it:
+// one made before the import, or one the import itself just gave an earlier
+// goods from the group table's counter.
+TEST_P(BillImportTest, NewGoodsGroupsPassOverKeysAlreadyTaken) {
+    addColourGroup("1111000001", "旧组", {"C01"});
+    const BillImportResult r = import(book({kRowHeadings,
+                                            {"N01", "新一", "件", 1, 2, "红色", "M", 1},
+                                            {"N02", "新二", "件", 1, 2, "红色", "M", 1},
+                                            {"N03", "新三", "件", 1, 2, "红色", "M", 1}}));
+    ASSERT_EQ(r.status, BillImportStatus::Imported) << r.message.toStdString();
+    const char* goods = "SELECT %1 FROM JBGoods WHERE GoodsCode IN ('N01','N02','N03') ORDER BY GoodsCode";
+    EXPECT_EQ(column(QString::fromLatin1(goods).arg("GoodsNo")),
+              (QStringList{"1111000001", "1111000002", "1111000003"}));
+    EXPECT_EQ(column(QString::fromLatin1(goods).arg("CGroupNo")),
+              (QStringList{"1111000002", "1111000003", "1111000004"}));
+    EXPECT_EQ(column(QString::fromLatin1(goods).arg("SGroupNo")),
+              (QStringList{"1111000001", "1111000002", "1111000003"}));
+    EXPECT_EQ(column("SELECT CGroupName FROM JBCGroup WHERE CGroupNo LIKE '1111%' ORDER BY CGroupNo"),
+              (QStringList{"旧组", "N01", "N02", "N03"}));
+    EXPECT_EQ(column("SELECT ColorNo FROM JBCGroupDetail WHERE CGroupNo='1111000001'"), QStringList{"C01"});
+}
+
 TEST_P(BillImportTest, SizesAcrossXlsGivesNamedSizesAndNonSize) {
     const BillImportResult r = import(fixture("bill_import.xls"), BillImportLayout::SizesAcross);
     ASSERT_EQ(r.status, BillImportStatus::Imported) << r.message.toStdString();

@@ -682,3 +682,41 @@ TEST_P(DocumentEngineTest, TheDictionarysSelectTextsOpenTheDocumentWhenItHasThem
     EXPECT_TRUE(e.master().isEmpty());
     EXPECT_EQ(goodsLines(e.lines()), 0);
 }
+
+// The check itself: a write that escapes the action's transaction is found,
+// whichever way the statement names its table, and a clean action passes.
+TEST_P(DocumentEngineTest, TheRollbackCheckFindsAWriteOutsideTheTransaction) {
+    const QStringList tables = SnapshotTableNames(conn(), {"TBill", "TStock"});
+    struct Case {
+        const char* name;
+        const char* escaping; // run before the transaction, or nothing
+        bool leaks;
+    };
+    const Case cases[] = {
+        {"clean", nullptr, false},
+        {"insert", "INSERT INTO TBill(OrderNo, Amount) VALUES ('LEAK', 1)", true},
+        {"update, lower case", "update tstock set Quantity=Quantity+1 WHERE GoodsNo='G1'", true},
+        {"delete after blanks", "  DELETE FROM TStock WHERE GoodsNo='G2'", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto action = [&]() -> QString {
+            try {
+                if (c.escaping) conn().exec(QString::fromLatin1(c.escaping));
+                TransactionGuard tx(conn());
+                conn().exec("UPDATE TStock SET Quantity=Quantity-1 WHERE GoodsNo='G1'");
+                tx.commit();
+            } catch (const DbError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        const QStringList found = CheckEveryStatementRollsBack(conn(), c.name, tables, action);
+        EXPECT_EQ(!found.isEmpty(), c.leaks) << found.join('\n').toStdString();
+        // Put the tables back for the next case.
+        conn().exec("DELETE FROM TBill");
+        conn().exec("DELETE FROM TStock");
+        conn().exec("INSERT INTO TStock(GoodsNo, Quantity) VALUES ('G1', 100)");
+        conn().exec("INSERT INTO TStock(GoodsNo, Quantity) VALUES ('G2', 100)");
+    }
+}

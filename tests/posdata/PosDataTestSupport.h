@@ -8,7 +8,7 @@
 #include <QVariantList>
 
 class PosDataTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         pos::OpenLocalFile(local, pos::LocalFilePath(dataFolder()));
@@ -20,7 +20,8 @@ protected:
     Connection& server() { return conn(); }
 
     // INSERT INTO table(columns) VALUES(values...) on the connection.
-    static void insert(Connection& c, const QString& table, const QStringList& columns, const QVariantList& values) {
+    static void insert(Connection& c, const QString& table, const QStringList& columns,
+                       const QVariantList& values) {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");

@@ -9,7 +9,8 @@
 
 namespace uploadscenario {
 
-inline void insertRow(Connection& c, const QString& table, const QStringList& columns, const QVariantList& values) {
+inline void insertRow(Connection& c, const QString& table, const QStringList& columns,
+                      const QVariantList& values) {
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -18,19 +19,24 @@ inline void insertRow(Connection& c, const QString& table, const QStringList& co
            values);
 }
 
-inline void addSale(Connection& local, const QString& orderNo, const QString& uploadId, int minute, int lines = 3) {
-    insertRow(local, "QTSaleOrder",
-              {"OrderNo", "OrderDate", "ShopNo", "CashierNo", "Amount", "RealAmount", "CashAmount", "UploadID"},
-              {orderNo, QDateTime(QDate(2026, 12, 13), QTime(9, minute)), "SH1", "C1", "30", "30", "30", uploadId});
+inline void addSale(Connection& local, const QString& orderNo, const QString& uploadId, int minute,
+                    int lines = 3) {
+    insertRow(
+        local, "QTSaleOrder",
+        {"OrderNo", "OrderDate", "ShopNo", "CashierNo", "Amount", "RealAmount", "CashAmount", "UploadID"},
+        {orderNo, QDateTime(QDate(2026, 12, 13), QTime(9, minute)), "SH1", "C1", "30", "30", "30", uploadId});
     for (int i = 1; i <= lines; ++i)
         insertRow(local, "QTSaleOrderDetail",
                   {"OrderNo", "SerialNo", "GoodsNo", "ColorNo", "SizeNo", "Quantity", "Price", "Amount"},
                   {orderNo, i, "G1", "001", "001", 1, "10", "10"});
 }
 
-inline void addShift(Connection& local, const QString& orderNo, const QString& uploadId, int overFlag, int hour) {
-    insertRow(local, "QTOnOverOrder", {"OrderNo", "ShopNo", "CashierNo", "OnTime", "OnBoxAmount", "OverFlag", "UploadID"},
-              {orderNo, "SH1", "C1", QDateTime(QDate(2026, 12, 13), QTime(hour, 0)), "200", overFlag, uploadId});
+inline void addShift(Connection& local, const QString& orderNo, const QString& uploadId, int overFlag,
+                     int hour) {
+    insertRow(
+        local, "QTOnOverOrder",
+        {"OrderNo", "ShopNo", "CashierNo", "OnTime", "OnBoxAmount", "OverFlag", "UploadID"},
+        {orderNo, "SH1", "C1", QDateTime(QDate(2026, 12, 13), QTime(hour, 0)), "200", overFlag, uploadId});
 }
 
 inline void fill(Connection& local) {

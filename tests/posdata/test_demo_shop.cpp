@@ -15,9 +15,11 @@ TEST_P(DemoShopTest, ADemonstrationAccountHoldsANewcomersShop) {
     ASSERT_TRUE(demo.open(TestServerFor(engine()), "postgres", QString(), name));
     EXPECT_EQ(value(demo, "SELECT IsRegist FROM QTShop WHERE ShopNAme=?", {QStringLiteral("演示零售店")}),
               QStringLiteral("0"));
-    EXPECT_EQ(value(demo, "SELECT CashierName FROM QTCashier WHERE CashierNo='1111000001' AND CashierCode='001'"),
-              QStringLiteral("张三"));
-    EXPECT_TRUE(VerifyPassword(QString(), value(demo, "SELECT Password FROM QTCashier WHERE CashierNo='1111000001'")));
+    EXPECT_EQ(
+        value(demo, "SELECT CashierName FROM QTCashier WHERE CashierNo='1111000001' AND CashierCode='001'"),
+        QStringLiteral("张三"));
+    EXPECT_TRUE(VerifyPassword(QString(),
+                               value(demo, "SELECT Password FROM QTCashier WHERE CashierNo='1111000001'")));
     EXPECT_EQ(count(demo, "QTCashierRight", "CashierNo='1111000001'"), 18);
     EXPECT_EQ(count(demo, "QTSysSet"), 1);
     // A till takes the shop and everything it sells from.
@@ -31,6 +33,19 @@ TEST_P(DemoShopTest, ADemonstrationAccountHoldsANewcomersShop) {
     // An ordinary account has none of it.
     EXPECT_EQ(count(server(), "QTShop"), 0);
     EXPECT_EQ(count(server(), "QTSysSet"), 0);
+}
+
+// The first account a back office makes: the newcomer's shop, nothing else of the demonstration.
+TEST_P(DemoShopTest, ANewcomersAccountHoldsTheShopAndNoDemonstrationGoods) {
+    auto admin = openServer();
+    const QString name = newDatabaseName();
+    CreateAccountDatabase(*admin, name, false, false, true);
+    Connection first;
+    ASSERT_TRUE(first.open(TestServerFor(engine()), "postgres", QString(), name));
+    EXPECT_EQ(count(first, "QTShop", "ShopNAme=?", {QStringLiteral("演示零售店")}), 1);
+    EXPECT_EQ(count(first, "QTCashierRight", "CashierNo='1111000001'"), 18);
+    EXPECT_EQ(count(first, "JBGoods"), 0);
+    first.close();
 }
 
 TEST_P(DemoShopTest, ATemplateCloneIsRegisteredUnderTheNameGiven) {

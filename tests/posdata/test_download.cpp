@@ -3,7 +3,7 @@
 #include "pos/data/Download.h"
 
 class DownloadTest : public PosDataTest {
-protected:
+  protected:
     void store(Connection& c, const QString& no, const QString& name, qint64 number) {
         insert(c, "JBStore", {"StoreNo", "StoreCode", "StoreName", "DownLogNo"}, {no, no, name, number});
     }
@@ -30,14 +30,16 @@ TEST_P(DownloadTest, IncrementalCopiesFromTheRememberedNumberOn) {
     for (const char* no : {"S5", "S6"})
         store(local, no, QStringLiteral("old ") + no, 0);
     pos::SetDownLogNo(local, "JBStore", 6);
-    EXPECT_EQ(pos::DownloadChangedRows(server(), local, "JBStore", "StoreNo", pos::DownloadMode::Incremental), 2);
+    EXPECT_EQ(pos::DownloadChangedRows(server(), local, "JBStore", "StoreNo", pos::DownloadMode::Incremental),
+              2);
     EXPECT_EQ(storeName("S5"), QStringLiteral("old S5"));
     EXPECT_EQ(storeName("S6"), QStringLiteral("new S6"));
     EXPECT_EQ(storeName("S7"), QStringLiteral("new S7"));
     EXPECT_EQ(count(local, "JBStore", "StoreNo IN ('S6','S7')"), 2);
     EXPECT_EQ(pos::GetDownLogNo(local, "JBStore"), 7);
     // Again: only the rows of the last number come again.
-    EXPECT_EQ(pos::DownloadChangedRows(server(), local, "JBStore", "StoreNo", pos::DownloadMode::Incremental), 1);
+    EXPECT_EQ(pos::DownloadChangedRows(server(), local, "JBStore", "StoreNo", pos::DownloadMode::Incremental),
+              1);
     EXPECT_EQ(count(local, "JBStore"), 3);
     // A full download takes everything.
     EXPECT_EQ(pos::DownloadChangedRows(server(), local, "JBStore", "StoreNo", pos::DownloadMode::Full),
@@ -47,8 +49,7 @@ TEST_P(DownloadTest, IncrementalCopiesFromTheRememberedNumberOn) {
 
 TEST_P(DownloadTest, AGoodsItemMovedToAnotherColourGroupBringsItsNewGroup) {
     for (Connection* c : {&server(), &local}) {
-        if (c == &local)
-            color(*c, "001");
+        if (c == &local) color(*c, "001");
         for (const char* col : {"C1", "C2", "C3"})
             color(*c, col);
         group(*c, "GA", {"C1", "C2"});
@@ -59,7 +60,8 @@ TEST_P(DownloadTest, AGoodsItemMovedToAnotherColourGroupBringsItsNewGroup) {
     goods(local, "G1", "GA", 2);
     goods(local, "G2", "GA", 2);
     pos::SetDownLogNo(local, "JBGoods", 3);
-    const pos::DownloadResult r = pos::DownloadBaseData(server(), local, pos::DownloadMode::Incremental, true);
+    const pos::DownloadResult r =
+        pos::DownloadBaseData(server(), local, pos::DownloadMode::Incremental, true);
     ASSERT_TRUE(r.ok()) << pos::DownloadFailureText(r.failures.value(0)).toStdString();
     EXPECT_EQ(value(local, "SELECT CGroupNo FROM JBGoods WHERE GoodsNo='G1'"), QStringLiteral("GB"));
     EXPECT_EQ(count(local, "JBCGroupDetail", "CGroupNo='GB' AND ColorNo='C3'"), 1);
@@ -75,10 +77,10 @@ TEST_P(DownloadTest, AFailingTableStaysAsItWasAndTheRestGoesOn) {
     color(local, "OLD");
     store(server(), "S1", "new S1", 4);
     local.setStatementHook([](const QString& sql) {
-        if (sql.contains("INSERT INTO JBColor", Qt::CaseInsensitive))
-            throw DbError("injected failure");
+        if (sql.contains("INSERT INTO JBColor", Qt::CaseInsensitive)) throw DbError("injected failure");
     });
-    const pos::DownloadResult r = pos::DownloadBaseData(server(), local, pos::DownloadMode::Incremental, true);
+    const pos::DownloadResult r =
+        pos::DownloadBaseData(server(), local, pos::DownloadMode::Incremental, true);
     local.setStatementHook({});
     ASSERT_EQ(r.failures.size(), 1);
     EXPECT_EQ(r.failures[0].table, QStringLiteral("JBColor"));
@@ -96,11 +98,11 @@ TEST_P(DownloadTest, AFailedCopyOfChangedRowsKeepsRowsAndNumber) {
     store(local, "S6", "old S6", 0);
     pos::SetDownLogNo(local, "JBStore", 5);
     local.setStatementHook([](const QString& sql) {
-        if (sql.contains("INSERT INTO JBStore", Qt::CaseInsensitive))
-            throw DbError("injected failure");
+        if (sql.contains("INSERT INTO JBStore", Qt::CaseInsensitive)) throw DbError("injected failure");
     });
-    EXPECT_THROW(pos::DownloadChangedRows(server(), local, "JBStore", "StoreNo", pos::DownloadMode::Incremental),
-                 DbError);
+    EXPECT_THROW(
+        pos::DownloadChangedRows(server(), local, "JBStore", "StoreNo", pos::DownloadMode::Incremental),
+        DbError);
     local.setStatementHook({});
     EXPECT_EQ(storeName("S6"), QStringLiteral("old S6"));
     EXPECT_EQ(pos::GetDownLogNo(local, "JBStore"), 5);

@@ -5,7 +5,7 @@
 #include "pos/data/TillNumbering.h"
 
 class LocalDataTest : public PosDataTest {
-protected:
+  protected:
     QString ini() const { return dataFolder() + "/SysFile/QTSet.ini"; }
     void fillTill() {
         local.exec("UPDATE DownLog SET DownLogNo=5");
@@ -58,9 +58,10 @@ TEST_P(LocalDataTest, ClearingRefusesWhileSalesOrClosedShiftsWait) {
         EXPECT_FALSE(r.cleared);
         EXPECT_EQ(r.waitingSales, c.sales);
         EXPECT_EQ(r.waitingShifts, c.closedShifts);
-        EXPECT_EQ(r.message, QStringLiteral("【清空数据】:\r\n无法完成此项操作。\r\n销售记录:(%1), 交接班记录:(%2)")
-                                 .arg(c.sales)
-                                 .arg(c.closedShifts));
+        EXPECT_EQ(r.message,
+                  QStringLiteral("【清空数据】:\r\n无法完成此项操作。\r\n销售记录:(%1), 交接班记录:(%2)")
+                      .arg(c.sales)
+                      .arg(c.closedShifts));
         EXPECT_EQ(count(local, "JBGoods"), 1);
         EXPECT_EQ(count(local, "DownLog", "DownLogNo=5"), count(local, "DownLog"));
         EXPECT_EQ(pos::TillCode(local), QStringLiteral("004"));

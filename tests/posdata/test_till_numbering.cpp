@@ -3,7 +3,7 @@
 #include "pos/data/TillNumbering.h"
 
 class TillNumberingTest : public PosDataTest {
-protected:
+  protected:
     void addShop(const QString& shopNo, const QString& code, int isRegist = 0) {
         if (count(server(), "JBStore", "StoreNo='ST1'") == 0)
             insert(server(), "JBStore", {"StoreNo", "StoreCode", "StoreName"}, {"ST1", "01", "Store"});
@@ -55,11 +55,15 @@ TEST_P(TillNumberingTest, WithoutATillCodeNoNumberIsDrawn) {
 TEST_P(TillNumberingTest, NumbersCarryShopTillDayAndSerial) {
     pos::SetTillCode(local, "007");
     const QDate day(2026, 12, 13);
-    EXPECT_EQ(pos::NextBillNo(local, "SaleOrder", "S01", day), QStringLiteral("LSS0100720261213" "00001"));
-    EXPECT_EQ(pos::NextBillNo(local, "SaleOrder", "S01", day), QStringLiteral("LSS0100720261213" "00002"));
-    EXPECT_EQ(pos::NextBillNo(local, "OnOverOrder", "S01", day), QStringLiteral("JBS0100720261213" "00001"));
+    EXPECT_EQ(pos::NextBillNo(local, "SaleOrder", "S01", day), QStringLiteral("LSS0100720261213"
+                                                                              "00001"));
+    EXPECT_EQ(pos::NextBillNo(local, "SaleOrder", "S01", day), QStringLiteral("LSS0100720261213"
+                                                                              "00002"));
+    EXPECT_EQ(pos::NextBillNo(local, "OnOverOrder", "S01", day), QStringLiteral("JBS0100720261213"
+                                                                                "00001"));
     // A new day starts again at 1.
-    EXPECT_EQ(pos::NextBillNo(local, "SaleOrder", "S01", day.addDays(1)), QStringLiteral("LSS0100720261214" "00001"));
+    EXPECT_EQ(pos::NextBillNo(local, "SaleOrder", "S01", day.addDays(1)), QStringLiteral("LSS0100720261214"
+                                                                                         "00001"));
     EXPECT_EQ(pos::NextBillNo(local, "NoSuchKind", "S01", day), QString());
 }
 
@@ -88,7 +92,8 @@ TEST_P(TillNumberingTest, TwoClaimsGiveTwoTillCodes) {
     EXPECT_EQ(pos::TillCode(*tillB), QStringLiteral("002"));
     // Two tills of one shop number alike no more.
     const QDate day(2026, 12, 13);
-    EXPECT_NE(pos::NextBillNo(local, "SaleOrder", "S01", day), pos::NextBillNo(*tillB, "SaleOrder", "S01", day));
+    EXPECT_NE(pos::NextBillNo(local, "SaleOrder", "S01", day),
+              pos::NextBillNo(*tillB, "SaleOrder", "S01", day));
     // A till that has a code keeps it when it claims again.
     addShop("SH3", "S03");
     EXPECT_EQ(pos::ClaimShop(server(), local, "SH3").tillCode, QStringLiteral("001"));

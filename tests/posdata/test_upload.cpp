@@ -9,7 +9,7 @@
 using namespace uploadscenario;
 
 class UploadTest : public PosDataTest {
-protected:
+  protected:
     void expectAllOnServerOnce() {
         EXPECT_EQ(count(server(), "QTSaleOrder"), 3);
         EXPECT_EQ(count(server(), "QTSaleOrder", "UploadID IN ('u-sale-1','u-sale-2','u-sale-3')"), 3);
@@ -78,7 +78,8 @@ TEST_P(UploadTest, AFailedSaleStaysLocalAndTheOthersGo) {
     pos::UploadResult r = pos::UploadToServer(server(), local);
     server().setStatementHook({});
     EXPECT_EQ(r.messages.size(), 3);
-    EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("上传销售单[LS-1]\r\n无法完成此项操作。\r\n保存失败！")));
+    EXPECT_TRUE(
+        r.messages[0].startsWith(QStringLiteral("上传销售单[LS-1]\r\n无法完成此项操作。\r\n保存失败！")));
     EXPECT_EQ(count(server(), "QTSaleOrder"), 0);
     EXPECT_EQ(count(local, "QTSaleOrder"), 3);
     EXPECT_EQ(r.shiftsSent, 2);
@@ -102,8 +103,7 @@ TEST_P(UploadTest, KilledAnywhereTheResendHoldsEveryRecordExactlyOnce) {
         p.start(QStringLiteral(POSDATA_UPLOAD_KILLER),
                 {TestServerFor(engine()), accountDb(), dataFolder(), path, QString::number(k)});
         EXPECT_TRUE(p.waitForFinished(120000));
-        if (p.exitStatus() == QProcess::CrashExit)
-            return -9;
+        if (p.exitStatus() == QProcess::CrashExit) return -9;
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return p.exitCode();
     };
@@ -117,8 +117,7 @@ TEST_P(UploadTest, KilledAnywhereTheResendHoldsEveryRecordExactlyOnce) {
         ASSERT_TRUE(QFile::copy(pristine, path));
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         const int first = run(k);
-        if (first == 0)
-            break; // past the last point: the run finished
+        if (first == 0) break; // past the last point: the run finished
         ++killedRuns;
         ASSERT_EQ(run(0), 0) << "resend after point " << k;
         pos::OpenLocalFile(local, path);

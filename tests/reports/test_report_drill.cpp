@@ -119,8 +119,14 @@ TEST_P(DocumentNumberCounterTest, EveryCountersNumberOpensTheWindowOfItsPrefix) 
     QVector<QPair<QString, QString>> counters;
     {
         QSqlQuery q = c.query("SELECT BillName, PreNo FROM JBBill ORDER BY BillName");
-        while (q.next())
+        while (q.next()) {
+            // A counter without a prefix numbers no document: the tills' own codes.
+            if (q.value(1).toString().trimmed().isEmpty()) {
+                EXPECT_EQ(q.value(0).toString(), QStringLiteral("QTTill"));
+                continue;
+            }
             counters.append({q.value(0).toString(), q.value(1).toString()});
+        }
     }
     BillNoOptions daily;
     daily.orgDptNo = QStringLiteral("0001");

@@ -4,6 +4,8 @@
 
 #include "backoffice/retail/clients/ClientRecordEditors.h"
 #include "backoffice/retail/clients/uClientManage.h"
+#include "backoffice/basedata/PartnerWindows.h"
+#include "core/ui/RootSet.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 using Messages = CrmMessages;
@@ -154,4 +157,43 @@ TEST_P(ClientManageTest, TheWindowSpeaksEnglish) {
                 << w->pageGrids[p]->column(i).caption.toStdString();
     EXPECT_FALSE(w->NAdd->text().contains(han)) << w->NAdd->text().toStdString();
     SaveShot(w, "client_manage_en");
+}
+
+TEST_P(ClientManageTest, AClientIsAddedOnALastLevelTypeOnly) {
+    Connection& c = MainConnection();
+    c.exec("INSERT INTO JBClientType(TypeNo, TypeCode, TypeName, ParentNo, AutoCode) VALUES('T1', '01', "
+           "'华东', '0', '00000001')");
+    c.exec("INSERT INTO JBClientType(TypeNo, TypeCode, TypeName, ParentNo, AutoCode) VALUES('T2', '0101', "
+           "'上海', 'T1', '0000000100000001')");
+    Messages messages;
+    QPointer<TfrmClientManage> w = openWindow();
+    QTreeWidget* tree = w->tvType;
+    const QList<QTreeWidgetItem*> east = tree->findItems("华东", Qt::MatchContains | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> shanghai = tree->findItems("上海", Qt::MatchContains | Qt::MatchRecursive);
+    ASSERT_EQ(east.size(), 1);
+    ASSERT_EQ(shanghai.size(), 1);
+    // The first node and a node with children refuse; nothing opens.
+    for (QTreeWidgetItem* node : {tree->topLevelItem(0), east[0]}) {
+        messages.texts.clear();
+        tree->setCurrentItem(node);
+        w->bAdd->trigger();
+        EXPECT_EQ(messages.texts, QStringList({"只能在最后一级增加！"}));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    // A last-level node opens the client editor.
+    messages.texts.clear();
+    tree->setCurrentItem(shanghai[0]);
+    bool opened = false;
+    QPointer<TfrmRootSet> editor = w->frmSRootSet.data();
+    ASSERT_TRUE(editor);
+    QTimer::singleShot(0, editor, [&opened, editor] {
+        opened = editor && editor->isVisible();
+        if (!editor) return;
+        editor->dtsBaseInfo->cancelAll();
+        editor->close();
+    });
+    w->bAdd->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(qobject_cast<TfrmClientEdit*>(editor.data()));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
 }

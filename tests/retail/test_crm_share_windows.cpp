@@ -11,7 +11,15 @@
 #include "tests/support/TestDb.h"
 #include "tests/support/TypeText.h"
 
+#include "core/ui/TypeBase.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -195,4 +203,55 @@ TEST_P(ShareWindowsTest, BothWizardsSpeakEnglish) {
         SaveShot(w, kind == 0 ? "share_client_page2_en" : "move_client_page2_en");
         w->close();
     }
+}
+
+TEST_P(ShareWindowsTest, AClickOnTheCheckBoxTicksAndTheTreePicksTheType) {
+    Connection& c = MainConnection();
+    c.exec("INSERT INTO JBClientType(TypeNo, TypeCode, TypeName, ParentNo, AutoCode) VALUES('T1', '01', "
+           "'华东', '0', '00000001')");
+    c.exec("INSERT INTO JBClientType(TypeNo, TypeCode, TypeName, ParentNo, AutoCode) VALUES('T2', '0101', "
+           "'上海', 'T1', '0000000100000001')");
+    c.exec("UPDATE JBClient SET TypeNo = 'T2' WHERE ClientNo = 'B'");
+    Messages messages;
+    QPointer<TfrmShareClient> w = new TfrmShareClient;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTableView* view = w->dbgClient->view();
+    ASSERT_TRUE(w->dtsClient->locate("ClientCode", "K002"));
+    const int row = w->dtsClient->currentRow();
+    const QModelIndex cell = view->model()->index(row, 0);
+    EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    // Only the tick may be changed in the grid.
+    EXPECT_FALSE(view->model()->flags(view->model()->index(row, 1)) & Qt::ItemIsEditable);
+    const auto clickBox = [&] {
+        view->scrollTo(cell);
+        // The box sits at the cell's left edge, as the style draws it.
+        const QRect r = view->visualRect(cell);
+        QStyleOptionViewItem option;
+        option.rect = r;
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : QPoint(r.left() + 8, r.center().y()));
+    };
+    clickBox();
+    EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(w->ChosenClients(), QStringList({"B"}));
+    clickBox();
+    EXPECT_TRUE(w->ChosenClients().isEmpty());
+
+    // "......." opens the client-type tree; the chosen type fills the input.
+    QTimer::singleShot(0, [] {
+        auto* tree = qobject_cast<TfrmTypeBase*>(QApplication::activeModalWidget());
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* shanghai = tree->suitreeBase->findItems("上海", Qt::MatchContains | Qt::MatchRecursive)
+                                        .value(0);
+        ASSERT_NE(shanghai, nullptr);
+        tree->suitreeBase->setCurrentItem(shanghai);
+        QTest::keyClick(tree->suitreeBase, Qt::Key_Return);
+    });
+    QTest::mouseClick(w->btnClientType, Qt::LeftButton);
+    EXPECT_EQ(w->suiEdtClientType->text(), QStringLiteral("上海"));
+    QTest::mouseClick(w->btnQuery, Qt::LeftButton);
+    EXPECT_EQ(clientCodes(*w), QStringList({"K002"}));
 }

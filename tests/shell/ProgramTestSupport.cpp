@@ -11,11 +11,95 @@
 #include "core/ui/uMessageBoxDialog.h"
 #include "db/AccountDatabase.h"
 
+#include "backoffice/shell/AccountUpgrade.h"
+
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
-#include "backoffice/shell/AccountUpgrade.h"
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+class HangWatchdog {
+  public:
+    explicit HangWatchdog(QString server) : m_server(std::move(server)) {
+        bool ok = false;
+        const int seconds = qEnvironmentVariableIntValue("TESSALY_TEST_HANG_SECONDS", &ok);
+        m_limit = std::chrono::seconds(ok && seconds > 0 ? seconds : 240);
+        m_thread = std::thread([this] { watch(); });
+    }
+    ~HangWatchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+  private:
+    void watch() {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, m_limit, [this] { return m_done; })) return;
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "\n*** %s.%s is still running after %lld s: where it waits\n",
+                     info ? info->test_suite_name() : "?", info ? info->name() : "?",
+                     static_cast<long long>(m_limit.count()));
+        std::fflush(stderr);
+        const std::string gdb = "gdb -p " + std::to_string(::getpid()) +
+                                " -batch -ex 'thread apply all bt' 1>&2 2>/dev/null";
+        if (std::system("command -v gdb >/dev/null 2>&1") == 0) (void)std::system(gdb.c_str());
+        if (!m_server.isEmpty()) printServerSessions();
+        std::fflush(stderr);
+        std::abort();
+    }
+    void printServerSessions() {
+        const QString name = QStringLiteral("hang_watchdog");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            const int colon = m_server.lastIndexOf(':');
+            db.setHostName(colon > 0 ? m_server.left(colon) : m_server);
+            if (colon > 0) db.setPort(m_server.mid(colon + 1).toInt());
+            db.setUserName(QStringLiteral("postgres"));
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (!db.open()) {
+                std::fprintf(stderr, "server: %s\n", qPrintable(db.lastError().text()));
+            } else {
+                for (const char* sql :
+                     {"SELECT pid, datname, state, wait_event_type, wait_event, left(query, 160) "
+                      "FROM pg_stat_activity WHERE backend_type = 'client backend'",
+                      "SELECT l.pid, l.locktype, l.database, l.relation::regclass::text, l.objid, l.mode, "
+                      "l.granted FROM pg_locks l WHERE l.locktype <> 'virtualxid'"}) {
+                    QSqlQuery q(db);
+                    if (!q.exec(QString::fromLatin1(sql))) continue;
+                    while (q.next()) {
+                        QStringList row;
+                        for (int i = 0; i < q.record().count(); ++i) row << q.value(i).toString();
+                        std::fprintf(stderr, "  %s\n", qPrintable(row.join(QStringLiteral(" | "))));
+                    }
+                    std::fprintf(stderr, "\n");
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    QString m_server;
+    std::chrono::seconds m_limit{240};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+};
 
 TfrmUseAccount* VisibleWizard() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -63,7 +147,7 @@ void AbandonRun(QTimer& driver) {
 
 int RunLoggedIn(int language, QStringList& boxes, const std::function<bool(TfrmMain&)>& step) {
     boxes.clear();
-    bool closeRequested = false, stepDone = false;
+    bool closeRequested = false, stepDone = false, inStep = false;
     int ticks = 0;
     QTimer driver;
     driver.setInterval(30);
@@ -83,7 +167,15 @@ int RunLoggedIn(int language, QStringList& boxes, const std::function<bool(TfrmM
             auto* main = qobject_cast<TfrmMain*>(w);
             if (!main) continue;
             if (main->isVisible() && !stepDone) {
-                stepDone = step(*main);
+                // The step runs outside this tick: a window it opens and waits
+                // for (a picker nobody answers) leaves the ticks going, so the
+                // run is still given up in time instead of waiting forever.
+                if (inStep) return;
+                inStep = true;
+                QTimer::singleShot(0, main, [&stepDone, &inStep, &step, main] {
+                    stepDone = step(*main);
+                    inStep = false;
+                });
             } else if (main->isVisible() && !closeRequested) {
                 closeRequested = true;
                 QTimer::singleShot(0, main, [main] { main->close(); });
@@ -99,7 +191,11 @@ int RunLoggedIn(int language, QStringList& boxes, const std::function<bool(TfrmM
     return rc;
 }
 
+EmptyDataFolderTest::EmptyDataFolderTest() = default;
+EmptyDataFolderTest::~EmptyDataFolderTest() = default;
+
 void EmptyDataFolderTest::SetUp() {
+    m_watchdog = std::make_unique<HangWatchdog>(TestServerFor(GetParam()));
     if (GetParam() == Engine::PostgreSQL && TestServerFor(GetParam()).isEmpty())
         FAIL() << "TESSALY_TEST_PG is not set";
     ASSERT_TRUE(m_dir.isValid());
@@ -130,4 +226,5 @@ void EmptyDataFolderTest::TearDown() {
     SetMsdbName(QString());
     SetDataFolder(QString());
     ResetGlobals();
+    m_watchdog.reset();
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class TfrmUseAccount;
 
@@ -50,10 +51,20 @@ int RunLoggedIn(int language, QStringList& boxes, const std::function<bool(TfrmM
 
 // The program started from an empty data folder. Tear-down closes the
 // connections and drops what the run made on the test server.
+class HangWatchdog;
 class EmptyDataFolderTest : public testing::TestWithParam<Engine> {
   protected:
+    EmptyDataFolderTest();
+    ~EmptyDataFolderTest() override;
     void SetUp() override;
     void TearDown() override;
     QTemporaryDir m_dir;
     QString m_msdb;
+
+  private:
+    // A run whose event loop stays blocked (a statement waiting on a lock, a
+    // deadlock between threads) never reaches the driver's own time limit:
+    // the watchdog prints every thread's stack and the server's sessions and
+    // locks, then ends the process, so the failure says where it waited.
+    std::unique_ptr<HangWatchdog> m_watchdog;
 };

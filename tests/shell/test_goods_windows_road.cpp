@@ -111,7 +111,7 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
             Done
         } step = OpenSetBarCode;
         QStringList titles;
-        int customRows = -1, limitRows = -1, menuLabelsAtFirst = -1, menuLabelsAdded = -1, goodsRows = -1,
+        int stores = 0, customRows = -1, limitRows = -1, menuLabelsAtFirst = -1, menuLabelsAdded = -1, goodsRows = -1,
             editorLabels = -1;
         QString editorGoodsNo;
         const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
@@ -144,6 +144,7 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
                 w->suiBtQuery->click();
                 QApplication::processEvents();
                 limitRows = w->dtsReport->rowCount();
+                stores = MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBStore")).toInt();
                 SaveShot(&main, QStringLiteral("road-frmSetWarn-%1").arg(lang));
                 step = OpenLabels;
                 return false;
@@ -229,7 +230,9 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
                                          "Print Barcode"});
         EXPECT_EQ(titles, expectedTitles);
         EXPECT_EQ(customRows, 1);        // the custom barcode only
-        EXPECT_EQ(limitRows, 4);         // two colours by two sizes in the one store
+        // Two colours by two sizes in every store: the road's and the newcomer's shop's.
+        EXPECT_EQ(stores, 2);
+        EXPECT_EQ(limitRows, 4 * stores);
         EXPECT_EQ(menuLabelsAtFirst, 0); // from the menu the list starts empty
         EXPECT_EQ(menuLabelsAdded, 5);   // four generated barcodes and the custom one
         EXPECT_EQ(goodsRows, 1);

@@ -70,10 +70,12 @@ class MainWindowTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        // These tests count the MDI windows the menu opens: the guide page, which
-        // opens with the main window, stays out of them.
+        // These tests count the MDI windows the menu opens: the guide page and
+        // the desktop, which open with the main window, stay out of them.
         guidePage = WindowFactoryFor(QStringLiteral("frmGuidForm"));
         RegisterWindow(QStringLiteral("frmGuidForm"), {});
+        desktop = WindowFactoryFor(QStringLiteral("frmMainDock"));
+        RegisterWindow(QStringLiteral("frmMainDock"), {});
         if (HasFatalFailure()) return;
         ResetGlobals();
         SetMessageHandler([this](int, const QString&, const QString& message, int, const QString&) {
@@ -103,9 +105,10 @@ class MainWindowTest : public DbTest {
             return new TfrmTestList(owner, "frmJHPay", QStringLiteral("采购付款单"), &iniCount);
         });
     }
-    WindowFactory guidePage;
+    WindowFactory guidePage, desktop;
     void TearDown() override {
         RegisterWindow(QStringLiteral("frmGuidForm"), guidePage);
+        RegisterWindow(QStringLiteral("frmMainDock"), desktop);
         RegisterWindow("frmJHPay", {});
         delete m_main.data();
         SetMessageHandler(nullptr);

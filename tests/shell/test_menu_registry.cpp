@@ -184,10 +184,12 @@ class MainMenuTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        // These tests count the MDI windows the menu opens: the guide page, which
-        // opens with the main window, stays out of them.
+        // These tests count the MDI windows the menu opens: the guide page and
+        // the desktop, which open with the main window, stay out of them.
         guidePage = WindowFactoryFor(QStringLiteral("frmGuidForm"));
         RegisterWindow(QStringLiteral("frmGuidForm"), {});
+        desktop = WindowFactoryFor(QStringLiteral("frmMainDock"));
+        RegisterWindow(QStringLiteral("frmMainDock"), {});
         if (HasFatalFailure()) return;
         ResetGlobals();
         SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
@@ -203,9 +205,10 @@ class MainMenuTest : public DbTest {
         strCurUserCode = "system";
         strCurUserName = "Administrator";
     }
-    WindowFactory guidePage;
+    WindowFactory guidePage, desktop;
     void TearDown() override {
         RegisterWindow(QStringLiteral("frmGuidForm"), guidePage);
+        RegisterWindow(QStringLiteral("frmMainDock"), desktop);
         for (const QString& form : m_registered)
             RegisterWindow(form, {});
         delete m_main.data();

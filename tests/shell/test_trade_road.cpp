@@ -58,10 +58,13 @@ void TradeBaseData(Connection& c) {
            {QStringLiteral("衬衫"), QStringLiteral("件")});
 }
 
+// The code goes in as one edit, as when pasted: typed key by key, a name
+// field looks its first letter up and opens the picker on it.
 void TypeAndEnter(QLineEdit* e, const QString& text) {
     e->setFocus();
     e->selectAll();
-    QTest::keyClicks(e, text);
+    e->setText(text);
+    emit e->textEdited(text);
     QTest::keyClick(e, Qt::Key_Return);
 }
 

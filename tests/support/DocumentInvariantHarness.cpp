@@ -56,6 +56,36 @@ QStringList normalised(const QStringList& rows, const QList<int>& ignored, bool 
     out.sort();
     return out;
 }
+// What a statement may write: the table it names after INSERT INTO, UPDATE or
+// DELETE FROM; "*" for anything that could write elsewhere (a statement whose
+// target can't be read, schema changes); nothing for reads and transaction
+// control. A failed action is compared only on the tables its statements
+// could have written: the rest stay as the snapshot before it.
+void noteWrittenTables(const QString& sql, QSet<QString>& written) {
+    static const QRegularExpression write(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression readOnly(
+        QStringLiteral("^\\s*(?:SELECT|BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE|PRAGMA|SET|SHOW|VALUES)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& part : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty()) continue;
+        const QRegularExpressionMatch m = write.match(part);
+        if (m.hasMatch())
+            written.insert(m.captured(1).toLower());
+        else if (!readOnly.match(part).hasMatch())
+            written.insert(QStringLiteral("*"));
+    }
+}
+
+TableSnapshot snapshotPart(const TableSnapshot& whole, const QStringList& tables) {
+    TableSnapshot part;
+    for (const QString& t : tables) {
+        part.tables.insert(t, whole.tables.value(t));
+        part.columns.insert(t, whole.columns.value(t));
+    }
+    return part;
+}
 } // namespace
 
 QStringList SnapshotTableNames(Connection& c, const QStringList& extraTables) {
@@ -133,10 +163,11 @@ QStringList SnapshotDifferences(const TableSnapshot& before, const TableSnapshot
     return out;
 }
 
-void FailTransactionStatementAt(Connection& c, int k) {
+void FailTransactionStatementAt(Connection& c, int k, QSet<QString>* written) {
     auto count = std::make_shared<int>(0);
     Connection* conn = &c;
-    c.setStatementHook([conn, count, k](const QString& sql) {
+    c.setStatementHook([conn, count, k, written](const QString& sql) {
+        if (written) noteWrittenTables(sql, *written);
         if (conn->transactionDepth() == 0 && !sql.startsWith(QLatin1String("BEGIN"))) return;
         if (++*count == k) throw DbError(QStringLiteral("injected failure"));
     });
@@ -153,7 +184,8 @@ QStringList CheckEveryStatementRollsBack(Connection& c, const QString& name, con
     int k = 1;
     // A transaction of more statements than this is a runaway, not a document.
     for (; k < 10000; ++k) {
-        FailTransactionStatementAt(c, k);
+        QSet<QString> written;
+        FailTransactionStatementAt(c, k, &written);
         QString error;
         try {
             error = action();
@@ -174,7 +206,11 @@ QStringList CheckEveryStatementRollsBack(Connection& c, const QString& name, con
                          .arg(name)
                          .arg(k)
                          .arg(error, shown, windowState());
-        for (const QString& d : SnapshotDifferences(before, TakeTableSnapshot(c, tables), how))
+        QStringList compared;
+        for (const QString& t : tables)
+            if (written.contains(QStringLiteral("*")) || written.contains(t.toLower())) compared << t.toLower();
+        for (const QString& d :
+             SnapshotDifferences(snapshotPart(before, compared), TakeTableSnapshot(c, compared), how))
             found << QStringLiteral("%1, statement %2 (%3):\n%4").arg(name).arg(k).arg(error, d);
     }
     if (failures) *failures = k - 1;

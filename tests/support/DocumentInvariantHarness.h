@@ -43,7 +43,7 @@ QStringList SnapshotDifferences(const TableSnapshot& before, const TableSnapshot
 // Arms the connection's statement hook to fail the k-th statement of the
 // next transaction (its BEGIN is the first); statements outside a
 // transaction are not counted. Disarm with c.setStatementHook({}).
-void FailTransactionStatementAt(Connection& c, int k);
+void FailTransactionStatementAt(Connection& c, int k, QSet<QString>* written = nullptr);
 
 // Runs the action with its k-th transaction statement failed, for k = 1, 2,
 // ... until it succeeds, and after each failure compares the whole account

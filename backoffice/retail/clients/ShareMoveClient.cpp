@@ -1,5 +1,8 @@
 #include "backoffice/retail/clients/ShareMoveClient.h"
 
+#include "backoffice/basedata/CategoryLists.h"
+#include "core/ui/TypeBase.h"
+
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -18,6 +21,8 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 // The operators that may receive clients: active, not administrators.
@@ -85,7 +90,16 @@ void TfrmShareMoveClient::buildUi(const QString& caption) {
     label("客户名称", "lblClientName", 0, 2);
     suiEdtClientNAme = edit("suiEdtClientNAme", 0, 3);
     label("客户类别", "lblClientType", 0, 4);
-    suiEdtClientType = edit("suiEdtClientType", 0, 5);
+    suiEdtClientType = new QLineEdit(query);
+    suiEdtClientType->setObjectName(QStringLiteral("suiEdtClientType"));
+    btnClientType = button(".......", "btnClientType", query);
+    btnClientType->setFixedWidth(40);
+    auto* typeBox = new QHBoxLayout;
+    typeBox->setSpacing(2);
+    typeBox->addWidget(suiEdtClientType, 1);
+    typeBox->addWidget(btnClientType);
+    q->addLayout(typeBox, 0, 5);
+    suiEdtClientType->installEventFilter(this);
     label("客户等级", "lblLevel", 1, 0);
     suiCmbLevel = combo("suiCmbLevel", 1, 1);
     label("客户来源", "lblSource", 1, 2);
@@ -110,7 +124,13 @@ void TfrmShareMoveClient::buildUi(const QString& caption) {
                            GridColumn::forField(QStringLiteral("CreaditNAme"), QStringLiteral("信用等级"), 80),
                            GridColumn::forField(QStringLiteral("IndustryName"), QStringLiteral("行业类型"), 80),
                            GridColumn::forField(QStringLiteral("Demand"), QStringLiteral("客户需求描述"), 160)});
-    dbgClient->setReadOnly(true);
+    // Only the tick may change: it is a check box, the rest reads only.
+    for (int col = 0; col < dbgClient->columnCount(); ++col) dbgClient->setColumnReadOnly(col, col != 0);
+    {
+        QVector<GridColumn> cols = dbgClient->columns();
+        cols[0].checkBox = true;
+        dbgClient->setColumns(cols);
+    }
     p1->addWidget(dbgClient, 1);
     auto* b1 = new QHBoxLayout;
     btnSelectAll = button("全选", "btnSelectAll", page1);
@@ -200,9 +220,11 @@ void TfrmShareMoveClient::buildUi(const QString& caption) {
     connect(btnRemoveAll, &QPushButton::clicked, this, [this] { MoveOperator(false, true); });
     connect(dbgOperator, &DataGrid::cellDoubleClicked, this, [this] { MoveOperator(true, false); });
     connect(dbgSelectOPerator, &DataGrid::cellDoubleClicked, this, [this] { MoveOperator(false, false); });
-    // A double click on a client ticks or unticks it.
-    connect(dbgClient, &DataGrid::cellDoubleClicked, this, [this](int row, int) {
-        if (row < 0 || row >= dtsClient->rowCount()) return;
+    connect(btnClientType, &QPushButton::clicked, this, [this] { PickClientType(); });
+    // A double click on a client's other cells ticks or unticks it (the check
+    // box itself answers a single click).
+    connect(dbgClient, &DataGrid::cellDoubleClicked, this, [this](int row, int col) {
+        if (col == 0 || row < 0 || row >= dtsClient->rowCount()) return;
         dtsClient->setCurrentRow(row);
         dtsClient->edit();
         dtsClient->setValue(QStringLiteral("SelectFlag"), dtsClient->asInt(QStringLiteral("SelectFlag")) ? 0 : 1);
@@ -254,6 +276,22 @@ void TfrmShareMoveClient::Query() {
     query.sourceName = suiCmbSource->currentText().trimmed();
     query.statusName = suiCmbStatus->currentText().trimmed();
     P_MoveShareClient(FormConnection(), MoveShareClientCondition(query, strFixWhere), *dtsClient);
+}
+
+void TfrmShareMoveClient::PickClientType() {
+    const std::unique_ptr<TfrmTypeBase> tree(CreateCategoryList(QStringLiteral("frmClientTpye"), this));
+    if (!tree) return;
+    tree->exec();
+    if (tree->strReturnTypeNo.isEmpty()) return;
+    suiEdtClientType->setText(tree->strReturnTypeName);
+}
+
+bool TfrmShareMoveClient::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == suiEdtClientType && e->type() == QEvent::MouseButtonDblClick) {
+        PickClientType();
+        return true;
+    }
+    return TfrmRootMDI::eventFilter(watched, e);
 }
 
 void TfrmShareMoveClient::SelectAll(bool on) {

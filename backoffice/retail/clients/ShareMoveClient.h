@@ -28,6 +28,7 @@ class TfrmShareMoveClient : public TfrmRootMDI {
     QLineEdit* suiEdtClientCode;
     QLineEdit* suiEdtClientNAme;
     QLineEdit* suiEdtClientType;
+    QPushButton* btnClientType; // "......." : the client-type tree
     QComboBox* suiCmbLevel;
     QComboBox* suiCmbSource;
     QComboBox* suiCmbStatus;
@@ -60,6 +61,9 @@ class TfrmShareMoveClient : public TfrmRootMDI {
 
     // Runs the query of the inputs.
     void Query();
+    // Picks a client type from the client-type tree into its input (an
+    // abandoned pick leaves the input as it was).
+    void PickClientType();
     void SelectAll(bool on);
     void Next();
     void Prior();
@@ -71,6 +75,7 @@ class TfrmShareMoveClient : public TfrmRootMDI {
     QStringList ChosenClients() const;
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     OwnerChangeMode m_mode;
     bool m_admin = false;
 

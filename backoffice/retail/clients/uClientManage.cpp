@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 const QVector<ClientPage>& ClientPages() {
     static const QVector<ClientPage> pages = {
@@ -127,6 +128,16 @@ void TfrmClientManage::IniForm() {
         for (DataGrid* g : pageGrids) TranslateDBGridEh(g);
     suiPageControl1->setCurrentIndex(0);
     OpenPage();
+}
+
+void TfrmClientManage::bAddExecute() {
+    QTreeWidgetItem* node = tvType->currentItem();
+    if (!node && tvType->topLevelItemCount() > 0) node = tvType->topLevelItem(0);
+    if (node && node->childCount() > 0) {
+        ShowError(QStringLiteral("只能在最后一级增加！"));
+        return;
+    }
+    TfrmRootBaseInfo::bAddExecute();
 }
 
 void TfrmClientManage::OpenPage() {

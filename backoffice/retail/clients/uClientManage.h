@@ -33,6 +33,8 @@ class TfrmClientManage : public TfrmRootBaseInfo {
     QAction *NShareClient, *NMoveClient;
 
     void IniForm() override;
+    // A client is added on a category of the last level only.
+    void bAddExecute() override;
     // Reopens the active page for the current client (nothing without one).
     void OpenPage();
     // The record actions on the active page.

@@ -35,12 +35,10 @@ int main(int argc, char** argv) {
     const int point = args[5].toInt();
     int seen = 0;
     const auto mark = [&]() {
-        if (++seen == point)
-            ::kill(::getpid(), SIGKILL);
+        if (++seen == point) ::kill(::getpid(), SIGKILL);
     };
     const auto before = [&](const QString& sql) {
-        if (sql.trimmed().compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0)
-            mark();
+        if (sql.trimmed().compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0) mark();
     };
     const auto after = [&](const QString& sql) {
         const QString s = sql.trimmed();
