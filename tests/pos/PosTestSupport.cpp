@@ -90,6 +90,7 @@ QString TillTest::ini() const {
 void AddDemoRows(Connection& account) {
     TransactionGuard tx(account);
     for (const QString& r : AccountScriptResources(true))
-        if (r.startsWith(QLatin1String(":/db/demo/"))) RunScriptText(account, ReadScriptResource(r));
+        if (r.startsWith(QLatin1String(":/db/newcomer/")) || r.startsWith(QLatin1String(":/db/demo/")))
+            RunScriptText(account, ReadScriptResource(r));
     tx.commit();
 }

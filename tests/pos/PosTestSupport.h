@@ -34,5 +34,5 @@ class TillTest : public DbTest {
     QString storeNo;
 };
 
-// The demonstration rows (db/demo) added to an account.
+// The newcomer's shop and the demonstration rows (db/newcomer, db/demo) added to an account.
 void AddDemoRows(Connection& account);

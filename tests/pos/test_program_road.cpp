@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -29,7 +30,10 @@
 using namespace pos;
 
 namespace {
+// The window a cashier would act on: the modal one in front when there is one
+// (the window under it stays visible but takes no input), else any shown one.
 template <typename T> T* Visible() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return qobject_cast<T*>(modal);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
     return nullptr;
@@ -40,6 +44,7 @@ bool AnswerBox(QStringList& shown) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<TfrmMessageBoxDialog*>(w);
         if (!box || !box->isVisible()) continue;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != box) continue;
         QString line = QString::number(box->DialogType) + QStringLiteral("|") + box->lblTitle->text();
         if (!box->txtMessage->toPlainText().isEmpty()) line += QStringLiteral("|") + box->txtMessage->toPlainText();
         shown << line.remove(QLatin1Char('\r'));
@@ -64,6 +69,26 @@ int RunTill(const RoadChoices& choices, QStringList& boxes, const std::function<
     mainShown = false;
     int ticks = 0;
     bool closing = false;
+    // Every action runs queued, outside the driver's tick: a click that opens a
+    // modal window runs its event loop there, and the ticks go on answering it
+    // (Qt never fires a timer again while its own slot is still running).
+    // While an action runs, the ticks leave its window alone (a click may let
+    // events through) but answer any window it opens; a window gone before its
+    // queued action runs is skipped.
+    bool pending = false;
+    QPointer<QWidget> busyWith;
+    auto act = [&pending, &busyWith](QWidget* target, std::function<void()> f) {
+        pending = true;
+        QTimer::singleShot(0, qApp, [&pending, &busyWith, guard = QPointer<QWidget>(target), f = std::move(f)] {
+            pending = false;
+            if (!guard) return;
+            QPointer<QWidget> outer = busyWith;
+            busyWith = guard;
+            f();
+            busyWith = outer;
+        });
+    };
+    auto busy = [&busyWith](QWidget* w) { return busyWith && busyWith == w; };
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -76,49 +101,61 @@ int RunTill(const RoadChoices& choices, QStringList& boxes, const std::function<
             QApplication::exit(99);
             return;
         }
-        if (AnswerBox(boxes)) return;
-        if (auto* options = Visible<TfrmLoginOptions>()) {
-            (choices.language == 1 ? options->rbEnglish : options->rbChinese)->click();
-            SaveShot(options, choices.language == 1 ? "till_login_options_en" : "till_login_options_zh");
-            (choices.online ? options->btnOnline : options->btnOffline)->click();
+        if (pending) return;
+        if (auto* box = Visible<TfrmMessageBoxDialog>(); box && !busy(box)) {
+            act(box, [&boxes] { AnswerBox(boxes); });
             return;
         }
-        if (auto* page = Visible<TfrmConnectToServer>()) {
-            if (page->pageControl->currentIndex() == 0) {
-                page->suiSerName->setText(choices.server);
-                page->suiSaName->setText(choices.login);
-                SaveShot(page, choices.language == 1 ? "till_server_en" : "till_server_zh");
-                page->btnOK->click();
-            } else {
-                page->suiEdiCode->setText(choices.code);
-                page->suidbPassWord->setText(QString());
-                SaveShot(page, choices.language == 1 ? "till_login_en" : "till_login_zh");
-                page->suibtLogin->click();
-            }
+        if (auto* options = Visible<TfrmLoginOptions>(); options && !busy(options)) {
+            act(options, [&choices, options] {
+                (choices.language == 1 ? options->rbEnglish : options->rbChinese)->click();
+                SaveShot(options, choices.language == 1 ? "till_login_options_en" : "till_login_options_zh");
+                (choices.online ? options->btnOnline : options->btnOffline)->click();
+            });
             return;
         }
-        if (auto* chooser = Visible<TfrmSelectShop>()) {
-            const int i = chooser->dtslistShop->findText(choices.shopName);
-            if (i < 0) {
-                ADD_FAILURE() << "the shop is not offered";
-                chooser->btnCancel->click();
-                return;
-            }
-            chooser->dtslistShop->setCurrentIndex(i);
-            SaveShot(chooser, choices.language == 1 ? "till_shop_en" : "till_shop_zh");
-            chooser->btnOK->click();
+        if (auto* page = Visible<TfrmConnectToServer>(); page && !busy(page)) {
+            act(page, [&choices, page] {
+                if (page->pageControl->currentIndex() == 0) {
+                    page->suiSerName->setText(choices.server);
+                    page->suiSaName->setText(choices.login);
+                    SaveShot(page, choices.language == 1 ? "till_server_en" : "till_server_zh");
+                    page->btnOK->click();
+                } else {
+                    page->suiEdiCode->setText(choices.code);
+                    page->suidbPassWord->setText(QString());
+                    SaveShot(page, choices.language == 1 ? "till_login_en" : "till_login_zh");
+                    page->suibtLogin->click();
+                }
+            });
             return;
         }
-        if (auto* main = Visible<TfrmMain>()) {
+        if (auto* chooser = Visible<TfrmSelectShop>(); chooser && !busy(chooser)) {
+            act(chooser, [&choices, chooser] {
+                const int i = chooser->dtslistShop->findText(choices.shopName);
+                if (i < 0) {
+                    ADD_FAILURE() << "the shop is not offered";
+                    chooser->btnCancel->click();
+                    return;
+                }
+                chooser->dtslistShop->setCurrentIndex(i);
+                SaveShot(chooser, choices.language == 1 ? "till_shop_en" : "till_shop_zh");
+                chooser->btnOK->click();
+            });
+            return;
+        }
+        if (auto* main = Visible<TfrmMain>(); main && !busy(main)) {
             if (!mainShown) {
                 mainShown = true;
-                SaveShot(main, choices.language == 1 ? "till_main_en" : "till_main_zh");
-                atMain(*main);
+                act(main, [&choices, &atMain, main] {
+                    SaveShot(main, choices.language == 1 ? "till_main_en" : "till_main_zh");
+                    atMain(*main);
+                });
                 return;
             }
             if (!closing) {
                 closing = true;
-                QTimer::singleShot(0, main, [main] { main->close(); });
+                act(main, [main] { main->close(); });
             }
         }
     });
@@ -152,8 +189,7 @@ class TillProgramTest : public DbTest {
 };
 TESSALY_BOTH_ENGINES(TillProgramTest);
 
-// Disabled: the driven first start does not yet reach its end within the driver.
-TEST_P(TillProgramTest, DISABLED_AFirstStartGoesFromTheServerPageToTheMainWindow) {
+TEST_P(TillProgramTest, AFirstStartGoesFromTheServerPageToTheMainWindow) {
     AddDemoRows(conn());
     registerAccount(QStringLiteral("零售帐套"), 1);
     for (int language : {0, 1}) {
