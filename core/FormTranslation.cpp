@@ -14,7 +14,16 @@ int intOf(const QVariant& v) {
 }
 } // namespace
 
+namespace {
+Connection* s_namedTranslationConnection = nullptr;
+}
+
+void SetTranslationConnection(Connection* c) {
+    s_namedTranslationConnection = c;
+}
+
 Connection& TranslationConnection() {
+    if (s_namedTranslationConnection) return *s_namedTranslationConnection;
     Connection& trans = TDMFM::instance().PconTrans;
     return trans.isOpen() ? trans : MainConnection();
 }

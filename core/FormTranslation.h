@@ -3,8 +3,9 @@
 // collected by the maintainer's "查漏自动增加" tool. The widget walk that
 // translates a window lives with the base form (core/ui/FormTranslationUi.cpp).
 //
-// The rows live in the account database: on the data module's translation
-// connection (PconTrans) when it has been opened, else on the main connection.
+// The rows live where the program says (SetTranslationConnection); in the back
+// office, in the account database: on the data module's translation connection
+// (PconTrans) when it has been opened, else on the main connection.
 
 #include "core/db/Connection.h"
 
@@ -12,8 +13,12 @@
 #include <QString>
 #include <QVariant>
 
-// The connection that holds JBCompent.
+// The connection that holds JBCompent: the one the program named, else the
+// back office's (its translation connection when open, else its main one).
 Connection& TranslationConnection();
+// Names the program's connection that holds JBCompent (the till's local file);
+// nullptr returns to the back office's rule. The connection must outlive its use.
+void SetTranslationConnection(Connection* c);
 
 struct CompentRow {
     QString moduleNo;

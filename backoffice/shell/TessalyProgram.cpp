@@ -6,29 +6,21 @@
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Language.h"
-#include "core/ui/uMessageBoxDialog.h"
+#include "core/ui/ProgramLook.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 
 int RunTessaly() {
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setOrganizationName(QStringLiteral("Tessaly"));
-    // Chinese captions need a CJK font; WenQuanYi Zen Hei is installed with the program.
-    if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Zen Hei"))) {
-        QFont f(QStringLiteral("WenQuanYi Zen Hei"));
-        f.setPointSize(10);
-        QApplication::setFont(f);
-    }
     // Qt's own file dialog, not the desktop's: it speaks the program's
     // language through Qt's translations, which the log-in switches.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     UseQtTranslations(intLanguage);
     // The program-wide hooks, all here, so the program runs as its tests do:
-    // the message dialog, the reconnection after a lost server, and the print
-    // templates behind every window's print menu.
-    InstallMessageDialog();
+    // the font and the message dialog, the reconnection after a lost server,
+    // and the print templates behind every window's print menu.
+    InstallProgramLook();
     InstallReconnection();
     InstallTemplatePrinting();
     TfrmMain mainWindow;

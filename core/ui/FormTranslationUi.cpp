@@ -15,6 +15,8 @@
 #include "core/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DictionaryGrid.h"
+#include "core/ui/FormKeys.h"
+#include "core/ui/FormTranslationUi.h"
 #include "core/ui/Root.h"
 
 #include <QAbstractButton>
@@ -48,10 +50,11 @@ bool english() {
     return intLanguage > 0;
 }
 
-// The window an object belongs to: the nearest TfrmRoot above it.
-TfrmRoot* formOf(QObject* o) {
+// The window an object belongs to: the nearest base form above it, of
+// either family.
+QObject* formOf(QObject* o) {
     for (QObject* p = o; p; p = p->parent())
-        if (auto* f = qobject_cast<TfrmRoot*>(p)) return f;
+        if (IsFormKeyHost(p)) return p;
     return nullptr;
 }
 
@@ -132,12 +135,16 @@ bool inMenu(QAction* a) {
 } // namespace
 
 void TfrmRoot::TranslateComponent() {
-    const QString title = translatedText(this, windowTitle());
-    if (title != windowTitle()) setWindowTitle(title);
+    TranslateWidgetTexts(this);
+}
+
+void TranslateWidgetTexts(QWidget* form) {
+    const QString title = translatedText(form, form->windowTitle());
+    if (title != form->windowTitle()) form->setWindowTitle(title);
 
     bool resized = false; // a caption of another length: the layouts must follow
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (formOf(w) != this || isInnerPart(w, this)) continue;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (formOf(w) != form || isInnerPart(w, form)) continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->textFormat() == Qt::RichText) continue;
             const QString t = translatedText(l, l->text());
@@ -179,11 +186,11 @@ void TfrmRoot::TranslateComponent() {
                 if (t != root->text(0)) root->setText(0, t);
             }
         } else if (auto* grid = qobject_cast<DataGrid*>(w)) {
-            TranslateDBGridEh(grid);
+            if (english() || grid->property("tessDesignCaptions").isValid()) TranslateGridTitles(*grid);
         }
     }
-    for (QAction* a : findChildren<QAction*>()) {
-        if (formOf(a) != this || a->isSeparator()) continue;
+    for (QAction* a : form->findChildren<QAction*>()) {
+        if (formOf(a) != form || a->isSeparator()) continue;
         const QString t = translatedText(a, a->text());
         if (t != a->text()) a->setText(t);
     }
@@ -191,8 +198,8 @@ void TfrmRoot::TranslateComponent() {
     // Texts changed while the window is being shown reach a layout that has
     // not run yet, which would keep the widths of the designed texts: every
     // layout of the window is laid out again, outermost first.
-    QList<QWidget*> hosts{this};
-    hosts += findChildren<QWidget*>();
+    QList<QWidget*> hosts{form};
+    hosts += form->findChildren<QWidget*>();
     for (QWidget* w : hosts)
         if (QLayout* l = w->layout()) l->invalidate();
     for (QWidget* w : hosts)

@@ -10,6 +10,7 @@
 #include "core/Rights.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DictionaryGrid.h"
+#include "core/ui/FormKeys.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -69,14 +70,10 @@ const ActionSpec kActions[] = {
     {&TfrmRoot::bUnCheck, "bUnCheck", "反审核"},
 };
 
-// The window a widget belongs to: the nearest TfrmRoot above it (or itself),
+// The window a widget belongs to: the nearest base form above it (or itself),
 // not crossing into another window (a popup list, a message box).
 TfrmRoot* owningForm(QWidget* w) {
-    for (QWidget* p = w; p; p = p->parentWidget()) {
-        if (auto* f = qobject_cast<TfrmRoot*>(p)) return f;
-        if (p->isWindow()) return nullptr;
-    }
-    return nullptr;
+    return qobject_cast<TfrmRoot*>(OwningForm(w));
 }
 
 // The maintainer's keys: Ctrl+Shift+Alt with A or Z.
@@ -86,88 +83,11 @@ bool isMaintainerKey(const QKeyEvent* e) {
            (e->key() == Qt::Key_A || e->key() == Qt::Key_Z);
 }
 
-// Keys the window takes before its controls: the arrows (a combo box or a list
-// would use them otherwise) and the maintainer's keys (an edit would type them).
-bool isPreviewKey(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || isMaintainerKey(e);
-}
-
-// Every window sees the arrow keys before its controls do (a combo box or a
-// list would use them otherwise). Enter, Esc and the maintainer's keys reach
-// the window after the control has had its chance (an edit's Enter still
-// fires its own handler), through TfrmRoot::keyPressEvent.
-class KeyPreview : public QObject {
-  public:
-    using QObject::QObject;
-    // The control a key press was first given to; valid while it travels up.
-    static QWidget* target() { return s_target; }
-
-  protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyRelease) {
-            s_event = nullptr;
-            return false;
-        }
-        if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(o);
-        auto* key = static_cast<QKeyEvent*>(e);
-        // The same press travelling from the control up to its parents.
-        if (e == s_event && key->key() == s_key && key->modifiers() == s_modifiers && s_target &&
-            (s_target == w || w->isAncestorOf(s_target)))
-            return false;
-        s_event = e;
-        s_key = key->key();
-        s_modifiers = key->modifiers();
-        s_target = w;
-        if (!isPreviewKey(key)) return false;
-        TfrmRoot* form = owningForm(w);
-        return form && form->FormKeyDown(w, key);
-    }
-
-  private:
-    static inline const QEvent* s_event = nullptr;
-    static inline int s_key = 0;
-    static inline Qt::KeyboardModifiers s_modifiers;
-    static inline QPointer<QWidget> s_target;
-};
-
+// Keys the window takes before its controls: the arrows (FormKeys) and the
+// maintainer's keys (an edit would type them).
 void installKeyPreview() {
-    static bool installed = false;
-    if (installed || !qApp) return;
-    qApp->installEventFilter(new KeyPreview(qApp));
-    installed = true;
-}
-
-// What kind of control has the key, for the navigation rules.
-enum class ControlKind { Plain, Memo, Tree, Combo, Grid, StringGrid, List };
-
-ControlKind kindOf(QWidget* w, QWidget* form, QWidget** control) {
-    for (QWidget* p = w; p && p != form; p = p->parentWidget()) {
-        *control = p;
-        if (qobject_cast<QTextEdit*>(p) || qobject_cast<QPlainTextEdit*>(p)) return ControlKind::Memo;
-        if (qobject_cast<QTreeView*>(p)) return ControlKind::Tree;
-        if (qobject_cast<QComboBox*>(p)) return ControlKind::Combo;
-        if (qobject_cast<QTableWidget*>(p)) return ControlKind::StringGrid;
-        if (qobject_cast<QListView*>(p)) return ControlKind::List;
-        if (qobject_cast<QAbstractItemView*>(p)) return ControlKind::Grid;
-    }
-    *control = w;
-    return ControlKind::Plain;
-}
-
-// The control whose inner parts (a combo's edit, a grid's views) count as one.
-QWidget* compositeOf(QWidget* w, QWidget* form) {
-    QWidget* found = w;
-    for (QWidget* p = w; p && p != form; p = p->parentWidget())
-        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<DataGrid*>(p) ||
-            qobject_cast<QAbstractItemView*>(p))
-            found = p;
-    return found;
-}
-
-int currentRowOf(QAbstractItemView* view) {
-    const QModelIndex i = view->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    SetFormPreviewKeyTest(&isMaintainerKey);
+    InstallFormKeyPreview();
 }
 } // namespace
 
@@ -179,6 +99,7 @@ TfrmRoot::TfrmRoot(QWidget* owner, const QString& formName) : QWidget(owner) {
     strMDataSQL = strModuleNo;
     if (qApp) setWindowIcon(QApplication::windowIcon());
     installKeyPreview();
+    RegisterFormKeyHost(this, [this](QWidget* focused, QKeyEvent* e) { return FormKeyDown(focused, e); });
     createStandardComponents();
 }
 
@@ -343,59 +264,7 @@ bool TfrmRoot::WriteUserLog(Connection& c, const QString& userText, const QStrin
 
 bool TfrmRoot::FormKeyDown(QWidget* focused, QKeyEvent* e) {
     const int key = e->key();
-    QWidget* control = nullptr;
-    const ControlKind kind = kindOf(focused, this, &control);
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (kind == ControlKind::Grid || kind == ControlKind::StringGrid || kind == ControlKind::Memo ||
-            kind == ControlKind::Tree)
-            return false;
-        UpKey = false;
-        moveFocus(focused, true);
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        const bool up = key == Qt::Key_Up;
-        bool leave = false;
-        switch (kind) {
-        case ControlKind::Memo:
-        case ControlKind::Tree:
-            leave = true;
-            break;
-        case ControlKind::Combo: {
-            auto* combo = static_cast<QComboBox*>(control);
-            leave = (e->modifiers() & Qt::AltModifier) || (combo->view() && combo->view()->isVisible());
-            break;
-        }
-        case ControlKind::Grid: {
-            auto* view = static_cast<QAbstractItemView*>(control);
-            if (view->model()) leave = !up || currentRowOf(view) > 0;
-            break;
-        }
-        case ControlKind::StringGrid: {
-            auto* table = static_cast<QTableWidget*>(control);
-            const int row = table->currentRow();
-            leave = up ? row > 0 : row != table->rowCount() - 1;
-            break;
-        }
-        case ControlKind::List: {
-            auto* list = static_cast<QListView*>(control);
-            const int row = currentRowOf(list);
-            const int last = list->model() ? list->model()->rowCount(list->rootIndex()) - 1 : -1;
-            leave = up ? row > 0 : row != last;
-            break;
-        }
-        case ControlKind::Plain:
-            break;
-        }
-        if (leave) return false;
-        UpKey = up;
-        moveFocus(focused, !up);
-        return true;
-    }
+    if (NavigateFormKey(this, focused, e, UpKey)) return true;
     if (isMaintainerKey(e)) {
         // The maintainer's SQL editor and upgrade maker, when the program has them.
         // The editor rewrites the statement every window runs: a logged-in
@@ -410,11 +279,9 @@ bool TfrmRoot::FormKeyDown(QWidget* focused, QKeyEvent* e) {
 }
 
 void TfrmRoot::keyPressEvent(QKeyEvent* e) {
-    // The arrows and the maintainer's keys were seen before the control (KeyPreview).
-    if (!isPreviewKey(e)) {
-        QWidget* focused = KeyPreview::target();
-        if (!focused || (focused != this && !isAncestorOf(focused))) focused = QApplication::focusWidget();
-        if (!focused || (focused != this && !isAncestorOf(focused))) focused = this;
+    // The arrows and the maintainer's keys were seen before the control (the key preview).
+    if (!IsFormPreviewKey(e)) {
+        QWidget* focused = FormKeyFocus(this);
         if (owningForm(focused) == this && FormKeyDown(focused, e)) {
             e->accept();
             return;
@@ -424,23 +291,7 @@ void TfrmRoot::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TfrmRoot::moveFocus(QWidget* from, bool forward) {
-    QWidget* start = (from && (from == this || isAncestorOf(from))) ? from : this;
-    QWidget* startControl = start == this ? nullptr : compositeOf(start, this);
-    QWidget* w = start;
-    for (int guard = 0; guard < 100000; ++guard) {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == start) break;
-        if (!isAncestorOf(w) || owningForm(w) != this) continue;
-        if (startControl && (w == startControl || startControl->isAncestorOf(w))) continue;
-        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)) continue;
-        QWidget* target = w;
-        while (target->focusProxy())
-            target = target->focusProxy();
-        if (startControl && (target == startControl || startControl->isAncestorOf(target))) continue;
-        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
-    return false;
+    return MoveFormFocus(this, from, forward);
 }
 
 // ---- inputs ---------------------------------------------------------------------------------------

@@ -1,0 +1,65 @@
+#pragma once
+// The till's data module: two connections. conServer works on the
+// point-of-sale account of the server (found through the account directory),
+// conClient on the local file. Statements that follow the selling mode run on
+// ModeConnection(); the rest name their connection. Every value is bound;
+// table and column names come from the code.
+
+#include "core/db/Connection.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace pos {
+
+class TDMFM {
+  public:
+    static TDMFM& instance();
+    Connection conServer;
+    Connection conClient;
+    void closeAll();
+
+  private:
+    TDMFM() = default;
+};
+
+// conServer online, conClient offline.
+Connection& ModeConnection();
+
+// Opens conClient on the local file, making or upgrading it as needed. False
+// after the error box "无法连接本地数据库。" (with the reason).
+bool OpenLocalDatabase(const QString& path);
+
+// (Re)opens a connection on a server (empty = "."), through the hosted-server
+// lookup; false without a message when it cannot be opened.
+bool ConnectPosServer(Connection& connection, const QString& server, const QString& login,
+                      const QString& database, const QString& password);
+
+// On conServer at the account directory: the point-of-sale account's database
+// (the hosted one when the lookup found one, else the first with PosFlag 1),
+// and conServer switched to it. False after its error box.
+bool SelectPosAccount(QString& databaseName);
+
+// conServer on the point-of-sale account: sets blnPosOnLine, and
+// blnPosDemoData when the account's database name as stored begins with
+// "Demo" (exactly that case). False when the server or the account cannot be
+// reached (after the boxes of SelectPosAccount and "无法取得帐套信息！").
+bool ConnectPosAccount(const QString& server, const QString& login, const QString& password);
+// The test of the demonstration name.
+bool IsDemoDatabaseName(const QString& storedName);
+
+// Online to offline always succeeds (conServer stays open); offline to online
+// reconnects from the settings file and shows "切换到【连网销售】模式" CR LF
+// "无法完成此项操作。" CR LF the reason when it cannot.
+bool ToggleSaleMode();
+
+// The server's clock online, the computer's offline.
+QDateTime GetServerOrLocalTime();
+
+// The first row's resultField of table where keyField = keyValue, as text;
+// '' when there is none. Table and field names come from the caller's code.
+QString LookupValue(const QString& table, const QString& keyField, const QString& keyValue, bool onServer,
+                    const QString& resultField);
+bool RecordExists(const QString& table, const QString& keyField, const QString& keyValue, bool onServer);
+
+} // namespace pos
