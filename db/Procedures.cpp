@@ -99,5 +99,26 @@ OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end) {
                              range + QStringLiteral(" AND COALESCE(a.BankNo,'') %1 ''");
     row.HCashAmount = sumOf(c, receipts.arg(QStringLiteral("=")), days);
     row.HBankCardAmount = sumOf(c, receipts.arg(QStringLiteral("<>")), days);
+
+    // The tills' sales, as the tills saved them (no approval step): a return
+    // is a line of negative quantity, so the amounts are net of returns.
+    const QString till = QStringLiteral("m.OrderDate >= ? AND m.OrderDate < ?");
+    const QString tillLines = QStringLiteral("SELECT COALESCE(SUM(d.Quantity),0) FROM QTSaleOrder m "
+                                             "JOIN QTSaleOrderDetail d ON d.OrderNo = m.OrderNo WHERE ") +
+                              till + QStringLiteral(" AND d.Quantity %1 0");
+    row.QSaleQty = sumOf(c, tillLines.arg(QStringLiteral(">")), days);
+    row.QSaleOutQty = -sumOf(c, tillLines.arg(QStringLiteral("<")), days);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT COALESCE(SUM(m.RealAmount),0), COALESCE(SUM(m.CashAmount),0), "
+                                    "COALESCE(SUM(m.CardAmount),0), COALESCE(SUM(m.BankCardAmount),0), "
+                                    "COALESCE(SUM(m.Card1Amount),0) FROM QTSaleOrder m WHERE ") +
+                         till,
+                     days);
+    if (q.next()) {
+        row.QSaleAmount = Decimal::fromVariant(q.value(0));
+        row.QCashAmount = Decimal::fromVariant(q.value(1));
+        row.QCardAmount = Decimal::fromVariant(q.value(2));
+        row.QBankCardAmount = Decimal::fromVariant(q.value(3));
+        row.QOrtherAmount = Decimal::fromVariant(q.value(4));
+    }
     return row;
 }

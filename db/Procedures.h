@@ -35,8 +35,7 @@ int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& co
 
 // ---- the business summary of a period --------------------------------------------------------
 // One row of figures of the days begin..end (both included), for the desktop's
-// summary. docs/operations.md defines each figure. The till's sales are not
-// kept in the account yet: their figures are 0 until they are.
+// summary. docs/operations.md defines each figure.
 struct OperationsRow {
     int ShopQty = 0;             // shops of the chain
     Decimal QSaleQty;            // till: pieces sold

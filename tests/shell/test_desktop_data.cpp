@@ -191,7 +191,7 @@ TEST_P(DesktopDataTest, StockAlarmsCountTheReportRowsAndLeaveOutEmptyOnes) {
     EXPECT_EQ(alarms[0].count, stores + 2);
 }
 
-TEST_P(DesktopDataTest, OperationsSumsTheApprovedDocumentsOfTheRange) {
+TEST_P(DesktopDataTest, OperationsSumsTheApprovedDocumentsAndTillSalesOfTheRange) {
     conn().exec("INSERT INTO QTShop(ShopNo, ShopCode, ShopNAme) VALUES('1','01','a'),('2','02','b')");
     conn().exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectName, BankNo) VALUES('A1','cash',NULL),"
                 "('A2','bank','6222-01')");
@@ -220,14 +220,46 @@ TEST_P(DesktopDataTest, OperationsSumsTheApprovedDocumentsOfTheRange) {
     for (const auto& r : receipts)
         conn().exec("INSERT INTO XSReceive(OrderNo, OrderDate, RePayType, Amount, CheckFlag) VALUES(?,?,?,?,?)",
                     {r.no, r.date, r.account ? QVariant(r.account) : QVariant(), r.amount, r.check});
+    // Till sales: a sale with a return line, a card sale, one outside the range.
+    const struct {
+        const char* no;
+        const char* date;
+        const char* real;
+        const char* cash;
+        const char* card;
+        const char* bank;
+        const char* voucher;
+    } sales[] = {
+        {"Q1", "2026-12-08 09:00:00", "90.50", "50.50", "0", "30", "10"},
+        {"Q2", "2026-12-13 20:00:00", "12.25", "2.25", "10", "0", "0"},
+        {"Q3", "2026-12-14 08:00:00", "999", "999", "0", "0", "0"},
+    };
+    for (const auto& t : sales)
+        conn().exec("INSERT INTO QTSaleOrder(OrderNo, OrderDate, RealAmount, CashAmount, CardAmount, BankCardAmount, "
+                    "Card1Amount) VALUES(?,?,?,?,?,?,?)",
+                    {t.no, t.date, t.real, t.cash, t.card, t.bank, t.voucher});
+    const struct {
+        const char* no;
+        int serial;
+        int qty;
+    } tillLines[] = {{"Q1", 1, 3}, {"Q1", 2, -1}, {"Q2", 1, 2}, {"Q3", 1, 9}};
+    for (const auto& l : tillLines)
+        conn().exec("INSERT INTO QTSaleOrderDetail(OrderNo, SerialNo, Quantity) VALUES(?,?,?)", {l.no, l.serial, l.qty});
+
     const OperationsRow row = Operations(conn(), QDate(2026, 12, 7), QDate(2026, 12, 13));
     EXPECT_EQ(row.ShopQty, 2);
+    EXPECT_EQ(row.QSaleQty, Decimal(5));
+    EXPECT_EQ(row.QSaleOutQty, Decimal(1));
+    EXPECT_EQ(row.QSaleAmount, Decimal::fromString("102.75"));
+    EXPECT_EQ(row.QCashAmount, Decimal::fromString("52.75"));
+    EXPECT_EQ(row.QCardAmount, Decimal(10));
+    EXPECT_EQ(row.QBankCardAmount, Decimal(30));
+    EXPECT_EQ(row.QOrtherAmount, Decimal(10));
     EXPECT_EQ(row.HSaleQty, Decimal(6));
     EXPECT_EQ(row.HSaleOutQty, Decimal(4));
     EXPECT_EQ(row.HSaleAmount, Decimal(140));
     EXPECT_EQ(row.HCashAmount, Decimal(65));
     EXPECT_EQ(row.HBankCardAmount, Decimal(25));
-    EXPECT_EQ(row.QSaleAmount, Decimal(0));
 
     const auto all = LoadBusinessSummary(conn(), QDate(2026, 12, 7), QDate(2026, 12, 13), true);
     ASSERT_EQ(all.size(), 13);
