@@ -332,6 +332,20 @@ TEST_P(SmsBillTest, TheWorkbookFillsTheLinesByItsHeaders) {
     EXPECT_EQ(bill.lines.valueAt(1, "Telephone").toString(), "13800000002");
     EXPECT_EQ(bill.lines.valueAt(1, "HolderName").toString(), "乙");
 
+    // The old format through the same reader: a number stored as a number,
+    // a birthday as a date.
+    EXPECT_EQ(
+        ImportSmsRecipients(bill.lines, QStringLiteral(TESSALY_RETAIL_FIXTURES "/sms_recipients.xls"), 30),
+        2);
+    ASSERT_EQ(bill.lines.rowCount(), 30);
+    EXPECT_EQ(bill.lines.valueAt(0, "CardsCode").toString(), "M1");
+    EXPECT_EQ(bill.lines.valueAt(0, "Telephone").toString(), "13800000001");
+    bill.lines.setCurrentRow(0);
+    EXPECT_EQ(bill.lines.asDateTime("BirhtDate").date(), QDate(1990, 3, 2));
+    EXPECT_TRUE(bill.lines.isNull("TimingDate"));
+    EXPECT_EQ(bill.lines.valueAt(1, "HolderName").toString(), "乙");
+    EXPECT_EQ(bill.lines.valueAt(1, "Telephone").toString(), "13800000002");
+
     // An unreadable file, and an .xls without the number column: clear
     // messages, the lines as they were.
     const QString broken = dir.filePath("broken.xls");
@@ -568,6 +582,44 @@ TEST_P(SendMsgWindowTest, PickSaveApproveAndDrillFromTheReport) {
     QTest::mouseClick(sentReport->suiBtQuery, Qt::LeftButton);
     EXPECT_EQ(sentReport->dtsReport->rowCount(), 2);
     drilled->close();
+}
+
+TEST_P(SendMsgWindowTest, TheWorkbookImportsOnlyWhileEditingAndTheTimedChoicesFollowTheMethod) {
+    CrmMessages messages;
+    QPointer<TfrmSendMsg1> w = openWindow<TfrmSendMsg1>();
+    QTest::mouseClick(w->btAA, Qt::LeftButton);
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("非编辑状态，不能导入！"));
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    w->ImportRecipients(QStringLiteral(TESSALY_RETAIL_FIXTURES "/sms_recipients.xls"));
+    EXPECT_EQ(w->dtsDetail->valueAt(1, "HolderName").toString(), QStringLiteral("乙"));
+    EXPECT_EQ(w->lbRecordCount->text(), "2");
+    // "定时发送" opens the date, time and birthday choices; the birthday days with its choice.
+    EXPECT_FALSE(w->RadioButton2->isEnabled());
+    const auto choose = [&](int index) {
+        w->suidbTypeNo->setCurrentIndex(index);
+        emit w->suidbTypeNo->activated(index);
+    };
+    choose(1);
+    EXPECT_EQ(w->dtsMain->text("TypeNo"), kSendTimed);
+    EXPECT_TRUE(w->RadioButton2->isEnabled());
+    EXPECT_TRUE(w->dtSPBeginDate->isEnabled());
+    EXPECT_FALSE(w->suiDBHeadDay->isEnabled());
+    QTest::mouseClick(w->RadioButton2, Qt::LeftButton);
+    EXPECT_TRUE(w->RadioButton2->isChecked());
+    EXPECT_FALSE(w->RadioButton1->isChecked());
+    EXPECT_TRUE(w->suiDBHeadDay->isEnabled());
+    // The date and time inputs write the document's send time.
+    w->dtSPBeginDate->setDate(QDate(2031, 5, 6));
+    w->dtSPBeginTime->setTime(QTime(8, 15));
+    EXPECT_EQ(w->dtsMain->asDateTime("TimingDate"), QDateTime(QDate(2031, 5, 6), QTime(8, 15)));
+    w->resize(1000, 640);
+    SaveShot(w, "send_msg1_birthday_zh");
+    choose(0);
+    EXPECT_FALSE(w->RadioButton2->isEnabled());
+    EXPECT_TRUE(w->dtsMain->isNull("TimingDate"));
+    QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
+    w->close();
 }
 
 TEST_P(SendMsgWindowTest, TheWindowThePickerAndTheReportsSpeakEnglish) {

@@ -13,6 +13,7 @@
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -95,13 +96,25 @@ TfrmSendMsg1::TfrmSendMsg1(QWidget* owner) : TfrmRootOrderBill(SendMsgKind(), ow
     chkSkipBadNumber->setObjectName(QStringLiteral("chkSkipBadNumber"));
     pnlMainLayout->addWidget(chkSkipBadNumber, 3, 7);
 
-    connect(suidbTypeNo, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_syncing) writeTimingDate();
+    // The method, however it changes (chosen, or a document opened), decides
+    // which inputs are open; chosen while editing it sets the document's send
+    // time from the inputs, or clears it for "即时发送".
+    dtsMain->addFieldHook([this](DataSet& ds, int field) {
+        if (ds.field(field).name.compare(QLatin1String("TypeNo"), Qt::CaseInsensitive) != 0) return;
+        if (!m_syncing && ds.state() != DataSetState::Browse)
+            ds.setValue(QStringLiteral("TimingDate"),
+                        ds.text(QStringLiteral("TypeNo")) == kSendTimed
+                            ? QVariant(QDateTime(dtSPBeginDate->date(), dtSPBeginTime->time()))
+                            : QVariant());
         updateTimedControls();
     });
     connect(dtSPBeginDate, &QDateEdit::dateChanged, this, [this] { writeTimingDate(); });
     connect(dtSPBeginTime, &QTimeEdit::timeChanged, this, [this] { writeTimingDate(); });
-    connect(RadioButton1, &QRadioButton::toggled, this, [this] { updateTimedControls(); });
+    // The two choices sit in panels of their own: a group keeps them exclusive.
+    auto* choices = new QButtonGroup(this);
+    choices->addButton(RadioButton1);
+    choices->addButton(RadioButton2);
+    connect(RadioButton2, &QRadioButton::toggled, this, [this] { updateTimedControls(); });
 
     // The save tidies the lines first; "导入" reads recipients, not goods.
     disconnect(bSave, &QAction::triggered, this, nullptr);
