@@ -25,6 +25,9 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
         {"frmQryClientStatus", "客户状态分析", "SQLQryClientStatus", {"KHStatusName", "Qty"}},
         // The internal messages.
         {"frmQryOAMSG", "OA信息查询", "SQLQryOAMSG", {}},
+        // The bulk short messages.
+        {"frmQryNotSendMsg", "未发送短信查询", "SQLQryNotSendMsg", {}},
+        {"frmQrySendMsg", "已发送短信查询", "SQLQrySendMsg", {}},
     };
     return windows;
 }

@@ -126,6 +126,7 @@ const QVector<DocumentWindowDef>& DocumentWindowDefs() {
         {QStringLiteral("LL"), QStringLiteral("frmSCTakeMaterial"), QStringLiteral("领料单")},
         {QStringLiteral("TL"), QStringLiteral("frmReturnMaterial"), QStringLiteral("退料单")},
         {QStringLiteral("MI"), QStringLiteral("frmSCInStoreOrder"), QStringLiteral("生产入库单")},
+        {QStringLiteral("DX"), QStringLiteral("frmSendMsg1"), QStringLiteral("短信群发单")},
     };
     return defs;
 }

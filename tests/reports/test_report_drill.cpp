@@ -49,7 +49,8 @@ TEST(DocumentNumbers, EveryPrefixNamesItsDocumentWindow) {
                  {"BS", "frmCKLose"},          {"PD", "frmCKCheck"},        {"QP", "frmCKAllCheck"},
                  {"BP", "frmCKInputCheck"},    {"FY", "frmCWExpense"},      {"SR", "frmCWIncome"},
                  {"CQ", "frmCWBank"},          {"MP", "frmSCMPlan"},        {"SC", "frmSCManuOrder"},
-                 {"LL", "frmSCTakeMaterial"},  {"TL", "frmReturnMaterial"}, {"MI", "frmSCInStoreOrder"}};
+                 {"LL", "frmSCTakeMaterial"},  {"TL", "frmReturnMaterial"}, {"MI", "frmSCInStoreOrder"},
+                 {"DX", "frmSendMsg1"}};
     const BillNoOptions daily;
     EXPECT_EQ(DocumentWindowDefs().size(), int(std::size(table)));
     for (const auto& row : table) {

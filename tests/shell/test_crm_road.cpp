@@ -3,7 +3,8 @@
 // English. From the main menu "客户进程" adds a client through the client
 // editor, a contact record through the record editor and shares the client
 // through the share wizard; then "OA信息发送" sends an internal message,
-// "OA信息查询" lists it and "参数设置" of the short messages opens and closes.
+// "OA信息查询" lists it, "参数设置" of the short messages opens and closes, and
+// "短信群发单" opens by its name and starts a new bulk message.
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -16,6 +17,7 @@
 #include "backoffice/retail/clients/ClientRecordEditors.h"
 #include "backoffice/retail/clients/ShareMoveClient.h"
 #include "backoffice/retail/clients/uClientManage.h"
+#include "backoffice/retail/sms/uSendMsg1.h"
 #include "backoffice/retail/sms/uSendMsgSet.h"
 #include "backoffice/retail/uOASend.h"
 #include "backoffice/shell/AccountUpgrade.h"
@@ -108,6 +110,7 @@ TEST_P(CrmRoadTest, AClientIsAddedRecordedAndSharedAndMessagesGoOutFromTheMenu) 
             OASent,
             OAQuery,
             MsgSet,
+            SendMsg,
             Done
         };
         Step step = Open;
@@ -273,12 +276,30 @@ TEST_P(CrmRoadTest, AClientIsAddedRecordedAndSharedAndMessagesGoOutFromTheMenu) 
                 if (!set) return false;
                 english(set);
                 SaveShot(set, QStringLiteral("road-crm-msgset-%1").arg(lang));
-                Later(set, [set] { QTest::mouseClick(set->suibtCancel, Qt::LeftButton); });
+                Later(set, [set, &main] {
+                    QTest::mouseClick(set->suibtCancel, Qt::LeftButton);
+                    main.runMenuItem(QStringLiteral("N64"));
+                });
+                step = SendMsg;
+                return false;
+            }
+            case SendMsg: {
+                auto* doc = VisibleWindow<TfrmSendMsg1>();
+                if (!doc) return false;
+                english(doc);
+                QTest::mouseClick(doc->suitbAdd, Qt::LeftButton);
+                check(doc->dtsMain->text("OrderNo").contains(QStringLiteral("DX")), QStringLiteral("bulk message numbered"));
+                english(doc);
+                SaveShot(&main, QStringLiteral("road-crm-sendmsg-%1").arg(lang));
+                Later(doc, [doc] {
+                    QTest::mouseClick(doc->suitbCancel, Qt::LeftButton);
+                    doc->close();
+                });
                 step = Done;
                 return false;
             }
             case Done:
-                return !VisibleWindow<TfrmSendMsgSet>();
+                return !VisibleWindow<TfrmSendMsgSet>() && !VisibleWindow<TfrmSendMsg1>();
             }
             return true;
         });

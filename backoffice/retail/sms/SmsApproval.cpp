@@ -153,6 +153,10 @@ void ApproveSms(Connection& account, Connection& provider, const QString& orderN
     if (head.value(0).toInt() == 1) throw DbError(QStringLiteral("该单已审核，不能再次审核。"));
     const QString memo = head.value(1).toString();
     const QString typeNo = head.value(2).toString();
+    // A statement left open keeps its read snapshot on SQLite: the write
+    // transaction below could then never take the lock after another
+    // approval committed, and would fail "database is locked" at once.
+    head.finish();
     if (sms.cmpName.trimmed().isEmpty() || sms.sign.trimmed().isEmpty())
         throw DbError(QStringLiteral("请先设置用户名与帐户。"));
     if (!HasEnoughBalance(account, provider, sms.cmpName)) throw DbError(QStringLiteral("余额不足，请及时充值！。"));

@@ -1,3 +1,6 @@
 -- Version: 1.5
 -- Date: 2026-12-13
 -- Description: till selling (sale lines, returns, cards), till devices and queries, bulk short messages
+
+-- The bulk short message's document numbers.
+INSERT INTO JBBill(BillName, PreNo) VALUES ('SMOrder', 'DX');
