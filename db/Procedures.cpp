@@ -101,3 +101,18 @@ OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end) {
     row.HBankCardAmount = sumOf(c, receipts.arg(QStringLiteral("<>")), days);
     return row;
 }
+
+// ---- the till's goods look-up ------------------------------------------------------------------
+
+void P_QTSelectGoods(Connection& c, const QString& goods, int selectType, DataSet& result) {
+    Q_UNUSED(selectType);
+    SelectTillGoods(c, goods, 0, 0, result);
+}
+
+void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int barLastLen, DataSet& result) {
+    Q_UNUSED(c);
+    Q_UNUSED(goods);
+    Q_UNUSED(barFirstLen);
+    Q_UNUSED(barLastLen);
+    Q_UNUSED(result);
+}
