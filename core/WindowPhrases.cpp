@@ -324,6 +324,12 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"未发送", "Not Sent"},
     {"已发送", "Sent"},
     {"单据明细", "Bill Lines"},
+    // The till's sale lines (marks after a goods name on the sale screen).
+    {"【促销】", "[Promotion]"},
+    {"【会员价】", "[Member price]"},
+    {"【特价】", "[Special price]"},
+    {"【礼品】", "[Gift]"},
+    {"【固定折扣】", "[Fixed discount]"},
 };
 // clang-format on
 
