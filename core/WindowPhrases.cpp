@@ -291,6 +291,13 @@ const WindowPhraseRow kWindowPhrases[] = {
     // The desktops (frmMainDock, frmMainDockC).
     {"中文输入法", "Chinese Input Method"},
     {"会员卡资料窗口尚不可用，不能打开该卡。", "The card list is not available yet; the card cannot be opened."},
+    // The till's query windows, notice viewer and function keys dialog (frmQrySaleDetail, frmQryGoods, frmQryCards, frmQrySPGoods, frmQryCKCurrStore, frmGG, frmFunKeySet).
+    {"自定义按键", "Custom Keys"},
+    {"所属仓库:", "Warehouse:"},
+    {"恢复默认", "Restore Defaults"},
+    {"功能描述", "Function"},
+    {"默认键", "Default Key"},
+    {"自定义键", "Custom Key"},
 };
 // clang-format on
 
