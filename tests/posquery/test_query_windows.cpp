@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -211,6 +212,14 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
     w.btnQuery->click();
     EXPECT_EQ(boxes.joined(), QStringLiteral("0|请选择开始日期和结束日期！"));
     EXPECT_EQ(w.dtsMaster->rowCount(), 4);
+    // Printing the sale without its template says so (nothing is printed).
+    if (!QFile::exists(TfrmQrySaleDetail::PrintTemplatePath())) {
+        boxes.shown.clear();
+        w.btnPrint->click();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown.first().contains(QStringLiteral("打印失败！"))) << boxes.joined().toStdString();
+        EXPECT_TRUE(boxes.shown.first().contains(QStringLiteral("QTSalePrint.frf"))) << boxes.joined().toStdString();
+    }
 }
 
 TEST_P(TillQueryWindowTest, FiltersTypeListAndPromotionModesDriveTheGrids) {
