@@ -1,5 +1,6 @@
 #include "pos/uFunKeySet.h"
 
+#include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
 #include "core/ui/DataGrid.h"
@@ -61,6 +62,8 @@ void TfrmFunKeySet::FormShow() {
     TfrmRootDialog::FormShow();
     try {
         dtsFuncKey->open(TDMFM::instance().conClient, QStringLiteral("SELECT * FROM FuncKeySet ORDER BY FunName"));
+        // The functions' descriptions in the cashier's language (shown only, never stored).
+        TranslateDataSetFields(*dtsFuncKey, QStringLiteral("FuncMemo,Memo"));
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
         return;

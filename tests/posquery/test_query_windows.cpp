@@ -191,6 +191,12 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
     EXPECT_EQ(g->footerText(Col(g, "Qty")), "4");
     EXPECT_EQ(g->footerText(Col(g, "Amount")), "310");
     EXPECT_EQ(g->footerText(Col(g, "RealAmount")), "310");
+    // A query is two statements: the sales and the first sale's lines.
+    QStringList statements;
+    srv().setStatementHook([&statements](const QString& sql) { statements << sql; });
+    w.btnQuery->click();
+    srv().setStatementHook(nullptr);
+    EXPECT_EQ(statements.size(), 2) << statements.join("\n").toStdString();
     // The lines follow the sale chosen.
     g->setCurrentCell(1, 0);
     EXPECT_EQ(w.dtsDetail->rowCount(), 2);
