@@ -99,10 +99,12 @@ Connection& till(Engine engine, const QString& prefix, void (*fill)(Connection&)
     return server;
 }
 
-// Reads every value of every row, as a window's dataset must.
+// Reads every value of every row, as a window's dataset must: amounts exact,
+// as the program reads every amount.
 int readWhole(Connection& c, const pos::TillStatement& st) {
     QSqlQuery q = c.prepare(st.sql);
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     for (int i = 0; i < st.values.size(); ++i)
         q.bindValue(i, Connection::toBindable(st.values[i]));
     c.execPrepared(q);
