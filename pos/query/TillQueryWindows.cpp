@@ -227,8 +227,11 @@ void TfrmQrySaleDetail::OpenDetail() {
 }
 
 QString TfrmQrySaleDetail::PrintTemplatePath() {
-    return QDir(ProgramSysFileDir())
-        .filePath(intPosLanguage == 1 ? QStringLiteral("QTSalePrintE.frf") : QStringLiteral("QTSalePrint.frf"));
+    const QString name = intPosLanguage == 1 ? QStringLiteral("QTSalePrintE.frf") : QStringLiteral("QTSalePrint.frf");
+    // A template the designer saved in the data folder wins over the one shipped.
+    const QString saved = QDir(DataFolder()).filePath(QStringLiteral("SysFile/") + name);
+    if (QFile::exists(saved)) return saved;
+    return QDir(ProgramSysFileDir()).filePath(name);
 }
 
 void TfrmQrySaleDetail::PrintSale() {

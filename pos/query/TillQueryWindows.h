@@ -65,7 +65,10 @@ class TfrmQrySaleDetail : public TfrmTillQuery {
     bool Query() override;
     // The lines of the current sale (run whenever the master row changes).
     void OpenDetail();
-    // The template of the sale's print in the program folder, by the language.
+    // The template of the sale's print by the language: the data folder's
+    // SysFile/ copy when the designer saved one, else the program folder's.
+    // The report gets the lines as dataset "dtsDetail", the sale as
+    // "dtsMaster", and the receipt variables.
     static QString PrintTemplatePath();
     void PrintSale();
 };

@@ -11,10 +11,12 @@
 #include "pos/PosGlobals.h"
 #include "pos/query/TillQueryWindows.h"
 #include "pos/uFunKeySet.h"
+#include "platform/report/Report.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,6 +228,22 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
         EXPECT_TRUE(boxes.shown.first().contains(QStringLiteral("打印失败！"))) << boxes.joined().toStdString();
         EXPECT_TRUE(boxes.shown.first().contains(QStringLiteral("QTSalePrint.frf"))) << boxes.joined().toStdString();
     }
+    // A template saved in the data folder is the one printed; with no printer the cashier is told.
+    QDir().mkpath(dataFolder() + "/SysFile");
+    QFile t(dataFolder() + "/SysFile/QTSalePrint.frf");
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("TessalyReport 1\n"
+            "Report Name=\"销售单\" Width=75 Height=120 Left=3 Top=3 Right=3 Bottom=3\n"
+            "Band Kind=MasterData Height=6 Dataset=dtsDetail\n"
+            "Text X=0 Y=0 W=69 H=5 Text=\"[dtsDetail.GoodsName] [Header]\" Size=9\n"
+            "End\n");
+    t.close();
+    EXPECT_EQ(TfrmQrySaleDetail::PrintTemplatePath(), dataFolder() + "/SysFile/QTSalePrint.frf");
+    SetDefaultPrinterLookup([] { return QString(); });
+    boxes.shown.clear();
+    w.btnPrint->click();
+    SetDefaultPrinterLookup(nullptr);
+    EXPECT_EQ(boxes.shown, QStringList({QStringLiteral("3|没有安装默认打印机，不能打印！")})) << boxes.joined().toStdString();
 }
 
 TEST_P(TillQueryWindowTest, FiltersTypeListAndPromotionModesDriveTheGrids) {
