@@ -10,10 +10,13 @@
 #include "pos/devices/Devices.h"
 #include "pos/uRootInput.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -250,6 +253,62 @@ void TfrmQrySaleDetail::PrintSale() {
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(kPrintFailedText), ExceptionText(e));
     }
+}
+
+void TfrmQrySaleDetail::DesignPrint() {
+    const QString name = QFileInfo(PrintTemplatePath()).fileName();
+    ReportLayout layout;
+    try {
+        QFile f(PrintTemplatePath());
+        if (f.open(QIODevice::ReadOnly)) layout = ReportLayout::fromBytes(f.readAll());
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(kPrintFailedText), ExceptionText(e));
+        return;
+    }
+    TfrmRootDialog dialog(this, QStringLiteral("frmSalePrintDesigner"));
+    dialog.setWindowTitle(QStringLiteral("报表设计器"));
+    auto* box = new QVBoxLayout(&dialog);
+    auto* designer = new ReportDesigner(&dialog);
+    designer->setObjectName(QStringLiteral("designer"));
+    ReportData fields;
+    fields.addDataset(QStringLiteral("dtsDetail"), *dtsDetail);
+    fields.addDataset(QStringLiteral("dtsMaster"), *dtsMaster);
+    designer->setFields(fields);
+    designer->setTemplate(layout);
+    box->addWidget(designer, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* save = new QPushButton(QStringLiteral("保存"), &dialog);
+    save->setObjectName(QStringLiteral("btnSave"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {save, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    box->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    connect(save, &QPushButton::clicked, &dialog, [&] {
+        const QString folder = QDir(DataFolder()).filePath(QStringLiteral("SysFile"));
+        QDir().mkpath(folder);
+        QSaveFile out(QDir(folder).filePath(name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(designer->reportTemplate().toBytes()) < 0 || !out.commit()) {
+            ShowError(QStringLiteral("保存失败！"), out.fileName() + QStringLiteral(": ") + out.errorString());
+            return;
+        }
+        dialog.accept();
+    });
+    dialog.resize(1000, 700);
+    dialog.exec();
+}
+
+bool TfrmQrySaleDetail::FormKeyDown(QWidget* focused, QKeyEvent* e) {
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_Y && mods == (Qt::ControlModifier | Qt::AltModifier)) {
+        DesignPrint();
+        return true;
+    }
+    return TfrmTillQuery::FormKeyDown(focused, e);
 }
 
 // ---- goods ------------------------------------------------------------------------------------------------

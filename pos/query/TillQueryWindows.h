@@ -71,6 +71,12 @@ class TfrmQrySaleDetail : public TfrmTillQuery {
     // "dtsMaster", and the receipt variables.
     static QString PrintTemplatePath();
     void PrintSale();
+    // Ctrl+Alt+Y: the report designer on the same template, in a dialog whose
+    // "保存" writes it to the data folder's SysFile/ (where it then wins).
+    void DesignPrint();
+
+  protected:
+    bool FormKeyDown(QWidget* focused, QKeyEvent* e) override;
 };
 
 class TfrmQryGoods : public TfrmTillQuery {

@@ -12,6 +12,7 @@
 #include "pos/query/TillQueryWindows.h"
 #include "pos/uFunKeySet.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -244,6 +245,34 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
     w.btnPrint->click();
     SetDefaultPrinterLookup(nullptr);
     EXPECT_EQ(boxes.shown, QStringList({QStringLiteral("3|没有安装默认打印机，不能打印！")})) << boxes.joined().toStdString();
+
+    // Ctrl+Alt+Y opens the designer on that template; saving writes it back to the data folder.
+    QFile::remove(dataFolder() + "/SysFile/QTSalePrint.frf");
+    bool designed = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (designed || !top->isVisible() || top->objectName() != "frmSalePrintDesigner") continue;
+            designed = true;
+            auto* designer = top->findChild<ReportDesigner*>("designer");
+            if (!designer) {
+                ADD_FAILURE() << "no designer";
+                top->close();
+                return;
+            }
+            designer->addBand(BandKind::MasterData);
+            designer->addField("dtsDetail.GoodsName");
+            top->findChild<QPushButton*>("btnSave")->click();
+        }
+    });
+    timer.start();
+    QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+    timer.stop();
+    EXPECT_TRUE(designed);
+    QFile saved(dataFolder() + "/SysFile/QTSalePrint.frf");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("dtsDetail.GoodsName"));
 }
 
 TEST_P(TillQueryWindowTest, FiltersTypeListAndPromotionModesDriveTheGrids) {
