@@ -104,6 +104,8 @@ TEST_P(TillQueryWindowTest, TheMainWindowsKeysOpenEveryQueryInBothLanguages) {
         main.InitFZAffiMsg();
         QTest::keyClick(&main, Qt::Key_F5); // the other page
         ASSERT_EQ(main.MainForm1->currentWidget(), main.cxTabSheet1);
+        main.resize(1024, 700);
+        SaveShot(&main, "till_main_other_page" + suffix);
         for (QPushButton* b : {main.spbtQrySale, main.sptGoods, main.sptCards, main.sptSPGoods, main.sptCKList,
                                main.spbtFunKeySet})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
