@@ -330,6 +330,13 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"【特价】", "[Special price]"},
     {"【礼品】", "[Gift]"},
     {"【固定折扣】", "[Fixed discount]"},
+    // The till's query windows, notice viewer and function keys dialog (frmQrySaleDetail, frmQryGoods, frmQryCards, frmQrySPGoods, frmQryCKCurrStore, frmGG, frmFunKeySet).
+    {"自定义按键", "Custom Keys"},
+    {"所属仓库:", "Warehouse:"},
+    {"恢复默认", "Restore Defaults"},
+    {"功能描述", "Function"},
+    {"默认键", "Default Key"},
+    {"自定义键", "Custom Key"},
 };
 // clang-format on
 

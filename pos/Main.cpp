@@ -21,6 +21,8 @@
 #include "pos/shift/uShowOverMsg.h"
 #include "pos/uChangePasswor.h"
 #include "pos/uConnectToServer.h"
+#include "pos/uFunKeySet.h"
+#include "pos/query/TillQueryWindows.h"
 #include "pos/uLoginOptions.h"
 #include "pos/uRootInput.h"
 #include "pos/uSelectShop.h"
@@ -120,10 +122,14 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmRootFullSreen(owner, QStringLiteral("fr
         otherPage->addWidget(b, i / 2, i % 2);
         ++i;
     }
+    spbtFunKeySet = functionButton(cxTabSheet1, "spbtFunKeySet", "自定义按键");
+    otherPage->addWidget(spbtFunKeySet, i / 2, i % 2);
     MainForm1->addWidget(cxTabSheet1);
 
     for (QPushButton* b : {spbtQTSale, spbtSysSet, spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
         waiting(b);
+    for (QPushButton* b : {spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
+        b->setEnabled(true);
 
     connect(spbtOnClass, &QPushButton::clicked, this, [this] { OnDuty(); });
     connect(spbtOverClass, &QPushButton::clicked, this, [this] { HandOver(); });
@@ -133,6 +139,14 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmRootFullSreen(owner, QStringLiteral("fr
     connect(spbtAddCardAmount, &QPushButton::clicked, this, [this] { SwitchMode(); });
     connect(spbtExit, &QPushButton::clicked, this, &QWidget::close);
     connect(spbtClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(spbtQrySale, &QPushButton::clicked, this, [this] { OpenTillQuery(TillQueryKind::Sales, this); });
+    connect(sptGoods, &QPushButton::clicked, this, [this] { OpenTillQuery(TillQueryKind::Goods, this); });
+    connect(sptCards, &QPushButton::clicked, this, [this] { OpenTillQuery(TillQueryKind::Cards, this); });
+    connect(sptSPGoods, &QPushButton::clicked, this, [this] { OpenTillQuery(TillQueryKind::PromotionGoods, this); });
+    connect(sptCKList, &QPushButton::clicked, this, [this] { OpenTillQuery(TillQueryKind::Stock, this); });
+    connect(spbtFunKeySet, &QPushButton::clicked, this, [this] { TfrmFunKeySet(this).exec(); });
+    connect(ListView2, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ShowNotice(item->text(1), this); });
 }
 
 // ---- start-up --------------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class TfrmMain : public TfrmRootFullSreen {
     QPushButton *spbtOnClass, *spbtOverClass, *spbtChangePSS, *spbtOtherButton, *spbtQTSale, *spbtSysSet,
         *spbtAddCardAmount, *spbtExit;
     QPushButton *spbtQrySale, *sptGoods, *sptCards, *sptSPGoods, *sptCKList, *spbtMainButton, *spbtClose;
+    QPushButton* spbtFunKeySet; // "自定义按键": the function keys of the sale screen
 
     // The start-up sequence; false ends the program before the window shows.
     bool IniMain();
