@@ -291,6 +291,21 @@ const WindowPhraseRow kWindowPhrases[] = {
     // The desktops (frmMainDock, frmMainDockC).
     {"中文输入法", "Chinese Input Method"},
     {"会员卡资料窗口尚不可用，不能打开该卡。", "The card list is not available yet; the card cannot be opened."},
+    // The till's devices: receipts, drawer, settings dialog (frmQTSystemSet), designer, second screen (frmDoubelScreen).
+    {"时间", "Time"},
+    {"应收额", "Due"},
+    {"优惠额", "Saved"},
+    {"客付额", "Paid"},
+    {"找零额", "Change"},
+    {"现金额", "Cash"},
+    {"卡付额", "Card"},
+    {"宽度75mm", "Width 75mm"},
+    {"宽度57mm", "Width 57mm"},
+    {"打开钱箱失败。", "The cash drawer could not be opened."},
+    {"打开钱箱的程序不存在，打开钱箱失败。", "The cash drawer program does not exist; the drawer was not opened."},
+    {"报表设计", "Report Designer"},
+    {"打开报表设计器失败。", "The report designer could not be opened."},
+    {"双屏显示", "Dual Screen Display"},
 };
 // clang-format on
 

@@ -16,6 +16,7 @@
 #include "pos/data/TillNumbering.h"
 #include "pos/data/Upload.h"
 #include "pos/devices/Devices.h"
+#include "pos/uQTSystemSet.h"
 #include "pos/shift/Shift.h"
 #include "pos/shift/uGetBoxMoney.h"
 #include "pos/shift/uShowOverMsg.h"
@@ -122,12 +123,13 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmRootFullSreen(owner, QStringLiteral("fr
     }
     MainForm1->addWidget(cxTabSheet1);
 
-    for (QPushButton* b : {spbtQTSale, spbtSysSet, spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
+    for (QPushButton* b : {spbtQTSale, spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
         waiting(b);
 
     connect(spbtOnClass, &QPushButton::clicked, this, [this] { OnDuty(); });
     connect(spbtOverClass, &QPushButton::clicked, this, [this] { HandOver(); });
     connect(spbtChangePSS, &QPushButton::clicked, this, [this] { ChangePassword(); });
+    connect(spbtSysSet, &QPushButton::clicked, this, [this] { TfrmQTSystemSet(this).exec(); });
     connect(spbtOtherButton, &QPushButton::clicked, this, [this] { MainForm1->setCurrentWidget(cxTabSheet1); });
     connect(spbtMainButton, &QPushButton::clicked, this, [this] { MainForm1->setCurrentWidget(cxTabSheet2); });
     connect(spbtAddCardAmount, &QPushButton::clicked, this, [this] { SwitchMode(); });
