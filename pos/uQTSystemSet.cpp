@@ -73,6 +73,7 @@ TfrmQTSystemSet::TfrmQTSystemSet(QWidget* owner) : TfrmRootDialog(owner, QString
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(editable);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         return c;
     };
     auto edit = [this](const char* name) {
