@@ -163,6 +163,21 @@ void SendDisplayDSP440(int kind, int, double amount) { sendTexts(textsDSP440(kin
 void SendDisplayIC851A(int kind, int, double amount) { sendTexts(textsIC851A(kind, amount)); }
 void SendDisplayIC851B(int kind, int, double amount) { sendTexts(textsIC851B(kind, amount)); }
 
+void ShowReceivedAmount(double received) {
+    fltPosSaleReceived = received;
+    ShowOnCustomerDisplay(dkReceived, received);
+}
+
+void ShowChangeAmount(double change) {
+    fltPosSaleChange = change;
+    ShowOnCustomerDisplay(dkChange, change);
+}
+
+void ResetPaymentShown() {
+    fltPosSaleReceived = 0;
+    fltPosSaleChange = 0;
+}
+
 // ---- cash drawer ---------------------------------------------------------
 
 QByteArray DrawerCommandBytes(const QString& command) {

@@ -56,6 +56,13 @@ void SendDisplayDSP440(int kind, int port, double amount);
 void SendDisplayIC851A(int kind, int port, double amount);
 void SendDisplayIC851B(int kind, int port, double amount);
 
+// The payment's hooks: the amount received after the sale is saved and the
+// change after the receipt, kept for the second screen and shown on the pole
+// display (when one is fitted). A new sale sets both back to 0.
+void ShowReceivedAmount(double received);
+void ShowChangeAmount(double change);
+void ResetPaymentShown();
+
 // ---- cash drawer ---------------------------------------------------------
 
 // The bytes of a drawer command: pieces joined by "+"; a piece that reads as

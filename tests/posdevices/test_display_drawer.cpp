@@ -132,6 +132,27 @@ TEST_F(DeviceTest, ADisplayNotFittedIsNeverOpenedAndOtherPortsMeanComOne) {
     EXPECT_LT(t.elapsed(), 2000);
 }
 
+TEST_F(DeviceTest, ThePaymentShowsReceivedAndChangeOnTheDisplayAndKeepsThem) {
+    hw("HaveScreen", "Y");
+    hw("ScreenType", "DIY-PDLED8");
+    InitCustomerDisplay();
+    ShowReceivedAmount(100);
+    EXPECT_EQ(pty.read(), ESC + "s3" + ESC + "QA100.00\r");
+    ShowChangeAmount(12.5);
+    EXPECT_EQ(pty.read(), ESC + "s4" + ESC + "QA12.50\r");
+    EXPECT_EQ(fltPosSaleReceived, 100);
+    EXPECT_EQ(fltPosSaleChange, 12.5);
+    ResetPaymentShown();
+    EXPECT_EQ(fltPosSaleReceived, 0);
+    EXPECT_EQ(fltPosSaleChange, 0);
+    // Without a display the values are kept all the same, for the second screen.
+    hw("HaveScreen", "N");
+    ShowChangeAmount(3);
+    EXPECT_EQ(fltPosSaleChange, 3);
+    EXPECT_TRUE(pty.read().isEmpty());
+    ResetPaymentShown();
+}
+
 TEST(DrawerCommand, PiecesBecomeBytesOrText) {
     struct Case {
         const char* command;
