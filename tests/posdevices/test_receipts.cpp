@@ -11,6 +11,8 @@
 #include "platform/report/Report.h"
 #include "pos/PosGlobals.h"
 #include "pos/devices/Devices.h"
+#include "pos/devices/ReceiptDesigner.h"
+#include "tests/support/Screenshot.h"
 #include "tests/pos/PosTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -265,4 +267,22 @@ TEST_F(ReceiptTest, ATemplateSavedInTheDataFolderWins) {
     const QString pdf = dir.filePath("mine.pdf");
     ASSERT_TRUE(report.exportPdf(pdf));
     EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("MY OWN 一号店")));
+}
+
+TEST_F(ReceiptTest, TheDesignerSavesIntoTheDataFolder) {
+    DataSet header, lines;
+    FillSale(header, lines, "", kLines);
+    header.first();
+    Report report;
+    LoadReceiptReport(report, header, lines);
+    TfrmReceiptDesigner dialog;
+    dialog.setReport(report, SavedTemplatePath(ReceiptTemplateName()));
+    dialog.show();
+    EXPECT_FALSE(QFile::exists(SavedTemplatePath("QTPrint.frf")));
+    ASSERT_TRUE(dialog.save());
+    EXPECT_EQ(TillTemplatePath("QTPrint.frf"), SavedTemplatePath("QTPrint.frf"));
+    QFile f(SavedTemplatePath("QTPrint.frf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReportLayout::fromBytes(f.readAll()).toText(), report.layout.toText());
+    SaveShot(&dialog, "till_receipt_designer");
 }
