@@ -42,28 +42,42 @@ int readInt(const char* key, int defaultValue) {
     return ok ? v : defaultValue;
 }
 
+// The platform's player, made when a video is first opened: a till that shows
+// only the totals never starts the media back end.
 class QtScreenPlayer : public ScreenPlayer {
   public:
-    explicit QtScreenPlayer(QWidget* parent) : m_surface(new QVideoWidget(parent)) {
-        m_player.setVideoOutput(m_surface);
+    explicit QtScreenPlayer(QWidget* parent) : m_surface(new QWidget(parent)) {
+        auto* layout = new QVBoxLayout(m_surface);
+        layout->setContentsMargins(0, 0, 0, 0);
     }
     QWidget* surface() override { return m_surface; }
     void open(const QString& fileName) override {
         m_file = fileName;
-        m_player.setSource(QUrl::fromLocalFile(fileName));
+        if (!m_player) {
+            m_video = new QVideoWidget(m_surface);
+            m_surface->layout()->addWidget(m_video);
+            m_player = std::make_unique<QMediaPlayer>();
+            m_player->setVideoOutput(m_video);
+        }
+        m_player->setSource(QUrl::fromLocalFile(fileName));
     }
-    void play() override { m_player.play(); }
+    void play() override {
+        if (m_player) m_player->play();
+    }
     void close() override {
-        m_player.stop();
-        m_player.setSource(QUrl());
+        if (m_player) {
+            m_player->stop();
+            m_player->setSource(QUrl());
+        }
         m_file.clear();
     }
-    bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
+    bool isPlaying() const override { return m_player && m_player->playbackState() == QMediaPlayer::PlayingState; }
     QString fileName() const override { return m_file; }
 
   private:
-    QMediaPlayer m_player;
-    QVideoWidget* m_surface;
+    QWidget* m_surface;
+    QVideoWidget* m_video = nullptr;
+    std::unique_ptr<QMediaPlayer> m_player;
     QString m_file;
 };
 

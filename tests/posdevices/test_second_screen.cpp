@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVideoWidget>
 
 using namespace pos;
 
@@ -195,4 +196,31 @@ TEST_F(SecondScreenTest, TheWindowShowsInBothLanguages) {
         SaveShot(&screen, c.shot);
     }
     SetPosLanguage(0);
+}
+
+TEST_F(SecondScreenTest, TheSystemsPlayerIsNotStartedForTheTotalsAlone) {
+    SetScreenPlayerFactory(nullptr);
+    key("ShowType", "0");
+    TfrmDoubelScreen screen;
+    screen.show();
+    EXPECT_TRUE(screen.player().fileName().isEmpty());
+    EXPECT_FALSE(screen.player().isPlaying());
+    EXPECT_TRUE(screen.findChildren<QVideoWidget*>().isEmpty());
+    fltPosSaleAmount = 3;
+    EXPECT_TRUE(within(600, [&] { return screen.lblAmount->text() == "3"; }));
+    EXPECT_TRUE(screen.totalsShown());
+}
+
+TEST_F(SecondScreenTest, TheSystemsPlayerTakesAMissingVideoWithoutHarm) {
+    SetScreenPlayerFactory(nullptr);
+    key("ShowType", "2");
+    key("Moviepath", dir.filePath("no-such-video.mp4"));
+    TfrmDoubelScreen screen;
+    screen.show();
+    EXPECT_EQ(screen.player().fileName(), dir.filePath("no-such-video.mp4"));
+    EXPECT_FALSE(screen.pnlTop->isVisible());
+    fltPosSaleAmount = 3;
+    EXPECT_TRUE(within(600, [&] { return screen.lblAmount->text() == "3"; }));
+    EXPECT_TRUE(screen.pnlTop->isVisible());
+    EXPECT_TRUE(screen.player().fileName().isEmpty());
 }
