@@ -369,7 +369,16 @@ void PrintReceipt(const QString& orderNo) {
     try {
         Connection& c = ModeConnection();
         header.open(c, QStringLiteral("SELECT * FROM QTSaleOrder WHERE OrderNo=?"), {orderNo});
-        lines.open(c, QStringLiteral("SELECT * FROM QTSaleOrderDetail WHERE OrderNo=? ORDER BY SerialNo"), {orderNo});
+        // The lines as the receipt reads them: the goods' code and name, and
+        // the barcode of the line's colour and size.
+        lines.open(c,
+                   QStringLiteral("SELECT d.SerialNo, g.GoodsCode, "
+                                  "(SELECT MIN(b.BarCode) FROM JBClothBarcode b WHERE b.GoodsNo=d.GoodsNo "
+                                  "AND b.ColorNo=d.ColorNo AND b.SizeNo=d.SizeNo) AS BarCode, "
+                                  "g.GoodsName, d.Price, d.Quantity, d.Amount, d.Discount "
+                                  "FROM QTSaleOrderDetail d LEFT JOIN JBGoods g ON g.GoodsNo=d.GoodsNo "
+                                  "WHERE d.OrderNo=? ORDER BY d.SerialNo"),
+                   {orderNo});
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(kPrintFailedText), QString::fromUtf8(e.what()));
         return;
