@@ -337,6 +337,20 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"功能描述", "Function"},
     {"默认键", "Default Key"},
     {"自定义键", "Custom Key"},
+    // The till's devices: receipts, drawer, settings dialog (frmQTSystemSet), designer, second screen (frmDoubelScreen).
+    {"应收额", "Due"},
+    {"优惠额", "Saved"},
+    {"客付额", "Paid"},
+    {"找零额", "Change"},
+    {"现金额", "Cash"},
+    {"卡付额", "Card"},
+    {"宽度75mm", "Width 75mm"},
+    {"宽度57mm", "Width 57mm"},
+    {"打开钱箱失败。", "The cash drawer could not be opened."},
+    {"打开钱箱的程序不存在，打开钱箱失败。", "The cash drawer program does not exist; the drawer was not opened."},
+    {"报表设计", "Report Designer"},
+    {"打开报表设计器失败。", "The report designer could not be opened."},
+    {"双屏显示", "Dual Screen Display"},
 };
 // clang-format on
 

@@ -16,6 +16,7 @@
 #include "pos/data/TillNumbering.h"
 #include "pos/data/Upload.h"
 #include "pos/devices/Devices.h"
+#include "pos/uQTSystemSet.h"
 #include "pos/shift/Shift.h"
 #include "pos/shift/uGetBoxMoney.h"
 #include "pos/shift/uShowOverMsg.h"
@@ -126,7 +127,7 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmRootFullSreen(owner, QStringLiteral("fr
     otherPage->addWidget(spbtFunKeySet, i / 2, i % 2);
     MainForm1->addWidget(cxTabSheet1);
 
-    for (QPushButton* b : {spbtQTSale, spbtSysSet, spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
+    for (QPushButton* b : {spbtQTSale, spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
         waiting(b);
     for (QPushButton* b : {spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
         b->setEnabled(true);
@@ -134,6 +135,7 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmRootFullSreen(owner, QStringLiteral("fr
     connect(spbtOnClass, &QPushButton::clicked, this, [this] { OnDuty(); });
     connect(spbtOverClass, &QPushButton::clicked, this, [this] { HandOver(); });
     connect(spbtChangePSS, &QPushButton::clicked, this, [this] { ChangePassword(); });
+    connect(spbtSysSet, &QPushButton::clicked, this, [this] { TfrmQTSystemSet(this).exec(); });
     connect(spbtOtherButton, &QPushButton::clicked, this, [this] { MainForm1->setCurrentWidget(cxTabSheet1); });
     connect(spbtMainButton, &QPushButton::clicked, this, [this] { MainForm1->setCurrentWidget(cxTabSheet2); });
     connect(spbtAddCardAmount, &QPushButton::clicked, this, [this] { SwitchMode(); });

@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth imagemagick poppler-utils python3 unzip
   libxlsxwriter-dev libzint-dev libfreexl-dev libminizip-dev
   qt6-translations-l10n galculator qt6-charts-dev libqt6opengl6-dev
+  qt6-serialport-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 missing=()

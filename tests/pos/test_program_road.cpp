@@ -16,6 +16,7 @@
 #include "pos/data/LocalFile.h"
 #include "pos/uConnectToServer.h"
 #include "pos/uLoginOptions.h"
+#include "pos/uQTSystemSet.h"
 #include "pos/uSelectShop.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QCheckBox>
+#include <QTest>
 
 using namespace pos;
 
@@ -75,8 +78,25 @@ TEST_P(TillProgramTest, AFirstStartGoesFromTheServerPageToTheMainWindow) {
             goods = TDMFM::instance().conClient.scalar("SELECT COUNT(*) FROM JBGoods").toInt();
             // The functions that wait for their windows are there, disabled.
             EXPECT_FALSE(main.spbtQTSale->isEnabled());
-            EXPECT_FALSE(main.spbtSysSet->isEnabled());
             EXPECT_TRUE(main.spbtOnClass->isEnabled());
+            // F7: the cashier fits a receipt printer in the settings dialog and confirms.
+            bool settingsShown = false;
+            QTimer settings;
+            settings.setInterval(20);
+            QObject::connect(&settings, &QTimer::timeout, [&] {
+                auto* dialog = Visible<TfrmQTSystemSet>();
+                if (!dialog || settingsShown) return;
+                settingsShown = true;
+                dialog->suiChkPrinter->setFocus();
+                QTest::keyClick(dialog->suiChkPrinter, Qt::Key_Space);
+                SaveShot(dialog, language == 1 ? "till_settings_en" : "till_settings_zh");
+                dialog->btnOK->click();
+            });
+            settings.start();
+            QTest::keyClick(&main, Qt::Key_F7);
+            settings.stop();
+            EXPECT_TRUE(settingsShown);
+            EXPECT_EQ(ReadIniString(strPosIniFile, "HardWareSet", "HavePrinter"), language == 0 ? "Y" : "N");
             if (language == 1) {
                 for (QPushButton* b : main.findChildren<QPushButton*>())
                     EXPECT_FALSE(b->text().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]"))) << b->text().toStdString();
