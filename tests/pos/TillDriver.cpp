@@ -23,16 +23,6 @@ using namespace pos;
 
 namespace tilldrive {
 namespace {
-// The window a cashier would act on: the modal one in front when there is one
-// (the window under it stays visible but takes no input), else any shown one.
-template <typename T> T* Visible() {
-    if (QWidget* modal = QApplication::activeModalWidget()) return qobject_cast<T*>(modal);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-// Answers the visible message box (Yes or OK) and records "type|message".
 bool AnswerBox(QStringList& shown) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<TfrmMessageBoxDialog*>(w);

@@ -3,7 +3,9 @@
 // timer as a cashier would: the log-in options, the server page, the shop
 // chooser and the log-in, then the main window.
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 #include <functional>
 
@@ -13,6 +15,16 @@ class TfrmMain;
 
 namespace tilldrive {
 
+// The window a cashier would act on: the modal one in front when there is one
+// (the window under it stays visible but takes no input), else any shown one.
+template <typename T> T* Visible() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return qobject_cast<T*>(modal);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+
+// Answers the visible message box (Yes or OK) and records "type|message".
 struct RoadChoices {
     bool online = true;
     QString server, login;
