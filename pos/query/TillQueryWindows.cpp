@@ -10,13 +10,11 @@
 #include "pos/devices/Devices.h"
 #include "pos/uRootInput.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportDesigner.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -230,25 +228,28 @@ void TfrmQrySaleDetail::OpenDetail() {
 }
 
 QString TfrmQrySaleDetail::PrintTemplatePath() {
-    const QString name = intPosLanguage == 1 ? QStringLiteral("QTSalePrintE.frf") : QStringLiteral("QTSalePrint.frf");
     // A template the designer saved in the data folder wins over the one shipped.
-    const QString saved = QDir(DataFolder()).filePath(QStringLiteral("SysFile/") + name);
-    if (QFile::exists(saved)) return saved;
-    return QDir(ProgramSysFileDir()).filePath(name);
+    return TillTemplatePath(intPosLanguage == 1 ? QStringLiteral("QTSalePrintE.frf") : QStringLiteral("QTSalePrint.frf"));
+}
+
+// The reprint hands the template the sale's lines and its header under the
+// names the receipt templates use. The designer may start from no template.
+void TfrmQrySaleDetail::LoadPrint(Report& report, bool templateRequired) {
+    QFile f(PrintTemplatePath());
+    if (f.open(QIODevice::ReadOnly))
+        report.loadFromBytes(f.readAll());
+    else if (templateRequired)
+        throw std::runtime_error((f.fileName() + QStringLiteral(": ") + f.errorString()).toStdString());
+    report.data.addDataset(QStringLiteral("Lines"), *dtsDetail);
+    report.data.addDataset(QStringLiteral("Sale"), *dtsMaster);
+    SetReceiptVariables(report);
 }
 
 void TfrmQrySaleDetail::PrintSale() {
     if (!dtsMaster->isActive() || dtsMaster->currentRow() < 0) return;
     try {
-        QFile f(PrintTemplatePath());
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error((f.fileName() + QStringLiteral(": ") + f.errorString()).toStdString());
         Report report;
-        report.loadFromBytes(f.readAll());
-        // The lines are the report's data; the sale's header row travels beside them.
-        report.data.addDataset(QStringLiteral("dtsDetail"), *dtsDetail);
-        report.data.addDataset(QStringLiteral("dtsMaster"), *dtsMaster);
-        SetReceiptVariables(report);
+        LoadPrint(report, true);
         report.showOrPrint(false, this);
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(kPrintFailedText), ExceptionText(e));
@@ -256,50 +257,14 @@ void TfrmQrySaleDetail::PrintSale() {
 }
 
 void TfrmQrySaleDetail::DesignPrint() {
-    const QString name = QFileInfo(PrintTemplatePath()).fileName();
-    ReportLayout layout;
+    Report report;
     try {
-        QFile f(PrintTemplatePath());
-        if (f.open(QIODevice::ReadOnly)) layout = ReportLayout::fromBytes(f.readAll());
+        LoadPrint(report, false);
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(kPrintFailedText), ExceptionText(e));
         return;
     }
-    TfrmRootDialog dialog(this, QStringLiteral("frmSalePrintDesigner"));
-    dialog.setWindowTitle(QStringLiteral("报表设计器"));
-    auto* box = new QVBoxLayout(&dialog);
-    auto* designer = new ReportDesigner(&dialog);
-    designer->setObjectName(QStringLiteral("designer"));
-    ReportData fields;
-    fields.addDataset(QStringLiteral("dtsDetail"), *dtsDetail);
-    fields.addDataset(QStringLiteral("dtsMaster"), *dtsMaster);
-    designer->setFields(fields);
-    designer->setTemplate(layout);
-    box->addWidget(designer, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* save = new QPushButton(QStringLiteral("保存"), &dialog);
-    save->setObjectName(QStringLiteral("btnSave"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {save, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    box->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    connect(save, &QPushButton::clicked, &dialog, [&] {
-        const QString folder = QDir(DataFolder()).filePath(QStringLiteral("SysFile"));
-        QDir().mkpath(folder);
-        QSaveFile out(QDir(folder).filePath(name));
-        if (!out.open(QIODevice::WriteOnly) || out.write(designer->reportTemplate().toBytes()) < 0 || !out.commit()) {
-            ShowError(QStringLiteral("保存失败！"), out.fileName() + QStringLiteral(": ") + out.errorString());
-            return;
-        }
-        dialog.accept();
-    });
-    dialog.resize(1000, 700);
-    dialog.exec();
+    DesignTillTemplate(report, QFileInfo(PrintTemplatePath()).fileName(), this);
 }
 
 bool TfrmQrySaleDetail::FormKeyDown(QWidget* focused, QKeyEvent* e) {

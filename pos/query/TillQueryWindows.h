@@ -9,6 +9,8 @@
 #include "pos/Root.h"
 #include "pos/query/TillQueries.h"
 
+class Report;
+
 class Connection;
 class DataGrid;
 class DataSet;
@@ -74,6 +76,7 @@ class TfrmQrySaleDetail : public TfrmTillQuery {
     // Ctrl+Alt+Y: the report designer on the same template, in a dialog whose
     // "保存" writes it to the data folder's SysFile/ (where it then wins).
     void DesignPrint();
+    void LoadPrint(Report& report, bool templateRequired);
 
   protected:
     bool FormKeyDown(QWidget* focused, QKeyEvent* e) override;

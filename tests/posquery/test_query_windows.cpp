@@ -13,6 +13,7 @@
 #include "pos/uFunKeySet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
+#include "pos/devices/ReceiptDesigner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -237,8 +238,8 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
     t.write("TessalyReport 1\n"
             "Report Name=\"销售单\" Width=75 Height=120 Left=3 Top=3 Right=3 Bottom=3\n"
-            "Band Kind=MasterData Height=6 Dataset=dtsDetail\n"
-            "Text X=0 Y=0 W=69 H=5 Text=\"[dtsDetail.GoodsName] [Header]\" Size=9\n"
+            "Band Kind=MasterData Height=6 Dataset=Lines\n"
+            "Text X=0 Y=0 W=69 H=5 Text=\"[Lines.GoodsName] [Header]\" Size=9\n"
             "End\n");
     t.close();
     EXPECT_EQ(TfrmQrySaleDetail::PrintTemplatePath(), dataFolder() + "/SysFile/QTSalePrint.frf");
@@ -255,17 +256,13 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (designed || !top->isVisible() || top->objectName() != "frmSalePrintDesigner") continue;
+            auto* dialog = qobject_cast<pos::TfrmReceiptDesigner*>(top);
+            if (designed || !dialog || !dialog->isVisible()) continue;
             designed = true;
-            auto* designer = top->findChild<ReportDesigner*>("designer");
-            if (!designer) {
-                ADD_FAILURE() << "no designer";
-                top->close();
-                return;
-            }
-            designer->addBand(BandKind::MasterData);
-            designer->addField("dtsDetail.GoodsName");
-            top->findChild<QPushButton*>("btnSave")->click();
+            dialog->designer()->addBand(BandKind::MasterData);
+            dialog->designer()->addField("Lines.GoodsName");
+            EXPECT_TRUE(dialog->save());
+            dialog->close();
         }
     });
     timer.start();
@@ -274,7 +271,7 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
     EXPECT_TRUE(designed);
     QFile saved(dataFolder() + "/SysFile/QTSalePrint.frf");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().contains("dtsDetail.GoodsName"));
+    EXPECT_TRUE(saved.readAll().contains("Lines.GoodsName"));
 }
 
 TEST_P(TillQueryWindowTest, FiltersTypeListAndPromotionModesDriveTheGrids) {
