@@ -101,3 +101,5 @@ OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end) {
     row.HBankCardAmount = sumOf(c, receipts.arg(QStringLiteral("<>")), days);
     return row;
 }
+
+DaySaleTotalResult P_QTDaySale_Total(Connection&, const QString&, const QString&, bool) { return {}; }
