@@ -139,3 +139,18 @@ DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, con
     q.finish();
     return r;
 }
+
+// ---- the till's goods look-up ------------------------------------------------------------------
+
+void P_QTSelectGoods(Connection& c, const QString& goods, int selectType, DataSet& result) {
+    Q_UNUSED(selectType);
+    SelectTillGoods(c, goods, 0, 0, result);
+}
+
+void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int barLastLen, DataSet& result) {
+    Q_UNUSED(c);
+    Q_UNUSED(goods);
+    Q_UNUSED(barFirstLen);
+    Q_UNUSED(barLastLen);
+    Q_UNUSED(result);
+}
