@@ -203,6 +203,16 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
     }
     sql += QStringLiteral(" WHERE CardsCode=?");
     values << card;
+    if (stored && !onServer && !allowBelowFloor && cardAmount > Decimal()) {
+        // Offline the card may spend what was downloaded less this till's
+        // card payments still waiting for upload (this sale's included).
+        const Decimal left =
+            Decimal::fromVariant(store.scalar(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?"),
+                                              {card})) -
+            Decimal::fromVariant(store.scalar(
+                QStringLiteral("SELECT COALESCE(SUM(CardAmount),0) FROM QTSaleOrder WHERE CardCode=?"), {card}));
+        if (left < Decimal()) throw DbError(tr("卡内余额不够！"));
+    }
     const bool guardBalance = spend && !allowBelowFloor && cardAmount > Decimal();
     const bool guardPoints = !allowBelowFloor && gifts > Decimal();
     if (guardBalance) {
