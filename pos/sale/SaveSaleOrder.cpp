@@ -69,6 +69,9 @@ void clearLocalReturnBookings(DataSet& lines) {
     lines.suspendHooks();
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))) <= Decimal()) continue;
+        if (Decimal::fromVariant(lines.valueAt(row, QStringLiteral("ReturnQuantity"))) == Decimal() &&
+            (!flag || lines.valueAt(row, QStringLiteral("ReturnFlag")).toInt() == 0))
+            continue;
         lines.setCurrentRow(row);
         lines.setValue(QStringLiteral("ReturnQuantity"), QVariant::fromValue(Decimal()));
         if (flag) lines.setValue(QStringLiteral("ReturnFlag"), 0);
