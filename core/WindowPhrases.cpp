@@ -291,6 +291,12 @@ const WindowPhraseRow kWindowPhrases[] = {
     // The desktops (frmMainDock, frmMainDockC).
     {"中文输入法", "Chinese Input Method"},
     {"会员卡资料窗口尚不可用，不能打开该卡。", "The card list is not available yet; the card cannot be opened."},
+    // The till's sale lines (marks after a goods name on the sale screen).
+    {"【促销】", "[Promotion]"},
+    {"【会员价】", "[Member price]"},
+    {"【特价】", "[Special price]"},
+    {"【礼品】", "[Gift]"},
+    {"【固定折扣】", "[Fixed discount]"},
     // The till's payment rules (TfrmQTXSPay, TfrmBankCardPay).
     {"现金卷支付金额不能大于应收金额！", "The voucher part cannot exceed the amount due!"},
     {"输入金额太小！客付金额不能小于应付金额！", "The amount is too small! The customer cannot pay less than the amount due!"},
