@@ -4,9 +4,12 @@
 // sells online, else on the local file (from which the upload later sends it
 // through this same routine, with the server as the store).
 //
-// The steps the selling screens add (return quantities, stock check, card
-// totals, the shift's cash) are hooks of SaleSaveSteps, run inside the same
-// transaction before its commit.
+// Inside the transaction, after the rows: online the stock check
+// (CheckSaleStock), the card's totals (UpdateCardTotals, guarded by the
+// card's floor), each goods promotion's FinishSaleQty by a guarded increment
+// within its limit, and the returns booked on their sold lines
+// (BookReturnQuantities); any refusal rolls the whole sale back. The shift's
+// cash and the caller's own steps are hooks of SaleSaveSteps.
 
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
