@@ -351,6 +351,10 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"报表设计", "Report Designer"},
     {"打开报表设计器失败。", "The report designer could not be opened."},
     {"双屏显示", "Dual Screen Display"},
+    // The till's payment rules (TfrmQTXSPay, TfrmBankCardPay).
+    {"现金卷支付金额不能大于应收金额！", "The voucher part cannot exceed the amount due!"},
+    {"输入金额太小！客付金额不能小于应付金额！", "The amount is too small! The customer cannot pay less than the amount due!"},
+    {"实收款不能小于应收款", "The amount received cannot be less than the amount due"},
 };
 // clang-format on
 

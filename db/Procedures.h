@@ -53,6 +53,22 @@ struct OperationsRow {
 };
 OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end);
 
+// ---- the till's stock check of a saved sale ---------------------------------------------------
+// Run inside the transaction that saved the sale orderNo: ReturnMsg 1 with the
+// first goods (GoodsName, and its colour and size numbers) of the sale whose
+// colour-size stock in the sale's store (CKCurrStoreCS), less the quantity of
+// the store's open till sales (TotalFlag 0, this one included), is below 0;
+// ReturnQty that stock left. With minusStorage (the account allows negative
+// stock) it reports nothing. It posts nothing. checkMan is the cashier.
+struct DaySaleTotalResult {
+    int ReturnMsg = 0;
+    Decimal ReturnQty;
+    QString GoodsName;
+    QString GoodsNo, ColorNo, SizeNo;
+};
+DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, const QString& orderNo,
+                                     bool minusStorage);
+
 // ---- the till's goods look-up ------------------------------------------------------------------
 // The goods rows a till's text matches, in the till's search order (first hit
 // wins): a colour-size barcode (the text cut by JBOrgan's FirstLen and

@@ -4,3 +4,6 @@
 
 -- The bulk short message's document numbers.
 INSERT INTO JBBill(BillName, PreNo) VALUES ('SMOrder', 'DX');
+-- Return lines name the sold line they return.
+ALTER TABLE QTSaleOrderDetail ADD COLUMN OriOrderNo VARCHAR(40);
+ALTER TABLE QTSaleOrderDetail ADD COLUMN OriSerialNo INTEGER;
