@@ -116,3 +116,5 @@ void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int b
     Q_UNUSED(barLastLen);
     Q_UNUSED(result);
 }
+
+DaySaleTotalResult P_QTDaySale_Total(Connection&, const QString&, const QString&, bool) { return {}; }

@@ -68,3 +68,19 @@ class DataSet;
 void P_QTSelectGoods(Connection& c, const QString& goods, int selectType, DataSet& result);
 // The same search with the cut lengths given (the till's local file).
 void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int barLastLen, DataSet& result);
+
+// ---- the till's stock check of a saved sale ---------------------------------------------------
+// Run inside the transaction that saved the sale orderNo: ReturnMsg 1 with the
+// first goods (GoodsName, and its colour and size numbers) of the sale whose
+// colour-size stock in the sale's store (CKCurrStoreCS), less the quantity of
+// the store's open till sales (TotalFlag 0, this one included), is below 0;
+// ReturnQty that stock left. With minusStorage (the account allows negative
+// stock) it reports nothing. It posts nothing. checkMan is the cashier.
+struct DaySaleTotalResult {
+    int ReturnMsg = 0;
+    Decimal ReturnQty;
+    QString GoodsName;
+    QString GoodsNo, ColorNo, SizeNo;
+};
+DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, const QString& orderNo,
+                                     bool minusStorage);

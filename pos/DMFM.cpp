@@ -42,18 +42,21 @@ bool ConnectPosServer(Connection& connection, const QString& server, const QStri
     return ConnectDatabase(connection, name, login, database, password);
 }
 
+bool blnPosMinusStorage = false;
+
 bool SelectPosAccount(QString& databaseName) {
     Connection& c = TDMFM::instance().conServer;
     QSqlQuery q = strHostedDBName.isEmpty()
-                      ? c.query(QStringLiteral("SELECT AccountNo, DBName FROM AccountInfo "
+                      ? c.query(QStringLiteral("SELECT AccountNo, DBName, MinusStorage FROM AccountInfo "
                                                "WHERE COALESCE(PosFlag,0)=1 ORDER BY AccountNo"))
-                      : c.query(QStringLiteral("SELECT AccountNo, DBName FROM AccountInfo WHERE DBName=?"),
+                      : c.query(QStringLiteral("SELECT AccountNo, DBName, MinusStorage FROM AccountInfo WHERE DBName=?"),
                                 {strHostedDBName});
     if (!q.next()) {
         ShowError(QStringLiteral("没有找到相关POS帐套！请在服务器设置一个POS帐套。"));
         return false;
     }
     databaseName = q.value(1).toString();
+    blnPosMinusStorage = q.value(2).toInt() != 0;
     q.finish();
     if (!ExecUseDatabase(c, databaseName)) {
         ShowError(QStringLiteral("无法连接到POS帐套，请检查网络是否已断开。"));

@@ -38,7 +38,11 @@ bool ConnectPosServer(Connection& connection, const QString& server, const QStri
 // On conServer at the account directory: the point-of-sale account's database
 // (the hosted one when the lookup found one, else the first with PosFlag 1),
 // and conServer switched to it. False after its error box.
+// It also reads the account's MinusStorage into blnPosMinusStorage.
 bool SelectPosAccount(QString& databaseName);
+// The point-of-sale account allows stock below 0 (its AccountInfo row's
+// MinusStorage); the stock check of a saved sale then reports nothing.
+extern bool blnPosMinusStorage;
 
 // conServer on the point-of-sale account: sets blnPosOnLine, and
 // blnPosDemoData when the account's database name as stored begins with

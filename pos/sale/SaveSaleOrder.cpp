@@ -84,3 +84,12 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
 }
 
 } // namespace pos
+
+namespace pos {
+
+SaleCardFigures CurrentSaleCardFigures() { return {}; }
+SaleCardFigures StoredSaleCardFigures(Connection&, DataSet&, DataSet&) { return {}; }
+double UpdateCardTotals(Connection&, bool, DataSet&, const SaleCardFigures&, bool) { return 0; }
+void CheckSaleStock(Connection&, const QString&) {}
+
+} // namespace pos

@@ -27,6 +27,15 @@ struct SaleSaveSteps {
     // server (so a rolled-back sale never counts). A failure after the
     // server's commit is reported in the result's message with ok still true.
     std::function<void(DataSet& header)> addToShift;
+    // True when the upload sends a sale the till already made offline: it
+    // was sold, so it is booked even where the card's balance or points, a
+    // goods promotion's quantity or a sold line's returnable quantity no
+    // longer cover it; the card figures come from the stored sale and the
+    // card row, never from the sale on screen.
+    bool uploading = false;
+    // Skips the built-in steps (return check and booking, stock check, card
+    // totals, promotion counts): the spine's own tests of the bare save.
+    bool rowsOnly = false;
 };
 
 struct SaleSaveResult {
@@ -35,6 +44,36 @@ struct SaleSaveResult {
     // CR LF and the failure's message (translated).
     QString message;
 };
+
+// The figures a card's points are computed with.
+struct SaleCardFigures {
+    int cardKind = 0;          // 2 stored-value card, else member card
+    double noPointAmount = 0;  // part of RealAmount that earns no points
+    double giftAmount = 0;     // value of the gifts taken for points
+    double perPointAmount = 1; // amount per point (0 is taken as 1)
+};
+// The figures of the sale in hand (the till's card values and parameters).
+SaleCardFigures CurrentSaleCardFigures();
+// The figures of a stored sale sent by the upload: the kind from the card's
+// CardType on `store`, the no-point amount and gift value from its lines.
+SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSet& lines);
+
+// Books the sale on its card (header's CardCode), inside the caller's
+// transaction: TotalSaleAmount += RealAmount, TotalSaleCount += 1,
+// PointTotal += earned points less gifts, and for a stored-value card Amount
+// −= CardAmount. An empty total counts as 0 on this card's row only. Unless
+// `allowBelowFloor`, the balance never goes below 0 ("卡内余额不够！") nor the
+// points below 0 when gifts were taken ("没有足够的积分。"): the update is
+// guarded and changes no row, and DbError is thrown. Online the card gets a
+// new DownLogNo. Returns the points earned (added to fltPosCardPoints by the
+// caller after the commit).
+double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
+                        bool allowBelowFloor = false);
+
+// Runs the stock check of a sale saved on the server (in its transaction);
+// throws DbError with "商品名称【name】" CR LF and the negative-stock text when
+// the store's stock would go below 0 and the account does not allow it.
+void CheckSaleStock(Connection& server, const QString& orderNo);
 
 // Saves the header (exactly one row) and every line by the columns the
 // tables and datasets share. A header without UploadID gets a new one. The

@@ -1,0 +1,125 @@
+#pragma once
+// Member and stored-value cards at the till: finding a card by its code or
+// the telephone number on it, the checks before it is attached to a sale
+// (stopped, expired, password), the card values of the sale in hand, the
+// discount bands of points cards, and the three services on a card (points,
+// top-up, password). Also what a stored-value payment may spend: online the
+// server's balance (the save then lowers it by a guarded update under the
+// card's row lock), offline the downloaded balance less this till's card
+// payments still waiting in the local file.
+//
+// Every typed text is bound. Card passwords are compared in C++
+// (VerifyPassword), never in SQL. Routines that read the card take the
+// connection of the selling mode; the services write the server first and
+// bring the local copy up to date after the server's commit.
+
+#include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace pos {
+
+// ---- the card of the sale in hand -----------------------------------------
+// Cleared for every new sale (ResetSaleCard), set when a card is read
+// (ApplyCardToSale), restored with a suspended sale.
+extern QString strPosCardCode;      // CardsCode of the attached card; empty = none
+extern QString strPosCardHolder;    // HolderNAme
+extern double fltPosCardSaleTotal;  // TotalSaleAmount when the card was read
+extern double fltPosCardPoints;     // PointTotal when read, plus the points this sale earned once saved
+extern double fltPosGiftAmount;     // value of the gifts taken for points in this sale
+extern int intPosCardKind;          // 2 stored-value card, 1 member card, 0 none
+extern QString strPosCardSalesType; // SalesType
+extern double fltPosCardDiscount;   // discount rate in percent, 100 = none
+extern int intPosCardPriceMode;     // 2 member prices, 1 the rate fltPosCardDiscount, 0 neither
+// The sale's amount that earns no card points (the promotion recalculation sets it).
+extern double fltPosNoPointAmount;
+
+// Every card value of the sale back to "no card" (kind 0, discount 100, the
+// rest empty or 0, fltPosNoPointAmount 0).
+void ResetSaleCard();
+
+// The card type text of a stored-value card.
+inline const char* const kStoredValueCardType = "储值卡";
+
+// 2 for "储值卡", else 1.
+int CardKindOfType(const QString& cardType);
+
+// Opens `card` on the card whose CardsCode is `text`, else on one card whose
+// Telephone is `text` (the lowest CardsCode of several). True when a card was
+// found; the dataset is then on its row.
+bool FindCard(Connection& c, const QString& text, DataSet& card);
+
+// The Discount of a QTCardDiscount band holding `points` (both ends
+// inclusive; of overlapping bands the one with the lowest DownAmount), 100
+// when no band holds them.
+double GetCardDiscountBand(Connection& c, double points);
+
+// Sets the card values of the sale from the card row (`card` on its row):
+// code, holder, sale total, points, gift value 0, kind by CardType, sales type,
+// and price mode and discount by the sales type ("会员价消费" 2/100,
+// "累计积分折扣" 1/the band, "积分兑换礼品" 0/unchanged, any other 1/Discount
+// or 100 when that is 0).
+void ApplyCardToSale(Connection& c, const DataSet& card);
+
+// What reading a typed card gave.
+enum class CardReadOutcome { Attached, Empty, NotFound, Stopped, Expired, PasswordRefused };
+struct CardReadResult {
+    CardReadOutcome outcome = CardReadOutcome::Empty;
+    QString message; // the box to show (translated); empty when attached or the password was cancelled
+};
+
+// Reading a card for the sale: trims the text, finds the card, refuses a
+// stopped one ("对不起，您的卡号已经被停止使用了！") before an expired one
+// ("对不起，您的卡号已过期！", BeginDate before `today`), asks for the
+// password through `askPassword` (given the found CardsCode; returns true
+// once the cashier typed the right one, false on cancel) when the card has
+// one, and on success applies the card to the sale. `card` stays on the row.
+CardReadResult ReadSaleCard(Connection& c, const QString& typed, const QDate& today,
+                            const std::function<bool(const QString& cardsCode)>& askPassword,
+                            DataSet& card);
+
+// True when `typed` is the password of the card (VerifyPassword against the
+// stored text, which may be a salted hash or a plain legacy password). A card
+// without a password accepts only an empty text.
+bool CheckCardPassword(Connection& c, const QString& cardsCode, const QString& typed);
+
+// ---- services (online only; each throws DbError with the database's or the
+// check's message, and changes nothing when it throws) ----------------------
+
+// Adds `points` (negative deducts) to the card's PointTotal on the server,
+// never below 0 ("没有足够的积分。"), raising its DownLogNo so other tills
+// download it; then the same on the local copy. Returns the new points.
+Decimal AddCardPoints(Connection& server, Connection& client, const QString& cardsCode, Decimal points);
+
+// Tops the stored-value card up by `amount` in one server transaction: a
+// QTAddCardAmount row (AddCardNo from NextTableSerial width 6, AddDate `day`,
+// Operator, EndAmount the balance before) and Amount raised with a new
+// DownLogNo; a negative amount never takes the balance below 0 ("卡内余额不够！").
+// The local copy follows after the commit. Returns the new balance.
+Decimal TopUpCard(Connection& server, Connection& client, const QString& cardsCode, Decimal amount,
+                  const QString& operatorName, const QDate& day);
+
+// Changes the card's password: empty text when done, else the message to
+// show ("您输入的旧密码不正确。", "您输入新密码与新密码确认不一致。", or
+// "【修改卡密码】:" CR LF "无法完成此项操作。" CR LF the reason). The server
+// keeps a salted hash and a new DownLogNo; the local copy follows its commit.
+QString ChangeCardPassword(Connection& server, Connection& client, const QString& cardsCode,
+                           const QString& oldPassword, const QString& newPassword, const QString& confirm);
+
+// Empty when a gift of reference price `refPrice` may still be taken for the
+// card's points (the gifts already taken included, equal allowed), else
+// "没有足够的积分。".
+QString CheckGiftByPoints(double refPrice);
+
+// ---- stored-value payments -------------------------------------------------
+
+// The balance a stored-value payment may spend now: online the server's
+// Amount; offline the downloaded Amount less the CardAmount of this till's
+// sales of the card still in the local file.
+Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode);
+
+} // namespace pos
