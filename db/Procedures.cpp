@@ -2,6 +2,8 @@
 
 #include "core/db/Connection.h"
 
+#include <QSqlQuery>
+
 const QVector<DocumentColorSizeTables>& GoodsDocumentColorSizeTables() {
     static const QVector<DocumentColorSizeTables> tables = {
         {QStringLiteral("JHOrderDetail"), QStringLiteral("JHOrderDetailCS")},
@@ -117,4 +119,39 @@ void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int b
     Q_UNUSED(result);
 }
 
-DaySaleTotalResult P_QTDaySale_Total(Connection&, const QString&, const QString&, bool) { return {}; }
+
+DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, const QString& orderNo,
+                                     bool minusStorage) {
+    Q_UNUSED(checkMan);
+    DaySaleTotalResult r;
+    if (minusStorage) return r;
+    // Each goods, colour and size the sale takes out of its store: the store's
+    // stock less every open till sale of the store (this one included).
+    QSqlQuery& q = c.queryReused(
+        QStringLiteral(
+            "SELECT d.GoodsNo, d.ColorNo, d.SizeNo, MAX(g.GoodsName), MIN(d.SerialNo), "
+            "COALESCE((SELECT SUM(s.Quantity) FROM CKCurrStoreCS s WHERE s.GoodsNo=d.GoodsNo AND s.StoreNo=h.StoreNo "
+            "AND s.ColorNo=d.ColorNo AND s.SizeNo=d.SizeNo),0) - "
+            "COALESCE((SELECT SUM(od.Quantity) FROM QTSaleOrderDetail od JOIN QTSaleOrder oh ON oh.OrderNo=od.OrderNo "
+            "WHERE od.GoodsNo=d.GoodsNo AND od.ColorNo=d.ColorNo AND od.SizeNo=d.SizeNo AND oh.StoreNo=h.StoreNo "
+            "AND COALESCE(oh.TotalFlag,0)=0),0) "
+            "FROM QTSaleOrderDetail d JOIN QTSaleOrder h ON h.OrderNo=d.OrderNo "
+            "LEFT JOIN JBGoods g ON g.GoodsNo=d.GoodsNo "
+            "WHERE d.OrderNo=? AND d.Quantity>0 GROUP BY d.GoodsNo, d.ColorNo, d.SizeNo, h.StoreNo "
+            "ORDER BY MIN(d.SerialNo)"),
+        {orderNo});
+    while (q.next()) {
+        const Decimal left = Decimal::fromVariant(q.value(5));
+        if (left < Decimal()) {
+            r.ReturnMsg = 1;
+            r.ReturnQty = left;
+            r.GoodsNo = q.value(0).toString();
+            r.ColorNo = q.value(1).toString();
+            r.SizeNo = q.value(2).toString();
+            r.GoodsName = q.value(3).toString();
+            break;
+        }
+    }
+    q.finish();
+    return r;
+}

@@ -37,6 +37,9 @@ CREATE INDEX IX_QTSaleOrder_Shift ON QTSaleOrder(OnOverOrderNo);
 
 -- Sale lines: Quantity is negative on a return; PriceFlag 0 ordinary, 1
 -- promotion, 2 member, 3 special price, 11 a gift taken for card points.
+-- A return line tied to an earlier sale names the sold line in OriOrderNo
+-- and OriSerialNo; the sold line counts what came back of it in
+-- ReturnQuantity (ReturnFlag 1 once all of it did).
 CREATE TABLE QTSaleOrderDetail (
     OrderNo        VARCHAR(40) NOT NULL,
     SerialNo       INTEGER NOT NULL,
@@ -60,6 +63,8 @@ CREATE TABLE QTSaleOrderDetail (
     Memo           VARCHAR(400),
     ReturnFlag     SMALLINT DEFAULT 0,
     ReturnQuantity NUMERIC(18,4) DEFAULT 0,
+    OriOrderNo     VARCHAR(40),
+    OriSerialNo    INTEGER,
     PRIMARY KEY (OrderNo, SerialNo)
 );
 CREATE INDEX IX_QTSaleOrderDetail_Goods ON QTSaleOrderDetail(GoodsNo);

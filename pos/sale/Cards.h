@@ -83,8 +83,7 @@ CardReadResult ReadSaleCard(Connection& c, const QString& typed, const QDate& to
                             DataSet& card);
 
 // True when `typed` is the password of the card (VerifyPassword against the
-// stored text, which may be a salted hash or a plain legacy password). A card
-// without a password accepts only an empty text.
+// stored salted hash). A card without a password accepts only an empty text.
 bool CheckCardPassword(Connection& c, const QString& cardsCode, const QString& typed);
 
 // ---- services (online only; each throws DbError with the database's or the

@@ -2,7 +2,15 @@
 
 #include "core/Language.h"
 #include "core/SqlHelpers.h"
+#include "core/Numbering.h"
+#include "db/Procedures.h"
+#include "pos/DMFM.h"
+#include "pos/PosGlobals.h"
 #include "pos/data/Upload.h"
+#include "pos/sale/Cards.h"
+#include "pos/sale/Returns.h"
+
+#include <QSqlQuery>
 
 namespace pos {
 
@@ -44,7 +52,180 @@ void insertRows(Connection& c, const QString& table, DataSet& ds) {
         c.execReused(p.sql, p.values).finish();
     }
 }
+
+QString tr(const char* text) { return TranslateText(QString::fromUtf8(text)); }
+
+bool hasLinks(const DataSet& lines) {
+    return lines.hasField(QStringLiteral("OriOrderNo")) && lines.hasField(QStringLiteral("OriSerialNo"));
+}
+
+// A sale made offline keeps, on its sold lines, the returns booked in the
+// local file; the server books them again from the return lines, so the
+// sold lines go up as sold, untouched.
+void clearLocalReturnBookings(DataSet& lines) {
+    if (!lines.hasField(QStringLiteral("ReturnQuantity"))) return;
+    const bool flag = lines.hasField(QStringLiteral("ReturnFlag"));
+    lines.suspendHooks();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))) <= Decimal()) continue;
+        lines.setCurrentRow(row);
+        lines.setValue(QStringLiteral("ReturnQuantity"), QVariant::fromValue(Decimal()));
+        if (flag) lines.setValue(QStringLiteral("ReturnFlag"), 0);
+        lines.post();
+    }
+    lines.resumeHooks();
+}
+
+// The goods promotions the sale used up: each goods' promotion-priced
+// quantity is added to FinishSaleQty by one guarded statement, so two tills
+// can never sell more than the promotion's quantity between them. Over the
+// limit nothing is saved, unless the sale was already made (`allowOver`).
+void countPromotionQuantities(Connection& store, DataSet& lines, bool allowOver) {
+    if (!lines.hasField(QStringLiteral("PriceFlag")) || !lines.hasField(QStringLiteral("GoodsNo"))) return;
+    QList<QPair<QString, Decimal>> perGoods;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (lines.valueAt(row, QStringLiteral("PriceFlag")).toInt() != 1) continue;
+        const Decimal q = Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity")));
+        if (q <= Decimal()) continue;
+        const QString goods = lines.valueAt(row, QStringLiteral("GoodsNo")).toString();
+        bool merged = false;
+        for (auto& p : perGoods)
+            if (p.first == goods) {
+                p.second += q;
+                merged = true;
+            }
+        if (!merged) perGoods.append({goods, q});
+    }
+    for (const auto& [goods, q] : perGoods) {
+        QSqlQuery& u = store.execReused(
+            QStringLiteral("UPDATE JBGoods SET FinishSaleQty=COALESCE(FinishSaleQty,0)+? WHERE GoodsNo=? "
+                           "AND SalesType IN (2,3) AND COALESCE(SalesQty,0)>0 "
+                           "AND (?=1 OR COALESCE(FinishSaleQty,0)+?<=SalesQty)"),
+            {QVariant::fromValue(q), goods, allowOver ? 1 : 0, QVariant::fromValue(q)});
+        const int changed = u.numRowsAffected();
+        u.finish();
+        if (changed > 0) continue;
+        QSqlQuery& r = store.queryReused(
+            QStringLiteral("SELECT COALESCE(SalesQty,0)-COALESCE(FinishSaleQty,0) FROM JBGoods WHERE GoodsNo=? "
+                           "AND SalesType IN (2,3) AND COALESCE(SalesQty,0)>0"),
+            {goods});
+        if (r.next()) {
+            const Decimal left = Decimal::fromVariant(r.value(0));
+            r.finish();
+            throw DbError(tr("该商品当前销售量超出了促销限量。") + QStringLiteral("\r\n") + tr("可促销量") +
+                          QStringLiteral(":") + left.toString());
+        }
+        r.finish(); // a promotion without a quantity limit counts nothing
+    }
+}
+
+Decimal noPointAmountOfLines(const DataSet& lines) {
+    Decimal sum;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const int flag = lines.valueAt(row, QStringLiteral("PriceFlag")).toInt();
+        const int cx = lines.hasField(QStringLiteral("CXFlag")) ? lines.valueAt(row, QStringLiteral("CXFlag")).toInt() : -1;
+        bool noPoints;
+        if (flag == 1 || flag == 2)
+            noPoints = flag == 1 ? !blnPosSPPoints : !blnPosVIPPoints;
+        else
+            noPoints = cx > 0 && !blnPosSPPoints;
+        if (noPoints) sum += Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Amount")));
+    }
+    return sum;
+}
 } // namespace
+
+SaleCardFigures CurrentSaleCardFigures() {
+    SaleCardFigures f;
+    f.cardKind = intPosCardKind;
+    f.noPointAmount = fltPosNoPointAmount;
+    f.giftAmount = fltPosGiftAmount;
+    f.perPointAmount = fltPosPerJFAmount;
+    return f;
+}
+
+SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSet& lines) {
+    SaleCardFigures f;
+    f.perPointAmount = fltPosPerJFAmount;
+    const QString card = header.text(QStringLiteral("CardCode")).trimmed();
+    if (card.isEmpty()) return f;
+    f.cardKind = CardKindOfType(
+        store.scalar(QStringLiteral("SELECT CardType FROM QTCards WHERE CardsCode=?"), {card}).toString());
+    f.noPointAmount = noPointAmountOfLines(lines).toDouble();
+    Decimal gifts;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        if (lines.valueAt(row, QStringLiteral("PriceFlag")).toInt() == 11 &&
+            lines.valueAt(row, QStringLiteral("Memo")).toString() == QStringLiteral("【礼品】"))
+            gifts += Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))) *
+                     Decimal::fromVariant(lines.valueAt(row, QStringLiteral("OrigPrice")));
+    f.giftAmount = gifts.toDouble();
+    return f;
+}
+
+double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
+                        bool allowBelowFloor) {
+    header.first();
+    const QString card = header.text(QStringLiteral("CardCode")).trimmed();
+    if (card.isEmpty()) return 0;
+    const Decimal real = header.asDecimal(QStringLiteral("RealAmount"));
+    const Decimal noPoint = Decimal::fromDouble(figures.noPointAmount);
+    Decimal per = Decimal::fromDouble(figures.perPointAmount);
+    if (per == Decimal()) per = Decimal(1);
+    Decimal points = real == noPoint ? Decimal() : (real - noPoint) / per;
+    const Decimal gifts = Decimal::fromDouble(figures.giftAmount);
+    points -= gifts;
+    const bool stored = figures.cardKind == 2;
+    // The local copy of a card keeps its downloaded balance: an offline
+    // payment is spent from it by what waits for upload, and booked once,
+    // on the server, when the sale goes up.
+    const bool spend = stored && onServer;
+    const Decimal cardAmount = header.asDecimal(QStringLiteral("CardAmount"));
+    QString sql = QStringLiteral("UPDATE QTCards SET TotalSaleAmount=COALESCE(TotalSaleAmount,0)+?, "
+                                 "TotalSaleCount=COALESCE(TotalSaleCount,0)+1, PointTotal=COALESCE(PointTotal,0)+?");
+    QVariantList values{QVariant::fromValue(real), QVariant::fromValue(points)};
+    if (spend) {
+        sql += QStringLiteral(", Amount=COALESCE(Amount,0)-?");
+        values << QVariant::fromValue(cardAmount);
+    }
+    if (onServer) {
+        sql += QStringLiteral(", DownLogNo=?");
+        values << NextChangeNo(store, QStringLiteral("QTCards"), QStringLiteral("DownLogNo"));
+    }
+    sql += QStringLiteral(" WHERE CardsCode=?");
+    values << card;
+    const bool guardBalance = spend && !allowBelowFloor && cardAmount > Decimal();
+    const bool guardPoints = !allowBelowFloor && gifts > Decimal();
+    if (guardBalance) {
+        sql += QStringLiteral(" AND COALESCE(Amount,0)-?>=0");
+        values << QVariant::fromValue(cardAmount);
+    }
+    if (guardPoints) {
+        sql += QStringLiteral(" AND COALESCE(PointTotal,0)+?>=0");
+        values << QVariant::fromValue(points);
+    }
+    QSqlQuery& q = store.execReused(sql, values);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    if (changed == 0 && (guardBalance || guardPoints)) {
+        QSqlQuery& r = store.queryReused(
+            QStringLiteral("SELECT COALESCE(Amount,0), COALESCE(PointTotal,0) FROM QTCards WHERE CardsCode=?"), {card});
+        if (r.next()) {
+            const Decimal amount = Decimal::fromVariant(r.value(0));
+            r.finish();
+            if (guardBalance && amount - cardAmount < Decimal()) throw DbError(tr("卡内余额不够！"));
+            throw DbError(tr("没有足够的积分。"));
+        }
+        r.finish();
+    }
+    return points.toDouble();
+}
+
+void CheckSaleStock(Connection& server, const QString& orderNo) {
+    const DaySaleTotalResult r = P_QTDaySale_Total(server, strPosCashierName, orderNo, blnPosMinusStorage);
+    if (r.ReturnMsg == 1 && !r.GoodsName.isEmpty())
+        throw DbError(tr("商品名称") + QStringLiteral("【") + r.GoodsName + QStringLiteral("】\r\n") +
+                      tr("系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"));
+}
 
 SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online, DataSet& header,
                              DataSet& lines, bool addToShift, const SaleSaveSteps& steps) {
@@ -55,13 +236,30 @@ SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online
 SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header, DataSet& lines,
                                bool addToShift, const SaleSaveSteps& steps) {
     if (header.rowCount() >= 2) return failed(TranslateText(QStringLiteral("主表记录有多条。无法保存。")));
+    bool withCard = false;
+    double earned = 0;
     try {
         if (header.rowCount() < 1) throw DbError(QStringLiteral("the sale has no header row"));
+        if (!steps.rowsOnly && !steps.uploading && hasLinks(lines)) {
+            const QString refused = CheckReturnQuantities(store, lines);
+            if (!refused.isEmpty()) return failed(refused);
+        }
         ensureUploadId(header);
+        if (steps.uploading) clearLocalReturnBookings(lines);
+        header.first();
+        withCard = !header.text(QStringLiteral("CardCode")).trimmed().isEmpty();
+        const SaleCardFigures figures =
+            steps.uploading ? StoredSaleCardFigures(store, header, lines) : CurrentSaleCardFigures();
         {
             TransactionGuard tx(store);
             insertRows(store, QStringLiteral("QTSaleOrder"), header);
             insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
+            if (!steps.rowsOnly) {
+                if (onServer) CheckSaleStock(store, header.text(QStringLiteral("OrderNo")));
+                if (withCard) earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading);
+                countPromotionQuantities(store, lines, steps.uploading);
+                if (hasLinks(lines)) BookReturnQuantities(store, lines, steps.uploading);
+            }
             if (steps.afterInsert) steps.afterInsert(store, onServer, header, lines);
             if (addToShift && !onServer && steps.addToShift) steps.addToShift(header);
             tx.commit();
@@ -72,6 +270,8 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
     }
     SaleSaveResult r;
     r.ok = true;
+    // The receipt prints the card's points with this sale's.
+    if (withCard && !steps.uploading && !steps.rowsOnly) fltPosCardPoints += earned;
     if (addToShift && onServer && steps.addToShift) {
         // The sale stands on the server; only the shift's cash could not be added.
         try {
@@ -82,14 +282,5 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
     }
     return r;
 }
-
-} // namespace pos
-
-namespace pos {
-
-SaleCardFigures CurrentSaleCardFigures() { return {}; }
-SaleCardFigures StoredSaleCardFigures(Connection&, DataSet&, DataSet&) { return {}; }
-double UpdateCardTotals(Connection&, bool, DataSet&, const SaleCardFigures&, bool) { return 0; }
-void CheckSaleStock(Connection&, const QString&) {}
 
 } // namespace pos
