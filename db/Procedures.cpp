@@ -104,22 +104,6 @@ OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end) {
     return row;
 }
 
-// ---- the till's goods look-up ------------------------------------------------------------------
-
-void P_QTSelectGoods(Connection& c, const QString& goods, int selectType, DataSet& result) {
-    Q_UNUSED(selectType);
-    SelectTillGoods(c, goods, 0, 0, result);
-}
-
-void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int barLastLen, DataSet& result) {
-    Q_UNUSED(c);
-    Q_UNUSED(goods);
-    Q_UNUSED(barFirstLen);
-    Q_UNUSED(barLastLen);
-    Q_UNUSED(result);
-}
-
-
 DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, const QString& orderNo,
                                      bool minusStorage) {
     Q_UNUSED(checkMan);
@@ -154,4 +138,19 @@ DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, con
     }
     q.finish();
     return r;
+}
+
+// ---- the till's goods look-up ------------------------------------------------------------------
+
+void P_QTSelectGoods(Connection& c, const QString& goods, int selectType, DataSet& result) {
+    Q_UNUSED(selectType);
+    SelectTillGoods(c, goods, 0, 0, result);
+}
+
+void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int barLastLen, DataSet& result) {
+    Q_UNUSED(c);
+    Q_UNUSED(goods);
+    Q_UNUSED(barFirstLen);
+    Q_UNUSED(barLastLen);
+    Q_UNUSED(result);
 }

@@ -54,21 +54,6 @@ struct OperationsRow {
 };
 OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end);
 
-// ---- the till's goods look-up ------------------------------------------------------------------
-// The goods rows a till's text matches, in the till's search order (first hit
-// wins): a colour-size barcode (the text cut by JBOrgan's FirstLen and
-// LastLen), the goods barcode, the goods code, the goods name, then a part
-// of barcode, code or name ('%' and '_' in the text match themselves).
-// Stopped goods are never found. Columns: ReturnType ("主条码", "条码",
-// "代码", "名称", "模糊"), GoodsNo, ColorNo, ColorName, SizeNo, SizeName,
-// BarCode, GoodsCode, GoodsName, ProduceArea, ProduceName, Model, BaseUnit,
-// MinSPrice, SRefPrice, CostPrice, MemberPrice, StoreFlag, DiscountFlag,
-// UnitRate, CGroupNo, SGroupNo, CSOptions. selectType: 0 (the only kind).
-class DataSet;
-void P_QTSelectGoods(Connection& c, const QString& goods, int selectType, DataSet& result);
-// The same search with the cut lengths given (the till's local file).
-void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int barLastLen, DataSet& result);
-
 // ---- the till's stock check of a saved sale ---------------------------------------------------
 // Run inside the transaction that saved the sale orderNo: ReturnMsg 1 with the
 // first goods (GoodsName, and its colour and size numbers) of the sale whose
@@ -84,3 +69,18 @@ struct DaySaleTotalResult {
 };
 DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, const QString& orderNo,
                                      bool minusStorage);
+
+// ---- the till's goods look-up ------------------------------------------------------------------
+// The goods rows a till's text matches, in the till's search order (first hit
+// wins): a colour-size barcode (the text cut by JBOrgan's FirstLen and
+// LastLen), the goods barcode, the goods code, the goods name, then a part
+// of barcode, code or name ('%' and '_' in the text match themselves).
+// Stopped goods are never found. Columns: ReturnType ("主条码", "条码",
+// "代码", "名称", "模糊"), GoodsNo, ColorNo, ColorName, SizeNo, SizeName,
+// BarCode, GoodsCode, GoodsName, ProduceArea, ProduceName, Model, BaseUnit,
+// MinSPrice, SRefPrice, CostPrice, MemberPrice, StoreFlag, DiscountFlag,
+// UnitRate, CGroupNo, SGroupNo, CSOptions. selectType: 0 (the only kind).
+class DataSet;
+void P_QTSelectGoods(Connection& c, const QString& goods, int selectType, DataSet& result);
+// The same search with the cut lengths given (the till's local file).
+void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int barLastLen, DataSet& result);

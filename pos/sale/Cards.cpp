@@ -15,30 +15,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString tr(const char* text) { return TranslateText(QString::fromUtf8(text)); }
 } // namespace
 
-QString strPosCardCode;
-QString strPosCardHolder;
-double fltPosCardSaleTotal = 0;
-double fltPosCardPoints = 0;
-double fltPosGiftAmount = 0;
-int intPosCardKind = 0;
-QString strPosCardSalesType;
-double fltPosCardDiscount = 100;
-int intPosCardPriceMode = 0;
-double fltPosNoPointAmount = 0;
-
-void ResetSaleCard() {
-    strPosCardCode.clear();
-    strPosCardHolder.clear();
-    fltPosCardSaleTotal = 0;
-    fltPosCardPoints = 0;
-    fltPosGiftAmount = 0;
-    intPosCardKind = 0;
-    strPosCardSalesType.clear();
-    fltPosCardDiscount = 100;
-    intPosCardPriceMode = 0;
-    fltPosNoPointAmount = 0;
-}
-
 int CardKindOfType(const QString& cardType) {
     return cardType.trimmed() == QString::fromUtf8(kStoredValueCardType) ? 2 : 1;
 }

@@ -16,6 +16,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
+#include "pos/sale/SaleModel.h"
 
 #include <QDate>
 #include <QString>
@@ -23,24 +24,9 @@
 
 namespace pos {
 
-// ---- the card of the sale in hand -----------------------------------------
-// Cleared for every new sale (ResetSaleCard), set when a card is read
-// (ApplyCardToSale), restored with a suspended sale.
-extern QString strPosCardCode;      // CardsCode of the attached card; empty = none
-extern QString strPosCardHolder;    // HolderNAme
-extern double fltPosCardSaleTotal;  // TotalSaleAmount when the card was read
-extern double fltPosCardPoints;     // PointTotal when read, plus the points this sale earned once saved
-extern double fltPosGiftAmount;     // value of the gifts taken for points in this sale
-extern int intPosCardKind;          // 2 stored-value card, 1 member card, 0 none
-extern QString strPosCardSalesType; // SalesType
-extern double fltPosCardDiscount;   // discount rate in percent, 100 = none
-extern int intPosCardPriceMode;     // 2 member prices, 1 the rate fltPosCardDiscount, 0 neither
-// The sale's amount that earns no card points (the promotion recalculation sets it).
-extern double fltPosNoPointAmount;
-
-// Every card value of the sale back to "no card" (kind 0, discount 100, the
-// rest empty or 0, fltPosNoPointAmount 0).
-void ResetSaleCard();
+// The card values of the sale in hand (strPosCardCode, intPosCardKind,
+// fltPosCardPoints, ...) are the sale's globals of pos/sale/SaleModel.h. A
+// card's kind there: 2 stored-value card, 1 member card, 0 none.
 
 // The card type text of a stored-value card.
 inline const char* const kStoredValueCardType = "储值卡";
