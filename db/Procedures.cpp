@@ -1,6 +1,10 @@
 #include "db/Procedures.h"
 
 #include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+#include "platform/db/Dialect.h"
+
+#include <QSqlQuery>
 
 #include <QSqlQuery>
 
@@ -142,15 +146,60 @@ DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, con
 
 // ---- the till's goods look-up ------------------------------------------------------------------
 
+namespace {
+
+// The goods columns after ReturnType and the colour and size columns.
+const char* const kTillGoodsTail =
+    "b.GoodsCode,b.GoodsName,b.ProduceArea,b.ProduceName,b.Model,b.BaseUnit,b.MinSPrice,b.SRefPrice,"
+    "b.CostPrice,b.MemberPrice,b.StoreFlag,b.DiscountFlag,1 AS UnitRate,b.CGroupNo,b.SGroupNo,b.CSOptions";
+
+// A goods without its own colour and size carries its Clolor text in the
+// four colour and size columns until the cashier chooses them.
+QString goodsQuery(const char* returnType, const QString& condition) {
+    return QStringLiteral("SELECT '%1' AS ReturnType,b.GoodsNo,b.Clolor AS ColorNo,b.Clolor AS ColorName,"
+                          "b.Clolor AS SizeNo,b.Clolor AS SizeName,b.BarCode,%2 FROM JBGoods b "
+                          "WHERE COALESCE(b.StopFlag,0)=0 AND (%3)")
+        .arg(QString::fromUtf8(returnType), QLatin1String(kTillGoodsTail), condition);
+}
+
+} // namespace
+
 void P_QTSelectGoods(Connection& c, const QString& goods, int selectType, DataSet& result) {
-    Q_UNUSED(selectType);
-    SelectTillGoods(c, goods, 0, 0, result);
+    Q_UNUSED(selectType); // one kind of search only
+    int first = 0, last = 0;
+    QSqlQuery organ = c.query(QStringLiteral("SELECT FirstLen, LastLen FROM JBOrgan"));
+    if (organ.next()) {
+        first = organ.value(0).toInt();
+        last = organ.value(1).toInt();
+    }
+    SelectTillGoods(c, goods, first, last, result);
 }
 
 void SelectTillGoods(Connection& c, const QString& goods, int barFirstLen, int barLastLen, DataSet& result) {
-    Q_UNUSED(c);
-    Q_UNUSED(goods);
-    Q_UNUSED(barFirstLen);
-    Q_UNUSED(barLastLen);
-    Q_UNUSED(result);
+    // The colour-size barcode without the scanner's leading and trailing characters.
+    const int cutLength = goods.size() - qMax(0, barFirstLen) - qMax(0, barLastLen);
+    if (cutLength > 0) {
+        static const QString mainBarcode =
+            QStringLiteral("SELECT '%1' AS ReturnType,a.GoodsNo,a.ColorNo,c.ColorName,a.SizeNo,d.SizeName,"
+                           "a.BarCode,%2 FROM JBClothBarcode a JOIN JBGoods b ON a.GoodsNo=b.GoodsNo "
+                           "LEFT JOIN JBColor c ON a.ColorNo=c.ColorNo LEFT JOIN JBSize d ON a.SizeNo=d.SizeNo "
+                           "WHERE COALESCE(b.StopFlag,0)=0 AND a.BarCode=?")
+                .arg(QString::fromUtf8("主条码"), QLatin1String(kTillGoodsTail));
+        result.openPrepared(c, mainBarcode, {goods.mid(qMax(0, barFirstLen), cutLength)});
+        if (!result.isEmpty()) return;
+    }
+    static const QString byBarcode = goodsQuery("条码", QStringLiteral("b.BarCode=?"));
+    static const QString byCode = goodsQuery("代码", QStringLiteral("b.GoodsCode=?"));
+    static const QString byName = goodsQuery("名称", QStringLiteral("b.GoodsName=?"));
+    for (const QString* sql : {&byBarcode, &byCode, &byName}) {
+        result.openPrepared(c, *sql, {goods});
+        if (!result.isEmpty()) return;
+    }
+    // A part of any of the three; the stop test holds for all three alike.
+    const Dialect& d = c.dialect();
+    const QString part = goodsQuery("模糊", d.likeCI(QStringLiteral("b.BarCode")) + QStringLiteral(" OR ") +
+                                               d.likeCI(QStringLiteral("b.GoodsCode")) + QStringLiteral(" OR ") +
+                                               d.likeCI(QStringLiteral("b.GoodsName")));
+    const QString pattern = Dialect::containsPattern(goods);
+    result.open(c, part + QStringLiteral(" ORDER BY b.GoodsCode"), {pattern, pattern, pattern});
 }

@@ -46,8 +46,8 @@ double GetPriceLevelPrice(const QString& goodsNo);
 // when none. fieldName is not used.
 double GetQuantityDiscountPrice(const QString& goodsNo, const QString& fieldName, double& quantity);
 
-// The sum of a numeric field over the rows of a goods; the cursor ends after
-// the last row (eof), controls disabled meanwhile.
+// The sum of a numeric field over the rows of a goods (every row, whatever
+// the filter); the cursor stays where it is.
 double SumGoodsField(const QString& goodsNo, const QString& fieldName, DataSet& lines);
 
 // Rounds an amount to intPosAmountPoint places (half away from zero).
@@ -55,6 +55,12 @@ double RoundLineAmount(double amount);
 // Amount := Discount / 100 × Price × Quantity rounded, CKAmount := CKPrice ×
 // Quantity, on the current line (hooks suspended meanwhile).
 void ComputeLineAmount(DataSet& lines);
+
+// The stock warning of a line whose quantity changed: online with
+// blnPosLowMinStock, when the store's stock of the current line's goods,
+// colour and size is below its quantity, "【" GoodsCode "】没有足够的库存。"
+// goes to ask. The quantity stays.
+void StockWarning(SaleAsk& ask, DataSet& lines);
 
 // The cashier's lowest discount (fltPosPremiumRate; 0 and 100 = no limit):
 // true when the rate is allowed; else the message "对不起，您的折扣率权限不够。"
