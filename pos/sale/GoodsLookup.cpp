@@ -90,8 +90,26 @@ void SearchGoods(Connection& c, const QString& text, int barFirstLen, int barLas
     SelectTillGoods(c, text, barFirstLen, barLastLen, goods);
 }
 
+void EnsureLocalLookupIndexes(Connection& client) {
+    static const char* const indexes[] = {
+        "CREATE INDEX IF NOT EXISTS IX_S_JBClothBarCode_BarCode ON JBClothBarCode(BarCode)",
+        "CREATE INDEX IF NOT EXISTS IX_S_JBGoods_BarCode ON JBGoods(BarCode)",
+        "CREATE INDEX IF NOT EXISTS IX_S_JBGoods_GoodsCode ON JBGoods(GoodsCode)",
+        "CREATE INDEX IF NOT EXISTS IX_S_JBGoods_GoodsName ON JBGoods(GoodsName)",
+        "CREATE INDEX IF NOT EXISTS IX_S_QTCXOrderDetail_GoodsNo ON QTCXOrderDetail(GoodsNo)"};
+    for (const char* ix : indexes)
+        client.exec(QString::fromLatin1(ix)).finish();
+}
+
 void BuildLocalGoodsQuery(const QString& text, DataSet& goods) {
-    SelectTillGoods(TDMFM::instance().conClient, text, intPosBarFirstLen, intPosBarLastLen, goods);
+    Connection& client = TDMFM::instance().conClient;
+    // Once per opening of the file: the generation changes with every opening.
+    static quint64 indexedGeneration = 0;
+    if (client.statementGeneration() != indexedGeneration) {
+        EnsureLocalLookupIndexes(client);
+        indexedGeneration = client.statementGeneration();
+    }
+    SelectTillGoods(client, text, intPosBarFirstLen, intPosBarLastLen, goods);
 }
 
 void BuildServerGoodsQuery(const QString& text, DataSet& goods) {

@@ -50,6 +50,11 @@ void BuildServerGoodsQuery(const QString& text, DataSet& goods);
 // The same search on a connection of the caller's choice (both of the above).
 void SearchGoods(Connection& c, const QString& text, int barFirstLen, int barLastLen, DataSet& goods);
 
+// The local file's indexes for the till's searches (colour-size barcode,
+// goods barcode, code and name, the goods of a scheme), made when missing.
+// BuildLocalGoodsQuery calls it once per opening of the local file.
+void EnsureLocalLookupIndexes(Connection& client);
+
 // Replaces the dataset's content by the goods of a promotion scheme (the
 // goods rows above with ReturnType "代码", plus OrderNo), on the connection
 // of the mode.

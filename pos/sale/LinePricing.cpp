@@ -57,19 +57,25 @@ double PriceSaleLine(SaleAsk& ask, const QString& goodsNo, DataSet& header, Data
                    ? goodsRow.asDecimal(QStringLiteral("UnitRate")).toDouble()
                    : 1;
     if (u == 0) u = 1;
+    // The goods' prices with the store's price level in one read.
     QSqlQuery& q = ModeConnection().queryReused(
         QStringLiteral("SELECT SUSRefPrice,SUMemberPrice,BUSRefPrice,BMemberPrice,SRefPrice,SalesType,SBeginDate,"
-                       "SEndDate,SalesQty,FinishSaleQty,SalesPrice,MemberPrice FROM JBGoods WHERE GoodsNo=?"),
-        {goodsNo});
+                       "SEndDate,SalesQty,FinishSaleQty,SalesPrice,MemberPrice,SPriceLevel1,SPriceLevel2,"
+                       "SPriceLevel3,SPriceLevel4,(SELECT PriceLevel FROM JBStore WHERE StoreNo=?) FROM JBGoods "
+                       "WHERE GoodsNo=?"),
+        {strPosStoreNo, goodsNo});
     if (!q.next()) {
         q.finish();
         return 0;
     }
     const double suRef = decimalAt(q, 0), suMember = decimalAt(q, 1), buRef = decimalAt(q, 2),
-                 buMember = decimalAt(q, 3), member = decimalAt(q, 11);
+                 buMember = decimalAt(q, 3), ref = decimalAt(q, 4), member = decimalAt(q, 11);
     const int salesType = q.value(5).toInt();
     const QDateTime begin = toMoment(q.value(6)), end = toMoment(q.value(7));
     const double salesQty = decimalAt(q, 8), finished = decimalAt(q, 9), salesPrice = decimalAt(q, 10);
+    const int level = q.value(16).toInt();
+    double levelPrice = level >= 1 && level <= 4 ? decimalAt(q, 11 + level) : ref;
+    if (levelPrice == 0) levelPrice = ref;
     q.finish();
 
     double price = 0;
@@ -107,7 +113,8 @@ double PriceSaleLine(SaleAsk& ask, const QString& goodsNo, DataSet& header, Data
     }
     if (u < 1) return suRef / u;
     if (u > 1) return buRef / u;
-    return GetPriceLevelPrice(goodsNo);
+    return levelPrice; // as GetPriceLevelPrice
+
 }
 
 double GetPriceLevelPrice(const QString& goodsNo) {

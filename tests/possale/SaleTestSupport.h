@@ -20,6 +20,8 @@ class SaleTest : public TillTest {
     void SetUp() override {
         TillTest::SetUp();
         pos::strPosStoreNo = storeNo;
+        // the download's copy of the till's store
+        cli().exec(QStringLiteral("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES(?, 'T01', 'x')"), {storeNo});
         pos::strPosCashierNo = QStringLiteral("C001");
         pos::blnPosOnLine = 1;
         pos::ClearSaleGlobals();
