@@ -124,8 +124,8 @@ DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, con
             "WHERE od.GoodsNo=d.GoodsNo AND od.ColorNo=d.ColorNo AND od.SizeNo=d.SizeNo AND oh.StoreNo=h.StoreNo "
             "AND COALESCE(oh.TotalFlag,0)=0),0) "
             "FROM QTSaleOrderDetail d JOIN QTSaleOrder h ON h.OrderNo=d.OrderNo "
-            "LEFT JOIN JBGoods g ON g.GoodsNo=d.GoodsNo "
-            "WHERE d.OrderNo=? AND d.Quantity>0 GROUP BY d.GoodsNo, d.ColorNo, d.SizeNo, h.StoreNo "
+            "JOIN JBGoods g ON g.GoodsNo=d.GoodsNo "
+            "WHERE d.OrderNo=? AND d.Quantity>0 AND h.StoreNo IS NOT NULL GROUP BY d.GoodsNo, d.ColorNo, d.SizeNo, h.StoreNo "
             "ORDER BY MIN(d.SerialNo)"),
         {orderNo});
     while (q.next()) {

@@ -101,7 +101,24 @@ UploadCounts CountWaitingUploads(Connection& client) {
     return c;
 }
 
-UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& steps) {
+namespace {
+// The sold sales of the return lines of a sale that are still local.
+QStringList localSoldSales(Connection& client, const QString& orderNo) {
+    QStringList out;
+    QSqlQuery& q = client.queryReused(
+        QStringLiteral("SELECT DISTINCT d.OriOrderNo FROM QTSaleOrderDetail d JOIN QTSaleOrder h ON "
+                       "h.OrderNo=d.OriOrderNo WHERE d.OrderNo=? AND d.OriOrderNo<>d.OrderNo"),
+        {orderNo});
+    while (q.next())
+        out << q.value(0).toString();
+    q.finish();
+    return out;
+}
+} // namespace
+
+UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& given) {
+    SaleSaveSteps steps = given;
+    steps.uploading = true;
     UploadResult r;
     // Sales, in the order they were made.
     QList<Waiting> sales;
@@ -116,6 +133,12 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
             ensureUploadId(client, QStringLiteral("QTSaleOrder"), w);
             OnServer found = lookOnServer(server, QStringLiteral("QTSaleOrder"), w);
             if (found == OnServer::None) {
+                const QStringList waitingFor = localSoldSales(client, w.orderNo);
+                if (!waitingFor.isEmpty()) {
+                    r.messages << saleBox(w.orderNo, TranslateText(QStringLiteral("原订单")) + QStringLiteral("(") +
+                                                         waitingFor.join(QStringLiteral(",")) + QStringLiteral(")"));
+                    continue;
+                }
                 DataSet header, lines;
                 header.openPrepared(client, QStringLiteral("SELECT * FROM QTSaleOrder WHERE OrderNo=?"),
                                     {w.orderNo});
@@ -135,6 +158,9 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
                     ++r.salesFoundOnServer;
                 } else {
                     ++r.salesSent;
+                    for (const QString& n : saved.notices)
+                        r.notices << TranslateText(QStringLiteral("上传销售单")) + QStringLiteral("[") + w.orderNo +
+                                         QStringLiteral("]") + kCrLf + n;
                 }
             } else if (found == OnServer::Same) {
                 ++r.salesFoundOnServer;

@@ -33,6 +33,9 @@ struct UploadResult {
     // "上传销售单[number]" CR LF "无法完成此项操作。" (with the reason on a
     // further line), "上传交接班信息单[number]" CR LF the reason. Translated.
     QStringList messages;
+    // Sales booked although the server no longer covered them (they were
+    // sold): "上传销售单[number]" and the card or goods. They are not failures.
+    QStringList notices;
     bool ok() const { return messages.isEmpty(); }
 };
 
@@ -44,7 +47,10 @@ UploadCounts CountWaitingUploads(Connection& client);
 // Sends every local sale and then every closed shift. Never throws for a
 // single record; a failed record stays local and is tried by the next upload.
 // Each sale is saved through SaveSaleOrderTo on the server (nothing added to
-// the shift) with the given steps.
+// the shift) with the given steps, as a sale already made (steps.uploading):
+// its sold lines go up unbooked and the server books each return once
+// through the return's link; a return whose sold sale is still in the local
+// file waits for it.
 UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& steps = {});
 
 // A new UploadID (a UUID as text without braces).

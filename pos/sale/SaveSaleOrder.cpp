@@ -80,7 +80,7 @@ void clearLocalReturnBookings(DataSet& lines) {
 // quantity is added to FinishSaleQty by one guarded statement, so two tills
 // can never sell more than the promotion's quantity between them. Over the
 // limit nothing is saved, unless the sale was already made (`allowOver`).
-void countPromotionQuantities(Connection& store, DataSet& lines, bool allowOver) {
+void countPromotionQuantities(Connection& store, DataSet& lines, bool allowOver, QStringList* notices) {
     if (!lines.hasField(QStringLiteral("PriceFlag")) || !lines.hasField(QStringLiteral("GoodsNo"))) return;
     QList<QPair<QString, Decimal>> perGoods;
     for (int row = 0; row < lines.rowCount(); ++row) {
@@ -104,6 +104,16 @@ void countPromotionQuantities(Connection& store, DataSet& lines, bool allowOver)
             {QVariant::fromValue(q), goods, allowOver ? 1 : 0, QVariant::fromValue(q)});
         const int changed = u.numRowsAffected();
         u.finish();
+        if (changed > 0 && allowOver && notices) {
+            QSqlQuery& o = store.queryReused(
+                QStringLiteral("SELECT GoodsCode, GoodsName FROM JBGoods WHERE GoodsNo=? AND SalesType IN (2,3) "
+                               "AND FinishSaleQty>SalesQty"),
+                {goods});
+            if (o.next())
+                *notices << QStringLiteral("【") + o.value(0).toString() + QStringLiteral("|") +
+                                o.value(1).toString() + QStringLiteral("】") + tr("该商品当前销售量超出了促销限量。");
+            o.finish();
+        }
         if (changed > 0) continue;
         QSqlQuery& r = store.queryReused(
             QStringLiteral("SELECT COALESCE(SalesQty,0)-COALESCE(FinishSaleQty,0) FROM JBGoods WHERE GoodsNo=? "
@@ -163,7 +173,7 @@ SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSe
 }
 
 double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
-                        bool allowBelowFloor) {
+                        bool allowBelowFloor, QStringList* notices) {
     header.first();
     const QString card = header.text(QStringLiteral("CardCode")).trimmed();
     if (card.isEmpty()) return 0;
@@ -193,6 +203,16 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
     }
     sql += QStringLiteral(" WHERE CardsCode=?");
     values << card;
+    if (stored && !onServer && !allowBelowFloor && cardAmount > Decimal()) {
+        // Offline the card may spend what was downloaded less this till's
+        // card payments still waiting for upload (this sale's included).
+        const Decimal left =
+            Decimal::fromVariant(store.scalar(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?"),
+                                              {card})) -
+            Decimal::fromVariant(store.scalar(
+                QStringLiteral("SELECT COALESCE(SUM(CardAmount),0) FROM QTSaleOrder WHERE CardCode=?"), {card}));
+        if (left < Decimal()) throw DbError(tr("卡内余额不够！"));
+    }
     const bool guardBalance = spend && !allowBelowFloor && cardAmount > Decimal();
     const bool guardPoints = !allowBelowFloor && gifts > Decimal();
     if (guardBalance) {
@@ -206,6 +226,18 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
     QSqlQuery& q = store.execReused(sql, values);
     const int changed = q.numRowsAffected();
     q.finish();
+    if (changed > 0 && allowBelowFloor && notices) {
+        // Booked as it happened; the card is named so someone can settle it.
+        QSqlQuery& n = store.queryReused(
+            QStringLiteral("SELECT COALESCE(Amount,0), COALESCE(PointTotal,0) FROM QTCards WHERE CardsCode=?"), {card});
+        if (n.next()) {
+            const QString name = QStringLiteral("【") + tr("会员卡号") + QStringLiteral(":") + card + QStringLiteral("】");
+            if (spend && Decimal::fromVariant(n.value(0)) < Decimal()) *notices << name + tr("卡内余额不够！");
+            if (gifts > Decimal() && Decimal::fromVariant(n.value(1)) < Decimal())
+                *notices << name + tr("没有足够的积分。");
+        }
+        n.finish();
+    }
     if (changed == 0 && (guardBalance || guardPoints)) {
         QSqlQuery& r = store.queryReused(
             QStringLiteral("SELECT COALESCE(Amount,0), COALESCE(PointTotal,0) FROM QTCards WHERE CardsCode=?"), {card});
@@ -238,6 +270,7 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
     if (header.rowCount() >= 2) return failed(TranslateText(QStringLiteral("主表记录有多条。无法保存。")));
     bool withCard = false;
     double earned = 0;
+    QStringList notices;
     try {
         if (header.rowCount() < 1) throw DbError(QStringLiteral("the sale has no header row"));
         if (!steps.rowsOnly && !steps.uploading && hasLinks(lines)) {
@@ -256,8 +289,8 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
             insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
             if (!steps.rowsOnly) {
                 if (onServer) CheckSaleStock(store, header.text(QStringLiteral("OrderNo")));
-                if (withCard) earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading);
-                countPromotionQuantities(store, lines, steps.uploading);
+                if (withCard) earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices);
+                countPromotionQuantities(store, lines, steps.uploading, &notices);
                 if (hasLinks(lines)) BookReturnQuantities(store, lines, steps.uploading);
             }
             if (steps.afterInsert) steps.afterInsert(store, onServer, header, lines);
@@ -270,6 +303,7 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
     }
     SaleSaveResult r;
     r.ok = true;
+    r.notices = notices;
     // The receipt prints the card's points with this sale's.
     if (withCard && !steps.uploading && !steps.rowsOnly) fltPosCardPoints += earned;
     if (addToShift && onServer && steps.addToShift) {

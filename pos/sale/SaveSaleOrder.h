@@ -12,6 +12,7 @@
 #include "core/db/DataSet.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace pos {
@@ -43,6 +44,10 @@ struct SaleSaveResult {
     // On failure, the error box: "主表记录有多条。无法保存。", or "保存失败！"
     // CR LF and the failure's message (translated).
     QString message;
+    // A sale the upload booked although the server no longer covered it
+    // (the card's balance or points, a promotion's quantity): one text per
+    // card or goods, naming it. Translated.
+    QStringList notices;
 };
 
 // The figures a card's points are computed with.
@@ -68,7 +73,7 @@ SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSe
 // new DownLogNo. Returns the points earned (added to fltPosCardPoints by the
 // caller after the commit).
 double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
-                        bool allowBelowFloor = false);
+                        bool allowBelowFloor = false, QStringList* notices = nullptr);
 
 // Runs the stock check of a sale saved on the server (in its transaction);
 // throws DbError with "商品名称【name】" CR LF and the negative-stock text when

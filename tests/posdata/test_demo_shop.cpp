@@ -59,3 +59,27 @@ TEST_P(DemoShopTest, ATemplateCloneIsRegisteredUnderTheNameGiven) {
 }
 
 TESSALY_BOTH_ENGINES(DemoShopTest);
+
+// The demonstration shop's two cards: a member card and a stored-value card
+// whose balance is the sum of its top-ups; a till reads both.
+class DemoCardsTest : public PosDataTest {};
+
+TEST_P(DemoCardsTest, TheDemonstrationCardsAreReadyToSell) {
+    auto admin = openServer();
+    const QString name = newDatabaseName();
+    CreateAccountDatabase(*admin, name, true);
+    Connection demo;
+    ASSERT_TRUE(demo.open(TestServerFor(engine()), "postgres", QString(), name));
+    EXPECT_EQ(value(demo, "SELECT CardType FROM QTCards WHERE CardsCode='VIP0001'"), QStringLiteral("普通会员卡"));
+    EXPECT_EQ(value(demo, "SELECT CardType FROM QTCards WHERE CardsCode='CZK0001'"), QStringLiteral("储值卡"));
+    EXPECT_EQ(value(demo, "SELECT (SELECT SUM(Amount) FROM QTADDCardAmount WHERE CardsCode='CZK0001') - Amount "
+                          "FROM QTCards WHERE CardsCode='CZK0001'")
+                  .toDouble(),
+              0.0);
+    ASSERT_TRUE(pos::ClaimShop(demo, local, "1111000001").claimed);
+    EXPECT_TRUE(pos::DownloadBaseData(demo, local, pos::DownloadMode::Incremental, true).ok());
+    EXPECT_EQ(count(local, "QTCards", "CardsCode IN ('VIP0001','CZK0001')"), 2);
+    demo.close();
+}
+
+TESSALY_BOTH_ENGINES(DemoCardsTest);

@@ -1,6 +1,7 @@
 #include "PosDataTestSupport.h"
 #include "UploadScenario.h"
 
+#include "pos/PosGlobals.h"
 #include "pos/data/Upload.h"
 
 #include <QProcess>
@@ -10,6 +11,12 @@ using namespace uploadscenario;
 
 class UploadTest : public PosDataTest {
   protected:
+    void SetUp() override {
+        PosDataTest::SetUp();
+        pos::ResetPosGlobals();
+        prepareServer(server());
+    }
+    double num(const QString& sql) { return Decimal::fromVariant(server().scalar(sql)).toDouble(); }
     void expectAllOnServerOnce() {
         EXPECT_EQ(count(server(), "QTSaleOrder"), 3);
         EXPECT_EQ(count(server(), "QTSaleOrder", "UploadID IN ('u-sale-1','u-sale-2','u-sale-3')"), 3);
@@ -20,6 +27,20 @@ class UploadTest : public PosDataTest {
         EXPECT_EQ(count(local, "QTSaleOrderDetail"), 0);
         EXPECT_EQ(count(local, "QTOnOverOrder"), 1);
         EXPECT_EQ(count(local, "QTOnOverOrder", "OrderNo='JB-3' AND OverFlag=0"), 1);
+        // The card, the promotion and the returned line moved exactly once;
+        // the sold line went up unbooked and the return booked it.
+        EXPECT_EQ(num("SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 70.0);
+        EXPECT_EQ(num("SELECT PointTotal FROM QTCards WHERE CardsCode='V1'"), 30.0);
+        EXPECT_EQ(num("SELECT TotalSaleCount FROM QTCards WHERE CardsCode='V1'"), 1.0);
+        EXPECT_EQ(num("SELECT (SELECT SUM(Amount) FROM QTADDCardAmount WHERE CardsCode='V1') - "
+                      "(SELECT SUM(CardAmount) FROM QTSaleOrder WHERE CardCode='V1') - Amount FROM QTCards "
+                      "WHERE CardsCode='V1'"),
+                  0.0);
+        EXPECT_EQ(num("SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='GP'"), 1.0);
+        EXPECT_EQ(num("SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='LS-1' AND SerialNo=1"), 1.0);
+        EXPECT_EQ(num("SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='LS-3' AND SerialNo=3"), -1.0);
+        EXPECT_EQ(value(server(), "SELECT OriOrderNo FROM QTSaleOrderDetail WHERE OrderNo='LS-3' AND SerialNo=3"),
+                  "LS-1");
     }
 };
 
@@ -112,6 +133,8 @@ TEST_P(UploadTest, KilledAnywhereTheResendHoldsEveryRecordExactlyOnce) {
         server().exec("DELETE FROM QTSaleOrderDetail");
         server().exec("DELETE FROM QTSaleOrder");
         server().exec("DELETE FROM QTOnOverOrder");
+        server().exec("UPDATE QTCards SET Amount=100, PointTotal=0, TotalSaleAmount=0, TotalSaleCount=0");
+        server().exec("UPDATE JBGoods SET FinishSaleQty=0 WHERE GoodsNo='GP'");
         for (const QString& f : {path, path + "-wal", path + "-shm"})
             QFile::remove(f);
         ASSERT_TRUE(QFile::copy(pristine, path));

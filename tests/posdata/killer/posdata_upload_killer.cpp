@@ -1,5 +1,5 @@
 // Uploads a till's waiting records and SIGKILLs itself at one chosen point:
-// after an INSERT, before a COMMIT or after a COMMIT, on the server or the
+// after an INSERT, UPDATE or DELETE, before a COMMIT or after a COMMIT, on the server or the
 // local file. Arguments: server, account database, data folder, local file,
 // the point (1 = the first; 0 = never).
 
@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
         const QString s = sql.trimmed();
         if (s.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive) ||
             s.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive) ||
+            s.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive) ||
             s.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0)
             mark();
     };

@@ -1,0 +1,89 @@
+#include "SaleFixture.h"
+
+#include "pos/data/Upload.h"
+#include "pos/sale/Cards.h"
+
+// Stored-value payments while the till sells offline, and their upload.
+class SaleOfflineTest : public SaleTest {
+  protected:
+    void SetUp() override {
+        SaleTest::SetUp();
+        addCard(server(), "V1", "储值卡", 100, 0);
+        insert(server(), "QTADDCardAmount", {"AddCardNo", "CardsCode", "EndAmount", "Amount"}, {"000001", "V1", "0", "100"});
+        addCard(local, "V1", "储值卡", 100, 0); // as downloaded
+        useCard("V1", 2);
+    }
+    // Top-ups less card payments equal the balance.
+    void expectMovementsAddUp() {
+        EXPECT_EQ(num(server(), "SELECT (SELECT SUM(Amount) FROM QTADDCardAmount WHERE CardsCode='V1') - "
+                                "(SELECT COALESCE(SUM(CardAmount),0) FROM QTSaleOrder WHERE CardCode='V1') - Amount "
+                                "FROM QTCards WHERE CardsCode='V1'"),
+                  0.0);
+    }
+};
+
+TEST_P(SaleOfflineTest, TheDownloadedBalanceLessWaitingPaymentsIsWhatCanBeSpent) {
+    makeSale(local, "L1", {{"HG1", 6, 10}}, "V1", 60);
+    ASSERT_TRUE(saveOffline().ok);
+    // The local balance stays as downloaded; 40 is left to spend.
+    EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 100.0);
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, false, "V1"), Decimal(40));
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, true, "V1"), Decimal(100));
+    makeSale(local, "L2", {{"HG1", 5, 10}}, "V1", 50);
+    const auto r = saveOffline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("卡内余额不够！"))) << r.message.toStdString();
+    EXPECT_EQ(count(local, "QTSaleOrder"), 1);
+    makeSale(local, "L3", {{"HG1", 4, 10}}, "V1", 40);
+    EXPECT_TRUE(saveOffline().ok);
+}
+
+// Two tills spend one card offline, more than it holds between them: both
+// sales were made, so both are booked, and the upload names the card.
+TEST_P(SaleOfflineTest, TwoTillsSpendOneCardOfflineAndBothAreBooked) {
+    Connection second;
+    pos::OpenLocalFile(second, dataFolder() + "/second/Korvan.mdb");
+    addCard(second, "V1", "储值卡", 100, 0);
+    makeSale(local, "A1", {{"HG1", 7, 10}}, "V1", 70);
+    ASSERT_TRUE(saveOffline().ok);
+    makeSale(second, "B1", {{"HG1", 6, 10}}, "V1", 60);
+    ASSERT_TRUE(pos::SaveSaleOrder(server(), second, false, header, detail, false).ok);
+    pos::UploadResult a = pos::UploadToServer(server(), local);
+    EXPECT_TRUE(a.ok()) << a.messages.join('\n').toStdString();
+    EXPECT_TRUE(a.notices.isEmpty());
+    pos::UploadResult b = pos::UploadToServer(server(), second);
+    EXPECT_TRUE(b.ok()) << b.messages.join('\n').toStdString();
+    ASSERT_EQ(b.notices.size(), 1);
+    EXPECT_TRUE(b.notices[0].contains("V1") && b.notices[0].contains(QStringLiteral("卡内余额不够！")));
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), -30.0);
+    expectMovementsAddUp();
+    second.close();
+}
+
+// An offline return of an offline sale: booked on the local copy at once,
+// and exactly once on the server after both went up; the return waits
+// while its sale cannot go.
+TEST_P(SaleOfflineTest, AnOfflineReturnIsBookedOnceAndWaitsForItsSale) {
+    pos::intPosCardKind = 0;
+    pos::strPosCardCode.clear();
+    makeSale(local, "S1", {{"HG1", 3, 10}});
+    ASSERT_TRUE(saveOffline().ok);
+    makeSale(local, "S2", {{"HG1", -1, 10, 0, "S1", 1}});
+    header.setValue("OrderDate", QDateTime(QDate(2026, 12, 13), QTime(11, 0)));
+    header.post();
+    ASSERT_TRUE(saveOffline().ok);
+    EXPECT_EQ(num(local, "SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='S1'"), 1.0);
+    // Another till's sale holds the number S1 on the server: S1 stays, S2 waits.
+    insert(server(), "QTSaleOrder", {"OrderNo", "UploadID"}, {"S1", "other"});
+    pos::UploadResult r = pos::UploadToServer(server(), local);
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_TRUE(r.messages[1].startsWith(QStringLiteral("上传销售单[S2]"))) << r.messages[1].toStdString();
+    EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo='S2'"), 0);
+    server().exec("DELETE FROM QTSaleOrder WHERE OrderNo='S1'");
+    r = pos::UploadToServer(server(), local);
+    EXPECT_TRUE(r.ok()) << r.messages.join('\n').toStdString();
+    EXPECT_EQ(num(server(), "SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='S1'"), 1.0);
+    EXPECT_EQ(num(server(), "SELECT ReturnFlag FROM QTSaleOrderDetail WHERE OrderNo='S1'"), 0.0);
+}
+
+TESSALY_BOTH_ENGINES(SaleOfflineTest);

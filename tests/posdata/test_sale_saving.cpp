@@ -1,0 +1,274 @@
+#include "SaleFixture.h"
+
+#include "pos/sale/Cards.h"
+#include "pos/sale/Returns.h"
+#include "db/Procedures.h"
+
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+class SaleSavingTest : public SaleTest {
+  protected:
+    // A sold sale SOLD of 3 × HG1 on the server (line 1) and 1 × HG1 (line 2).
+    void soldSale(Connection& c) {
+        makeSale(c, "SOLD", {{"HG1", 3}, {"HG1", 1}});
+        const auto r = pos::SaveSaleOrderTo(c, &c == &server(), header, detail, false);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+    }
+};
+
+// A line of a sale tied to sold line (SOLD, 1) of quantity 3, 1 of it back.
+TEST_P(SaleSavingTest, CheckReturnLineAgainstWhatIsLeft) {
+    soldSale(server());
+    server().exec("UPDATE QTSaleOrderDetail SET ReturnQuantity=1 WHERE OrderNo='SOLD' AND SerialNo=1");
+    struct Case {
+        double quantity;
+        bool linked;
+        const char* starts; // "" = allowed
+    } cases[] = {
+        {-2, true, ""},
+        {-3, true, "该商品是按单退回的。"},
+        {0, true, "该商品是客户退回的，数量必须是负数。"},
+        {2, true, "该商品是客户退回的，数量必须是负数。"},
+        {-9, false, ""}, // not tied to a sold line
+    };
+    for (const Case& c : cases) {
+        makeSale(server(), "R1", {{"HG1", -1, 10, 0, c.linked ? "SOLD" : "", 1}});
+        detail.first();
+        const QString m = pos::CheckReturnLine(server(), detail, Decimal::fromDouble(c.quantity));
+        EXPECT_TRUE(*c.starts ? m.startsWith(QString::fromUtf8(c.starts)) : m.isEmpty())
+            << c.quantity << " " << m.toStdString();
+    }
+}
+
+TEST_P(SaleSavingTest, ReturnsAgainstOneSoldLineAreSummedAndBookedOnce) {
+    soldSale(server());
+    // −1 and −1 against the line of 1: refused whole, nothing saved.
+    makeSale(server(), "R1", {{"HG1", -1, 10, 0, "SOLD", 2}, {"HG1", -1, 10, 0, "SOLD", 2}});
+    auto r = saveOnline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("商品【A001|衬衫】该商品是按单退回的。"))) << r.message.toStdString();
+    EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo='R1'"), 0);
+    // −2 of line 1 then −1 of line 1: booked once each, the line then wholly back.
+    makeSale(server(), "R2", {{"HG1", -2, 10, 0, "SOLD", 1}});
+    r = saveOnline();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(num(server(), "SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='SOLD' AND SerialNo=1"), 2.0);
+    EXPECT_EQ(num(server(), "SELECT ReturnFlag FROM QTSaleOrderDetail WHERE OrderNo='SOLD' AND SerialNo=1"), 0.0);
+    makeSale(server(), "R3", {{"HG1", -1, 10, 0, "SOLD", 1}});
+    ASSERT_TRUE(saveOnline().ok);
+    EXPECT_EQ(num(server(), "SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='SOLD' AND SerialNo=1"), 3.0);
+    EXPECT_EQ(num(server(), "SELECT ReturnFlag FROM QTSaleOrderDetail WHERE OrderNo='SOLD' AND SerialNo=1"), 1.0);
+    // The return lines keep their link.
+    EXPECT_EQ(value(server(), "SELECT OriOrderNo FROM QTSaleOrderDetail WHERE OrderNo='R3'"), "SOLD");
+    // Nothing left to return: refused.
+    makeSale(server(), "R4", {{"HG1", -1, 10, 0, "SOLD", 1}});
+    EXPECT_FALSE(saveOnline().ok);
+    EXPECT_EQ(num(server(), "SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='SOLD' AND SerialNo=1"), 3.0);
+}
+
+TEST_P(SaleSavingTest, ReturnLinesComeInWithWhatIsLeftAndTheLinkedLinesAreExcluded) {
+    soldSale(server());
+    server().exec("UPDATE QTSaleOrderDetail SET ReturnQuantity=1 WHERE OrderNo='SOLD' AND SerialNo=1");
+    makeSale(server(), "NEW", {});
+    int serial = 5;
+    EXPECT_EQ(pos::LoadReturnLines(server(), "SOLD", {1}, "NEW", 2, detail, serial), 1);
+    EXPECT_EQ(serial, 6);
+    detail.first();
+    EXPECT_EQ(detail.asDecimal("Quantity"), Decimal(-2));
+    EXPECT_EQ(detail.asDecimal("Amount"), Decimal(-20));
+    EXPECT_EQ(detail.text("Memo"), QStringLiteral("退：SOLD"));
+    EXPECT_EQ(detail.asInt("SerialNo"), 5);
+    EXPECT_EQ(pos::TakenReturnLines(detail), QStringList{"SOLD|1"});
+    DataSet lines;
+    pos::OpenReturnableLines(server(), "SOLD", pos::TakenReturnLines(detail), lines);
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.asInt("SerialNo"), 2);
+    EXPECT_FALSE(lines.asBool("Checked"));
+    DataSet sales;
+    pos::ReturnQuery q;
+    q.storeNo = "HS1";
+    q.orderNo = "OL%"; // typed texts are bound and match themselves
+    pos::OpenReturnableSales(server(), q, sales);
+    EXPECT_EQ(sales.rowCount(), 0);
+    q.orderNo = "ol";
+    pos::OpenReturnableSales(server(), q, sales);
+    EXPECT_EQ(sales.rowCount(), 1);
+}
+
+TEST_P(SaleSavingTest, ReturnPeriodCountsDateAndTime) {
+    const QDateTime sold(QDate(2026, 12, 6), QTime(10, 0));
+    EXPECT_TRUE(pos::CheckReturnPeriod(sold.addDays(7), sold, 7).isEmpty());
+    EXPECT_EQ(pos::CheckReturnPeriod(sold.addDays(7).addSecs(3600), sold, 7),
+              QStringLiteral("7天前售出的商品不允许退换货！"));
+}
+
+TEST_P(SaleSavingTest, AnotherAssistantsSaleIsRefusedByName) {
+    insert(server(), "JBEmployee", {"EmployeeNo", "EmployeeCode", "EmployeeName"}, {"HE1", "E1", "小王"});
+    soldSale(server());
+    server().exec("UPDATE QTSaleOrder SET EmployeeNo='HE1' WHERE OrderNo='SOLD'");
+    QString earlier;
+    EXPECT_TRUE(pos::CheckReturnAssistant(server(), "SOLD", false, "", earlier).isEmpty());
+    EXPECT_EQ(earlier, "HE1");
+    EXPECT_EQ(pos::CheckReturnAssistant(server(), "SOLD", true, "HE9", earlier),
+              QStringLiteral("【退货】无法完成此项操作。\r\n小王"));
+    EXPECT_TRUE(pos::CheckReturnAssistant(server(), "SOLD", true, "HE1", earlier).isEmpty());
+}
+
+// Member and stored-value cards: what one sale books on its card.
+TEST_P(SaleSavingTest, CardTotalsMoveOnlyTheSalesCard) {
+    addCard(server(), "M1", "普通会员卡", 0, 10, "固定折扣", QVariant());
+    addCard(server(), "M2", "普通会员卡", 0, 0, "固定折扣", QVariant());
+    addCard(server(), "V1", "储值卡", 80, 0);
+    struct Case {
+        QString card;
+        int kind;
+        double cardAmount, noPoint, gifts, perPoint;
+        double points, amount, total;
+    } cases[] = {
+        {"M1", 1, 0, 0, 0, 0, 10 + 30, 0, 30},   // per point 0 taken as 1
+        {"M1", 1, 0, 10, 5, 2, 40 + 5, 0, 60},   // (30 − 10) / 2 − 5
+        {"V1", 2, 30, 0, 0, 1, 30, 50, 30},
+    };
+    for (const Case& c : cases) {
+        useCard(c.card, c.kind);
+        pos::fltPosNoPointAmount = c.noPoint;
+        pos::fltPosGiftAmount = c.gifts;
+        pos::fltPosPerJFAmount = c.perPoint;
+        pos::fltPosCardPoints = 0;
+        makeSale(server(), "C-" + c.card + QString::number(c.perPoint), {{"HG1", 3, 10}}, c.card, c.cardAmount);
+        const auto r = saveOnline();
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(num(server(), "SELECT PointTotal FROM QTCards WHERE CardsCode=?", {c.card}), c.points);
+        EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode=?", {c.card}), c.amount);
+        EXPECT_EQ(num(server(), "SELECT TotalSaleAmount FROM QTCards WHERE CardsCode=?", {c.card}), c.total);
+    }
+    // The other card's empty figures stay empty.
+    EXPECT_TRUE(server().scalar("SELECT TotalSaleAmount FROM QTCards WHERE CardsCode='M2'").isNull());
+    EXPECT_GT(num(server(), "SELECT DownLogNo FROM QTCards WHERE CardsCode='V1'"), 0);
+}
+
+TEST_P(SaleSavingTest, TheCardFloorRefusesTheWholeSale) {
+    addCard(server(), "V1", "储值卡", 80, 3);
+    useCard("V1", 2);
+    makeSale(server(), "F1", {{"HG1", 9, 10}}, "V1", 90);
+    auto r = saveOnline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("卡内余额不够！"))) << r.message.toStdString();
+    // Gifts worth more than the points: refused.
+    pos::fltPosGiftAmount = 20;
+    makeSale(server(), "F2", {{"HG1", 1, 0, 11, "", 0, "【礼品】", 20}}, "V1", 0);
+    r = saveOnline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("没有足够的积分。"))) << r.message.toStdString();
+    EXPECT_EQ(count(server(), "QTSaleOrder"), 0);
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 80.0);
+    EXPECT_EQ(num(server(), "SELECT PointTotal FROM QTCards WHERE CardsCode='V1'"), 3.0);
+}
+
+// Two tills spend the last 80 of one card at the same moment: one sale
+// stands, the other is refused, and the balance ends at 0.
+TEST_P(SaleSavingTest, TwoConnectionsSpendTheLastEightyOnce) {
+    addCard(server(), "V1", "储值卡", 80, 0);
+    useCard("V1", 2);
+    std::atomic<int> ready{0}, saved{0}, refused{0};
+    auto till = [&](const QString& orderNo) {
+        std::unique_ptr<Connection> c = openAccount();
+        {
+            DataSet h, d;
+            makeSale(*c, orderNo, {{"HG1", 8, 10}}, "V1", 80, &h, &d);
+            ++ready;
+            while (ready < 2) QThread::yieldCurrentThread();
+            const auto r = pos::SaveSaleOrderTo(*c, true, h, d, false);
+            if (r.ok)
+                ++saved;
+            else if (r.message.contains(QStringLiteral("卡内余额不够！")))
+                ++refused;
+        }
+        c->close();
+    };
+    std::thread a(till, QStringLiteral("T1")), b(till, QStringLiteral("T2"));
+    a.join();
+    b.join();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    EXPECT_EQ(count(server(), "QTSaleOrder"), 1);
+}
+
+TEST_P(SaleSavingTest, PromotionQuantityGrowsOnlyBySavedSalesWithinItsLimit) {
+    // HG2: a promotion of 5, 2 sold already. A sale of 3 at the promotion price fits, then 1 more does not.
+    makeSale(server(), "P1", {{"HG2", 2, 8, 1}, {"HG2", 1, 8, 1}, {"HG1", 1, 10, 0}});
+    ASSERT_TRUE(saveOnline().ok);
+    EXPECT_EQ(num(server(), "SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='HG2'"), 5.0);
+    makeSale(server(), "P2", {{"HG2", 1, 8, 1}});
+    const auto r = saveOnline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("可促销量:0"))) << r.message.toStdString();
+    EXPECT_EQ(num(server(), "SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='HG2'"), 5.0);
+    // The till never clears the promotion.
+    EXPECT_EQ(num(server(), "SELECT SalesType FROM JBGoods WHERE GoodsNo='HG2'"), 2.0);
+    EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo='P2'"), 0);
+}
+
+TEST_P(SaleSavingTest, StockCheckCountsTheStoresOpenSales) {
+    setStock("HG1", 5);
+    makeSale(server(), "K1", {{"HG1", 3}});
+    ASSERT_TRUE(saveOnline().ok);
+    // 5 in stock, 3 already sold by an open sale: 3 more would leave −1.
+    makeSale(server(), "K2", {{"HG1", 3}});
+    auto r = saveOnline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("商品名称【衬衫】"))) << r.message.toStdString();
+    EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo='K2'"), 0);
+    // A closed sale no longer counts; an account allowing negative stock checks nothing.
+    server().exec("UPDATE QTSaleOrder SET TotalFlag=1 WHERE OrderNo='K1'");
+    ASSERT_TRUE(saveOnline().ok);
+    pos::blnPosMinusStorage = true;
+    makeSale(server(), "K3", {{"HG1", 50}});
+    EXPECT_TRUE(saveOnline().ok);
+    const DaySaleTotalResult none = P_QTDaySale_Total(server(), "c", "K3", true);
+    EXPECT_EQ(none.ReturnMsg, 0);
+    const DaySaleTotalResult some = P_QTDaySale_Total(server(), "c", "K3", false);
+    EXPECT_EQ(some.ReturnMsg, 1);
+    EXPECT_EQ(some.GoodsName, QStringLiteral("衬衫"));
+}
+
+// Every statement of a card sale with a return fails in turn: nothing of
+// the sale stays, the card, the sold line and the shift are as before.
+TEST_P(SaleSavingTest, AFailingStatementAnywhereLeavesNothing) {
+    soldSale(server());
+    addCard(server(), "V1", "储值卡", 80, 5);
+    useCard("V1", 2);
+    insert(local, "QTOnOverOrder", {"OrderNo", "SaleAmount", "OverFlag"}, {"JB-1", "0", 0});
+    pos::SaleSaveSteps steps;
+    steps.addToShift = [&](DataSet& h) {
+        local.exec("UPDATE QTOnOverOrder SET SaleAmount=SaleAmount+? WHERE OrderNo='JB-1'",
+                   {QVariant::fromValue(h.asDecimal("CashAmount"))});
+    };
+    int failures = 0;
+    for (int k = 1; k < 60; ++k) {
+        makeSale(server(), "H1", {{"HG2", 1, 8, 1}, {"HG1", -1, 10, 0, "SOLD", 1}, {"HG1", 2, 10}}, "V1", 10);
+        const auto armed = FailStatementAt(server(), k);
+        const auto r = pos::SaveSaleOrder(server(), local, true, header, detail, true, steps);
+        server().setStatementHook({});
+        if (r.ok) break;
+        ++failures;
+        EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo='H1'"), 0) << k;
+        EXPECT_EQ(count(server(), "QTSaleOrderDetail", "OrderNo='H1'"), 0) << k;
+        EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 80.0) << k;
+        EXPECT_EQ(num(server(), "SELECT PointTotal FROM QTCards WHERE CardsCode='V1'"), 5.0) << k;
+        EXPECT_EQ(num(server(), "SELECT COALESCE(ReturnQuantity,0) FROM QTSaleOrderDetail WHERE OrderNo='SOLD' AND SerialNo=1"), 0.0) << k;
+        EXPECT_EQ(num(server(), "SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='HG2'"), 2.0) << k;
+        EXPECT_EQ(num(local, "SELECT SaleAmount FROM QTOnOverOrder WHERE OrderNo='JB-1'"), 0.0) << k;
+    }
+    EXPECT_GE(failures, 6);
+    EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo='H1'"), 1);
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 70.0);
+    EXPECT_EQ(num(server(), "SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='SOLD' AND SerialNo=1"), 1.0);
+    // The shift's cash is added once, after the server's commit.
+    EXPECT_EQ(num(local, "SELECT SaleAmount FROM QTOnOverOrder WHERE OrderNo='JB-1'"), 8.0);
+}
+
+TESSALY_BOTH_ENGINES(SaleSavingTest);
