@@ -22,6 +22,7 @@
 #include "pos/uChangePasswor.h"
 #include "pos/uConnectToServer.h"
 #include "pos/uLoginOptions.h"
+#include "pos/uQTSale.h"
 #include "pos/uRootInput.h"
 #include "pos/uSelectShop.h"
 
@@ -122,12 +123,13 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmRootFullSreen(owner, QStringLiteral("fr
     }
     MainForm1->addWidget(cxTabSheet1);
 
-    for (QPushButton* b : {spbtQTSale, spbtSysSet, spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
+    for (QPushButton* b : {spbtSysSet, spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
         waiting(b);
 
     connect(spbtOnClass, &QPushButton::clicked, this, [this] { OnDuty(); });
     connect(spbtOverClass, &QPushButton::clicked, this, [this] { HandOver(); });
     connect(spbtChangePSS, &QPushButton::clicked, this, [this] { ChangePassword(); });
+    connect(spbtQTSale, &QPushButton::clicked, this, [this] { OpenSale(); });
     connect(spbtOtherButton, &QPushButton::clicked, this, [this] { MainForm1->setCurrentWidget(cxTabSheet1); });
     connect(spbtMainButton, &QPushButton::clicked, this, [this] { MainForm1->setCurrentWidget(cxTabSheet2); });
     connect(spbtAddCardAmount, &QPushButton::clicked, this, [this] { SwitchMode(); });
@@ -274,6 +276,11 @@ bool TfrmMain::FormKeyDown(QWidget* focused, QKeyEvent* e) {
         if (sptCKList->isEnabled()) sptCKList->click();
         return true;
     }
+    if (key == Qt::Key_F1 && mods == Qt::ShiftModifier) {
+        // The cashier reaches the desktop; the till waits minimised.
+        showMinimized();
+        return true;
+    }
     if (key == Qt::Key_F1 && mods == Qt::ControlModifier) {
         spbtMainButton->click();
         return true;
@@ -372,6 +379,15 @@ void TfrmMain::HandOver() {
     }
     showFullScreen();
     FormShow();
+}
+
+void TfrmMain::OpenSale() {
+    if (intPosOverFlag != 0) {
+        ShowInfo(QStringLiteral("当前还没有当班，不能销售！"));
+        return;
+    }
+    TfrmQTSale sale(this);
+    sale.exec();
 }
 
 void TfrmMain::ChangePassword() {

@@ -208,7 +208,7 @@ TEST_P(TillProgramTest, AFirstStartGoesFromTheServerPageToTheMainWindow) {
             mode = main.lblMode->text();
             goods = TDMFM::instance().conClient.scalar("SELECT COUNT(*) FROM JBGoods").toInt();
             // The functions that wait for their windows are there, disabled.
-            EXPECT_FALSE(main.spbtQTSale->isEnabled());
+            EXPECT_TRUE(main.spbtQTSale->isEnabled());
             EXPECT_FALSE(main.spbtSysSet->isEnabled());
             EXPECT_TRUE(main.spbtOnClass->isEnabled());
             if (language == 1) {
