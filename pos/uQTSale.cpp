@@ -173,6 +173,9 @@ void TfrmQTSale::buildLayout() {
     dbgDetail = MakeSaleGrid(Panel1, "dbgDetail", *dtsDetail, columns);
     detailModel = qobject_cast<DataSetModel*>(dbgDetail->model());
     dbgDetail->setStyleSheet(QStringLiteral("QTableView { alternate-background-color: #fff8dc; }"));
+    dbgDetail->horizontalHeader()->setDefaultSectionSize(72);
+    dbgDetail->setColumnWidth(1, 110); // barcode
+    dbgDetail->setColumnWidth(3, 150); // goods name
     connect(dbgDetail, &QTableView::clicked, this, [this] {
         blnGoodsFocus = false;
         dbgDetail->setFocus();
@@ -187,6 +190,7 @@ void TfrmQTSale::buildLayout() {
     suiEdtGoods = new QLineEdit(entry);
     suiEdtGoods->setObjectName(QStringLiteral("suiEdtGoods"));
     suiEdtGoods->setToolTip(QStringLiteral("输入商品代码或名称或条形码，按回车(可以在这里扫描输入)"));
+    suiEdtGoods->setMinimumWidth(180);
     entryLayout->addWidget(suiEdtGoods, 0, 1);
     btnOK = new QPushButton(QStringLiteral("确定"), entry);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -197,6 +201,7 @@ void TfrmQTSale::buildLayout() {
     suiEdtDiscount = new QLineEdit(entry);
     suiEdtDiscount->setObjectName(QStringLiteral("suiEdtDiscount"));
     suiEdtDiscount->setToolTip(QStringLiteral("在这里输入现售价的折扣率"));
+    suiEdtDiscount->setMinimumWidth(80);
     entryLayout->addWidget(suiEdtDiscount, 1, 1);
     entryLayout->addWidget(namedLabel(entry, "lblPercent", QStringLiteral("(%)")), 1, 2);
     suiEdtQuntity = new QLineEdit(QStringLiteral("1"), entry);
@@ -239,13 +244,16 @@ void TfrmQTSale::buildLayout() {
     auto* lower = new QHBoxLayout;
     lower->addWidget(entry, 2);
     lower->addWidget(last, 1);
+    totals->setMinimumWidth(220);
     lower->addWidget(totals, 1);
     left->addLayout(lower);
 
     // The side channel: one button per action.
     pnlButtons = new QWidget(Panel1);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    pnlButtons->setFixedWidth(260);
+    pnlButtons->setFixedWidth(300);
+    // Small type, so the longest caption fits half the channel.
+    pnlButtons->setStyleSheet(QStringLiteral("QPushButton { font-size: 11px; padding: 2px 2px; }"));
     for (const SaleAction& a : SaleActions()) {
         if (!a.button) continue;
         auto* b = new QPushButton(QString::fromUtf8(a.caption), pnlButtons);

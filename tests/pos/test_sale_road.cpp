@@ -163,11 +163,12 @@ TEST_P(SaleRoadTest, ANewcomerRingsUpADemonstrationSale) {
             if (stage == ShiftOpened) stage = SaleOpen;
             if (stage == SaleOpen) {
                 act(sale, [sale, &stage, &orderNo, barcode] {
+                    // Marked first: the colour and size lists run inside the scan.
+                    stage = Scanned;
                     orderNo = sale->lblOrderNo->text();
                     sale->suiEdtGoods->setText(barcode);
                     QTest::keyClick(sale->suiEdtGoods, Qt::Key_Return);
                     SaveShot(sale, "till_road_sale");
-                    stage = Scanned;
                 });
             } else if (stage == Scanned) {
                 act(sale, [sale] { QTest::keyClick(sale->suiEdtGoods, Qt::Key_F12); });
@@ -200,6 +201,8 @@ TEST_P(SaleRoadTest, ANewcomerRingsUpADemonstrationSale) {
     ASSERT_FALSE(orderNo.isEmpty());
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM QTSaleOrderDetail WHERE OrderNo=?", {orderNo}).toInt(), 1)
         << boxes.join(" / ").toStdString();
+    EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT SUM(Quantity) FROM QTSaleOrderDetail WHERE OrderNo=?", {orderNo})),
+              Decimal(1));
     EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT CashAmount FROM QTSaleOrder WHERE OrderNo=?", {orderNo})),
               Decimal::fromVariant(conn().scalar("SELECT RealAmount FROM QTSaleOrder WHERE OrderNo=?", {orderNo})));
 }

@@ -12,6 +12,7 @@
 #include "core/ProAndFunc.h"
 #include "pos/CashierLogin.h"
 #include "pos/DMFM.h"
+#include "pos/Main.h"
 #include "pos/PosGlobals.h"
 #include "pos/sale/Cards.h"
 #include "pos/sale/SaleModel.h"
@@ -26,6 +27,7 @@
 #include "pos/uRootInput.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -508,4 +510,64 @@ TEST_P(SaleScreenTest, TheScreenAndItsDialogsShowNoChineseInEnglish) {
     }
     sale.close();
     SetPosLanguage(0);
+}
+
+TEST_P(SaleScreenTest, TheMainWindowOpensTheScreenOnlyOnAShift) {
+    MessageRecorder boxes;
+    TfrmMain main;
+    main.show();
+    intPosOverFlag = 1;
+    QTest::keyClick(&main, Qt::Key_F6);
+    EXPECT_EQ(boxes.joined(), QStringLiteral("0|当前还没有当班，不能销售！"));
+    intPosOverFlag = 0;
+    bool opened = false;
+    ModalScript()
+        .on<TfrmQTSale>([&](TfrmQTSale& sale) {
+            opened = !sale.lblOrderNo->text().isEmpty();
+            // Esc asks before leaving.
+            key(sale.suiEdtGoods, Qt::Key_Escape);
+        })
+        .run([&] { QTest::keyClick(&main, Qt::Key_F6); });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(boxes.joined().contains(QStringLiteral("确实退出前台销售吗？")));
+    main.blnEnding = true;
+    main.close();
+}
+
+TEST_P(SaleScreenTest, HelpAndKeyboardProgramSayWhenTheirFileIsMissing) {
+    MessageRecorder boxes;
+    TfrmQTSale sale;
+    openScreen(sale);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* settingsKey;
+        const char* message;
+    } cases[] = {{Qt::Key_F1, Qt::NoModifier, "HelpFile", "找不到帮助文件："},
+                 {Qt::Key_J, Qt::ControlModifier, "KeyboardProgram", "找不到小键盘程序："}};
+    for (const Case& c : cases) {
+        const QString missing = dataFolder() + QStringLiteral("/none/") + QString::fromLatin1(c.settingsKey);
+        WriteIniString(ini(), QStringLiteral("Programs"), QString::fromLatin1(c.settingsKey), missing);
+        boxes.shown.clear();
+        key(sale.suiEdtGoods, c.key, c.mods);
+        EXPECT_TRUE(boxes.joined().startsWith(QStringLiteral("0|") + QString::fromUtf8(c.message)))
+            << boxes.joined().toStdString();
+        EXPECT_TRUE(boxes.joined().contains(QDir::toNativeSeparators(missing))) << boxes.joined().toStdString();
+    }
+    sale.close();
+}
+
+TEST_P(SaleScreenTest, CtrlDelDiscardsTheSaleAndDrawsANewNumber) {
+    MessageRecorder boxes;
+    TfrmQTSale sale;
+    openScreen(sale);
+    scan(sale, "6900001");
+    const QString first = sale.lblOrderNo->text();
+    key(sale.suiEdtGoods, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.joined().contains(QStringLiteral("被删除的数据不能恢复，确认要删除吗？")));
+    EXPECT_EQ(sale.dtsDetail->rowCount(), 0);
+    EXPECT_NE(sale.lblOrderNo->text(), first);
+    EXPECT_EQ(sale.lblAmount->text(), "0");
+    EXPECT_EQ(srv().scalar("SELECT COUNT(*) FROM QTSaleOrder").toInt(), 0);
+    sale.close();
 }
