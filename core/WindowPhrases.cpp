@@ -379,6 +379,12 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"会员/储值卡密码输入", "Card password"},
     {"密码：", "Password:"},
     {"您输入的密码不正确，请重新输入！", "The password is not correct; please type it again!"},
+    // The till's sale lines (marks after a goods name on the sale screen).
+    {"【促销】", "[Promotion]"},
+    {"【会员价】", "[Member price]"},
+    {"【特价】", "[Special price]"},
+    {"【礼品】", "[Gift]"},
+    {"【固定折扣】", "[Fixed discount]"},
 };
 // clang-format on
 

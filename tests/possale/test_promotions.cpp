@@ -198,3 +198,37 @@ TEST_P(PromotionsTest, NoPointAmountFollowsPriceFlagsSchemesAndOptions) {
 }
 
 TESSALY_BOTH_ENGINES(PromotionsTest);
+
+// A failing read ends the scan or the recalculation with its error: no half
+// line is left and the header keeps the totals it had.
+class SaleFailureTest : public PromotionsTest {};
+
+TEST_P(SaleFailureTest, AFailingReadLeavesTheSaleAsItWas) {
+    const char* const fragments[] = {"JBClothBarcode", "FROM JBGoods", "QTCXOrderDetail", "JBGoodsDiscount"};
+    for (bool online : {true, false}) {
+        setOnline(online);
+        for (const char* fragment : fragments) {
+            sale.newSale("T1");
+            ASSERT_TRUE(scan("ABAR"));
+            recalc();
+            const QString failing = QString::fromLatin1(fragment);
+            mode().setStatementHook([failing](const QString& sql) {
+                if (sql.contains(failing, Qt::CaseInsensitive)) throw DbError("injected failure");
+            });
+            bool threw = false;
+            try {
+                scan("BBAR");
+                recalc();
+            } catch (const DbError&) {
+                threw = true;
+            }
+            mode().setStatementHook({});
+            EXPECT_TRUE(threw) << fragment << " online=" << online;
+            EXPECT_EQ(headerAmount(), 50) << fragment;
+            if (failing != "JBGoodsDiscount") EXPECT_EQ(sale.lines.rowCount(), 1) << fragment;
+            EXPECT_EQ(sale.lines.state(), DataSetState::Browse) << fragment;
+        }
+    }
+}
+
+TESSALY_BOTH_ENGINES(SaleFailureTest);
