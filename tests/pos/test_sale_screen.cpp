@@ -501,7 +501,15 @@ TEST_P(SaleScreenTest, TheScreenAndItsDialogsShowNoChineseInEnglish) {
             d.btnExit->click();
         })
         .run([&] { key(sale.suiEdtGoods, Qt::Key_T, Qt::ControlModifier); });
-    for (QWidget* w : std::initializer_list<QWidget*>{new TfrmCardPay, new TfrmBankCardPay, new TfrmHaltSaleOrder}) {
+    DataSet goods, colours;
+    goods.open(srv(), "SELECT GoodsCode, BarCode, GoodsName, Model, BaseUnit, SRefPrice FROM JBGoods ORDER BY GoodsCode");
+    colours.open(srv(), "SELECT ColorNo, ColorName AS ColorSizeName FROM JBColor ORDER BY ColorNo");
+    auto* passwordInput = new TfrmCardPSWInput;
+    passwordInput->CardCode = QStringLiteral("V1");
+    for (QWidget* w : std::initializer_list<QWidget*>{new TfrmCardPay, new TfrmBankCardPay, new TfrmHaltSaleOrder,
+                                                      new TfrmSelectGoods(goods), passwordInput,
+                                                      new TfrmChangeCardPSW,
+                                                      new TfrmSelectColorSize(colours, 1, QStringLiteral("T"))}) {
         w->show();
         checkTexts(w);
         SaveShot(w, QStringLiteral("till_%1_en").arg(w->objectName()));

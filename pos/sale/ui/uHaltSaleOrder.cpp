@@ -37,6 +37,8 @@ TfrmHaltSaleOrder::TfrmHaltSaleOrder(QWidget* owner) : TfrmRootDialog(owner, QSt
                               {"Amount", "金额"},
                               {"Memo", "备注"}});
     dbgDetail->setFocusPolicy(Qt::NoFocus);
+    dbgMain->setColumnWidth(0, 170); // the order number
+    dbgMain->setColumnWidth(1, 150);
     splitter->addWidget(dbgMain);
     splitter->addWidget(dbgDetail);
     layout->addWidget(splitter);

@@ -83,6 +83,8 @@ TfrmQTback::TfrmQTback(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("f
                               {"Quantity", "数量"},
                               {"ReturnQuantity", "已退货数量"},
                               {"Amount", "金额"}});
+    dbgMain->setColumnWidth(0, 170); // the order number
+    dbgMain->setColumnWidth(1, 150);
     splitter->addWidget(dbgMain);
     splitter->addWidget(dbgDetail);
     layout->addWidget(splitter, 1);

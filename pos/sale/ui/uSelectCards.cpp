@@ -354,8 +354,10 @@ TfrmChangeCardPSW::TfrmChangeCardPSW(QWidget* owner) : TfrmRootDialog(owner, QSt
     edtNew->setObjectName(QStringLiteral("edtNew"));
     edtConfirm = new QLineEdit(this);
     edtConfirm->setObjectName(QStringLiteral("edtConfirm"));
-    for (QLineEdit* e : {edtOld, edtNew, edtConfirm})
+    for (QLineEdit* e : {edtOld, edtNew, edtConfirm}) {
         e->setEchoMode(QLineEdit::Password);
+        e->setMinimumWidth(200);
+    }
     grid->addWidget(label(this, "lblCardCaption", QStringLiteral("卡号"), false), 0, 0);
     grid->addWidget(lblCardCode, 0, 1);
     grid->addWidget(label(this, "lblOldCaption", QStringLiteral("旧密码"), false), 1, 0);

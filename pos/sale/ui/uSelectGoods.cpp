@@ -61,6 +61,7 @@ TfrmSelectGoods::TfrmSelectGoods(DataSet& goods, QWidget* owner)
 
 void TfrmSelectGoods::FormShow() {
     TfrmRootDialog::FormShow();
+    edtSearch->setPlaceholderText(TranslateText(QStringLiteral("商品编号或商品名称")));
     dbgGoods->selectRow(std::max(0, m_goods.currentRow()));
     dbgGoods->setFocus();
 }
