@@ -29,8 +29,6 @@ QString barcodeOf(int goods, int variant) {
     return QStringLiteral("B%1%2").arg(goods, 6, 10, QLatin1Char('0')).arg(variant, 2, 10, QLatin1Char('0'));
 }
 
-void fillGoods(Connection& local);
-
 QString tillFilePath() {
     static QTemporaryDir dir;
     return QDir(dir.path()).filePath(QStringLiteral("Korvan.mdb"));
@@ -46,16 +44,8 @@ Connection& tillFile() {
     pos::OpenLocalFile(local, tillFilePath());
     if (made) return local;
     made = true;
-    fillGoods(local);
-    return local;
-}
-
-// The goods, barcodes and scheme, on the local file or a server account.
-void fillGoods(Connection& local) {
     TransactionGuard tx(local);
     local.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, PriceLevel) VALUES('ST1', 'S1', 'x', 0)");
-    local.exec("INSERT INTO JBCGroup(CGroupNo, CGroupName) VALUES('CG', 'colours')");
-    local.exec("INSERT INTO JBSGroup(SGroupNo, SGroupName) VALUES('SG', 'sizes')");
     for (int c = 0; c < 3; ++c)
         local.exec("INSERT INTO JBColor(ColorNo, ColorName) VALUES(?, ?)",
                    {QStringLiteral("C%1").arg(c), QStringLiteral("colour %1").arg(c)});
@@ -84,51 +74,28 @@ void fillGoods(Connection& local) {
                QStringLiteral("INSERT INTO QTCXOrderDetail(OrderNo, SerialNo, GoodsNo) SELECT 'CX3', i, %1 FROM n")
                    .arg(QLatin1String(kBenchGoodsKey)));
     tx.commit();
-    if (local.isSQLite() && !local.filePath().isEmpty() && local.hasTable("TillInfo"))
-        pos::EnsureLocalLookupIndexes(local);
+    pos::EnsureLocalLookupIndexes(local);
     local.exec("ANALYZE");
+    return local;
 }
 
-// The server account of the online scan, on the engine.
-Connection& serverAccount(Engine engine) {
-    return BenchOwnAccount(engine, QStringLiteral("benchscan"), fillGoods);
-}
-
-// Online: conServer opened on the engine's account; offline: the local file.
-Connection& prepareTill(bool online, Engine engine) {
-    Connection* mode = nullptr;
-    if (online) {
-        Connection& account = serverAccount(engine);
-        Connection& server = pos::TDMFM::instance().conServer;
-        if (!server.isOpen() &&
-            !server.open(account.server(), account.user(), account.password(), account.database()))
-            qFatal("bench: cannot open the scan account");
-        mode = &server;
-    } else {
-        mode = &tillFile();
-    }
-    pos::blnPosOnLine = online ? 1 : 0;
+void prepareTill() {
+    tillFile();
+    pos::blnPosOnLine = 0;
     pos::strPosStoreNo = QStringLiteral("ST1");
     pos::intPosBarFirstLen = pos::intPosBarLastLen = 0;
     pos::ClearSaleGlobals();
-    return *mode;
 }
 
-void closeTill() {
-    pos::TDMFM::instance().conClient.close();
-    pos::TDMFM::instance().conServer.close();
-    pos::blnPosOnLine = 0;
-}
-
-void scanLine(benchmark::State& state, Engine engine, bool online) {
-    prepareTill(online, engine);
+void ScanLine(benchmark::State& state, Engine) {
+    prepareTill();
     pos::ScriptedSaleAsk ask;
     pos::SaleModel sale;
     pos::SaleModel base;
     base.newSale(QStringLiteral("T0001"));
     pos::AttachLineChangeRules(base.lines, ask);
     for (int g = 1; g <= kSaleLines; ++g)
-        pos::FindSaleGoodsByMode(ask, barcodeOf(g * 7, g % 12), base.intSerialNo, base.header, QString(), false,
+        pos::FindSaleGoodsLocal(ask, barcodeOf(g * 7, g % 12), base.intSerialNo, base.header, QString(), false,
                                 base.lines, 100, 0, 1);
     double q = 0, a = 0;
     pos::ApplyPromotions(ask, base.header, base.lines, q, base.intSerialNo, a);
@@ -144,17 +111,18 @@ void scanLine(benchmark::State& state, Engine engine, bool online) {
         const QString barcode = barcodeOf(1000 + (next * 37) % (kGoods - 1000), next % 12);
         ++next;
         state.ResumeTiming();
-        pos::FindSaleGoodsByMode(ask, barcode, sale.intSerialNo, sale.header, QString(), false, sale.lines, 100, 0, 1);
+        pos::FindSaleGoodsLocal(ask, barcode, sale.intSerialNo, sale.header, QString(), false, sale.lines, 100, 0, 1);
         pos::ApplyPromotions(ask, sale.header, sale.lines, q, sale.intSerialNo, a);
         benchmark::DoNotOptimize(a);
     }
     if (sale.lines.rowCount() != kSaleLines + 1 || !ask.messages.isEmpty())
         state.SkipWithError("the scan did not add its line");
-    closeTill();
+    pos::TDMFM::instance().conClient.close();
 }
 
-void scanLineFloor(benchmark::State& state, Engine engine, bool online) {
-    Connection& local = prepareTill(online, engine);
+void ScanLineFloor(benchmark::State& state, Engine) {
+    prepareTill();
+    Connection& local = tillFile();
     QSqlQuery barcode = local.prepare(
         "SELECT a.GoodsNo,a.ColorNo,c.ColorName,a.SizeNo,d.SizeName,a.BarCode,b.GoodsCode,b.GoodsName,b.SRefPrice,"
         "b.CostPrice,b.CSOptions FROM JBClothBarcode a JOIN JBGoods b ON a.GoodsNo=b.GoodsNo "
@@ -190,20 +158,7 @@ void scanLineFloor(benchmark::State& state, Engine engine, bool online) {
     barcode = QSqlQuery();
     price = QSqlQuery();
     scheme = QSqlQuery();
-    closeTill();
-}
-
-void ScanLine(benchmark::State& state, Engine engine) {
-    scanLine(state, engine, false);
-}
-void ScanLineFloor(benchmark::State& state, Engine engine) {
-    scanLineFloor(state, engine, false);
-}
-void ScanLineOnline(benchmark::State& state, Engine engine) {
-    scanLine(state, engine, true);
-}
-void ScanLineOnlineFloor(benchmark::State& state, Engine engine) {
-    scanLineFloor(state, engine, true);
+    local.close();
 }
 
 const bool registered = [] {
@@ -213,9 +168,6 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("ScanLine_Floor/SQLite",
                                  [](benchmark::State& s) { ScanLineFloor(s, Engine::SQLite); })
         ->Unit(benchmark::kMicrosecond);
-    // The same scan online, on the server of each engine.
-    RegisterForEngines("ScanLineOnline", ScanLineOnline);
-    RegisterForEngines("ScanLineOnline_Floor", ScanLineOnlineFloor);
     return true;
 }();
 

@@ -17,9 +17,12 @@ QString tr(const char* text) {
     return TranslateText(QString::fromUtf8(text));
 }
 
+// The goods' fixed till discount travels in ProduceArea: only a rate (a
+// number above 0 and at most 100) counts; a place name leaves the discount alone.
 bool hasFixedDiscount(const QString& produceArea) {
-    const QString t = produceArea.trimmed();
-    return !t.isEmpty() && t != QLatin1String("0");
+    bool ok = false;
+    const double rate = produceArea.trimmed().toDouble(&ok);
+    return ok && rate > 0 && rate <= 100;
 }
 
 // Colour or size of the current goods row from the cashier; false after the message.

@@ -198,4 +198,29 @@ TEST_P(GoodsLookupTest, StockWarningOnlineOnlyAndTheQuantityStays) {
     }
 }
 
+TEST_P(GoodsLookupTest, AFixedDiscountIsARateInTheGoodsOwnField) {
+    struct Case {
+        const char* produceArea;
+        bool cardMultiplies;
+        double discount;
+        const char* memo;
+    };
+    const Case cases[] = {{"85", false, 85, "【固定折扣】"}, {"85", true, 76.5, "【固定折扣】"},
+                          {"0", false, 100, ""},          {"广州", false, 100, ""},
+                          {"", false, 100, ""},           {"150", false, 100, ""}};
+    setOnline(false);
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString code = QStringLiteral("FX%1").arg(i++);
+        goods(code, code, "定折品", "", 10, {{"ProduceArea", QString::fromUtf8(c.produceArea)}});
+        sale.newSale("T1");
+        blnPosDiscountAdd = c.cardMultiplies;
+        strPosCardSalesType = c.cardMultiplies ? QString::fromUtf8("固定折扣") : QString();
+        fltPosCardDiscount = 90;
+        ASSERT_TRUE(scan(code));
+        EXPECT_DOUBLE_EQ(num(0, "Discount"), c.discount) << c.produceArea;
+        EXPECT_EQ(txt(0, "Memo"), QString::fromUtf8(c.memo)) << c.produceArea;
+    }
+}
+
 TESSALY_BOTH_ENGINES(GoodsLookupTest);

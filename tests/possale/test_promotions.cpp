@@ -112,6 +112,22 @@ TEST_P(PromotionsTest, BuyPiecesGetPiecesGivesEachGiftOnce) {
     EXPECT_EQ(SumGoodsField("GIFT", "Quantity", sale.lines), 3);
 }
 
+TEST_P(PromotionsTest, ASchemeWithoutAThresholdGivesNothing) {
+    setOnline(false);
+    for (int mode : {3, 4, 5}) {
+        bothExec("DELETE FROM QTCXOrderDetail");
+        bothExec("DELETE FROM QTCXOrder");
+        scheme("CX0", mode, 0, 1, 0, {"A", "GIFT"});
+        sale.newSale("T1");
+        ASSERT_TRUE(scan("ABAR", 3));
+        ask.goodsCodes.enqueue("GIFT");
+        EXPECT_EQ(recalc(), 150) << mode;
+        EXPECT_EQ(sale.lines.rowCount(), 1) << mode;
+        EXPECT_EQ(num(0, "Discount"), 100) << mode;
+        EXPECT_EQ(ask.goodsLists, 0) << mode;
+    }
+}
+
 TEST_P(PromotionsTest, SpendGetMoneyAddsOneRebateLine) {
     for (bool online : {true, false}) {
         setOnline(online);
