@@ -385,6 +385,10 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"【特价】", "[Special price]"},
     {"【礼品】", "[Gift]"},
     {"【固定折扣】", "[Fixed discount]"},
+    // The till's payment rules (TfrmQTXSPay, TfrmBankCardPay).
+    {"现金卷支付金额不能大于应收金额！", "The voucher part cannot exceed the amount due!"},
+    {"输入金额太小！客付金额不能小于应付金额！", "The amount is too small! The customer cannot pay less than the amount due!"},
+    {"实收款不能小于应收款", "The amount received cannot be less than the amount due"},
 };
 // clang-format on
 

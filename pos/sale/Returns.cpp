@@ -70,7 +70,7 @@ QString tooMuchText(Decimal quantity, const QString& orderNo, const SoldLine& s)
 }
 
 QString goodsText(const SoldLine& s) {
-    return QStringLiteral("商品【") + s.goodsCode + QStringLiteral("|") + s.goodsName + QStringLiteral("】");
+    return tr("商品") + QStringLiteral("【") + s.goodsCode + QStringLiteral("|") + s.goodsName + QStringLiteral("】");
 }
 
 // The linked return lines summed per sold line, in the order first met.
@@ -141,7 +141,7 @@ void BookReturnQuantities(Connection& store, DataSet& lines, bool allowOver) {
         q.finish();
         if (changed > 0) continue;
         const SoldLine s = readSoldLine(store, link.orderNo, link.serialNo);
-        if (s.found) throw DbError(goodsText(s) + tooMuchText(sum, link.orderNo, s));
+        if (s.found) throw ReturnQuantityRefused(goodsText(s) + tooMuchText(sum, link.orderNo, s));
     }
 }
 

@@ -34,6 +34,13 @@ QString CheckReturnLine(Connection& c, DataSet& lines, Decimal quantity);
 // "商品【code|name】" and the text above for the first sold line that does not.
 QString CheckReturnQuantities(Connection& c, DataSet& lines);
 
+// The booking refused a return beyond what is left of its sold line; the
+// message is the text of CheckReturnQuantities.
+class ReturnQuantityRefused : public DbError {
+  public:
+    using DbError::DbError;
+};
+
 // Books the sale's linked return lines on their sold lines (ReturnQuantity
 // raised by the returned quantity, ReturnFlag 1 once all came back), inside
 // the caller's transaction. `allowOver` false refuses (throws DbError with the

@@ -11,6 +11,7 @@
 #include "pos/sale/Returns.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 namespace pos {
 
@@ -68,6 +69,9 @@ void clearLocalReturnBookings(DataSet& lines) {
     lines.suspendHooks();
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))) <= Decimal()) continue;
+        if (Decimal::fromVariant(lines.valueAt(row, QStringLiteral("ReturnQuantity"))) == Decimal() &&
+            (!flag || lines.valueAt(row, QStringLiteral("ReturnFlag")).toInt() == 0))
+            continue;
         lines.setCurrentRow(row);
         lines.setValue(QStringLiteral("ReturnQuantity"), QVariant::fromValue(Decimal()));
         if (flag) lines.setValue(QStringLiteral("ReturnFlag"), 0);
@@ -273,10 +277,9 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
     QStringList notices;
     try {
         if (header.rowCount() < 1) throw DbError(QStringLiteral("the sale has no header row"));
-        if (!steps.rowsOnly && !steps.uploading && hasLinks(lines)) {
-            const QString refused = CheckReturnQuantities(store, lines);
-            if (!refused.isEmpty()) return failed(refused);
-        }
+        // What is left to return of each sold line is checked where it is
+        // booked: by the guarded update inside the transaction, which no
+        // other till can slip between.
         ensureUploadId(header);
         if (steps.uploading) clearLocalReturnBookings(lines);
         header.first();
@@ -284,7 +287,14 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
         const SaleCardFigures figures =
             steps.uploading ? StoredSaleCardFigures(store, header, lines) : CurrentSaleCardFigures();
         {
-            TransactionGuard tx(store);
+            // A card sale takes the cards' change number: its lock is asked
+            // for with the transaction's start.
+            std::optional<TransactionGuard> guard;
+            if (onServer && withCard && !steps.rowsOnly)
+                guard.emplace(store, QStringLiteral("QTCards"));
+            else
+                guard.emplace(store);
+            TransactionGuard& tx = *guard;
             insertRows(store, QStringLiteral("QTSaleOrder"), header);
             insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
             if (!steps.rowsOnly) {
@@ -297,6 +307,8 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
             if (addToShift && !onServer && steps.addToShift) steps.addToShift(header);
             tx.commit();
         }
+    } catch (const ReturnQuantityRefused& e) {
+        return failed(e.message());
     } catch (const std::exception& e) {
         return failed(TranslateText(QStringLiteral("保存失败！")) + QStringLiteral("\r\n") +
                       ExceptionText(e));

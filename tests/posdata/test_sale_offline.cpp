@@ -3,6 +3,8 @@
 #include "pos/data/Upload.h"
 #include "pos/sale/Cards.h"
 
+#include <QDir>
+
 // Stored-value payments while the till sells offline, and their upload.
 class SaleOfflineTest : public SaleTest {
   protected:
@@ -87,3 +89,29 @@ TEST_P(SaleOfflineTest, AnOfflineReturnIsBookedOnceAndWaitsForItsSale) {
 }
 
 TESSALY_BOTH_ENGINES(SaleOfflineTest);
+
+// A till's file made before return lines named their sold line gains the
+// two columns when the till opens it, its sales kept.
+class LocalFileReturnLinkTest : public PosDataTest {};
+
+TEST_P(LocalFileReturnLinkTest, AnOlderLocalFileGainsTheReturnLink) {
+    const QString path = dataFolder() + "/older/Korvan.mdb";
+    QDir().mkpath(dataFolder() + "/older");
+    {
+        Connection older;
+        ASSERT_TRUE(older.openFile(path, true));
+        older.exec("CREATE TABLE QTSaleOrderDetail (OrderNo VARCHAR(40) NOT NULL, SerialNo INTEGER NOT NULL, "
+                   "Quantity NUMERIC(18,4), PRIMARY KEY (OrderNo, SerialNo))");
+        older.exec("INSERT INTO QTSaleOrderDetail(OrderNo, SerialNo, Quantity) VALUES('L1', 1, 2)");
+        older.close();
+    }
+    Connection till;
+    pos::OpenLocalFile(till, path);
+    const QStringList columns = till.columns("QTSaleOrderDetail");
+    EXPECT_TRUE(columns.contains("OriOrderNo", Qt::CaseInsensitive)) << columns.join(',').toStdString();
+    EXPECT_TRUE(columns.contains("OriSerialNo", Qt::CaseInsensitive));
+    EXPECT_EQ(count(till, "QTSaleOrderDetail", "OrderNo='L1'"), 1);
+    till.close();
+}
+
+TESSALY_BOTH_ENGINES(LocalFileReturnLinkTest);
