@@ -235,6 +235,43 @@ TEST_P(SaleScreenTest, ACashSaleFromTheScanToTheNextSale) {
     sale.close();
 }
 
+TEST_P(SaleScreenTest, OfflineTheSaleIsSavedInTheLocalFile) {
+    // The goods as a download leaves them in the local file.
+    for (const auto& g : {std::tuple{"G1", "A001", "6900001", "50"}, std::tuple{"G2", "A002", "6900002", "88.5"}}) {
+        const auto& [no, code, bar, price] = g;
+        cli().exec("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, SRefPrice, BaseUnit, CSOptions) "
+                   "VALUES (?,?,?,?,?,?,0)",
+                   {QString::fromLatin1(no), QString::fromLatin1(code), QStringLiteral("货"), QString::fromLatin1(bar),
+                    QString::fromLatin1(price), QStringLiteral("件")});
+    }
+    // The cashier's rights as the download left them.
+    QList<int> all;
+    for (int i = 1; i <= kCashierRightCount; ++i)
+        all << i;
+    ReplaceCashierRights(cli(), strPosCashierNo, all);
+    blnPosOnLine = 0;
+    MessageRecorder boxes;
+    TfrmQTSale sale;
+    openScreen(sale);
+    EXPECT_EQ(sale.lblConnectSever->text(), QStringLiteral("断网模式"));
+    const QString orderNo = sale.lblOrderNo->text();
+    scan(sale, "6900002");
+    scan(sale, "A001");
+    ASSERT_EQ(sale.lblAmount->text(), "138.5") << boxes.joined().toStdString();
+    payCash(sale, "150");
+    EXPECT_EQ(cli().scalar("SELECT COUNT(*) FROM QTSaleOrderDetail WHERE OrderNo=?", {orderNo}).toInt(), 2)
+        << boxes.joined().toStdString();
+    EXPECT_EQ(srv().scalar("SELECT COUNT(*) FROM QTSaleOrder").toInt(), 0);
+    EXPECT_EQ(Decimal::fromVariant(cli().scalar("SELECT SaleAmount FROM QTOnOverOrder WHERE OrderNo=?", {strPosShiftNo})),
+              Decimal::fromString("138.5"));
+    // Upload and download wait for the server.
+    boxes.shown.clear();
+    key(sale.suiEdtGoods, Qt::Key_S, Qt::ControlModifier);
+    key(sale.suiEdtGoods, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(boxes.joined(), QStringLiteral("0|上传只能在连网模式下操作。 / 0|下载只能在连网模式下操作。"));
+    sale.close();
+}
+
 TEST_P(SaleScreenTest, TheActionKeyWinsOverTheFocusedBox) {
     MessageRecorder boxes;
     TfrmQTSale sale;
