@@ -376,8 +376,8 @@ bool TfrmQTSale::NewSale() {
 void TfrmQTSale::ClearEntry() {
     suiEdtQuntity->setText(QStringLiteral("1"));
     suiEdtPrice->clear();
+    // The box's card-discount mark stays for the life of the screen.
     suiEdtDiscount->setText(QStringLiteral("100"));
-    suiEdtDiscount->setProperty("cardDiscount", false);
     intSerialNo = m_sale->intSerialNo = 1;
     suiEdtGoods->clear();
     lblCardCode->clear();
