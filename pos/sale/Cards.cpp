@@ -3,7 +3,9 @@
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/Password.h"
+#include "pos/DMFM.h"
 #include "pos/PosGlobals.h"
+#include "pos/sale/GoodsLookup.h"
 #include "pos/data/TillNumbering.h"
 
 #include <QSqlQuery>
@@ -183,6 +185,23 @@ QString ChangeCardPassword(Connection& server, Connection& client, const QString
 QString CheckGiftByPoints(double refPrice) {
     const Decimal need = Decimal::fromDouble(refPrice) + Decimal::fromDouble(fltPosGiftAmount);
     return need > Decimal::fromDouble(fltPosCardPoints) ? tr("没有足够的积分。") : QString();
+}
+
+void ChooseGiftByPoints(SaleAsk& ask, DataSet& header, DataSet& lines, int& lineCounter) {
+    DataSet gifts;
+    gifts.open(ModeConnection(), QStringLiteral("SELECT g.*, 1 AS UnitRate FROM JBGoods g WHERE g.IsGift=1 "
+                                                "AND COALESCE(g.StopFlag,0)<>1 ORDER BY g.GoodsCode"));
+    if (gifts.rowCount() == 0 || !ask.pickGoods(gifts)) return;
+    const double price = gifts.asDecimal(QStringLiteral("SRefPrice")).toDouble();
+    const QString refused = CheckGiftByPoints(price);
+    if (!refused.isEmpty()) {
+        ask.show(SaleMessage::Information, refused);
+        return;
+    }
+    const int before = lineCounter;
+    FindSaleGoodsByMode(ask, gifts.text(QStringLiteral("GoodsCode")), lineCounter, header, QString(), true, lines, 100,
+                        0, 1);
+    if (lineCounter != before) fltPosGiftAmount += price;
 }
 
 Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode) {

@@ -100,6 +100,13 @@ QString ChangeCardPassword(Connection& server, Connection& client, const QString
 // "没有足够的积分。".
 QString CheckGiftByPoints(double refPrice);
 
+// The points exchange: the cashier picks one of the goods that may be taken
+// for points (IsGift 1, on the connection of the mode); when its reference
+// price fits the card's points it is added as one gift line (price 0,
+// PriceFlag 11, "【礼品】"), lineCounter advances and fltPosGiftAmount grows
+// by its price. The points themselves go down when the sale is saved.
+void ChooseGiftByPoints(SaleAsk& ask, DataSet& header, DataSet& lines, int& lineCounter);
+
 // ---- stored-value payments -------------------------------------------------
 
 // The balance a stored-value payment may spend now: online the server's
