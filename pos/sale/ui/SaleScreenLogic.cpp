@@ -275,6 +275,10 @@ QString SaveTheSale(DataSet& header, DataSet& lines) {
     return QString();
 }
 
+void ExchangePoints(SaleModel& sale, SaleAsk& ask) {
+    ChooseGiftByPoints(ask, sale.header, sale.lines, sale.intSerialNo);
+}
+
 void ReturnGoods(QWidget* owner, SaleModel& sale, SaleAsk& ask) {
     if (!CashierHasRight(10)) {
         ask.show(SaleMessage::Information, noReturnRightText());
