@@ -616,3 +616,36 @@ TEST_P(SaleScreenTest, CtrlDelDiscardsTheSaleAndDrawsANewNumber) {
     EXPECT_EQ(srv().scalar("SELECT COUNT(*) FROM QTSaleOrder").toInt(), 0);
     sale.close();
 }
+
+TEST_P(SaleScreenTest, APointsCardOffersItsGiftAndDeletingTheGiftGivesThePointsBack) {
+    srv().exec("INSERT INTO QTCards (CardNo, CardsCode, HolderNAme, CardType, SalesType, Discount, Amount, "
+               "PointTotal, StopFlag) VALUES ('K2', 'P1', ?, ?, ?, 100, 0, 100, 0)",
+               {QStringLiteral("王五"), QStringLiteral("会员卡"), QStringLiteral("积分兑换礼品")});
+    srv().exec("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, SRefPrice, BaseUnit, CSOptions, IsGift) "
+               "VALUES ('G9', 'Z001', ?, '6900009', 30, ?, 0, 1)",
+               {QStringLiteral("水杯"), QStringLiteral("个")});
+    MessageRecorder boxes;
+    TfrmQTSale sale;
+    openScreen(sale);
+    scan(sale, "6900001");
+    ModalScript()
+        .on<TfrmSelectCards>([](TfrmSelectCards& d) {
+            d.suiEdtCardCode->setText("P1");
+            key(d.suiEdtCardCode, Qt::Key_Return);
+            d.btnOK->click();
+        })
+        .on<TfrmSelectGoods>([](TfrmSelectGoods& list) {
+            ASSERT_EQ(list.dbgGoods->model()->rowCount(), 1);
+            list.btnSelect->click();
+        })
+        .run([&] { key(sale.suiEdtGoods, Qt::Key_F4); });
+    ASSERT_EQ(sale.dtsDetail->rowCount(), 2) << boxes.joined().toStdString();
+    sale.dtsDetail->last();
+    EXPECT_EQ(sale.dtsDetail->text("Memo"), QStringLiteral("【礼品】"));
+    EXPECT_EQ(sale.dtsDetail->asDecimal("Price"), Decimal());
+    EXPECT_EQ(fltPosGiftAmount, 30);
+    key(sale.suiEdtGoods, Qt::Key_Delete);
+    EXPECT_EQ(sale.dtsDetail->rowCount(), 1);
+    EXPECT_EQ(fltPosGiftAmount, 0);
+    sale.close();
+}
