@@ -25,6 +25,7 @@
 #include "pos/uFunKeySet.h"
 #include "pos/query/TillQueryWindows.h"
 #include "pos/uLoginOptions.h"
+#include "pos/uQTSale.h"
 #include "pos/uRootInput.h"
 #include "pos/uSelectShop.h"
 
@@ -55,11 +56,6 @@ QPushButton* functionButton(QWidget* parent, const char* name, const char* capti
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-// The buttons that wait, disabled, for the windows they will open.
-void waiting(QPushButton* b) {
-    b->setEnabled(false);
 }
 } // namespace
 
@@ -127,15 +123,12 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmRootFullSreen(owner, QStringLiteral("fr
     otherPage->addWidget(spbtFunKeySet, i / 2, i % 2);
     MainForm1->addWidget(cxTabSheet1);
 
-    for (QPushButton* b : {spbtQTSale, spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
-        waiting(b);
-    for (QPushButton* b : {spbtQrySale, sptGoods, sptCards, sptSPGoods, sptCKList})
-        b->setEnabled(true);
 
     connect(spbtOnClass, &QPushButton::clicked, this, [this] { OnDuty(); });
     connect(spbtOverClass, &QPushButton::clicked, this, [this] { HandOver(); });
     connect(spbtChangePSS, &QPushButton::clicked, this, [this] { ChangePassword(); });
     connect(spbtSysSet, &QPushButton::clicked, this, [this] { TfrmQTSystemSet(this).exec(); });
+    connect(spbtQTSale, &QPushButton::clicked, this, [this] { OpenSale(); });
     connect(spbtOtherButton, &QPushButton::clicked, this, [this] { MainForm1->setCurrentWidget(cxTabSheet1); });
     connect(spbtMainButton, &QPushButton::clicked, this, [this] { MainForm1->setCurrentWidget(cxTabSheet2); });
     connect(spbtAddCardAmount, &QPushButton::clicked, this, [this] { SwitchMode(); });
@@ -290,6 +283,11 @@ bool TfrmMain::FormKeyDown(QWidget* focused, QKeyEvent* e) {
         if (sptCKList->isEnabled()) sptCKList->click();
         return true;
     }
+    if (key == Qt::Key_F1 && mods == Qt::ShiftModifier) {
+        // The cashier reaches the desktop; the till waits minimised.
+        showMinimized();
+        return true;
+    }
     if (key == Qt::Key_F1 && mods == Qt::ControlModifier) {
         spbtMainButton->click();
         return true;
@@ -388,6 +386,15 @@ void TfrmMain::HandOver() {
     }
     showFullScreen();
     FormShow();
+}
+
+void TfrmMain::OpenSale() {
+    if (intPosOverFlag != 0) {
+        ShowInfo(QStringLiteral("当前还没有当班，不能销售！"));
+        return;
+    }
+    TfrmQTSale sale(this);
+    sale.exec();
 }
 
 void TfrmMain::ChangePassword() {

@@ -37,6 +37,7 @@ class TfrmMain : public TfrmRootFullSreen {
     void OnDuty();   // F2
     void HandOver(); // F3
     void ChangePassword();
+    void OpenSale(); // F6: the sale screen, once a shift is open
     void SwitchMode();
     void ClearTill(); // Ctrl+Alt+Shift+C
 

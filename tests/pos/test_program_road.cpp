@@ -76,8 +76,7 @@ TEST_P(TillProgramTest, AFirstStartGoesFromTheServerPageToTheMainWindow) {
             cashier = strPosCashierName;
             mode = main.lblMode->text();
             goods = TDMFM::instance().conClient.scalar("SELECT COUNT(*) FROM JBGoods").toInt();
-            // The functions that wait for their windows are there, disabled.
-            EXPECT_FALSE(main.spbtQTSale->isEnabled());
+            EXPECT_TRUE(main.spbtQTSale->isEnabled());
             EXPECT_TRUE(main.spbtOnClass->isEnabled());
             // F7: the cashier fits a receipt printer in the settings dialog and confirms.
             bool settingsShown = false;

@@ -1,0 +1,150 @@
+#pragma once
+// The till's sale screen: the cashier rings up one sale after another here.
+// The sale in progress lives in two in-memory datasets (the header row and
+// the lines); nothing reaches a table until the payment dialog saves it or
+// the cashier suspends it.
+//
+// Every function of the screen is an action of one table (name, caption,
+// key, right, handler): each has a button in the side channel, and its key
+// acts wherever the focus is, before the focused control sees the key (Del
+// in the goods box deletes the current line). Each action catches its
+// failures once and shows them; a lost server connection is handed to the
+// reconnection, which falls back to offline selling when it cannot reconnect.
+
+#include "pos/uFullSreen.h"
+
+#include <QKeySequence>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class DataSet;
+class DataSetModel;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace pos {
+
+class TfrmQTSale;
+class SaleModel;
+class SaleAsk;
+
+// One function of the sale screen.
+struct SaleAction {
+    const char* name;    // the button's object name ("btDGY")
+    const char* caption; // the button's caption
+    QKeySequence key;    // the key that runs it wherever the focus is; empty = none
+    int right;           // the cashier right it needs (0 = none)
+    // When true the handler tests the right itself at its own point (after
+    // the checks that refuse whatever the rights); else the right is tested
+    // before the handler runs.
+    bool rightInHandler;
+    bool button; // has a button in the side channel
+    void (TfrmQTSale::*run)();
+};
+
+// The screen's actions, in the order of their buttons.
+const QVector<SaleAction>& SaleActions();
+
+class TfrmQTSale : public TfrmRootFullSreen {
+    Q_OBJECT
+  public:
+    explicit TfrmQTSale(QWidget* owner = nullptr);
+    ~TfrmQTSale() override;
+
+    // The sale in progress (header row and lines).
+    SaleModel& sale();
+    DataSet* dtsMain;
+    DataSet* dtsDetail;
+    int intSerialNo = 1;       // the serial number the next line gets
+    bool blnGoodsFocus = true; // the goods box keeps the focus
+
+    QLabel *lblConnectSever, *lblOrderNo, *lblEmployee, *lblCardCode;
+    QLabel *lblPRealAmount, *lblPClientAmount, *lblPChangeAmount, *lblPriceType;
+    QLabel *lblTotalQty, *lblAmount;
+    QLabel *lblShopName, *lblCashierName, *lblTime;
+    QTableView* dbgDetail;
+    DataSetModel* detailModel;
+    QLineEdit *suiEdtGoods, *suiEdtDiscount, *suiEdtQuntity, *suiEdtPrice;
+    QPushButton* btnOK; // "确定" of the entry box
+    QWidget* pnlButtons; // the side channel
+    QTimer* Timer1;      // the clock of the status bar
+
+    // The side-channel button of an action by its name (nullptr when none).
+    QPushButton* actionButton(const QString& name) const;
+    // Runs an action by name as its key or button would (rights, error box).
+    void runAction(const QString& name);
+
+    // The handlers of the actions.
+    void ChooseAssistant();     // F2
+    void WholeSaleDiscount();   // F3
+    void AttachCard();          // F4
+    void FocusGoods();          // F5
+    void ChangeQuantity();      // F6
+    void ChangePrice();         // F7
+    void ChangeDiscount();      // F8
+    void GiveAway();            // F9
+    void Suspend();             // F10
+    void Resume();              // F11
+    void Pay();                 // F12
+    void DeleteLine();          // Del
+    void DiscardSale();         // Ctrl+Del
+    void EditMemo();            // Ctrl+N
+    void PointsExchange();      // Ctrl+L
+    void Upload();              // Ctrl+S
+    void Download();            // Ctrl+X
+    void SwitchMode();          // Ctrl+Alt+Z
+    void Lock();                // Ctrl+K
+    void MinimiseTill();        // Shift+F1
+    void OpenKeyboardProgram(); // Ctrl+J
+    void WithdrawCash();        // Ctrl+Q
+    void SecondScreen();        // Ctrl+D
+    void Return();              // Ctrl+T
+    void Leave();               // Esc
+    void OpenHelp();            // F1
+
+    // Enter in the goods box or "确定": looks the text up and adds the line.
+    void ScanGoods();
+    // Starts a new sale: a new number, a fresh header, the sale's values reset.
+    // False (after "无法生成新的单据编号！") when no number can be drawn.
+    bool NewSale();
+    // The entry box and the totals back to their start.
+    void ClearEntry();
+    // Recalculates promotions and totals and shows them.
+    void RefreshTotals();
+
+  protected:
+    void FormShow() override;
+    bool FormKeyDown(QWidget* focused, QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void buildLayout();
+    void layoutButtons();
+    void showMode();
+    void showCard();
+    // The action whose key this is, or nullptr.
+    const SaleAction* actionForKey(const QKeyEvent* e) const;
+    void runAction(const SaleAction& a);
+    // Shows the failure of an action; a lost server connection goes to the reconnection.
+    void actionFailed(const QString& message);
+    void reconnectOrGoOffline();
+    bool hasLines() const;
+    bool ensureRight(int right);
+    // The text from the one-value input dialog; false when cancelled.
+    bool askValue(const QString& title, const QString& prompt, int dataType, QString& text);
+    void focusGoods();
+
+    SaleAsk& ask();
+    std::unique_ptr<SaleModel> m_sale;
+    std::unique_ptr<SaleAsk> m_ask;
+    QVector<QPushButton*> m_buttons;
+    bool m_inAction = false;
+};
+
+} // namespace pos
