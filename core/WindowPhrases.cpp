@@ -311,7 +311,7 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"请输入有效的日期！", "Please enter a valid date!"},
     {"非编辑状态，不能导入！", "Not in editing state, cannot import!"},
     {"无法读取该文件：", "Cannot read the file: "},
-    {"工作表的第一行没有列“手机号码”：", "The first row of the sheet has no column \"手机号码\" (mobile number): "},
+    {"工作表的第一行缺少这一列：", "The first row of the sheet lacks this column: "},
     {"未发送短信查询", "Messages Not Sent"},
     {"已发送短信查询", "Messages Sent"},
     {"单据日期开始", "Bill Date From"},

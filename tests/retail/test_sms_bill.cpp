@@ -358,7 +358,7 @@ TEST_P(SmsBillTest, TheWorkbookFillsTheLinesByItsHeaders) {
     const struct {
         QString file;
         const char* start;
-    } bad[] = {{broken, "无法读取该文件："}, {otherXls, "工作表的第一行没有列“手机号码”："}};
+    } bad[] = {{broken, "无法读取该文件："}, {otherXls, "工作表的第一行缺少这一列：“手机号码”"}};
     for (const auto& b : bad) {
         try {
             ImportSmsRecipients(bill.lines, b.file, 30);

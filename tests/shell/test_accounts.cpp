@@ -97,7 +97,8 @@ TEST_P(AccountManagerTest, DemoAccountHoldsTheDemonstrationData) {
     const QString name = freshName();
     create("演示", name, AccountSource::Demo);
     auto acct = openDb(name);
-    EXPECT_EQ(acct->scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 3);
+    // Three goods of the back office's demonstration, two the demonstration shop sells.
+    EXPECT_EQ(acct->scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 5);
     EXPECT_EQ(acct->scalar("SELECT OrganName FROM JBOrgan").toString(), "演示服装公司");
 }
 

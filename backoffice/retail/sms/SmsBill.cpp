@@ -219,7 +219,9 @@ int ImportSmsRecipients(DataSet& lines, const QString& fileName, int padTo) {
             if (sheet.text(0, col).trimmed() == QString::fromUtf8(columns[i].header)) at[i] = col;
     }
     if (at[3] < 0)
-        throw DbError(TranslateText(QStringLiteral("工作表的第一行没有列“手机号码”：")) + fileName);
+        // The header is named as the workbook must spell it, in either language.
+        throw DbError(TranslateText(QStringLiteral("工作表的第一行缺少这一列：")) + QStringLiteral("“手机号码” ") +
+                      fileName);
     if (lines.state() != DataSetState::Browse) lines.cancel();
     lines.clearFilter();
     lines.removeIf([](const DataSet&, int) { return true; });
