@@ -1,4 +1,6 @@
 #include "pos/uQTSale.h"
+#include "pos/FunKeys.h"
+#include "pos/uDoubelScreen.h"
 
 #include "core/DbAdmin.h"
 #include "core/Language.h"
@@ -122,6 +124,12 @@ TfrmQTSale::TfrmQTSale(QWidget* owner) : TfrmRootFullSreen(owner, QStringLiteral
     dtsMain = &m_sale->header;
     dtsDetail = &m_sale->lines;
     buildLayout();
+    try {
+        m_keys = EffectiveFunctionKeys(LoadFunctionKeys(TDMFM::instance().conClient));
+    } catch (const std::exception& e) {
+        // The screen still works on its own keys.
+        ShowError(QStringLiteral("操作失败！"), ExceptionText(e));
+    }
     qApp->installEventFilter(this);
 }
 
@@ -408,8 +416,14 @@ const SaleAction* TfrmQTSale::actionForKey(const QKeyEvent* e) const {
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
     const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key)));
     for (const SaleAction& a : SaleActions())
-        if (!a.key.isEmpty() && a.key == pressed) return &a;
+        if (const QKeySequence k = keyOf(a); !k.isEmpty() && k == pressed) return &a;
     return nullptr;
+}
+
+QKeySequence TfrmQTSale::keyOf(const SaleAction& a) const {
+    // The table names functions without regard to case.
+    const QKeySequence k = m_keys.value(QString::fromLatin1(a.name).toLower());
+    return k.isEmpty() ? a.key : k;
 }
 
 bool TfrmQTSale::eventFilter(QObject* watched, QEvent* e) {
@@ -452,7 +466,8 @@ bool TfrmQTSale::FormKeyDown(QWidget* focused, QKeyEvent* e) {
         return false;
     }
     if (key == Qt::Key_Y && mods == (Qt::ControlModifier | Qt::AltModifier)) {
-        // The receipt designer waits for the device routines.
+        // The receipt designer, on the sale in hand.
+        DesignReceiptTemplate(*dtsMain, *dtsDetail, this);
         return true;
     }
     if (key == Qt::Key_Escape) {
@@ -783,7 +798,13 @@ void TfrmQTSale::WithdrawCash() {
 }
 
 void TfrmQTSale::SecondScreen() {
-    // The second screen waits for the device routines.
+    // A new second screen replaces the one shown, owned by the sale screen and
+    // not waited for.
+    if (auto* old = findChild<TfrmDoubelScreen*>(QStringLiteral("frmDoubelScreen"), Qt::FindDirectChildrenOnly))
+        delete old;
+    auto* screen = new TfrmDoubelScreen(this);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->show();
 }
 
 void TfrmQTSale::Return() {

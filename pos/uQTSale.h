@@ -11,6 +11,7 @@
 // failures once and shows them; a lost server connection is handed to the
 // reconnection, which falls back to offline selling when it cannot reconnect.
 
+#include <QHash>
 #include "pos/uFullSreen.h"
 
 #include <QKeySequence>
@@ -142,6 +143,10 @@ class TfrmQTSale : public TfrmRootFullSreen {
 
     SaleAsk& ask();
     std::unique_ptr<SaleModel> m_sale;
+    // The key each action answers to: the cashier's recorded key (function
+    // keys dialog) unless another action holds it, else its own.
+    QHash<QString, QKeySequence> m_keys;
+    QKeySequence keyOf(const SaleAction& a) const;
     std::unique_ptr<SaleAsk> m_ask;
     QVector<QPushButton*> m_buttons;
     bool m_inAction = false;

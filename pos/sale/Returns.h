@@ -12,6 +12,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
+#include "pos/sale/GoodsLookup.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,9 +20,6 @@
 #include <QStringList>
 
 namespace pos {
-
-// The rebate goods of money-back promotions: returnable at any sign.
-inline const char* const kRebateGoodsCode = "ZS001";
 
 // The rule for the current line when its quantity becomes `quantity`: empty
 // when allowed; "该商品是客户退回的，数量必须是负数。" for a linked line not

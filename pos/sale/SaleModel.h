@@ -57,8 +57,8 @@ class SaleModel {
 
 // Shop assistant of the sale; empty = none.
 extern QString strPosEmployeeNo, strPosEmployeeCode, strPosEmployeeName;
-// The card attached to the sale (empty code = none). intPosCardKind: 0 member
-// card, 1 stored-value card. strPosCardSalesType: the card band's sales type
+// The card attached to the sale (empty code = none). intPosCardKind: 0 none,
+// 1 member card, 2 stored-value card (CardKindOfType, pos/sale/Cards.h). strPosCardSalesType: the card band's sales type
 // ("累计积分折扣", "固定折扣", "会员价消费", ...).
 extern QString strPosCardCode, strPosCardHolder, strPosCardSalesType;
 extern int intPosCardKind;

@@ -297,6 +297,32 @@ TEST_P(SaleScreenTest, TheActionKeyWinsOverTheFocusedBox) {
     sale.close();
 }
 
+TEST_P(SaleScreenTest, ARecordedFunctionKeyRunsItsActionUnlessAnotherHoldsIt) {
+    // Delete-line recorded on Ctrl+8; discard-sale recorded on F12, which
+    // payment holds: it keeps its own Ctrl+Del.
+    cli().exec("UPDATE FuncKeySet SET NewKeyString='Ctrl+8' WHERE FunName='btdeleteLine'");
+    cli().exec("UPDATE FuncKeySet SET NewKeyString='F12' WHERE FunName='btdeleteForm'");
+    MessageRecorder boxes;
+    TfrmQTSale sale;
+    openScreen(sale);
+    scan(sale, "6900001");
+    scan(sale, "6900002");
+    ASSERT_EQ(sale.dtsDetail->rowCount(), 2) << boxes.joined().toStdString();
+    sale.suiEdtGoods->clear();
+    key(sale.suiEdtGoods, Qt::Key_8, Qt::ControlModifier);
+    EXPECT_EQ(sale.dtsDetail->rowCount(), 1);
+    // Del is no longer the delete-line key: the line stays.
+    key(sale.suiEdtGoods, Qt::Key_Delete);
+    EXPECT_EQ(sale.dtsDetail->rowCount(), 1);
+    // F12 still pays (the empty-sale refusal shows it is payment that ran).
+    key(sale.suiEdtGoods, Qt::Key_8, Qt::ControlModifier);
+    ASSERT_EQ(sale.dtsDetail->rowCount(), 0);
+    boxes.shown.clear();
+    key(sale.suiEdtGoods, Qt::Key_F12);
+    EXPECT_EQ(boxes.joined(), QStringLiteral("0|空单不能收款。"));
+    sale.close();
+}
+
 TEST_P(SaleScreenTest, RightsAndPromotionLinesRefuseInTheirOrder) {
     MessageRecorder boxes;
     TfrmQTSale sale;

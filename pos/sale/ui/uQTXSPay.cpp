@@ -308,14 +308,17 @@ void TfrmQTXSPay::Confirm() {
     blnFinish = true;
     // The devices act only now that the sale is saved.
     const Decimal received = Decimal::fromString(suiEdtReciveAmount->text().trimmed());
-    if (hardware("HaveScreen")) ShowOnCustomerDisplay(2, received.toDouble());
+    // The received amount and the change go to the pole display (when one is
+    // fitted) and to the second screen.
+    ShowReceivedAmount(received.toDouble());
     if (hardware("HaveCashBox")) OpenCashDrawer();
     if (blnPrint && hardware("HavePrinter")) {
+        // Printed from the saved rows, as a reprint would be.
         const QString orderNo = dtsMain.text(QStringLiteral("OrderNo"));
         PrintReceipt(orderNo);
         if (blnPosPrintTwo) PrintReceipt(orderNo);
     }
-    if (hardware("HaveScreen")) ShowOnCustomerDisplay(3, b.toDouble());
+    ShowChangeAmount(b.toDouble());
     accept();
 }
 
