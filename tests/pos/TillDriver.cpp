@@ -41,7 +41,7 @@ bool AnswerBox(QStringList& shown) {
 } // namespace
 
 int RunTill(const RoadChoices& choices, QStringList& boxes, const std::function<void(TfrmMain&)>& atMain,
-            bool& mainShown) {
+            bool& mainShown, const TillSteps& steps) {
     mainShown = false;
     int ticks = 0;
     bool closing = false;
@@ -64,7 +64,8 @@ int RunTill(const RoadChoices& choices, QStringList& boxes, const std::function<
             busyWith = outer;
         });
     };
-    auto busy = [&busyWith](QWidget* w) { return busyWith && busyWith == w; };
+    const std::function<bool(QWidget*)> busy = [&busyWith](QWidget* w) { return busyWith && busyWith == w; };
+    const TillAct queued = act;
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -120,6 +121,7 @@ int RunTill(const RoadChoices& choices, QStringList& boxes, const std::function<
             });
             return;
         }
+        if (steps && steps(queued, busy)) return;
         if (auto* main = Visible<TfrmMain>(); main && !busy(main)) {
             if (!mainShown) {
                 mainShown = true;

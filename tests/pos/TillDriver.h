@@ -33,11 +33,20 @@ struct RoadChoices {
     int language = 0;
 };
 
+// Queues `f` to run on `target` outside the driver's tick (skipped when the
+// window is gone by then); a road's own steps act through it.
+using TillAct = std::function<void(QWidget* target, std::function<void()> f)>;
+// A road's own steps, offered each tick after the message boxes and the
+// log-in windows and before the main window's default: true when it queued
+// an action (the tick is then taken). `busy(w)` tells whether an action on w
+// is running now (leave w alone then).
+using TillSteps = std::function<bool(const TillAct& act, const std::function<bool(QWidget*)>& busy)>;
+
 // Runs the program with the choices; `atMain` runs once the main window shows
 // (then the window is closed through its exit question). Message boxes are
 // answered Yes or OK and recorded in `boxes` as "type|title|message".
 // Returns the program's exit code; `mainShown` tells whether the main window came.
 int RunTill(const RoadChoices& choices, QStringList& boxes, const std::function<void(pos::TfrmMain&)>& atMain,
-            bool& mainShown);
+            bool& mainShown, const TillSteps& steps = {});
 
 } // namespace tilldrive

@@ -4,6 +4,7 @@
 // the server; Esc leaves the screen and the till closes.
 
 #include "tests/pos/PosTestSupport.h"
+#include "tests/pos/TillDriver.h"
 #include "tests/support/Screenshot.h"
 
 #include "core/Globals.h"
@@ -31,14 +32,7 @@
 
 using namespace pos;
 
-namespace {
-template <typename T> T* Front() {
-    if (QWidget* modal = QApplication::activeModalWidget()) return qobject_cast<T*>(modal);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-} // namespace
+using namespace tilldrive;
 
 class SaleRoadTest : public DbTest {
   protected:
@@ -72,94 +66,43 @@ TEST_P(SaleRoadTest, ANewcomerRingsUpADemonstrationSale) {
     QStringList boxes;
     enum Stage { Start, ShiftOpened, SaleOpen, Scanned, Paid, Leaving, Done } stage = Start;
     QString orderNo;
-    bool pending = false;
-    int ticks = 0;
-    auto act = [&pending](QWidget* target, std::function<void()> f) {
-        pending = true;
-        QTimer::singleShot(0, qApp, [&pending, guard = QPointer<QWidget>(target), f = std::move(f)] {
-            pending = false;
-            if (guard) f();
-        });
-    };
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (++ticks > 4000) {
-            ADD_FAILURE() << "the road did not end; stage " << stage << "; boxes: " << boxes.join(" / ").toStdString();
-            driver.stop();
-            SetMessageHandler([](int, const QString&, const QString&, int, const QString&) { return 6; });
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible()) w->close();
-            QApplication::exit(99);
-            return;
-        }
-        if (pending) return;
-        if (auto* box = Front<TfrmMessageBoxDialog>()) {
-            act(box, [&boxes, box] {
-                boxes << box->lblTitle->text();
-                (box->DialogType == mdtQuestion ? box->btnYes : box->btnOK)->click();
-            });
-            return;
-        }
-        if (auto* options = Front<TfrmLoginOptions>()) {
-            act(options, [options] {
-                options->rbChinese->click();
-                options->btnOnline->click();
-            });
-            return;
-        }
-        if (auto* page = Front<TfrmConnectToServer>()) {
-            act(page, [this, page] {
-                if (page->pageControl->currentIndex() == 0) {
-                    page->suiSerName->setText(engine() == Engine::PostgreSQL ? server() : QStringLiteral("."));
-                    page->suiSaName->setText(engine() == Engine::PostgreSQL ? QStringLiteral("postgres")
-                                                                            : QStringLiteral("sa"));
-                    page->btnOK->click();
-                } else {
-                    page->suiEdiCode->setText(QStringLiteral("001"));
-                    page->suidbPassWord->clear();
-                    page->suibtLogin->click();
-                }
-            });
-            return;
-        }
-        if (auto* chooser = Front<TfrmSelectShop>()) {
-            act(chooser, [chooser] {
-                chooser->dtslistShop->setCurrentIndex(chooser->dtslistShop->findText(QStringLiteral("演示零售店")));
-                chooser->btnOK->click();
-            });
-            return;
-        }
-        if (auto* cash = Front<TfrmGetBoxMoney>()) {
+    RoadChoices c;
+    c.server = engine() == Engine::PostgreSQL ? server() : QStringLiteral(".");
+    c.login = engine() == Engine::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sa");
+    bool mainShown = false;
+    // The driver logs in; these steps open a shift, ring up the sale, pay and
+    // leave; then the driver closes the main window through its question.
+    const TillSteps steps = [&](const TillAct& act, const std::function<bool(QWidget*)>& busy) {
+        if (auto* cash = Visible<TfrmGetBoxMoney>(); cash && !busy(cash)) {
             act(cash, [cash, &stage] {
                 cash->suiEdtInput->setText(QStringLiteral("100"));
                 cash->btnOK->click();
                 stage = ShiftOpened;
             });
-            return;
+            return true;
         }
         // The demonstration goods come in colours and sizes: the first of each.
-        if (auto* cs = Front<TfrmSelectColorSize>()) {
+        if (auto* cs = Visible<TfrmSelectColorSize>(); cs && !busy(cs)) {
             act(cs, [cs] {
                 SaveShot(cs, cs->intType == 1 ? "till_road_colour" : "till_road_size");
                 QTest::keyClick(cs->dbgColorSize, Qt::Key_Return);
             });
-            return;
+            return true;
         }
-        if (auto* goods = Front<TfrmSelectGoods>()) {
+        if (auto* goods = Visible<TfrmSelectGoods>(); goods && !busy(goods)) {
             act(goods, [goods] { goods->btnSelect->click(); });
-            return;
+            return true;
         }
-        if (auto* pay = Front<TfrmQTXSPay>()) {
+        if (auto* pay = Visible<TfrmQTXSPay>(); pay && !busy(pay)) {
             act(pay, [pay, &stage] {
                 SaveShot(pay, "till_road_payment");
                 pay->suiEdtReciveAmount->setText(QStringLiteral("500"));
                 QTest::keyClick(pay->suiEdtReciveAmount, Qt::Key_F12);
                 stage = Paid;
             });
-            return;
+            return true;
         }
-        if (auto* sale = Front<TfrmQTSale>()) {
+        if (auto* sale = Visible<TfrmQTSale>(); sale && !busy(sale)) {
             if (stage == ShiftOpened) stage = SaleOpen;
             if (stage == SaleOpen) {
                 act(sale, [sale, &stage, &orderNo, barcode] {
@@ -176,26 +119,22 @@ TEST_P(SaleRoadTest, ANewcomerRingsUpADemonstrationSale) {
                 stage = Leaving;
                 act(sale, [sale] { QTest::keyClick(sale->suiEdtGoods, Qt::Key_Escape); });
             }
-            return;
+            return true;
         }
-        if (auto* main = Front<TfrmMain>()) {
+        if (auto* main = Visible<TfrmMain>(); main && !busy(main)) {
             if (stage == Start) {
                 act(main, [main] { QTest::keyClick(main, Qt::Key_F2); });
-            } else if (stage == ShiftOpened) {
-                act(main, [main] { QTest::keyClick(main, Qt::Key_F6); });
-            } else if (stage == Leaving) {
-                stage = Done;
-                act(main, [main] {
-                    main->blnEnding = true;
-                    main->close();
-                });
+                return true;
             }
+            if (stage == ShiftOpened) {
+                act(main, [main] { QTest::keyClick(main, Qt::Key_F6); });
+                return true;
+            }
+            if (stage == Leaving) stage = Done;
         }
-    });
-    driver.start();
-    const int rc = RunQTKorvan();
-    driver.stop();
-    SetMessageHandler(nullptr);
+        return false;
+    };
+    const int rc = RunTill(c, boxes, [](TfrmMain&) {}, mainShown, steps);
     EXPECT_EQ(rc, 0) << boxes.join(" / ").toStdString();
     EXPECT_EQ(stage, Done) << boxes.join(" / ").toStdString();
     ASSERT_FALSE(orderNo.isEmpty());
