@@ -443,6 +443,10 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"现金卷支付金额不能大于应收金额！", "The voucher part cannot exceed the amount due!"},
     {"输入金额太小！客付金额不能小于应付金额！", "The amount is too small! The customer cannot pay less than the amount due!"},
     {"实收款不能小于应收款", "The amount received cannot be less than the amount due"},
+    // The till's download choice (frmDownloadOptions).
+    {"增量下载 [F4]", "Changes only [F4]"},
+    {"全部下载 [F5]", "Everything [F5]"},
+    {"下载失败！", "The download failed!"},
 };
 // clang-format on
 

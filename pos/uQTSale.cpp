@@ -1,6 +1,7 @@
 #include "pos/uQTSale.h"
 #include "pos/FunKeys.h"
 #include "pos/uDoubelScreen.h"
+#include "pos/uDownloadOptions.h"
 
 #include "core/DbAdmin.h"
 #include "core/Language.h"
@@ -763,7 +764,7 @@ void TfrmQTSale::Download() {
         ShowInfo(QStringLiteral("下载只能在连网模式下操作。"));
         return;
     }
-    DownloadFromSaleScreen(this);
+    TfrmDownloadOptions(this).exec();
 }
 
 void TfrmQTSale::SwitchMode() {

@@ -5,6 +5,7 @@
 #include "tests/pos/PosTestSupport.h"
 #include "tests/support/Screenshot.h"
 
+#include "pos/uDownloadOptions.h"
 #include "pos/Main.h"
 #include "pos/PosGlobals.h"
 #include "pos/shift/uGetBoxMoney.h"
@@ -86,6 +87,7 @@ TEST(TillWindowLanguages, EveryWindowSpeaksEnglish) {
         {"screen_keyboard", [] { return new TfrmScreenEdit; }},
         {"lock", [] { return new TfrmLockScreen; }},
         {"unlock", [] { return new TfrmOpenLock; }},
+        {"download_options", [] { return new TfrmDownloadOptions; }},
     };
     for (int language : {0, 1}) {
         SetPosLanguage(language);

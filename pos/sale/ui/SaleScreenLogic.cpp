@@ -6,7 +6,6 @@
 #include "pos/CashierLogin.h"
 #include "pos/DMFM.h"
 #include "pos/PosGlobals.h"
-#include "pos/data/Download.h"
 #include "pos/sale/Cards.h"
 #include "pos/sale/LinePricing.h"
 #include "pos/sale/Promotions.h"
@@ -311,15 +310,6 @@ void ReturnGoods(QWidget* owner, SaleModel& sale, SaleAsk& ask) {
     if (quantity <= Decimal()) return;
     lines.setValue(QStringLiteral("Quantity"), (-quantity).toVariant());
     postIfEditing(lines);
-}
-
-void DownloadFromSaleScreen(QWidget* owner) {
-    Q_UNUSED(owner);
-    const DownloadResult result = DownloadBaseData(TDMFM::instance().conServer, TDMFM::instance().conClient,
-                                                   DownloadMode::Incremental, !blnPosManuDownCX);
-    for (const DownloadFailure& f : result.failures)
-        ShowError(DownloadFailureText(f));
-    if (result.failures.isEmpty()) ShowInfo(QStringLiteral("下载完成！"));
 }
 
 bool ReconnectServer() {

@@ -78,9 +78,6 @@ void ExchangePoints(SaleModel& sale, SaleAsk& ask);
 // Ctrl+T: a return.
 void ReturnGoods(QWidget* owner, SaleModel& sale, SaleAsk& ask);
 
-// Ctrl+X: the download of base data online, its failures shown.
-void DownloadFromSaleScreen(QWidget* owner);
-
 // Reopens the server connection from the settings file; false when it cannot.
 bool ReconnectServer();
 
