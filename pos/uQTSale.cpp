@@ -273,8 +273,6 @@ void TfrmQTSale::buildLayout() {
         connect(b, &QPushButton::clicked, this, [this, name] { runAction(name); });
         m_buttons << b;
     }
-    // The designer and the second screen wait for the device routines.
-    actionButton(QStringLiteral("btDuScreen"))->setEnabled(false);
     body->addWidget(pnlButtons);
 
     // Status bar.

@@ -10,6 +10,7 @@
 #include "core/CashierRights.h"
 #include "core/Password.h"
 #include "core/ProAndFunc.h"
+#include "pos/uDoubelScreen.h"
 #include "pos/CashierLogin.h"
 #include "pos/DMFM.h"
 #include "pos/Main.h"
@@ -320,6 +321,27 @@ TEST_P(SaleScreenTest, ARecordedFunctionKeyRunsItsActionUnlessAnotherHoldsIt) {
     boxes.shown.clear();
     key(sale.suiEdtGoods, Qt::Key_F12);
     EXPECT_EQ(boxes.joined(), QStringLiteral("0|空单不能收款。"));
+    sale.close();
+}
+
+TEST_P(SaleScreenTest, CtrlDShowsANewSecondScreenInPlaceOfTheOldOne) {
+    MessageRecorder boxes;
+    TfrmQTSale sale;
+    openScreen(sale);
+    EXPECT_TRUE(sale.actionButton(QStringLiteral("btDuScreen"))->isEnabled());
+    key(sale.suiEdtGoods, Qt::Key_D, Qt::ControlModifier);
+    auto screens = sale.findChildren<TfrmDoubelScreen*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(screens.size(), 1);
+    QPointer<TfrmDoubelScreen> first = screens.first();
+    EXPECT_TRUE(first->isVisible());
+    QApplication::setActiveWindow(&sale);
+    sale.suiEdtGoods->setFocus();
+    key(sale.suiEdtGoods, Qt::Key_D, Qt::ControlModifier);
+    screens = sale.findChildren<TfrmDoubelScreen*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(screens.size(), 1);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(screens.first()->isVisible());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.joined().toStdString();
     sale.close();
 }
 
