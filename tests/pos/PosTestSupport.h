@@ -5,7 +5,11 @@
 
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
 #include <QStringList>
 
 // Records every message ("type|text", the detail after a further "|") and
@@ -36,3 +40,35 @@ class TillTest : public DbTest {
 
 // The newcomer's shop and the demonstration rows (db/newcomer, db/demo) added to an account.
 void AddDemoRows(Connection& account);
+
+// The first shown top-level window of type T.
+template <typename T> T* ShownWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+
+// Runs `act` with a timer that hands the first shown window of type T to
+// `drive` once; true when the window came.
+template <typename T> bool WithWindow(const std::function<void()>& act, const std::function<void(T&)>& drive) {
+    bool done = false;
+    QTimer t;
+    t.setInterval(10);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (done) return;
+        if (T* w = ShownWindow<T>()) {
+            done = true;
+            drive(*w);
+        }
+    });
+    t.start();
+    act();
+    t.stop();
+    return done;
+}
+
+// Whether a text holds Chinese characters.
+bool HasChinese(const QString& text);
+// The window's own texts (not data) still in Chinese, as "name=text": its
+// title, labels, buttons, group and tab titles, grid titles and footers.
+QStringList ChineseCaptions(QWidget* w);

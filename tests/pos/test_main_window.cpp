@@ -29,28 +29,9 @@
 using namespace pos;
 
 namespace {
-template <typename T> T* Visible() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-// Runs `act` with a timer that hands each visible window of type T to `drive` once.
-template <typename T> void WithWindow(const std::function<void()>& act, const std::function<void(T&)>& drive) {
-    bool done = false;
-    QTimer t;
-    t.setInterval(10);
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        if (done) return;
-        if (T* w = Visible<T>()) {
-            done = true;
-            drive(*w);
-        }
-    });
-    t.start();
-    act();
-    t.stop();
-    EXPECT_TRUE(done) << "the window was not shown";
+// The window must come.
+template <typename T> void ExpectWindow(const std::function<void()>& act, const std::function<void(T&)>& drive) {
+    EXPECT_TRUE(WithWindow<T>(act, drive)) << "the window was not shown";
 }
 } // namespace
 
@@ -77,7 +58,7 @@ TEST_P(TillMainWindowTest, AShiftFromF2ToTheHandOverAndTheNextOpening) {
     MessageRecorder boxes;
     TfrmMain main;
     main.show();
-    WithWindow<TfrmGetBoxMoney>([&] { QTest::keyClick(&main, Qt::Key_F2); },
+    ExpectWindow<TfrmGetBoxMoney>([&] { QTest::keyClick(&main, Qt::Key_F2); },
                                 [](TfrmGetBoxMoney& d) {
                                     // No hand-over yet: the edit is empty; it takes numbers only.
                                     EXPECT_EQ(d.suiEdtInput->text(), "");
@@ -102,9 +83,9 @@ TEST_P(TillMainWindowTest, AShiftFromF2ToTheHandOverAndTheNextOpening) {
     AddShiftAmount(cli(), shift, false, Decimal::fromString("30")); // withdrawal
 
     QString overAmount;
-    WithWindow<TfrmConnectToServer>(
+    ExpectWindow<TfrmConnectToServer>(
         [&] {
-            WithWindow<TfrmShowOverMsg>([&] { QTest::keyClick(&main, Qt::Key_F3); },
+            ExpectWindow<TfrmShowOverMsg>([&] { QTest::keyClick(&main, Qt::Key_F3); },
                                         [&](TfrmShowOverMsg& s) {
                                             overAmount = s.lblOverAmount->text();
                                             EXPECT_EQ(s.lblOnAmount->text(), "200");
@@ -125,7 +106,7 @@ TEST_P(TillMainWindowTest, AShiftFromF2ToTheHandOverAndTheNextOpening) {
     EXPECT_TRUE(main.isVisible()); // shown again for the next cashier
     EXPECT_EQ(ReadIniString(ini(), "SysSet", "OnverBoxAmount"), "220");
     // The next opening offers the closing cash of the hand-over.
-    WithWindow<TfrmGetBoxMoney>([&] { QTest::keyClick(&main, Qt::Key_F2); },
+    ExpectWindow<TfrmGetBoxMoney>([&] { QTest::keyClick(&main, Qt::Key_F2); },
                                 [](TfrmGetBoxMoney& d) {
                                     EXPECT_EQ(d.suiEdtInput->text(), "220");
                                     d.btnCancel->click();
@@ -160,7 +141,7 @@ TEST_P(TillMainWindowTest, ACashierWithoutTheRightIsRefused) {
 
 TEST_P(TillMainWindowTest, ThePasswordDialogChangesTheCashiersPassword) {
     MessageRecorder boxes;
-    WithWindow<TfrmChangePasswor>(
+    ExpectWindow<TfrmChangePasswor>(
         [&] {
             TfrmChangePasswor dialog;
             dialog.exec();
@@ -191,7 +172,7 @@ TEST_P(TillMainWindowTest, TheLanguageToolsWorkOnTheLocalFile) {
     EXPECT_GT(cli().scalar("SELECT COUNT(*) FROM JBCompent WHERE ModuleNo='frmMain'").toInt(), 5);
     EXPECT_EQ(srv().scalar("SELECT COUNT(*) FROM JBCompent WHERE ModuleNo='frmMain'").toInt(), 0);
     // "模块语言修改" opens the language editor on them.
-    WithWindow<TfrmSetLanguage>([&] { main.N1->trigger(); },
+    ExpectWindow<TfrmSetLanguage>([&] { main.N1->trigger(); },
                                 [](TfrmSetLanguage& editor) {
                                     EXPECT_EQ(editor.strLGModuleName, "frmMain");
                                     editor.close();

@@ -100,9 +100,6 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(w, k, mods);
 }
 
-bool hasChinese(const QString& s) {
-    return s.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]")));
-}
 
 } // namespace
 
@@ -557,11 +554,11 @@ TEST_P(SaleScreenTest, TheScreenAndItsDialogsShowNoChineseInEnglish) {
     auto checkTexts = [](QWidget* w) {
         for (QLabel* l : w->findChildren<QLabel*>())
             if (!l->property("tessNoTranslate").toBool() && l->isVisible())
-                EXPECT_FALSE(hasChinese(l->text())) << l->objectName().toStdString() << " " << l->text().toStdString();
+                EXPECT_FALSE(HasChinese(l->text())) << l->objectName().toStdString() << " " << l->text().toStdString();
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (!b->property("tessNoTranslate").toBool())
-                EXPECT_FALSE(hasChinese(b->text())) << b->objectName().toStdString() << " " << b->text().toStdString();
-        EXPECT_FALSE(hasChinese(w->windowTitle())) << w->windowTitle().toStdString();
+                EXPECT_FALSE(HasChinese(b->text())) << b->objectName().toStdString() << " " << b->text().toStdString();
+        EXPECT_FALSE(HasChinese(w->windowTitle())) << w->windowTitle().toStdString();
     };
     checkTexts(&sale);
     ModalScript()

@@ -25,32 +25,6 @@
 using namespace pos;
 
 namespace {
-bool hasChinese(const QString& text) {
-    static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
-    return han.match(text).hasMatch();
-}
-
-// The shown texts of the window that are not data.
-QStringList chineseCaptions(QWidget* w) {
-    QStringList out;
-    if (hasChinese(w->windowTitle())) out << w->windowTitle();
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        if (c->property("tessNoTranslate").toBool()) continue;
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(c))
-            text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(c))
-            text = b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(c))
-            text = g->title();
-        else if (auto* t = qobject_cast<QTabWidget*>(c))
-            for (int i = 0; i < t->count(); ++i)
-                text += t->tabText(i);
-        if (hasChinese(text)) out << c->objectName() + QStringLiteral("=") + text;
-    }
-    return out;
-}
-
 using Factory = std::function<QWidget*()>;
 } // namespace
 
@@ -97,7 +71,7 @@ TEST(TillWindowLanguages, EveryWindowSpeaksEnglish) {
             if (auto* main = qobject_cast<TfrmMain*>(w.get())) main->resize(1024, 700);
             SaveShot(w.get(), QStringLiteral("till_%1_%2").arg(QString::fromLatin1(name), language ? "en" : "zh"));
             if (language == 1) {
-                EXPECT_EQ(chineseCaptions(w.get()), QStringList()) << name;
+                EXPECT_EQ(ChineseCaptions(w.get()), QStringList()) << name;
             }
             if (auto* main = qobject_cast<TfrmMain*>(w.get())) main->blnEnding = true;
             w->hide();

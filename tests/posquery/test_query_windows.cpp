@@ -33,54 +33,6 @@
 using namespace pos;
 
 namespace {
-template <typename T> T* Visible() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-// Runs `act` with a timer that hands the first visible window of type T to `drive` once.
-template <typename T> bool WithWindow(const std::function<void()>& act, const std::function<void(T&)>& drive) {
-    bool done = false;
-    QTimer t;
-    t.setInterval(10);
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        if (done) return;
-        if (T* w = Visible<T>()) {
-            done = true;
-            drive(*w);
-        }
-    });
-    t.start();
-    act();
-    t.stop();
-    return done;
-}
-
-bool HasChinese(const QString& text) {
-    static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
-    return han.match(text).hasMatch();
-}
-
-// The window's own texts (not data) still in Chinese: title, labels, buttons, grid titles.
-QStringList ChineseCaptions(QWidget* w) {
-    QStringList out;
-    if (HasChinese(w->windowTitle())) out << w->windowTitle();
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        if (c->property("tessNoTranslate").toBool()) continue;
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(c))
-            text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(c))
-            text = b->text();
-        else if (auto* g = qobject_cast<DataGrid*>(c))
-            for (int i = 0; i < g->columnCount(); ++i)
-                if (g->isColumnVisible(i)) text += g->column(i).caption + g->footerText(i);
-        if (HasChinese(text)) out << c->objectName() + QStringLiteral("=") + text;
-    }
-    return out;
-}
-
 int Col(DataGrid* g, const char* field) {
     return g->columnOfField(QString::fromLatin1(field));
 }
