@@ -47,7 +47,9 @@ void fillServer(Connection& c) {
                                   "0 FROM n"),
                {line, line});
     tx.commit();
-    if (c.isPostgres()) c.exec("ANALYZE");
+    // A server that has run for a while has its history vacuumed, so the
+    // stock check's look-ups answer from the indexes alone.
+    if (c.isPostgres()) c.exec("VACUUM ANALYZE");
 }
 
 Connection& serverOn(Engine engine) { return BenchOwnAccount(engine, QStringLiteral("benchsave"), fillServer); }

@@ -34,6 +34,10 @@ CREATE UNIQUE INDEX UX_QTSaleOrder_UploadID ON QTSaleOrder(UploadID);
 CREATE INDEX IX_QTSaleOrder_Date ON QTSaleOrder(OrderDate);
 CREATE INDEX IX_QTSaleOrder_Shop ON QTSaleOrder(ShopNo, TotalFlag);
 CREATE INDEX IX_QTSaleOrder_Shift ON QTSaleOrder(OnOverOrderNo);
+-- The till's stock check asks, of each earlier line of a goods, colour and
+-- size (IX_QTSaleOrderDetail_Goods), whether its sale is an open one of the
+-- store: both indexes answer it without reading a table row.
+CREATE INDEX IX_QTSaleOrder_StoreFlag ON QTSaleOrder(OrderNo, StoreNo, TotalFlag);
 
 -- Sale lines: Quantity is negative on a return; PriceFlag 0 ordinary, 1
 -- promotion, 2 member, 3 special price, 11 a gift taken for card points.
@@ -67,7 +71,7 @@ CREATE TABLE QTSaleOrderDetail (
     OriSerialNo    INTEGER,
     PRIMARY KEY (OrderNo, SerialNo)
 );
-CREATE INDEX IX_QTSaleOrderDetail_Goods ON QTSaleOrderDetail(GoodsNo);
+CREATE INDEX IX_QTSaleOrderDetail_Goods ON QTSaleOrderDetail(GoodsNo, ColorNo, SizeNo, OrderNo, Quantity);
 
 -- Cashier shifts: OverAmount is the cash the drawer should hold (the opening
 -- cash plus the sales' cash minus the withdrawals). OverFlag 0 open, 1 closed.

@@ -38,19 +38,38 @@ void ensureUploadId(DataSet& header) {
         header.post();
     }
 }
-// Inserts every row of the dataset by the columns the table shares with it.
-// The statement is kept prepared by the connection, so a till sending many
-// sales prepares it once.
+// Inserts every row of the dataset by the columns the table shares with it,
+// several rows to a statement: a sale's lines reach the server in one round
+// trip. The statements are kept prepared by the connection, one per count
+// of rows, so a till sending many sales prepares each once.
 void insertRows(Connection& c, const QString& table, DataSet& ds) {
     if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) ds.post();
-    const QString sql = BuildInsertSQL(c, table, ds);
-    if (sql.isEmpty()) return;
-    for (int row = 0; row < ds.rowCount(); ++row) {
-        QVariantMap values;
-        for (int f = 0; f < ds.fieldCount(); ++f)
-            values.insert(ds.field(f).name, BindableValue(c, ds.valueAt(row, f)));
-        const PositionalStatement p = BindNamedParameters(sql, values);
-        c.execReused(p.sql, p.values).finish();
+    const QStringList tableCols = c.columns(table);
+    if (tableCols.isEmpty()) throw DbError(QStringLiteral("table %1 does not exist").arg(table));
+    QStringList cols;
+    QVector<int> fields;
+    for (const QString& col : tableCols) {
+        const int f = ds.fieldIndex(col);
+        if (f < 0 || !IsSafeIdentifier(col)) continue;
+        cols << col;
+        fields << f;
+    }
+    if (cols.isEmpty() || ds.rowCount() == 0) return;
+    constexpr int kRowsPerStatement = 16;
+    const QString rowMarks = QStringLiteral("(") + QStringLiteral("?,").repeated(int(cols.size())).chopped(1) +
+                             QStringLiteral(")");
+    for (int first = 0; first < ds.rowCount(); first += kRowsPerStatement) {
+        const int count = qMin(kRowsPerStatement, ds.rowCount() - first);
+        QStringList tuples;
+        QVariantList values;
+        values.reserve(count * int(fields.size()));
+        for (int row = first; row < first + count; ++row) {
+            tuples << rowMarks;
+            for (const int f : fields) values << BindableValue(c, ds.valueAt(row, f));
+        }
+        const QString sql =
+            QStringLiteral("INSERT INTO %1(%2) VALUES %3").arg(table, cols.join(','), tuples.join(','));
+        c.execReused(sql, values).finish();
     }
 }
 
@@ -202,8 +221,10 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
         values << QVariant::fromValue(cardAmount);
     }
     if (onServer) {
-        sql += QStringLiteral(", DownLogNo=?");
-        values << NextChangeNo(store, QStringLiteral("QTCards"), QStringLiteral("DownLogNo"));
+        // The card's next change number, taken in the update itself: the
+        // cards' lock (asked for below, or already held by the sale's
+        // transaction) keeps any other writer from taking the same one.
+        sql += QStringLiteral(", DownLogNo=(SELECT COALESCE(MAX(DownLogNo),0)+1 FROM QTCards)");
     }
     sql += QStringLiteral(" WHERE CardsCode=?");
     values << card;
@@ -227,9 +248,13 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
         sql += QStringLiteral(" AND COALESCE(PointTotal,0)+?>=0");
         values << QVariant::fromValue(points);
     }
-    QSqlQuery& q = store.execReused(sql, values);
-    const int changed = q.numRowsAffected();
-    q.finish();
+    const auto update = [&]() {
+        QSqlQuery& q = store.execReused(sql, values);
+        const int n = q.numRowsAffected();
+        q.finish();
+        return n;
+    };
+    const int changed = onServer ? TakeUnderLock(store, QStringLiteral("QTCards"), update) : update();
     if (changed > 0 && allowBelowFloor && notices) {
         // Booked as it happened; the card is named so someone can settle it.
         QSqlQuery& n = store.queryReused(

@@ -121,6 +121,8 @@ TEST_P(SaleSavingTest, CardTotalsMoveOnlyTheSalesCard) {
     addCard(server(), "M1", "普通会员卡", 0, 10, "固定折扣", QVariant());
     addCard(server(), "M2", "普通会员卡", 0, 0, "固定折扣", QVariant());
     addCard(server(), "V1", "储值卡", 80, 0);
+    // Each card sale gives its card the next change number of all cards.
+    server().exec("UPDATE QTCards SET DownLogNo=40 WHERE CardsCode='M2'");
     struct Case {
         QString card;
         int kind;
@@ -146,7 +148,24 @@ TEST_P(SaleSavingTest, CardTotalsMoveOnlyTheSalesCard) {
     }
     // The other card's empty figures stay empty.
     EXPECT_TRUE(server().scalar("SELECT TotalSaleAmount FROM QTCards WHERE CardsCode='M2'").isNull());
-    EXPECT_GT(num(server(), "SELECT DownLogNo FROM QTCards WHERE CardsCode='V1'"), 0);
+    EXPECT_EQ(num(server(), "SELECT DownLogNo FROM QTCards WHERE CardsCode='M1'"), 42.0);
+    EXPECT_EQ(num(server(), "SELECT DownLogNo FROM QTCards WHERE CardsCode='V1'"), 43.0);
+}
+
+// A long sale goes to the server several lines to a statement: every line
+// arrives, with its own values, on both sides of a statement's end.
+TEST_P(SaleSavingTest, ALongSaleIsStoredLineByLine) {
+    QList<SaleLine> lines;
+    for (int i = 1; i <= 35; ++i) lines << SaleLine(i % 2 ? "HG1" : "HG2", 1, i);
+    makeSale(server(), "L1", lines);
+    const auto r = saveOnline();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(count(server(), "QTSaleOrderDetail", "OrderNo='L1'"), 35);
+    for (int serial : {1, 16, 17, 32, 33, 35})
+        EXPECT_EQ(num(server(), "SELECT Price FROM QTSaleOrderDetail WHERE OrderNo='L1' AND SerialNo=?", {serial}),
+                  double(serial))
+            << serial;
+    EXPECT_EQ(num(server(), "SELECT SUM(Amount) FROM QTSaleOrderDetail WHERE OrderNo='L1'"), 35.0 * 36 / 2);
 }
 
 TEST_P(SaleSavingTest, TheCardFloorRefusesTheWholeSale) {
