@@ -127,6 +127,17 @@ DataGrid* TfrmTillQuery::addGrid(DataSet* dataSet, const char* name, const QVect
     return g;
 }
 
+DataGrid* TfrmTillQuery::addExportedGrid(DataSet* dataSet, QPushButton*& exportButton,
+                                         const QVector<GridColumn>& columns) {
+    exportButton = addButton(buttonRow, "btnExport", "导出");
+    buttonRow->addStretch();
+    buttonRow->addWidget(lblMode);
+    DataGrid* g = addGrid(dataSet, "grid", columns);
+    body->addWidget(g, 1);
+    connect(exportButton, &QPushButton::clicked, this, [this, g] { exportGrid(g, windowTitle()); });
+    return g;
+}
+
 bool TfrmTillQuery::openInto(DataSet& dataSet, const TillStatement& statement) {
     dataSet.close();
     try {
@@ -285,17 +296,12 @@ TfrmQryGoods::TfrmQryGoods(QWidget* owner)
     edtBarCode = addFilter("lblBarCode", "商品条码", "edtBarCode");
     edtGoodsName = addFilter("lblGoodsName", "商品名称", "edtGoodsName");
     filterRow->addStretch();
-    btnExport = addButton(buttonRow, "btnExport", "导出");
-    buttonRow->addStretch();
-    buttonRow->addWidget(lblMode);
-    grid = addGrid(dts, "grid",
-                   {col("GoodsCode", "商品编号"), col("BarCode", "商品条码", 110), col("GoodsName", "商品名称", 150),
-                    col("Model", "规格", 70), col("BaseUnit", "单位", 50), col("ProduceArea", "产地"),
-                    col("ProduceName", "厂家"), col("MinSPrice", "最低售价", 80, FooterKind::None, "0.##"),
-                    col("SRefPrice", "参考销价", 80, FooterKind::None, "0.##"),
-                    col("MemberPrice", "会员价", 80, FooterKind::None, "0.##")});
-    body->addWidget(grid, 1);
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid, windowTitle()); });
+    grid = addExportedGrid(dts, btnExport,
+                           {col("GoodsCode", "商品编号"), col("BarCode", "商品条码", 110), col("GoodsName", "商品名称", 150),
+                            col("Model", "规格", 70), col("BaseUnit", "单位", 50), col("ProduceArea", "产地"),
+                            col("ProduceName", "厂家"), col("MinSPrice", "最低售价", 80, FooterKind::None, "0.##"),
+                            col("SRefPrice", "参考销价", 80, FooterKind::None, "0.##"),
+                            col("MemberPrice", "会员价", 80, FooterKind::None, "0.##")});
 }
 
 TfrmQryGoods::~TfrmQryGoods() = default;
@@ -320,19 +326,14 @@ TfrmQryCards::TfrmQryCards(QWidget* owner)
     filterRow->addWidget(cbCardType);
     edtTelephone = addFilter("lblTelephone", "电话", "edtTelephone");
     filterRow->addStretch();
-    btnExport = addButton(buttonRow, "btnExport", "导出");
-    buttonRow->addStretch();
-    buttonRow->addWidget(lblMode);
-    grid = addGrid(dts, "grid",
-                   {col("CardsCode", "卡号", 110), col("HolderNAme", "持卡人"), col("CardType", "卡类型"),
-                    col("SalesType", "优惠方式"), col("Sex", "性别", 50),
-                    col("BirhtDate", "生日", 90, FooterKind::None, "yyyy-MM-dd"), col("Telephone", "电话", 110),
-                    col("Address", "地址", 150), col("SendDate", "发卡日期", 90, FooterKind::None, "yyyy-MM-dd"),
-                    col("SendOperator", "发卡人"), col("Amount", "卡内余额", 80, FooterKind::None, "0.##"),
-                    col("TotalSaleAmount", "消费总金额", 90, FooterKind::None, "0.##"),
-                    col("PointTotal", "积分", 70, FooterKind::None, "0.##")});
-    body->addWidget(grid, 1);
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid, windowTitle()); });
+    grid = addExportedGrid(dts, btnExport,
+                           {col("CardsCode", "卡号", 110), col("HolderNAme", "持卡人"), col("CardType", "卡类型"),
+                            col("SalesType", "优惠方式"), col("Sex", "性别", 50),
+                            col("BirhtDate", "生日", 90, FooterKind::None, "yyyy-MM-dd"), col("Telephone", "电话", 110),
+                            col("Address", "地址", 150), col("SendDate", "发卡日期", 90, FooterKind::None, "yyyy-MM-dd"),
+                            col("SendOperator", "发卡人"), col("Amount", "卡内余额", 80, FooterKind::None, "0.##"),
+                            col("TotalSaleAmount", "消费总金额", 90, FooterKind::None, "0.##"),
+                            col("PointTotal", "积分", 70, FooterKind::None, "0.##")});
 }
 
 TfrmQryCards::~TfrmQryCards() = default;
@@ -381,21 +382,16 @@ TfrmQrySPGoods::TfrmQrySPGoods(QWidget* owner)
         cbSalesType->addItem(TranslateText(QString::fromUtf8(text)), int(mode));
     filterRow->addWidget(cbSalesType);
     filterRow->addStretch();
-    btnExport = addButton(buttonRow, "btnExport", "导出");
-    buttonRow->addStretch();
-    buttonRow->addWidget(lblMode);
-    grid = addGrid(dts, "grid",
-                   {col("GoodsCode", "商品编号"), col("BarCode", "条形码", 110), col("GoodsName", "商品名称", 150),
-                    col("Model", "规格", 70), col("BaseUnit", "单位", 50),
-                    col("SRefPrice", "参考价", 80, FooterKind::None, "0.##"),
-                    col("SalesPrice", "促销价", 80, FooterKind::None, "0.##"),
-                    col("SBeginDate", "促销开始时间", 110, FooterKind::None, "yyyy-MM-dd"),
-                    col("SEndDate", "促销结束时间", 110, FooterKind::None, "yyyy-MM-dd"),
-                    col("SalesQty", "促销量", 80, FooterKind::None, "0.##"),
-                    col("FinishSaleQty", "已促销量", 80, FooterKind::None, "0.##")});
+    grid = addExportedGrid(dts, btnExport,
+                           {col("GoodsCode", "商品编号"), col("BarCode", "条形码", 110), col("GoodsName", "商品名称", 150),
+                            col("Model", "规格", 70), col("BaseUnit", "单位", 50),
+                            col("SRefPrice", "参考价", 80, FooterKind::None, "0.##"),
+                            col("SalesPrice", "促销价", 80, FooterKind::None, "0.##"),
+                            col("SBeginDate", "促销开始时间", 110, FooterKind::None, "yyyy-MM-dd"),
+                            col("SEndDate", "促销结束时间", 110, FooterKind::None, "yyyy-MM-dd"),
+                            col("SalesQty", "促销量", 80, FooterKind::None, "0.##"),
+                            col("FinishSaleQty", "已促销量", 80, FooterKind::None, "0.##")});
     grid->setSortingEnabled(false);
-    body->addWidget(grid, 1);
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid, windowTitle()); });
 }
 
 TfrmQrySPGoods::~TfrmQrySPGoods() = default;
@@ -423,15 +419,10 @@ TfrmQryCKCurrStore::TfrmQryCKCurrStore(QWidget* owner)
     edtGoodsCode = addFilter("lblGoodsCode", "商品编号", "edtGoodsCode");
     edtGoodsName = addFilter("lblGoodsName", "商品名称", "edtGoodsName");
     filterRow->addStretch();
-    btnExport = addButton(buttonRow, "btnExport", "导出");
-    buttonRow->addStretch();
-    buttonRow->addWidget(lblMode);
-    grid = addGrid(dts, "grid",
-                   {totalCol("GoodsCode", "商品编号"), col("GoodsName", "商品名称", 150), col("BaseUnit", "基本单位", 70),
-                    col("Model", "规格", 70), col("ColorName", "颜色名称"), col("SizeName", "尺码名称"),
-                    sumCol("Quantity", "数量"), sumCol("PosQty", "未日结数量", 90)});
-    body->addWidget(grid, 1);
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid, windowTitle()); });
+    grid = addExportedGrid(dts, btnExport,
+                           {totalCol("GoodsCode", "商品编号"), col("GoodsName", "商品名称", 150), col("BaseUnit", "基本单位", 70),
+                            col("Model", "规格", 70), col("ColorName", "颜色名称"), col("SizeName", "尺码名称"),
+                            sumCol("Quantity", "数量"), sumCol("PosQty", "未日结数量", 90)});
 }
 
 TfrmQryCKCurrStore::~TfrmQryCKCurrStore() = default;

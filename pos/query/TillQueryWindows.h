@@ -45,6 +45,9 @@ class TfrmTillQuery : public TfrmRootDialog {
     QLineEdit* addFilter(const char* labelName, const char* label, const char* editName);
     QPushButton* addButton(QHBoxLayout* row, const char* name, const char* caption);
     DataGrid* addGrid(DataSet* dataSet, const char* name, const QVector<GridColumn>& columns);
+    // A one-grid window's foot: the export button ahead of the mode label,
+    // and the grid ("grid", filling the body) which that button exports.
+    DataGrid* addExportedGrid(DataSet* dataSet, QPushButton*& exportButton, const QVector<GridColumn>& columns);
     // Opens the statement into the dataset; false after the error box.
     bool openInto(DataSet& dataSet, const TillStatement& statement);
     void exportGrid(DataGrid* grid, const QString& title);

@@ -6,6 +6,7 @@
 #include "pos/PosGlobals.h"
 #include "pos/sale/Cards.h"
 #include "pos/sale/Payment.h"
+#include "pos/sale/ui/DialogButtons.h"
 #include "pos/sale/ui/uQTXSPay.h"
 #include "pos/uRootInput.h"
 
@@ -55,13 +56,6 @@ Decimal amountOf(const QLineEdit* e) {
     return Decimal::fromString(e->text().trimmed());
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 void zeroWhenEmpty(QLineEdit* e) {
     if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
 }
@@ -98,13 +92,9 @@ TfrmCardPay::TfrmCardPay(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral(
     pair("lblCashCaption", "需补加现金", suiEdtCash);
     pair("lblPayToTalCaption", "客付总金额:", lblPayToTal);
     layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    btnOK = button(this, "btnOK", "确 定");
-    btnCancel = button(this, "btnCancel", "取 消");
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    btnOK = SaleDialogButton(this, "btnOK", "确 定");
+    btnCancel = SaleDialogButton(this, "btnCancel", "取 消");
+    AddButtonRow(layout, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(suiEdtCardPay, &QLineEdit::textChanged, this, [this] { showTotal(); });
@@ -213,13 +203,9 @@ TfrmBankCardPay::TfrmBankCardPay(QWidget* owner) : TfrmRootDialog(owner, QString
     grid->addWidget(label(this, "lblPayToTalCaption", QStringLiteral("总计客付: ")), 4, 0);
     grid->addWidget(lblPayToTal, 4, 1);
     layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    btnOK = button(this, "btnOK", "确 定[F5]");
-    btnCancel = button(this, "btnCancel", "取 消[Esc]");
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    btnOK = SaleDialogButton(this, "btnOK", "确 定[F5]");
+    btnCancel = SaleDialogButton(this, "btnCancel", "取 消[Esc]");
+    AddButtonRow(layout, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     AttachScreenKeyboard({suiEdtCardPay, suEdtCashCard, suiEdtCash});

@@ -12,6 +12,7 @@
 #include "pos/devices/Devices.h"
 #include "pos/sale/Payment.h"
 #include "pos/sale/SaleModel.h"
+#include "pos/sale/ui/DialogButtons.h"
 #include "pos/sale/ui/SaleScreenLogic.h"
 #include "pos/sale/ui/uCardPay.h"
 #include "pos/uRootInput.h"
@@ -27,14 +28,6 @@
 namespace pos {
 
 namespace {
-QPushButton* keyButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 bool hardware(const char* key) {
     return ReadIniString(strPosIniFile, QStringLiteral("HardWareSet"), QString::fromLatin1(key)).trimmed() ==
            QStringLiteral("Y");
@@ -75,7 +68,8 @@ TfrmQTXSPay::TfrmQTXSPay(DataSet& header, DataSet& lines, QWidget* owner)
                               QStringLiteral("0"), QStringLiteral("."), QStringLiteral("Del"), QStringLiteral("100")};
     for (int i = 0; i < keys.size(); ++i) {
         const QString k = keys[i];
-        QPushButton* b = keyButton(pnlKeypad, QStringLiteral("btnKey") + (k == QStringLiteral(".") ? QStringLiteral("Dot") : k), k);
+        const QString name = QStringLiteral("btnKey") + (k == QStringLiteral(".") ? QStringLiteral("Dot") : k);
+        QPushButton* b = SaleDialogButton(pnlKeypad, name, k, false);
         b->setProperty("tessNoTranslate", true);
         connect(b, &QPushButton::clicked, this, [this, k] { keypad(k); });
         pad->addWidget(b, i / 4, i % 4);
@@ -83,29 +77,22 @@ TfrmQTXSPay::TfrmQTXSPay(DataSet& header, DataSet& lines, QWidget* owner)
     layout->addWidget(pnlKeypad);
 
     auto* functions = new QGridLayout;
-    btnRoundOff = keyButton(this, QStringLiteral("btnRoundOff"), QStringLiteral("抹零[F5]"));
-    btnPrint = keyButton(this, QStringLiteral("btnPrint"), TranslateText(QStringLiteral("不打印小票")) + QStringLiteral("[F9]"));
+    btnRoundOff = SaleDialogButton(this, QStringLiteral("btnRoundOff"), QStringLiteral("抹零[F5]"), false);
+    btnPrint = SaleDialogButton(this, QStringLiteral("btnPrint"),
+                                TranslateText(QStringLiteral("不打印小票")) + QStringLiteral("[F9]"), false);
     btnPrint->setProperty("tessNoTranslate", true);
-    btnCardPay = keyButton(this, QStringLiteral("btnCardPay"), QStringLiteral("储值卡支付[F2]"));
-    btnBankCard = keyButton(this, QStringLiteral("btnBankCard"), QStringLiteral("银行卡/现金券[F4]"));
-    btnRound = keyButton(this, QStringLiteral("btnRound"), QStringLiteral("四舍五入[F6]"));
+    btnCardPay = SaleDialogButton(this, QStringLiteral("btnCardPay"), QStringLiteral("储值卡支付[F2]"), false);
+    btnBankCard = SaleDialogButton(this, QStringLiteral("btnBankCard"), QStringLiteral("银行卡/现金券[F4]"), false);
+    btnRound = SaleDialogButton(this, QStringLiteral("btnRound"), QStringLiteral("四舍五入[F6]"), false);
     btnRound->hide();
     functions->addWidget(btnRoundOff, 0, 0);
     functions->addWidget(btnPrint, 0, 1);
     functions->addWidget(btnCardPay, 1, 0);
     functions->addWidget(btnBankCard, 1, 1);
     layout->addLayout(functions);
-    auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("确定[F12]"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("取消[Esc]"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    btnOK = SaleDialogButton(this, QStringLiteral("btnOK"), QStringLiteral("确定[F12]"));
+    btnCancel = SaleDialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消[Esc]"));
+    AddButtonRow(layout, btnOK, btnCancel);
 
     connect(btnRoundOff, &QPushButton::clicked, this, [this] { RoundOff(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { TogglePrint(); });

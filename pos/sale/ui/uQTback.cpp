@@ -5,6 +5,7 @@
 #include "pos/DMFM.h"
 #include "pos/PosGlobals.h"
 #include "pos/sale/Returns.h"
+#include "pos/sale/ui/DialogButtons.h"
 #include "pos/sale/ui/SaleGrid.h"
 #include "pos/uRootInput.h"
 
@@ -21,12 +22,6 @@
 namespace pos {
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 TfrmQTback::TfrmQTback(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("frmQTback")) {
@@ -54,7 +49,7 @@ TfrmQTback::TfrmQTback(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("f
     goodsCaption->setObjectName(QStringLiteral("lblGoods"));
     suiEdtGoods = new QLineEdit(this);
     suiEdtGoods->setObjectName(QStringLiteral("suiEdtGoods"));
-    btnQuery = button(this, "btnQuery", "查 询");
+    btnQuery = SaleDialogButton(this, "btnQuery", "查 询");
     for (QWidget* w : std::initializer_list<QWidget*>{dateCaption, dtBeginDate, dash, dtEndDate, orderCaption, edtORder,
                                                       goodsCaption, suiEdtGoods, btnQuery})
         query->addWidget(w);
@@ -88,13 +83,9 @@ TfrmQTback::TfrmQTback(QWidget* owner) : TfrmRootDialog(owner, QStringLiteral("f
     splitter->addWidget(dbgMain);
     splitter->addWidget(dbgDetail);
     layout->addWidget(splitter, 1);
-    auto* buttons = new QHBoxLayout;
-    btnSelect = button(this, "btnSelect", "选 择");
-    btnExit = button(this, "btnExit", "退 出");
-    buttons->addStretch();
-    buttons->addWidget(btnSelect);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    btnSelect = SaleDialogButton(this, "btnSelect", "选 择");
+    btnExit = SaleDialogButton(this, "btnExit", "退 出");
+    AddButtonRow(layout, btnSelect, btnExit);
 
     connect(btnQuery, &QPushButton::clicked, this, [this] {
         try {

@@ -7,6 +7,7 @@
 #include "pos/InputRules.h"
 #include "pos/PosGlobals.h"
 #include "pos/sale/Cards.h"
+#include "pos/sale/ui/DialogButtons.h"
 #include "pos/sale/ui/SaleScreenLogic.h"
 #include "pos/sale/ui/uQTXSPay.h"
 
@@ -29,14 +30,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = QString()
     l->setObjectName(QString::fromLatin1(name));
     if (value) l->setProperty("tessNoTranslate", true);
     return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 QString bracketed(const char* what) {
@@ -90,20 +83,16 @@ TfrmSelectCards::TfrmSelectCards(QWidget* owner) : TfrmRootDialog(owner, QString
     pair("lblPointsCaption", "积分", lblPoints);
     layout->addLayout(grid);
     auto* services = new QHBoxLayout;
-    btnPoints = button(this, "btnPoints", "充减积分[F4]");
-    btnTopUp = button(this, "btnTopUp", "储值卡充值[F5]");
-    btnPassword = button(this, "btnPassword", "修改密码[F9]");
+    btnPoints = SaleDialogButton(this, "btnPoints", "充减积分[F4]", false);
+    btnTopUp = SaleDialogButton(this, "btnTopUp", "储值卡充值[F5]", false);
+    btnPassword = SaleDialogButton(this, "btnPassword", "修改密码[F9]", false);
     services->addWidget(btnPoints);
     services->addWidget(btnTopUp);
     services->addWidget(btnPassword);
     layout->addLayout(services);
-    auto* buttons = new QHBoxLayout;
-    btnOK = button(this, "btnOK", "确 定[F12]");
-    btnCancel = button(this, "btnCancel", "取 消[Esc]");
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    btnOK = SaleDialogButton(this, "btnOK", "确 定[F12]", false);
+    btnCancel = SaleDialogButton(this, "btnCancel", "取 消[Esc]", false);
+    AddButtonRow(layout, btnOK, btnCancel);
     auto guarded = [this](void (TfrmSelectCards::*f)()) {
         return [this, f] {
             try {
@@ -367,17 +356,9 @@ TfrmChangeCardPSW::TfrmChangeCardPSW(QWidget* owner) : TfrmRootDialog(owner, QSt
     grid->addWidget(label(this, "lblConfirmCaption", QStringLiteral("确认新密码"), false), 3, 0);
     grid->addWidget(edtConfirm, 3, 1);
     layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    btnOK = SaleDialogButton(this, QStringLiteral("btnOK"), QStringLiteral("确定"));
+    btnCancel = SaleDialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消"));
+    AddButtonRow(layout, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     AttachScreenKeyboard({edtOld, edtNew, edtConfirm});

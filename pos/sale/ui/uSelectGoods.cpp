@@ -1,8 +1,9 @@
 #include "pos/sale/ui/uSelectGoods.h"
 
 #include "core/Language.h"
-#include "pos/sale/ui/SaleGrid.h"
 #include "pos/sale/GoodsLookup.h"
+#include "pos/sale/ui/DialogButtons.h"
+#include "pos/sale/ui/SaleGrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,12 +16,6 @@
 namespace pos {
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 // ---- goods ---------------------------------------------------------------------------------------------------
@@ -34,7 +29,7 @@ TfrmSelectGoods::TfrmSelectGoods(DataSet& goods, QWidget* owner)
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setPlaceholderText(QStringLiteral("商品编号或商品名称"));
-    btnSearch = button(this, "btnSearch", "查询");
+    btnSearch = SaleDialogButton(this, "btnSearch", "查询");
     searchRow->addWidget(edtSearch, 1);
     searchRow->addWidget(btnSearch);
     layout->addLayout(searchRow);
@@ -46,13 +41,9 @@ TfrmSelectGoods::TfrmSelectGoods(DataSet& goods, QWidget* owner)
                              {"BaseUnit", "单位"},
                              {"SRefPrice", "参考销价"}});
     layout->addWidget(dbgGoods, 1);
-    auto* buttons = new QHBoxLayout;
-    btnSelect = button(this, "btnSelect", "选 择(Enter)");
-    btnExit = button(this, "btnExit", "退出(Esc)");
-    buttons->addStretch();
-    buttons->addWidget(btnSelect);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    btnSelect = SaleDialogButton(this, "btnSelect", "选 择(Enter)");
+    btnExit = SaleDialogButton(this, "btnExit", "退出(Esc)");
+    AddButtonRow(layout, btnSelect, btnExit);
     connect(btnSelect, &QPushButton::clicked, this, [this] { choose(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
