@@ -498,6 +498,13 @@ TEST_P(SaleScreenTest, CtrlTWithBackFlagTakesLinesOfAnEarlierSale) {
             ASSERT_EQ(picker.lines.rowCount(), 2);
             // Tick the second line only.
             picker.setChecked(1, true);
+            // The tick column shows boxes, not the words "true" and "false".
+            const QAbstractItemModel* m = picker.dbgDetail->model();
+            for (int row : {0, 1}) {
+                EXPECT_FALSE(m->index(row, 0).data(Qt::DisplayRole).isValid()) << row;
+                EXPECT_EQ(m->index(row, 0).data(Qt::CheckStateRole).toInt(), row == 1 ? Qt::Checked : Qt::Unchecked)
+                    << row;
+            }
             SaveShot(&picker, "till_return_picker_zh");
             picker.btnSelect->click();
         })

@@ -25,6 +25,19 @@ QVariant CaptionedModel::headerData(int section, Qt::Orientation orientation, in
     return DataSetModel::headerData(section, orientation, role);
 }
 
+QVariant CaptionedModel::data(const QModelIndex& index, int role) const {
+    if ((role == Qt::DisplayRole || role == Qt::CheckStateRole) && index.isValid() && dataSet() &&
+        dataSet()->isActive() && index.row() < dataSet()->rowCount() && index.column() < m_columns.size()) {
+        const int f = dataSet()->fieldIndex(QString::fromLatin1(m_columns[index.column()].field));
+        if (f >= 0 && dataSet()->field(f).type == FieldType::Boolean) {
+            if (role == Qt::DisplayRole) return QVariant();
+            const QVariant v = dataSet()->valueAt(index.row(), f);
+            return int(v.isValid() && !v.isNull() && v.toBool() ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    return DataSetModel::data(index, role);
+}
+
 Qt::ItemFlags CaptionedModel::flags(const QModelIndex& index) const {
     return DataSetModel::flags(index) & ~Qt::ItemIsEditable;
 }

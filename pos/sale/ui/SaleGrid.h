@@ -23,6 +23,8 @@ class CaptionedModel : public DataSetModel {
   public:
     CaptionedModel(DataSet* ds, const QVector<GridCaption>& columns, QObject* parent);
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A yes/no field shows as a tick box, not as the words "true" and "false".
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Changes a column's caption (Chinese; translated when shown).
     void setCaption(int section, const char* caption);
