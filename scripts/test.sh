@@ -12,8 +12,10 @@ pg_throwaway_start
 export TESSALY_TEST_PG="127.0.0.1:${PG_TMP_PORT}"
 export QT_QPA_PLATFORM=offscreen
 export LANG=C.UTF-8
+# Most tests spend much of their time waiting on the server, a file or a
+# process start, so twice as many run at once as there are cores.
 rc=0
-ctest --test-dir build --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 900 || rc=$?
+ctest --test-dir build --output-on-failure -j"${TEST_JOBS:-$((2 * $(nproc)))}" --timeout 900 || rc=$?
 if [ "$rc" -ne 0 ] && [ -f "$PG_TMP_DIR/log" ]; then
   # What the server saw near the end: lock waits, cancelled or failed statements.
   echo "---- the end of the test server's log ----"
