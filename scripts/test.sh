@@ -12,6 +12,10 @@ pg_throwaway_start
 export TESSALY_TEST_PG="127.0.0.1:${PG_TMP_PORT}"
 export QT_QPA_PLATFORM=offscreen
 export LANG=C.UTF-8
+# Without TZ the C library looks at /etc/localtime again for every date it
+# converts (tens of thousands of times in a document test on PostgreSQL);
+# naming that same file once keeps the same zone and spares the look-ups.
+export TZ="${TZ:-:/etc/localtime}"
 # Most tests spend much of their time waiting on the server, a file or a
 # process start, so twice as many run at once as there are cores.
 rc=0
