@@ -1,5 +1,7 @@
 #include "core/Language.h"
 
+#include "core/db/DecimalRange.h"
+
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/PhraseTable.h"
@@ -143,6 +145,11 @@ const QString kSubjectClasses =
 const QString kIncomeTypes = QStringLiteral("收入类,支出类,对方垫付,我方垫付,自营费用");
 const QString kAdminName = QStringLiteral("系统管理员");
 
+} // namespace
+
+namespace {
+// The number type's range message speaks the operator's language.
+const bool kDecimalTextsTranslated = (SetDecimalTextTranslator(&TranslateText), true);
 } // namespace
 
 QString LookupPhrase(const QString& text, int language) {

@@ -447,6 +447,13 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"增量下载 [F4]", "Changes only [F4]"},
     {"全部下载 [F5]", "Everything [F5]"},
     {"下载失败！", "The download failed!"},
+    // Input refused where it enters: numbers past the range, NUL characters,
+    // label texts GBK cannot hold, and the progress of long imports.
+    {"数值超出范围：", "The number is out of range: "},
+    {"含有空字符（NUL），请删除后重试。", " holds a NUL character; remove it and try again."},
+    {"以下标签含有GBK编码不能保存的字符，已用“?”代替：", "These labels hold characters GBK cannot store, written as \"?\":"},
+    {"正在导入数据", "Importing data"},
+    {"正在保存数据", "Saving data"},
 };
 // clang-format on
 

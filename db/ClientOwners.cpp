@@ -29,11 +29,12 @@ QString MoveShareClientSql() {
         "WHERE %s ORDER BY a.ClientCode, a.ClientNo");
 }
 
-Condition MoveShareClientCondition(const MoveShareQuery& query, const Condition& visibility) {
+Condition MoveShareClientCondition(const Dialect& d, const MoveShareQuery& query,
+                                   const Condition& visibility) {
     Condition where = Condition::all();
     const auto contains = [&](const QString& column, const QString& text) {
         if (text.isEmpty()) return;
-        where &= Condition(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), {Dialect::containsPattern(text)});
+        where &= Condition(d.likeCI(column), {Dialect::containsPattern(text)});
     };
     const auto equals = [&](const QString& column, const QString& text) {
         if (text.isEmpty()) return;

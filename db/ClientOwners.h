@@ -26,9 +26,11 @@ struct MoveShareQuery {
 // b (client type), d (level), e (source), f (status), with the grid's columns
 // and SelectFlag 0. Its one "%s" takes the condition.
 QString MoveShareClientSql();
-// The query's inputs as one condition (values bound, LIKE patterns escaped),
-// joined with the operator's visibility condition.
-Condition MoveShareClientCondition(const MoveShareQuery& query, const Condition& visibility);
+// The query's inputs as one condition (values bound, LIKE patterns escaped,
+// code and name matched without regard to case on both engines), joined with
+// the operator's visibility condition.
+Condition MoveShareClientCondition(const Dialect& d, const MoveShareQuery& query,
+                                   const Condition& visibility);
 // Opens the candidates under the condition.
 void P_MoveShareClient(Connection& c, const Condition& where, DataSet& candidates);
 

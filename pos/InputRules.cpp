@@ -1,5 +1,7 @@
 #include "pos/InputRules.h"
 
+#include "core/db/Decimal.h"
+
 #include <QRegularExpression>
 
 namespace pos {
@@ -13,6 +15,10 @@ QString InputRefusal(int dataType, const QString& text) {
     } else if (dataType == idtDecimal) {
         static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
         if (!number.match(t).hasMatch()) return QStringLiteral("您输入的不是数字。");
+        // An amount past what the till can hold is refused, never read as another.
+        bool ok = false;
+        Decimal::fromString(t, &ok);
+        if (!ok) return QStringLiteral("数值超出范围：") + t;
     }
     return {};
 }

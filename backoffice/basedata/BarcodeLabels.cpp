@@ -274,11 +274,13 @@ QStringList LabelTextFileNames() {
             QStringLiteral("Size.txt"), QStringLiteral("BarCode.txt")};
 }
 
-int ExportLabelTexts(const DataSet& labels, const QString& folder) {
+int ExportLabelTexts(const DataSet& labels, const QString& folder, QStringList* lost) {
     // Goods code, sale price, colour, size and barcode: line N of each file is label N.
     const QStringList names = LabelTextFileNames();
+    const char* const captions[] = {"商品编号", "价格", "颜色", "尺码", "条形码"};
     QVector<QString> texts(names.size());
     int total = 0;
+    if (lost) lost->clear();
     for (int row = 0; row < labels.rowCount(); ++row) {
         const int n = labelsOfRow(labels, row);
         const QString values[] = {labels.valueAt(row, QStringLiteral("GoodsCode")).toString(),
@@ -286,6 +288,21 @@ int ExportLabelTexts(const DataSet& labels, const QString& folder) {
                                   labels.valueAt(row, QStringLiteral("ColorName")).toString(),
                                   labels.valueAt(row, QStringLiteral("SizeName")).toString(),
                                   labels.valueAt(row, QStringLiteral("BarCode")).toString()};
+        if (n > 0 && lost) {
+            // The label software reads GBK only: say which label comes out
+            // with "?" in place of what it cannot hold.
+            QStringList damaged;
+            for (int f = 0; f < names.size(); ++f) {
+                bool lossless = true;
+                ToGbk(values[f], &lossless);
+                if (!lossless) damaged << TranslateText(QString::fromUtf8(captions[f]));
+            }
+            if (!damaged.isEmpty())
+                *lost << QStringLiteral("【%1 %2 %3 %4】")
+                                 .arg(values[0], values[2], values[3], values[4])
+                                 .simplified() +
+                             damaged.join(QStringLiteral(", "));
+        }
         for (int k = 0; k < n; ++k)
             for (int f = 0; f < names.size(); ++f)
                 texts[f] += values[f] + QStringLiteral("\r\n");
@@ -303,8 +320,14 @@ int ExportLabelTexts(const DataSet& labels, const QString& folder) {
     return total;
 }
 
-QString LabelTextExportMessage(int total) {
-    return TranslateText(QStringLiteral("已导出的数量")) + QStringLiteral("：") + QString::number(total);
+QString LabelTextExportMessage(int total, const QStringList& lost) {
+    QString message =
+        TranslateText(QStringLiteral("已导出的数量")) + QStringLiteral("：") + QString::number(total);
+    if (!lost.isEmpty())
+        message += QStringLiteral("\n") +
+                   TranslateText(QStringLiteral("以下标签含有GBK编码不能保存的字符，已用“?”代替：")) +
+                   QStringLiteral("\n") + lost.join(QStringLiteral("\n"));
+    return message;
 }
 
 QString BarcodeMdbPath() {

@@ -76,10 +76,14 @@ QStringList LabelTextFileNames(); // Style.txt, Price.txt, Color.txt, Size.txt, 
 // Writes (overwrites) the five files into the folder: one line per label in
 // each, line N of every file describing the same label, GBK text with CR LF
 // line ends. Returns the number of labels. Throws LabelError when a file
-// cannot be written; the files written before it stay.
-int ExportLabelTexts(const DataSet& labels, const QString& folder);
-// What the text export tells when done: "已导出的数量：3", translated.
-QString LabelTextExportMessage(int total);
+// cannot be written; the files written before it stay. A character GBK has
+// no code for is written as "?"; each label row that lost one is listed in
+// *lost (when given) as its goods code, colour, size and barcode, followed by
+// the captions of the texts that lost characters.
+int ExportLabelTexts(const DataSet& labels, const QString& folder, QStringList* lost = nullptr);
+// What the text export tells when done: "已导出的数量：3", translated; then,
+// when labels lost characters, which ones.
+QString LabelTextExportMessage(int total, const QStringList& lost = {});
 
 // barcode.mdb: the SQLite file the direct print fills, in the data folder.
 QString BarcodeMdbPath();

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 // One row of the custom-barcode grid.
 struct CustomBarcodeRow {
@@ -31,12 +32,18 @@ void DropRowsWithoutGoods(QVector<CustomBarcodeRow>& rows);
 // colour or size ("【code】:【颜色, 尺码】不能为空。") refuses the save; an
 // empty text when every row is complete.
 QString CheckCustomBarcodes(const QVector<CustomBarcodeRow>& rows);
+// Told how many rows of how many are done; returning false stops the work
+// (where it can stop: a read, not a save).
+using CustomBarcodeProgress = std::function<bool(int done, int total)>;
+
 // Stores exactly the rows given, in one transaction: each row with a BarNo
 // replaces the stored row of that number, each row without one is added
-// under the next number. After the commit the new rows hold their numbers;
-// after a failure nothing is written and the rows are as they were. Throws
-// DbError.
-void SaveCustomBarcodes(Connection& c, QVector<CustomBarcodeRow>& rows);
+// under the next number. The rows go in batches of several to a statement,
+// and progress is told after each batch. After the commit the new rows hold
+// their numbers; after a failure nothing is written and the rows are as they
+// were. Throws DbError.
+void SaveCustomBarcodes(Connection& c, QVector<CustomBarcodeRow>& rows,
+                        const CustomBarcodeProgress& progress = {});
 // "删除条码": deletes the stored barcode of that number; a Null number
 // deletes nothing. Returns the rows deleted.
 int DeleteCustomBarcode(Connection& c, const QVariant& barNo);

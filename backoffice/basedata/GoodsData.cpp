@@ -2,6 +2,7 @@
 
 #include "backoffice/basedata/ColorSizeData.h"
 #include "core/Globals.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/Rights.h"
@@ -701,6 +702,8 @@ QString GoodsDeleteText(GoodsDeleteResult result) {
 // ---- the list ---------------------------------------------------------------------------------------------
 
 Condition GoodsQuickSearchCondition(const Dialect& d, const QString& code, const QString& name) {
+    CheckInputText(code, QStringLiteral("商品编号"));
+    CheckInputText(name, QStringLiteral("商品名称"));
     Condition where;
     if (!code.trimmed().isEmpty())
         where &=

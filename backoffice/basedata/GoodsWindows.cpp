@@ -859,7 +859,15 @@ void TfrmGoodsInfo::QuickSearch() {
         tvType->setCurrentItem(root);
         tvTypeClick(root);
     }
-    SearchWith(GoodsQuickSearchCondition(ListConnection().dialect(), suiEdtCode->text(), suiEdtName->text()));
+    Condition where;
+    try {
+        where = GoodsQuickSearchCondition(ListConnection().dialect(), suiEdtCode->text(), suiEdtName->text());
+    } catch (const std::invalid_argument& e) {
+        // A text that cannot be searched for: said so, nothing queried.
+        ShowInfo(QString::fromStdString(e.what()));
+        return;
+    }
+    SearchWith(where);
 }
 
 void TfrmGoodsInfo::EditCurrent() {

@@ -211,8 +211,12 @@ void TfrmPrintBarcode::btTextClick() {
         chooseFile(TranslateText(QStringLiteral("导出文件")), QStringLiteral("Text Files(*.txt)"));
     if (chosen.isEmpty()) return;
     try {
-        const int total = ExportLabelTexts(*dtsBarCode, QFileInfo(chosen).absolutePath());
-        ShowInfo(LabelTextExportMessage(total));
+        QStringList lost;
+        const int total = ExportLabelTexts(*dtsBarCode, QFileInfo(chosen).absolutePath(), &lost);
+        if (lost.isEmpty())
+            ShowInfo(LabelTextExportMessage(total));
+        else
+            ShowWarning(LabelTextExportMessage(total, lost));
     } catch (const LabelError& e) {
         ShowError(e.message());
     }

@@ -12,9 +12,13 @@
 #include "platform/excel/WorkbookReader.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QKeyEvent>
+#include <QProgressDialog>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
@@ -26,47 +30,121 @@
 
 // ---- the import, without a window ----------------------------------------------------------------
 
-QVector<CustomBarcodeImportRow> ReadCustomBarcodeWorkbook(Connection& c, const QString& fileName) {
-    const WorkbookSheet sheet = WorkbookReader::readFirstSheet(fileName);
-    QVector<CustomBarcodeImportRow> out;
-    if (sheet.rowCount() == 0) return out;
+namespace {
+// Goods codes asked for at a time: few statements, few values per statement for either engine.
+constexpr int kCodesPerQuery = 500;
+// Rows matched between two progress reports.
+constexpr int kRowsPerReport = 2000;
+
+struct ImportGoods {
+    QString goodsNo, cGroupNo, sGroupNo;
+};
+
+QString groupKey(const QString& group, const QString& name) {
+    return group + QLatin1Char('\x1f') + name;
+}
+
+// Names of a group's members, each name to the first member (by key) that carries it.
+QHash<QString, QString> readGroupNames(Connection& c, const QString& sql) {
+    QHash<QString, QString> byName;
+    QSqlQuery q = c.query(sql);
+    while (q.next()) {
+        const QString key = groupKey(q.value(0).toString(), q.value(1).toString());
+        if (!byName.contains(key)) byName.insert(key, q.value(2).toString());
+    }
+    return byName;
+}
+} // namespace
+
+QVector<CustomBarcodeImportRow> ReadCustomBarcodeWorkbook(Connection& c, const QString& fileName,
+                                                          const CustomBarcodeProgress& progress) {
+    return MatchCustomBarcodeSheet(c, WorkbookReader::readFirstSheet(fileName), progress);
+}
+
+QVector<CustomBarcodeImportRow> MatchCustomBarcodeSheet(Connection& c, const WorkbookSheet& sheet,
+                                                        const CustomBarcodeProgress& progress) {
     QHash<QString, int> col;
-    for (int i = 0; i < sheet.rows[0].size(); ++i)
-        col.insert(sheet.text(0, i).trimmed(), i);
-    auto at = [&](int r, const char* title) {
-        const auto it = col.constFind(QString::fromUtf8(title));
-        return it == col.cend() ? QString() : sheet.text(r, *it).trimmed();
-    };
+    if (sheet.rowCount() > 0)
+        for (int i = 0; i < sheet.rows[0].size(); ++i)
+            col.insert(sheet.text(0, i).trimmed(), i);
+    // A sheet without one of the four titles would give no rows at all: the
+    // operator hears which title is missing instead of finding the grid empty.
+    for (const char* title : {"商品编号", "颜色名称", "尺码名称", "条形码"})
+        if (!col.contains(QString::fromUtf8(title)))
+            throw ExcelError(TranslateText(QStringLiteral("工作表的第一行缺少这一列：")) +
+                             QStringLiteral("“") + QString::fromUtf8(title) + QStringLiteral("”"));
+    // The columns once, not per row; -1 for an optional title the sheet lacks.
+    const auto column = [&](const char* title) { return col.value(QString::fromUtf8(title), -1); };
+    const int codeCol = column("商品编号"), colourCol = column("颜色名称"), sizeCol = column("尺码名称"),
+              barcodeCol = column("条形码"), nameCol = column("商品名称"), colourCodeCol = column("颜色编号"),
+              sizeCodeCol = column("尺码编号");
+    const auto at = [&](int r, int c) { return c < 0 ? QString() : sheet.text(r, c).trimmed(); };
+    const int total = sheet.rowCount() - 1;
+
+    // The goods the sheet names, a few hundred codes to a statement.
+    QSet<QString> codeSet;
     for (int r = 1; r < sheet.rowCount(); ++r) {
+        const QString code = at(r, codeCol);
+        if (!code.isEmpty()) codeSet.insert(code);
+    }
+    const QStringList codes(codeSet.cbegin(), codeSet.cend());
+    QHash<QString, ImportGoods> goods;
+    goods.reserve(codes.size());
+    for (int first = 0; first < codes.size(); first += kCodesPerQuery) {
+        const int count = qMin(kCodesPerQuery, int(codes.size()) - first);
+        QStringList marks;
+        QVariantList values;
+        for (int i = first; i < first + count; ++i) {
+            marks << QStringLiteral("?");
+            values << codes[i];
+        }
+        QSqlQuery& q = c.queryReused(
+            QStringLiteral(
+                "SELECT GoodsCode, GoodsNo, CGroupNo, SGroupNo FROM JBGoods WHERE GoodsCode IN (%1)")
+                .arg(marks.join(QLatin1Char(','))),
+            values);
+        while (q.next())
+            goods.insert(q.value(0).toString(),
+                         {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        q.finish();
+        if (progress && !progress(0, total)) return {};
+    }
+    // Every group's colour and size names, once.
+    const QHash<QString, QString> colours = readGroupNames(
+        c, QStringLiteral("SELECT a.CGroupNo, b.ColorName, a.ColorNo FROM JBCGroupDetail a "
+                          "JOIN JBColor b ON b.ColorNo=a.ColorNo ORDER BY a.CGroupNo, a.ColorNo"));
+    const QHash<QString, QString> sizes =
+        readGroupNames(c, QStringLiteral("SELECT a.SGroupNo, b.SizeName, a.SizeNo FROM JBSGroupDetail a "
+                                         "JOIN JBSize b ON b.SizeNo=a.SizeNo ORDER BY a.SGroupNo, a.SizeNo"));
+
+    QVector<CustomBarcodeImportRow> out;
+    out.reserve(total);
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+        if (progress && r % kRowsPerReport == 0 && !progress(r, total)) return {};
         CustomBarcodeImportRow row;
-        row.goodsCode = at(r, "商品编号");
-        row.colorName = at(r, "颜色名称");
-        row.sizeName = at(r, "尺码名称");
-        row.barCode = at(r, "条形码");
+        row.goodsCode = at(r, codeCol);
+        row.colorName = at(r, colourCol);
+        row.sizeName = at(r, sizeCol);
+        row.barCode = at(r, barcodeCol);
         if (row.goodsCode.isEmpty() || row.colorName.isEmpty() || row.sizeName.isEmpty() ||
             row.barCode.isEmpty())
             continue;
         // Only a colour of the goods' colour group and a size of its size group.
-        QSqlQuery colour = c.query(QStringLiteral("SELECT a.ColorNo, g.GoodsNo FROM JBGoods g "
-                                                  "JOIN JBCGroupDetail a ON a.CGroupNo=g.CGroupNo "
-                                                  "JOIN JBColor b ON b.ColorNo=a.ColorNo "
-                                                  "WHERE g.GoodsCode=? AND b.ColorName=?"),
-                                   {row.goodsCode, row.colorName});
-        if (!colour.next()) continue;
-        row.colorNo = colour.value(0).toString();
-        row.goodsNo = colour.value(1).toString();
-        QSqlQuery size = c.query(QStringLiteral("SELECT a.SizeNo FROM JBGoods g "
-                                                "JOIN JBSGroupDetail a ON a.SGroupNo=g.SGroupNo "
-                                                "JOIN JBSize b ON b.SizeNo=a.SizeNo "
-                                                "WHERE g.GoodsCode=? AND b.SizeName=?"),
-                                 {row.goodsCode, row.sizeName});
-        if (!size.next()) continue;
-        row.sizeNo = size.value(0).toString();
-        row.goodsName = at(r, "商品名称");
-        row.colorCode = at(r, "颜色编号");
-        row.sizeCode = at(r, "尺码编号");
+        const auto g = goods.constFind(row.goodsCode);
+        if (g == goods.cend()) continue;
+        const auto colour = colours.constFind(groupKey(g->cGroupNo, row.colorName));
+        if (colour == colours.cend()) continue;
+        const auto size = sizes.constFind(groupKey(g->sGroupNo, row.sizeName));
+        if (size == sizes.cend()) continue;
+        row.goodsNo = g->goodsNo;
+        row.colorNo = *colour;
+        row.sizeNo = *size;
+        row.goodsName = at(r, nameCol);
+        row.colorCode = at(r, colourCodeCol);
+        row.sizeCode = at(r, sizeCodeCol);
         out << row;
     }
+    if (progress) progress(total, total);
     return out;
 }
 
@@ -383,7 +461,27 @@ void TfrmSetBarCode::SaveClick() {
         ShowInfo(refused);
     } else {
         try {
-            SaveCustomBarcodes(FormConnection(), rows);
+            // The save is one transaction: its progress is painted, but no
+            // event runs meanwhile (a non-modal progress dialog runs none), so
+            // nothing else uses the connection inside it.
+            QProgressDialog progress(TranslateText(QStringLiteral("正在保存数据")), QString(), 0,
+                                     qMax(int(rows.size()), 1), this);
+            progress.setWindowModality(Qt::NonModal);
+            progress.setCancelButton(nullptr);
+            progress.setMinimumDuration(0);
+            const bool large = rows.size() >= 5000;
+            if (large) {
+                progress.show();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            SaveCustomBarcodes(FormConnection(), rows, [&](int done, int) {
+                if (large) {
+                    progress.setValue(done);
+                    progress.repaint();
+                }
+                return true;
+            });
+            progress.close();
             // The new rows hold their numbers, so a second save replaces them.
             for (int r = 0; r < rows.size(); ++r) {
                 ds.setCurrentRow(r);
@@ -440,19 +538,37 @@ void TfrmSetBarCode::ImportFile(const QString& fileName) {
     DataSet& ds = *dtsReport;
     if (!ds.isActive()) return;
     QVector<CustomBarcodeImportRow> rows;
+    // A large workbook takes a while: the operator sees how far it is and may
+    // stop it, and the grid changes only once the whole file was read.
+    QProgressDialog progress(TranslateText(QStringLiteral("正在导入数据")),
+                             TranslateText(QStringLiteral("取消")), 0, 100, this);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const auto report = [&](int done, int total) {
+        progress.setMaximum(qMax(total, 1));
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    };
     try {
         // The whole workbook first: a file that cannot be read keeps the grid.
-        rows = ReadCustomBarcodeWorkbook(FormConnection(), fileName);
+        rows = ReadCustomBarcodeWorkbook(FormConnection(), fileName, report);
     } catch (const std::exception& e) {
-        ShowError(TranslateText(QStringLiteral("发生错误。")) + QStringLiteral("\r\n") +
-                  QString::fromUtf8(e.what()));
+        progress.close();
+        ShowError(TranslateText(QStringLiteral("发生错误。")) + QStringLiteral("\r\n") + ExceptionText(e));
         return;
     }
+    if (progress.wasCanceled()) return;
+    progress.setCancelButton(nullptr);
     ds.suspendHooks();
     ds.disableControls();
     if (ds.state() != DataSetState::Browse) ds.cancel();
     DeleteAllRows(ds);
+    progress.setMaximum(qMax(int(rows.size()), 1));
+    int filled = 0;
     for (const CustomBarcodeImportRow& r : rows) {
+        if (++filled % 2000 == 0) progress.setValue(filled);
         ds.append();
         ds.setValue(QStringLiteral("GoodsNo"), r.goodsNo);
         ds.setValue(QStringLiteral("GoodsCode"), r.goodsCode);

@@ -5,6 +5,7 @@
 // import reads the whole workbook first, so a file that cannot be read leaves
 // the grid as it was.
 
+#include "backoffice/basedata/GoodsBarcodes.h"
 #include "backoffice/reports/RootReport.h"
 #include "core/ui/Root.h"
 
@@ -14,6 +15,7 @@ class Connection;
 class DataGrid;
 class DataSet;
 class QEvent;
+struct WorkbookSheet;
 
 // One sheet row of a custom-barcode workbook that names a goods item with a
 // colour of its colour group and a size of its size group.
@@ -27,8 +29,15 @@ struct CustomBarcodeImportRow {
 // Reads the first sheet (titles in its first row: "商品编号", "颜色名称",
 // "尺码名称", "条形码", optional "商品名称", "颜色编号", "尺码编号"); rows
 // missing one of the four, or whose colour or size is not of the goods' group,
-// are skipped. Throws ExcelError for a file that cannot be read.
-QVector<CustomBarcodeImportRow> ReadCustomBarcodeWorkbook(Connection& c, const QString& fileName);
+// are skipped. Throws ExcelError for a file that cannot be read, and for a
+// sheet without one of the four titles (naming it).
+QVector<CustomBarcodeImportRow> ReadCustomBarcodeWorkbook(Connection& c, const QString& fileName,
+                                                          const CustomBarcodeProgress& progress = {});
+// The same for a sheet already read. The goods, colour and size names are
+// read once for the whole sheet, not per row. Progress is told as the rows
+// are matched; when it returns false the import stops and gives no rows.
+QVector<CustomBarcodeImportRow> MatchCustomBarcodeSheet(Connection& c, const WorkbookSheet& sheet,
+                                                        const CustomBarcodeProgress& progress = {});
 
 // "选择颜色尺码": one colour (intType 1) or size (2) of a group.
 class TfrmSelectColorSize : public TfrmRootDialog {

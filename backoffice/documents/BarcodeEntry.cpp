@@ -3,10 +3,12 @@
 #include "backoffice/documents/DocumentForms.h"
 #include "core/Gbk.h"
 #include "core/Globals.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/PriceDate.h"
 #include "core/db/Connection.h"
+#include "core/db/DecimalRange.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -490,6 +492,9 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
 
 bool BarcodeEntry::ImportCheckLines(const QStringList& records) {
     try {
+        // The whole file first: a line that cannot be looked up adds no line at all.
+        for (const QString& record : records)
+            CheckInputText(record, QStringLiteral("条码"));
         for (const QString& record : records) {
             if (record.isEmpty()) continue;
             const qsizetype comma = record.indexOf(QLatin1Char(','));
@@ -497,8 +502,9 @@ bool BarcodeEntry::ImportCheckLines(const QStringList& records) {
             const QString barcode = comma < 0 ? record : record.left(comma);
             const QString quantityText = comma < 0 ? QString() : record.mid(comma + 1);
             bool ok = false;
-            const Decimal quantity = Decimal::fromString(quantityText, &ok);
-            if (!ok) throw std::invalid_argument(notANumber(comma < 0 ? record : quantityText).toStdString());
+            const Decimal quantity = DecimalFromInput(quantityText, QStringLiteral("数量"), &ok);
+            if (!ok || quantityText.trimmed().isEmpty())
+                throw std::invalid_argument(notANumber(comma < 0 ? record : quantityText).toStdString());
             AddBarcodeToFreeLine(barcode, quantity);
         }
     } catch (const std::exception& e) {
@@ -569,7 +575,13 @@ BarcodePanelStep BarcodePanelEnter(BarcodeEntry& entry, const QString& barcodeTe
         return BarcodePanelStep::NotEditing;
     }
     bool ok = false;
-    const Decimal quantity = Decimal::fromString(quantityTrimmed, &ok);
+    Decimal quantity;
+    try {
+        quantity = DecimalFromInput(quantityTrimmed, QStringLiteral("数量"), &ok);
+    } catch (const DecimalRangeError& e) {
+        ShowError(e.message());
+        return BarcodePanelStep::FocusQuantity;
+    }
     if (!ok) {
         ShowError(notANumber(quantityTrimmed));
         return BarcodePanelStep::FocusQuantity;

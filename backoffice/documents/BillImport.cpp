@@ -4,6 +4,7 @@
 #include "backoffice/basedata/GoodsData.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
+#include "core/db/DecimalRange.h"
 #include "platform/excel/WorkbookReader.h"
 
 #include <QFileInfo>
@@ -20,12 +21,13 @@ const QString kSizePrefix = QStringLiteral("尺码");
 const QString kOneSize = QStringLiteral("通用码");
 const QString kTotals = QStringLiteral("合计");
 
-// A price or quantity cell: a number as the file holds it, a numeric text, or 0.
-Decimal numberOf(const QVariant& cell) {
+// A price or quantity cell: a number as the file holds it, a numeric text, or
+// 0. A number beyond the range refuses the import naming its column.
+Decimal numberOf(const QVariant& cell, const QString& heading) {
     if (!cell.isValid() || cell.isNull()) return Decimal();
     bool ok = false;
-    Decimal d = cell.typeId() == QMetaType::QString ? Decimal::fromString(cell.toString().trimmed(), &ok)
-                                                    : Decimal::fromVariant(cell, &ok);
+    const Decimal d = DecimalFromInput(
+        cell.typeId() == QMetaType::QString ? QVariant(cell.toString().trimmed()) : cell, heading, &ok);
     return ok ? d : Decimal();
 }
 
@@ -173,6 +175,7 @@ QString followingKey(const QString& key) {
 QString reasonOf(const std::exception& e) {
     if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
     if (const auto* excel = dynamic_cast<const ExcelError*>(&e)) return excel->message();
+    if (const auto* range = dynamic_cast<const DecimalRangeError*>(&e)) return range->message();
     return QString::fromUtf8(e.what());
 }
 
@@ -211,7 +214,7 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
     for (const QString& heading : needed)
         if (!columns.contains(heading)) throw DbError(TranslateText(QStringLiteral("找不到列：")) + heading);
     const auto text = [&](int row, int col) { return sheet.text(row, col).trimmed(); };
-    const auto number = [&](int row, int col) { return numberOf(sheet.cell(row, col)); };
+    const auto number = [&](int row, int col) { return numberOf(sheet.cell(row, col), text(0, col)); };
     // The columns once, not per row.
     const int codeCol = columns.value(QStringLiteral("商品编号"));
     const int nameCol = columns.value(QStringLiteral("商品名称"));
@@ -241,7 +244,7 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
         for (int k = 0; k < sizeColumns.size(); ++k) {
             BillImportRow sized = row;
             sized.sizeName = sizeNames[k];
-            sized.quantity = numberOf(sheet.cell(r, sizeColumns[k]));
+            sized.quantity = numberOf(sheet.cell(r, sizeColumns[k]), text(0, sizeColumns[k]));
             rows << sized;
         }
     }

@@ -1,6 +1,7 @@
 #include "backoffice/reports/ReportConditions.h"
 
 #include "core/Globals.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/PriceDate.h"
 #include "core/db/Connection.h"
@@ -130,6 +131,10 @@ void BuildFilterRows(DataSet& rows, const QVector<QueryInputValue>& inputs,
 }
 
 Condition QueryPanelCondition(const Dialect& dialect, const QVector<FilterRow>& rows, QString* explain) {
+    for (const FilterRow& r : rows) {
+        CheckInputText(r.CValue1, r.CFieldName);
+        CheckInputText(r.CValue2, r.CFieldName);
+    }
     for (const FilterRow& r : rows)
         if (r.DataType == fdtNumber && !IsNumberText(r.CValue1))
             throw std::invalid_argument(

@@ -1,6 +1,7 @@
 #include "core/db/DataSet.h"
 
 #include "core/db/Connection.h"
+#include "core/db/DecimalRange.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -1321,18 +1322,20 @@ QVariant DataSet::convertIn(const QVariant& v, int field) const {
         return v.toLongLong();
     }
     case FieldType::Decimal: {
+        // A number beyond the range is refused naming the field's caption.
+        const QString caption = f.displayLabel.isEmpty() ? f.name : f.displayLabel;
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
             if (s.isEmpty()) return QVariant();
             bool ok = false;
-            const Decimal dv = Decimal::fromString(s, &ok);
+            const Decimal dv = DecimalFromInput(s, caption, &ok);
             if (!ok)
                 throw std::invalid_argument("not a number for " + f.name.toStdString() + ": " +
                                             s.toStdString());
             return QVariant::fromValue(f.scale >= 0 ? dv.rounded(f.scale) : dv);
         }
         const Decimal dv =
-            v.typeId() == QMetaType::Bool ? Decimal(v.toBool() ? 1 : 0) : Decimal::fromVariant(v);
+            v.typeId() == QMetaType::Bool ? Decimal(v.toBool() ? 1 : 0) : DecimalFromInput(v, caption);
         return QVariant::fromValue(f.scale >= 0 ? dv.rounded(f.scale) : dv);
     }
     case FieldType::Boolean:

@@ -1,5 +1,7 @@
 #include "core/db/Decimal.h"
 
+#include "core/db/DecimalRange.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -20,7 +22,76 @@ std::int64_t roundDiv(__int128 num, __int128 den) {
 }
 
 const int kDecimalTypeId = qRegisterMetaType<Decimal>("Decimal");
+
+QString (*g_translate)(const QString&) = nullptr;
+
+QString translated(const QString& text) {
+    return g_translate ? g_translate(text) : text;
+}
+
+std::string rangeText(const QString& field, const QString& value) {
+    const QString head =
+        field.isEmpty() ? QString() : QStringLiteral("【") + translated(field) + QStringLiteral("】");
+    return (head + translated(QStringLiteral("数值超出范围：")) + value).toStdString();
+}
+
+// The largest magnitude, in units, a double may round to and still fit.
+constexpr double kUnitsLimit = 9223372036854775807.0;
+
+QString doubleText(double v) {
+    return QString::number(v, 'g', 15);
+}
+
+// *ok false and 0, or DecimalRangeError (without a field) when no ok is asked for.
+Decimal outOfRange(const QString& text, bool* ok) {
+    if (!ok)
+        throw DecimalRangeError(QString(), text);
+    *ok = false;
+    return Decimal();
+}
+
+Decimal checkedFromDouble(double v, bool* ok) {
+    const double units = std::round(v * double(Decimal::kOne));
+    // A double at or past 2^63 units does not fit (the limit itself rounds up to 2^63).
+    if (!std::isfinite(units) || units >= kUnitsLimit || units <= -kUnitsLimit)
+        return outOfRange(doubleText(v), ok);
+    if (ok)
+        *ok = true;
+    return Decimal::fromUnits(std::int64_t(units));
+}
+
+// Whether the text is a number too large for the type: plain digits that
+// fromString cannot hold, or an exponent form ("1e300") past the range.
+bool textPastRange(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    Decimal::fromString(t, &ok);
+    if (ok) return false;
+    // Plain digits (with a sign and a point) that fromString refused are too many.
+    qsizetype i = (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) ? 1 : 0;
+    bool digits = false, point = false, plain = true;
+    for (; i < t.size() && plain; ++i) {
+        if (t[i].unicode() >= '0' && t[i].unicode() <= '9')
+            digits = true;
+        else if (t[i] == QLatin1Char('.') && !point)
+            point = true;
+        else
+            plain = false;
+    }
+    if (plain) return digits;
+    // An exponent form: a number this type does not read, out of range when it is that large.
+    const double v = t.toDouble(&ok);
+    return ok ? std::fabs(v) >= 9223372036854.775807 : std::isinf(v);
+}
 } // namespace
+
+DecimalRangeError::DecimalRangeError(const QString& field, const QString& value)
+    : std::out_of_range(rangeText(field, value)), m_field(field), m_value(value) {}
+
+void SetDecimalTextTranslator(QString (*translate)(const QString&)) {
+    g_translate = translate;
+}
 
 Decimal Decimal::fromString(const QString& text, bool* ok) {
     const QString t = text.trimmed();
@@ -69,7 +140,25 @@ Decimal Decimal::fromString(const QString& text, bool* ok) {
 }
 
 Decimal Decimal::fromDouble(double v) {
-    return fromUnits(std::int64_t(std::llround(v * double(kOne))));
+    return checkedFromDouble(v, nullptr);
+}
+
+Decimal DecimalFromInput(const QVariant& v, const QString& field, bool* ok) {
+    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) {
+        if (ok) *ok = true;
+        return Decimal();
+    }
+    bool good = false;
+    const Decimal d = Decimal::fromVariant(v, &good);
+    if (!good) {
+        const bool isNumber = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
+                              v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong;
+        if (isNumber || (v.typeId() == QMetaType::QString && textPastRange(v.toString())))
+            throw DecimalRangeError(field, v.typeId() == QMetaType::Double ? doubleText(v.toDouble())
+                                                                           : v.toString().trimmed());
+    }
+    if (ok) *ok = good;
+    return d;
 }
 
 Decimal Decimal::fromVariant(const QVariant& v, bool* ok) {
@@ -81,15 +170,22 @@ Decimal Decimal::fromVariant(const QVariant& v, bool* ok) {
         return v.value<Decimal>();
     switch (v.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::Bool:
         return Decimal((long long)v.toLongLong());
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        // Whole numbers past about 9.2 * 10^12 do not fit six places.
+        const bool negative = v.typeId() == QMetaType::LongLong && v.toLongLong() < 0;
+        const unsigned long long magnitude =
+            negative ? 0ULL - (unsigned long long)v.toLongLong() : v.toULongLong();
+        if (magnitude > (unsigned long long)(INT64_MAX / kOne)) return outOfRange(v.toString(), ok);
+        return Decimal((long long)v.toLongLong());
+    }
     case QMetaType::Double:
     case QMetaType::Float:
-        return fromDouble(v.toDouble());
+        return checkedFromDouble(v.toDouble(), ok);
     default:
         return fromString(v.toString(), ok);
     }

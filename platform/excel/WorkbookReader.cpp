@@ -121,7 +121,7 @@ QVariant freexlValue(const FreeXL_CellValue& v) {
     }
 }
 
-// ---- .xlsx through QuaZip -----------------------------------------------------
+// ---- .xlsx through minizip ----------------------------------------------------
 
 // The zip package of an .xlsx file, read through minizip's unzip (the same
 // library the workbook writer packs with). Part names compare without regard
@@ -253,32 +253,184 @@ QHash<QString, QString> readRelationships(XlsxPackage& package, const QString& f
     return targets;
 }
 
-// Row index (0-based) of a reference such as "B12"; -1 when it has no digits.
+// ---- dates in .xlsx ---------------------------------------------------------------
+//
+// An .xlsx file stores a date as a plain number (days since the workbook's
+// epoch) and says it is a date only through the cell's style: the style's
+// number format. So the styles part is read first, and each cell style index
+// is known as a date, a date and time, a time of day, or a plain number.
+
+enum class NumberKind { Plain, Date, DateTime, Time };
+
+// What a format code shows. Quoted text, escaped characters and bracketed
+// colours or locales are not format letters; an elapsed-time code ("[h]:mm")
+// counts a duration, which stays a number.
+NumberKind kindOfFormatCode(const QString& code) {
+    const QString first = code.section(QLatin1Char(';'), 0, 0);
+    if (first.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) return NumberKind::Plain;
+    bool date = false, time = false, month = false;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        const QChar ch = first.at(i);
+        if (ch == QLatin1Char('"')) {
+            const qsizetype end = first.indexOf(QLatin1Char('"'), i + 1);
+            if (end < 0) break;
+            i = end;
+        } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+            ++i;
+        } else if (ch == QLatin1Char('[')) {
+            const qsizetype end = first.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0) break;
+            const QString inside = first.mid(i + 1, end - i - 1).toLower();
+            if (inside == QLatin1String("h") || inside == QLatin1String("hh") ||
+                inside == QLatin1String("m") || inside == QLatin1String("mm") ||
+                inside == QLatin1String("s") || inside == QLatin1String("ss"))
+                return NumberKind::Plain;
+            i = end;
+        } else {
+            switch (ch.toLower().unicode()) {
+            case u'y':
+            case u'd':
+                date = true;
+                break;
+            case u'h':
+            case u's':
+                time = true;
+                break;
+            case u'm':
+                month = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    // "m" is the month beside days or years or alone, the minute beside hours or seconds.
+    if (month && !time) date = true;
+    if (date && time) return NumberKind::DateTime;
+    if (date) return NumberKind::Date;
+    if (time) return NumberKind::Time;
+    return NumberKind::Plain;
+}
+
+// The formats the file format builds in (they have ids and no code in the
+// file), the Chinese, Japanese and Korean ones included.
+NumberKind kindOfBuiltInFormat(int id) {
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 58))
+        return NumberKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47) return NumberKind::Time;
+    if (id == 22) return NumberKind::DateTime;
+    return NumberKind::Plain;
+}
+
+// The kind of number each cell style (the cell's "s") shows, by its index.
+QVector<NumberKind> readCellStyles(XlsxPackage& package, const QString& fileName, const QString& part) {
+    QVector<NumberKind> styles;
+    if (part.isEmpty() || !package.has(part)) return styles;
+    QHash<int, QString> codes;
+    QXmlStreamReader xml(package.read(part));
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) inCellXfs = false;
+        if (!xml.isStartElement()) continue;
+        const auto attrs = xml.attributes();
+        if (xml.name() == QLatin1String("numFmt")) {
+            codes.insert(attrs.value(QLatin1String("numFmtId")).toInt(),
+                         attrs.value(QLatin1String("formatCode")).toString());
+        } else if (xml.name() == QLatin1String("cellXfs")) {
+            inCellXfs = true;
+        } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+            const int id = attrs.value(QLatin1String("numFmtId")).toInt();
+            const auto code = codes.constFind(id);
+            styles.append(code != codes.cend() ? kindOfFormatCode(*code) : kindOfBuiltInFormat(id));
+            xml.skipCurrentElement();
+        }
+    }
+    checkXml(xml, fileName, part);
+    return styles;
+}
+
+// Whether the workbook counts its days from 1904 (old Mac workbooks) rather than 1900.
+bool usesEpoch1904(const QByteArray& workbookXml) {
+    QXmlStreamReader xml(workbookXml);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("workbookPr")) {
+            const QXmlStreamAttributes attrs = xml.attributes();
+            const QStringView v = attrs.value(QLatin1String("date1904"));
+            return v == QLatin1String("1") || v == QLatin1String("true");
+        }
+        if (xml.isStartElement() && xml.name() == QLatin1String("sheets")) break;
+    }
+    return false;
+}
+
+// The serial number as a date, date and time, or time of day, to the second
+// (as the .xls side reads them); a number that is no day of the calendar stays a number.
+QVariant serialValue(double serial, NumberKind kind, bool epoch1904) {
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466.0) return numberValue(serial);
+    qint64 seconds = qint64(std::llround(serial * 86400.0));
+    qint64 days = seconds / 86400;
+    seconds %= 86400;
+    if (kind == NumberKind::Time && days == 0) return QTime(0, 0).addSecs(int(seconds));
+    QDate day;
+    if (epoch1904) {
+        day = QDate(1904, 1, 1).addDays(days);
+    } else {
+        // The 1900 system counts a 29 February 1900 that never was (serial 60):
+        // days before it are one off.
+        if (days == 60) return numberValue(serial);
+        day = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
+    }
+    if (kind == NumberKind::Date) return day;
+    return QDateTime(day, QTime(0, 0).addSecs(int(seconds)));
+}
+
+// The largest sheet the format allows: 1,048,576 rows and 16,384 columns
+// (A to XFD). A reference past them is a damaged or crafted file: reading on
+// would make room for every row and cell up to it.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+QString limitsText() {
+    return QStringLiteral("the sheet's limits (%1 rows, %2 columns)").arg(kMaxRows).arg(kMaxColumns);
+}
+
+// Row index (0-based) of a reference such as "B12"; -1 when it has no
+// digits, -2 when its row number is not one of the sheet's.
 int rowOfReference(QStringView ref) {
     qsizetype i = 0;
     while (i < ref.size() && ref.at(i).isLetter())
         ++i;
+    if (i == ref.size()) return -1;
     bool ok = false;
-    const int row = ref.mid(i).toInt(&ok);
-    return ok && row > 0 ? row - 1 : -1;
+    const qlonglong row = ref.mid(i).toLongLong(&ok);
+    if (!ok) return ref.mid(i).trimmed().isEmpty() ? -1 : -2;
+    return row >= 1 && row <= kMaxRows ? int(row - 1) : -2;
 }
 
-// The column index of a reference's letters, as WorkbookReader::columnOfReference.
+// The column index of a reference's letters, as WorkbookReader::columnOfReference;
+// -2 past the last column.
 int columnOf(QStringView reference) {
     int col = 0;
     int letters = 0;
     for (const QChar ch : reference) {
         const char16_t c = ch.toUpper().unicode();
         if (c < u'A' || c > u'Z') break;
+        if (++letters > 3) return -2; // beyond Excel's XFD
         col = col * 26 + (c - u'A' + 1);
-        ++letters;
-        if (letters > 3) return -1; // beyond Excel's XFD
     }
-    return letters == 0 ? -1 : col - 1;
+    if (letters == 0) return -1;
+    return col <= kMaxColumns ? col - 1 : -2;
 }
 
 void readWorksheet(XlsxPackage& package, const QString& fileName, const QString& part,
-                   const QStringList& shared, WorkbookSheet& sheet) {
+                   const QStringList& shared, const QVector<NumberKind>& styles, bool epoch1904,
+                   WorkbookSheet& sheet) {
+    const auto pastLimits = [&](QStringView ref) {
+        fail(fileName, QStringLiteral("the reference \"%1\" in \"%2\" is not within %3")
+                           .arg(ref.toString(), part, limitsText()));
+    };
     QXmlStreamReader xml(package.read(part));
     int row = -1;
     int col = -1;
@@ -291,18 +443,35 @@ void readWorksheet(XlsxPackage& package, const QString& fileName, const QString&
         const QStringView name = xml.name();
         if (name == QLatin1String("row")) {
             // A row without its number follows the one before.
-            const int r = xml.attributes().value(QLatin1String("r")).toInt();
-            row = r > 0 ? r - 1 : row + 1;
+            const QXmlStreamAttributes rowAttrs = xml.attributes();
+            const QStringView r = rowAttrs.value(QLatin1String("r"));
+            if (r.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                const qlonglong n = r.toLongLong(&ok);
+                if (!ok || n < 1 || n > kMaxRows) pastLimits(r);
+                row = int(n - 1);
+            }
+            if (row >= kMaxRows) pastLimits(QString::number(qlonglong(row) + 1));
             col = -1;
         } else if (name == QLatin1String("c")) {
             const QXmlStreamAttributes attrs = xml.attributes();
             const QStringView ref = attrs.value(QLatin1String("r"));
             const int refCol = columnOf(ref);
-            col = refCol >= 0 ? refCol : col + 1;
             const int refRow = rowOfReference(ref);
+            if (refCol == -2 || refRow == -2) pastLimits(ref);
+            col = refCol >= 0 ? refCol : col + 1;
             if (refRow >= 0) row = refRow;
             if (row < 0) row = 0;
+            if (col >= kMaxColumns) pastLimits(ref.isEmpty() ? QStringView(u"(after the last column)") : ref);
+            bool styleOk = false;
+            const int style = attrs.value(QLatin1String("s")).toInt(&styleOk);
+            const NumberKind kind =
+                styleOk && style >= 0 && style < styles.size() ? styles.at(style) : NumberKind::Plain;
             const QStringView typeText = attrs.value(QLatin1String("t"));
+            // An ISO 8601 date or time written as text ("t=d"), as some writers store dates.
+            const bool isoDate = typeText == QLatin1String("d");
             const CellType type = typeText == QLatin1String("s")           ? CellType::Shared
                                   : typeText == QLatin1String("inlineStr") ? CellType::Inline
                                   : typeText == QLatin1String("str") || typeText == QLatin1String("e")
@@ -343,10 +512,23 @@ void readWorksheet(XlsxPackage& package, const QString& fileName, const QString&
                 value = raw;
             } else if (type == CellType::Bool) {
                 value = QStringView(raw).trimmed() == QLatin1String("1");
+            } else if (isoDate) {
+                const QString text = raw.trimmed();
+                const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+                if (text.size() <= 10 && QDate::fromString(text, Qt::ISODate).isValid())
+                    value = QDate::fromString(text, Qt::ISODate);
+                else if (t.isValid())
+                    value = QDateTime(t.date(), QTime(0, 0).addSecs(t.time().msecsSinceStartOfDay() / 1000));
+                else if (QTime::fromString(text, Qt::ISODate).isValid())
+                    value = QTime::fromString(text, Qt::ISODate);
+                else
+                    value = raw;
             } else {
                 bool ok = false;
                 const double d = QStringView(raw).trimmed().toDouble(&ok);
-                value = ok ? numberValue(d) : QVariant(raw);
+                value = !ok                         ? QVariant(raw)
+                        : kind == NumberKind::Plain ? numberValue(d)
+                                                    : serialValue(d, kind, epoch1904);
             }
             if (value.isValid()) putCell(sheet, row, col, std::move(value));
         }
@@ -385,7 +567,8 @@ QString WorkbookSheet::text(int row, int col) const {
 }
 
 int WorkbookReader::columnOfReference(const QString& reference) {
-    return columnOf(reference);
+    const int col = columnOf(reference);
+    return col < 0 ? -1 : col;
 }
 
 QVector<WorkbookSheet> WorkbookReader::read(const QString& fileName) {
@@ -451,10 +634,14 @@ QVector<WorkbookSheet> WorkbookReader::readXlsx(const QString& fileName) {
     const QHash<QString, QString> targets = readRelationships(package, fileName, relsPart, folder, &types);
     const QStringList shared =
         readSharedStrings(package, fileName, types.value(QStringLiteral("sharedStrings")));
+    const QVector<NumberKind> styles =
+        readCellStyles(package, fileName, types.value(QStringLiteral("styles")));
 
     QVector<WorkbookSheet> sheets;
     QStringList parts;
-    QXmlStreamReader xml(package.read(workbookPart));
+    const QByteArray workbookXml = package.read(workbookPart);
+    const bool epoch1904 = usesEpoch1904(workbookXml);
+    QXmlStreamReader xml(workbookXml);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != QLatin1String("sheet")) continue;
@@ -474,7 +661,7 @@ QVector<WorkbookSheet> WorkbookReader::readXlsx(const QString& fileName) {
     checkXml(xml, fileName, workbookPart);
     // Read after the workbook part, whose reader must not interleave with another's.
     for (int i = 0; i < sheets.size(); ++i) {
-        readWorksheet(package, fileName, parts.at(i), shared, sheets[i]);
+        readWorksheet(package, fileName, parts.at(i), shared, styles, epoch1904, sheets[i]);
         trimTrailingRows(sheets[i]);
     }
     return sheets;

@@ -9,11 +9,15 @@
 //
 // A sheet is its rows of cells, as the file has them: text as QString, whole
 // numbers as qlonglong, other numbers as double, booleans as bool, dates and
-// times (FreeXL knows them from the cell format) as QDate, QDateTime or
-// QTime, and a cell the file leaves out or empty as an invalid QVariant.
+// times as QDate, QDateTime or QTime (to the second),
+// and a cell the file leaves out or empty as an invalid QVariant.
 // Rows and cells the file skips are filled in, so cell (r, c) is always at
 // rows[r][c] (rows may be shorter than the widest one). Formulas give their
-// last computed value.
+// last computed value. Both formats store a date as a number of days and
+// know it for a date only by its cell's number format: FreeXL reads the .xls
+// formats, and the .xlsx side reads the styles part (built-in and custom
+// formats, the 1900 and 1904 day counts). A reference past the format's
+// limits (1,048,576 rows, 16,384 columns) is refused, not read.
 //
 // A file that cannot be read throws ExcelError naming the file and the reason.
 

@@ -1,5 +1,6 @@
 #include "pos/sale/GoodsLookup.h"
 
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "db/Procedures.h"
 #include "pos/DMFM.h"
@@ -53,6 +54,13 @@ bool findAndAdd(SaleAsk& ask, bool online, const QString& text, int& lineCounter
                 const QString& schemeNo, bool giftFlag, DataSet& lines, double discount, double price,
                 double quantity) {
     DataSet goods;
+    if (schemeNo.isEmpty()) {
+        const QString refusal = NulCharacterRefusal(text, QStringLiteral("商品"));
+        if (!refusal.isEmpty()) {
+            ask.show(SaleMessage::Information, refusal);
+            return false;
+        }
+    }
     if (!schemeNo.isEmpty()) {
         // The gift is chosen among the scheme's goods; the text plays no part.
         OpenPromotionGoods(schemeNo, goods);

@@ -147,6 +147,31 @@ TEST_F(LabelOutputs, TheWorkbookHoldsOneRowPerLabelUnderTheLanguagesTitles) {
     }
 }
 
+TEST_F(LabelOutputs, TheTextExportSaysWhichLabelLostCharactersGbkCannotHold) {
+    // A colour GBK cannot write on a printed row, a size it cannot write on a
+    // row that prints no label (count 0), and GBK's own Roman numeral.
+    labels.setCurrentRow(2);
+    labels.edit();
+    labels.setValue("ColorName", QString::fromUtf8("棕色\xF0\x9F\x98\x80"));
+    labels.setValue("SizeName", QString::fromUtf8("Ⅻ"));
+    labels.post();
+    labels.setCurrentRow(1);
+    labels.edit();
+    labels.setValue("SizeName", QString::fromUtf8("L\xE2\x82\xA9"));
+    labels.post();
+    QTemporaryDir out;
+    QStringList lost;
+    EXPECT_EQ(ExportLabelTexts(labels, out.path(), &lost), 3);
+    const QString label = QString::fromUtf8("【B007 棕色\xF0\x9F\x98\x80 Ⅻ 2000000000002】颜色");
+    EXPECT_EQ(lost, QStringList({label}));
+    EXPECT_TRUE(gbkLines(out.filePath("Color.txt")).value(2).startsWith("棕色?"));
+    EXPECT_EQ(gbkLines(out.filePath("Size.txt")).value(2), "Ⅻ");
+    EXPECT_EQ(LabelTextExportMessage(3, lost),
+              QString::fromUtf8("已导出的数量：3\n以下标签含有GBK编码不能保存的字符，已用“?”代替：\n") +
+                  label);
+    EXPECT_EQ(LabelTextExportMessage(3, {}), "已导出的数量：3");
+}
+
 TEST_F(LabelOutputs, FiveGbkTextFilesOfThreeAlignedLines) {
     QTemporaryDir out;
     // An older file of the same name is overwritten, not appended to.

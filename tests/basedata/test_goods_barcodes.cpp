@@ -6,6 +6,8 @@
 #include "tests/basedata/GoodsTestSupport.h"
 
 #include "backoffice/basedata/GoodsBarcodes.h"
+#include "backoffice/basedata/SetBarCodeWindows.h"
+#include "platform/excel/WorkbookReader.h"
 
 namespace {
 
@@ -99,5 +101,116 @@ TEST_P(GoodsBarcodesTest, DeleteByNumberOnly) {
 }
 
 TESSALY_BOTH_ENGINES(GoodsBarcodesTest);
+
+TEST_P(GoodsBarcodesTest, AThousandRowsGoInBatchesAndAFailureInTheLastLeavesNothing) {
+    QVector<CustomBarcodeRow> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.append({i % 2 ? "1111000001" : "1111000002",
+                     "G",
+                     "C01",
+                     "S1",
+                     QStringLiteral("B%1").arg(i, 4, 10, QChar('0')),
+                     {}});
+    // The stored row 41 of G2 moves to G1, in the middle of the rows.
+    rows[500] = {"1111000001", "G1", "C01", "S1", "MOVED", 41};
+    const QStringList before = stored();
+    int inserts = 0;
+    conn().setStatementHook([&](const QString& sql) {
+        if (sql.startsWith("INSERT INTO JBClothBarcode") && ++inserts == 5) throw DbError("injected failure");
+    });
+    EXPECT_THROW(SaveCustomBarcodes(conn(), rows), DbError);
+    conn().setStatementHook({});
+    EXPECT_EQ(inserts, 5); // the fifth batch statement failed, four had run
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(rows[0].barNo.isValid());
+
+    QVector<int> reports;
+    SaveCustomBarcodes(conn(), rows, [&](int done, int total) {
+        EXPECT_EQ(total, 1000);
+        reports << done;
+        return true;
+    });
+    EXPECT_EQ(reports, QVector<int>({200, 400, 600, 800, 1000}));
+    EXPECT_EQ(rows[0].barNo.toLongLong(), 42);
+    EXPECT_EQ(rows[499].barNo.toLongLong(), 541);
+    EXPECT_EQ(rows[500].barNo.toLongLong(), 41);
+    EXPECT_EQ(rows[501].barNo.toLongLong(), 542);
+    EXPECT_EQ(rows[999].barNo.toLongLong(), 1040);
+    EXPECT_EQ(
+        column("SELECT CAST(COUNT(*) AS VARCHAR(10)) || ':' || CAST(MIN(BarNo) AS VARCHAR(10)) || ':' || "
+               "CAST(MAX(BarNo) AS VARCHAR(10)) FROM JBClothBarcode WHERE BarNo IS NOT NULL"),
+        QStringList({"1000:41:1040"}));
+    EXPECT_EQ(column("SELECT GoodsNo || ':' || BarCode FROM JBClothBarcode WHERE BarNo = 41"),
+              QStringList({"1111000001:MOVED"}));
+    EXPECT_EQ(column("SELECT BarCode FROM JBClothBarcode WHERE BarNo = 700"), QStringList({"B0659"}));
+}
+
+// ---- the workbook import's matching ---------------------------------------------------------------
+
+WorkbookSheet sheetOf(const QVector<QVector<QVariant>>& rows) {
+    WorkbookSheet s;
+    s.rows = rows;
+    return s;
+}
+
+TEST_P(GoodsBarcodesTest, TheImportMatchesNamesReadOnceAndRefusesASheetWithoutATitle) {
+    addColour("C02", "02", "白");
+    addColour("C03", "03", "蓝");
+    conn().exec("UPDATE JBColor SET ColorName = '红' WHERE ColorNo = 'C01'");
+    addSize("S2", "M");
+    addColourGroup("CG", "两色", {"C01", "C02"});
+    addSizeGroup("SG", "两码", {"S1", "S2"});
+    // 700 goods with the groups: more codes than one statement asks for.
+    conn().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<700) "
+        "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BarCode, CGroupNo, SGroupNo, CSOptions, "
+        "BarcodeType) SELECT '2222' || substr(CAST(1000000+i AS VARCHAR(10)), 2, 6), "
+        "'K' || substr(CAST(1000000+i AS VARCHAR(10)), 2, 6), 'K', 'K' || i, 'CG', 'SG', 3, 1 FROM n");
+    QVector<QVector<QVariant>> rows = {{"条形码", "尺码名称", "商品编号", "颜色名称", "商品名称"}};
+    for (int i = 1; i <= 700; ++i)
+        rows.append({QStringLiteral("X%1").arg(i), i % 2 ? "S" : "M",
+                     QStringLiteral("K%1").arg(i, 6, 10, QChar('0')), i % 3 ? "红" : "白", "名"});
+    rows.append({"Y1", "S", "K000001", "蓝", ""});  // blue is not of the group
+    rows.append({"Y2", "XL", "K000001", "红", ""}); // no such size
+    rows.append({"Y3", "S", "K999999", "红", ""});  // no such goods
+    rows.append({"", "S", "K000001", "红", ""});    // no barcode
+    QVector<int> reports;
+    const QVector<CustomBarcodeImportRow> got =
+        MatchCustomBarcodeSheet(conn(), sheetOf(rows), [&](int done, int total) {
+            EXPECT_EQ(total, 704);
+            reports << done;
+            return true;
+        });
+    ASSERT_EQ(got.size(), 700);
+    EXPECT_EQ(reports.last(), 704);
+    const CustomBarcodeImportRow& r = got[2]; // K000003: white, size S
+    EXPECT_EQ(r.goodsNo, "2222000003");
+    EXPECT_EQ(r.colorNo, "C02");
+    EXPECT_EQ(r.sizeNo, "S1");
+    EXPECT_EQ(r.barCode, "X3");
+    EXPECT_EQ(r.goodsName, "名");
+    EXPECT_EQ(got[699].goodsNo, "2222000700");
+    EXPECT_EQ(got[699].sizeNo, "S2");
+    EXPECT_EQ(got[699].colorNo, "C01");
+
+    // Stopped through its progress: no rows.
+    EXPECT_TRUE(MatchCustomBarcodeSheet(conn(), sheetOf(rows), [](int, int) { return false; }).isEmpty());
+
+    // Each of the four titles missing: refused naming it, before any row is read.
+    for (const char* title : {"商品编号", "颜色名称", "尺码名称", "条形码"}) {
+        SCOPED_TRACE(title);
+        QVector<QVector<QVariant>> without = rows;
+        for (QVariant& head : without[0])
+            if (head.toString() == QString::fromUtf8(title)) head = QStringLiteral("备注");
+        try {
+            MatchCustomBarcodeSheet(conn(), sheetOf(without));
+            ADD_FAILURE() << "not refused";
+        } catch (const ExcelError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("工作表的第一行缺少这一列：“") + QString::fromUtf8(title) +
+                                       QStringLiteral("”"));
+        }
+    }
+    EXPECT_THROW(MatchCustomBarcodeSheet(conn(), WorkbookSheet()), ExcelError);
+}
 
 } // namespace

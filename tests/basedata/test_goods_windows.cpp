@@ -130,6 +130,21 @@ TEST_P(GoodsWindowTest, AGoodsItemAddedInTheEditorIsListedWithItsCategoryAndBarc
     QTest::mouseClick(goodsList->btQuickSearch, Qt::LeftButton);
     EXPECT_EQ(codesOf(*list->dtsBaseData), QStringList({"A100"}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString() << details.join('|').toStdString();
+
+    // A NUL character pasted into either box is refused with a clear message
+    // before any query, on both engines; the list stays as it was.
+    for (QLineEdit* box : {goodsList->suiEdtCode, goodsList->suiEdtName}) {
+        goodsList->suiEdtCode->clear();
+        goodsList->suiEdtName->clear();
+        box->setText(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("1"));
+        messages.clear();
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.last(), (box == goodsList->suiEdtCode ? QStringLiteral("【商品编号】")
+                                                                 : QStringLiteral("【商品名称】")) +
+                                       QStringLiteral("含有空字符（NUL），请删除后重试。"));
+        EXPECT_EQ(codesOf(*list->dtsBaseData), QStringList({"A100"}));
+    }
 }
 
 TEST_P(GoodsWindowTest, AMaskedPriceShowsStarsAndKeepsItsValueThroughASave) {

@@ -187,6 +187,40 @@ TEST_P(SetBarCodeWindowTest, AnImportSkipsAColourOutsideTheGroupAndAnUnreadableF
               QStringList({"1111000001|C1|S1|A001", "1111000001|C2|S2|A003"}));
 }
 
+TEST_P(SetBarCodeWindowTest, AWorkbookWithoutOneOfTheFourTitlesIsRefusedNamingItAndKeepsTheGrid) {
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmSetBarCode> w = openWindow();
+    ASSERT_TRUE(w);
+    const QStringList titles = {"商品编号", "颜色名称", "尺码名称", "条形码"};
+    const auto write = [&](const QString& file, const QString& missing) {
+        XlsxWorkbook wb(file);
+        XlsxSheet& s = wb.addSheet("Sheet1");
+        const QStringList values = {"G1", "红", "S", "A001"};
+        for (int c = 0; c < titles.size(); ++c) {
+            s.writeText(0, c, titles[c] == missing ? QStringLiteral("备注") : titles[c]);
+            s.writeText(1, c, values[c]);
+        }
+        wb.close();
+    };
+    const QString good = dir.filePath("good.xlsx");
+    write(good, QString());
+    w->ImportFile(good);
+    const QStringList imported = {QStringLiteral("G1|红|S|A001")};
+    ASSERT_EQ(gridRows(*w), imported);
+    for (const QString& missing : titles) {
+        SCOPED_TRACE(missing.toStdString());
+        const QString file = dir.filePath(missing + ".xlsx");
+        write(file, missing);
+        messages.clear();
+        w->ImportFile(file);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("工作表的第一行缺少这一列：“") + missing +
+                                             QStringLiteral("”")))
+            << messages.last().toStdString();
+        EXPECT_EQ(gridRows(*w), imported);
+    }
+}
+
 TEST_P(SetBarCodeWindowTest, TheWindowLooksRightInBothLanguages) {
     conn().exec("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo, BarNo) "
                 "VALUES('1111000001','6900001','C1','S2',1)");

@@ -224,6 +224,16 @@ TEST_P(BarcodeEntryTest, CountFilesAddUpAndStopAtAQuantityThatIsNoNumber) {
          false,
          {},
          {"E:导入数据失败！原因：【1.2.3】不是数字。"}},
+        {"a quantity past the range stops it naming the quantity",
+         {"6900000000011,2", "6900000000011,99999999999999"},
+         false,
+         {"G1:2"},
+         {"E:导入数据失败！原因：【数量】数值超出范围：99999999999999"}},
+        {"a NUL character anywhere refuses the whole file before any line",
+         {"6900000000011,2", QStringLiteral("69000000000") + QChar(u'\0') + QStringLiteral("11,1")},
+         false,
+         {},
+         {"E:导入数据失败！原因：【条码】含有空字符（NUL），请删除后重试。"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

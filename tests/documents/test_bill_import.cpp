@@ -503,6 +503,17 @@ TEST_P(BillImportTest, RefusedUnreadableOrFailingImportChangesNothing) {
          BillImportStatus::Refused, QStringLiteral("以下款号可能存在重复数据")},
         {"empty colour", book({kRowHeadings, {"N01", "新品", "件", 1, 2, "", "M", 1}}, "empty.xlsx"),
          BillImportStatus::Refused, QStringLiteral("以下商品可能存在空值")},
+        // Numbers past what an amount holds never wrap round to another.
+        {"a quantity of 1e300",
+         book({kRowHeadings, {"N01", "新品", "件", 1, 2, "紫色", "M", 1e300}}, "huge.xlsx"),
+         BillImportStatus::Failed, QStringLiteral("导入失败！原因：【数量】数值超出范围：1e+300")},
+        {"a price as text past the range",
+         book({kRowHeadings, {"N01", "新品", "件", "99999999999999", 2, "紫色", "M", 1}}, "hugetext.xlsx"),
+         BillImportStatus::Failed,
+         QStringLiteral("导入失败！原因：【参考进价】数值超出范围：99999999999999")},
+        {"a negative quantity past the range",
+         book({kRowHeadings, {"N01", "新品", "件", 1, 2, "紫色", "M", -1e19}}, "negative.xlsx"),
+         BillImportStatus::Failed, QStringLiteral("导入失败！原因：【数量】数值超出范围：-1e+19")},
     };
     const QString before = baseData();
     for (const auto& c : cases) {

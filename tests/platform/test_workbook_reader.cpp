@@ -212,3 +212,140 @@ TEST(WorkbookReader, ColumnLettersOfACellReference) {
     for (const auto& c : cases)
         EXPECT_EQ(WorkbookReader::columnOfReference(QString::fromLatin1(c.ref)), c.col) << c.ref;
 }
+
+// ---- dates and limits in .xlsx --------------------------------------------------------------------
+
+namespace {
+
+// A one-sheet package; styles and the workbook's properties when given.
+void writeOneSheet(const QString& file, const QByteArray& sheetData, const QByteArray& styles = {},
+                   const QByteArray& workbookPr = {}) {
+    const QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)";
+    const QByteArray workbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" +
+                                workbookPr +
+                                R"(<sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    QByteArray workbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)";
+    if (!styles.isEmpty())
+        workbookRels +=
+            R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)";
+    workbookRels += "</Relationships>";
+    const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                             sheetData + "</sheetData></worksheet>";
+    QVector<QPair<QString, QByteArray>> parts = {{"_rels/.rels", rels},
+                                                 {"xl/workbook.xml", workbook},
+                                                 {"xl/_rels/workbook.xml.rels", workbookRels},
+                                                 {"xl/worksheets/sheet1.xml", sheet}};
+    if (!styles.isEmpty()) parts.append({"xl/styles.xml", styles});
+    writeZip(file, parts);
+}
+
+} // namespace
+
+TEST(WorkbookReader, ReadsTheDatesLibreOfficeWrote) {
+    // fixtures/make_dates_xlsx.sh made it: LibreOffice Calc converted a flat
+    // spreadsheet with a birthday, a send time, a time of day and numbers.
+    const WorkbookSheet s = WorkbookReader::readFirstSheet(fixture("dates_libreoffice.xlsx"));
+    ASSERT_GE(s.rowCount(), 2);
+    EXPECT_EQ(s.text(0, 0), "生日");
+    EXPECT_EQ(s.cell(1, 0), QVariant(QDate(1990, 3, 2)));
+    EXPECT_EQ(s.text(1, 0), "1990-03-02");
+    EXPECT_EQ(s.cell(1, 1), QVariant(QDateTime(QDate(2030, 1, 2), QTime(8, 30))));
+    EXPECT_EQ(s.cell(1, 2), QVariant(QTime(17, 45, 10)));
+    EXPECT_EQ(s.cell(1, 3).toLongLong(), 32934); // a plain number stays a number
+    EXPECT_DOUBLE_EQ(s.cell(1, 4).toDouble(), 12.5);
+    EXPECT_EQ(s.cell(1, 5), QVariant(QDate(2024, 2, 29)));
+}
+
+TEST(WorkbookReader, ADateIsKnownByItsCellsNumberFormat) {
+    QTemporaryDir dir;
+    const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="6">
+<numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/>
+<numFmt numFmtId="165" formatCode="[$-804]hh:mm:ss;@"/>
+<numFmt numFmtId="166" formatCode="&quot;day&quot;\ 0.00"/>
+<numFmt numFmtId="167" formatCode="[h]:mm"/>
+<numFmt numFmtId="168" formatCode="[Red]0.00;[Blue]\-0.00"/>
+<numFmt numFmtId="169" formatCode="mm:ss"/>
+</numFmts>
+<cellStyleXfs count="1"><xf numFmtId="22"/></cellStyleXfs>
+<cellXfs count="9">
+<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/><xf numFmtId="164"/><xf numFmtId="165"/>
+<xf numFmtId="166"/><xf numFmtId="167"/><xf numFmtId="168"/><xf numFmtId="169"/>
+</cellXfs></styleSheet>)";
+    const QByteArray data = R"(<row r="1">
+<c r="A1"><v>32934</v></c><c r="B1" s="1"><v>32934</v></c><c r="C1" s="2"><v>47120.354166666664</v></c>
+<c r="D1" s="3"><v>45351</v></c><c r="E1" s="4"><v>0.5</v></c><c r="F1" s="5"><v>3</v></c>
+<c r="G1" s="6"><v>1.25</v></c><c r="H1" s="7"><v>-2</v></c><c r="I1" s="8"><v>0.01</v></c>
+<c r="J1" s="1"><v>59</v></c><c r="K1" s="1"><v>61</v></c><c r="L1" s="99"><v>5</v></c>
+<c r="M1" t="d"><v>2031-05-06</v></c><c r="N1" t="d"><v>2031-05-06T07:08:09</v></c></row>)";
+    const QString file = dir.filePath("dates.xlsx");
+    writeOneSheet(file, data, styles);
+    const WorkbookSheet s = WorkbookReader::readFirstSheet(file);
+    const struct {
+        int col;
+        QVariant expected;
+    } cases[] = {
+        {0, qlonglong(32934)},                              // no style: a number
+        {1, QDate(1990, 3, 2)},                             // built-in date format 14
+        {2, QDateTime(QDate(2029, 1, 2), QTime(8, 30))},    // built-in date and time 22
+        {3, QDate(2024, 2, 29)},                            // a custom Chinese date
+        {4, QTime(12, 0)},                                  // a time of day with a locale
+        {5, qlonglong(3)},                                  // quoted "day" is no date
+        {6, 1.25},                                          // elapsed hours: a duration
+        {7, qlonglong(-2)},                                 // colours are no date
+        {8, QTime(0, 14, 24)},                              // minutes beside seconds
+        {9, QDate(1900, 2, 28)},                            // before the day that never was
+        {10, QDate(1900, 3, 1)},                            // after it
+        {11, qlonglong(5)},                                 // a style the file lacks
+        {12, QDate(2031, 5, 6)},                            // ISO date text
+        {13, QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9))}, // ISO date and time text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.cell(0, c.col), c.expected) << c.col;
+
+    // Old Mac workbooks count from 1904.
+    const QString mac = dir.filePath("mac.xlsx");
+    writeOneSheet(mac, R"(<row r="1"><c r="A1" s="1"><v>31472</v></c></row>)", styles,
+                  R"(<workbookPr date1904="1"/>)");
+    EXPECT_EQ(WorkbookReader::readFirstSheet(mac).cell(0, 0), QVariant(QDate(1990, 3, 2)));
+}
+
+TEST(WorkbookReader, AReferencePastTheSheetsLimitsIsRefusedWithoutReadingOn) {
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        const char* data;
+    } cases[] = {
+        {"a row a thousand million down", R"(<row r="1000000000"><c r="A1000000000"><v>1</v></c></row>)"},
+        {"a cell a thousand million down", R"(<row><c r="B1000000000"><v>1</v></c></row>)"},
+        {"a row number past a 32-bit integer", R"(<row r="99999999999"><c><v>1</v></c></row>)"},
+        {"a row one past the last", R"(<row r="1048577"><c><v>1</v></c></row>)"},
+        {"a column past XFD", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"},
+        {"four column letters", R"(<row r="1"><c r="ABCD1"><v>1</v></c></row>)"},
+        {"a row number that is no number", R"(<row r="x"><c><v>1</v></c></row>)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath("crafted.xlsx");
+        QFile::remove(file);
+        writeOneSheet(file, c.data);
+        const QString error = readError(file);
+        EXPECT_TRUE(error.contains("crafted.xlsx")) << error.toStdString();
+        EXPECT_TRUE(error.contains("not within the sheet's limits (1048576 rows, 16384 columns)"))
+            << error.toStdString();
+    }
+    // The last row and column themselves still read.
+    const QString edge = dir.filePath("edge.xlsx");
+    writeOneSheet(edge, R"(<row r="1048576"><c r="XFD1048576"><v>9</v></c></row>)");
+    const WorkbookSheet s = WorkbookReader::readFirstSheet(edge);
+    EXPECT_EQ(s.rowCount(), 1048576);
+    EXPECT_EQ(s.cell(1048575, 16383).toLongLong(), 9);
+}

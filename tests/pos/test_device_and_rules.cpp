@@ -103,6 +103,8 @@ TEST(InputRules, EachTypeAcceptsItsOwnValues) {
         {idtDecimal, "1.2.3", "您输入的不是数字。"}, {idtDecimal, "x", "您输入的不是数字。"},
         {idtDecimal, "", "不能为空。"},      {idtText, "' or ''='", ""},
         {idtText, "", "不能为空。"},         {9, "anything", ""},
+        {idtDecimal, "9223372036854.775807", ""},
+        {idtDecimal, "99999999999999", "数值超出范围：99999999999999"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InputRefusal(c.type, QString::fromUtf8(c.text)), QString::fromUtf8(c.refusal))

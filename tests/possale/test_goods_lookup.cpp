@@ -158,6 +158,20 @@ TEST_P(GoodsLookupTest, ChoicesLeftOrMissingAddNothing) {
     }
 }
 
+TEST_P(GoodsLookupTest, ATextWithANulCharacterIsRefusedBeforeAnyLookUp) {
+    // The server's driver would cut the statement at it; the local file the same way.
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online);
+        setOnline(online);
+        sale.newSale("T1");
+        ask = ScriptedSaleAsk();
+        EXPECT_FALSE(scan(QStringLiteral("B2") + QChar(u'\0') + QStringLiteral("00")));
+        EXPECT_TRUE(ask.saw(QStringLiteral("【商品】含有空字符（NUL），请删除后重试。")))
+            << ask.messages.join("/").toStdString();
+        EXPECT_EQ(sale.lines.rowCount(), 0);
+    }
+}
+
 TEST_P(GoodsLookupTest, GiftsForPointsAndSchemeGiftsCarryTheirMarks) {
     setOnline(false);
     // a gift taken for card points

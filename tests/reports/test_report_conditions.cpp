@@ -214,6 +214,23 @@ TEST_F(ReportConditionsTest, ANumberInputHoldingNoNumberIsRefusedWithItsCaption)
                  std::invalid_argument);
 }
 
+TEST_F(ReportConditionsTest, ATextInputHoldingANulCharacterIsRefusedWithItsCaption) {
+    // PostgreSQL's driver would send it inside the statement, cut at the NUL.
+    const QString typed = QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B");
+    for (const int tag : {int(qctTextContains), int(qctTextEqual)}) {
+        SCOPED_TRACE(tag);
+        try {
+            QueryPanelCondition(
+                Dialect(), QueryPanelRows({Edit("StoreName", QStringLiteral("仓库名称"), tag, typed)}, {}),
+                nullptr);
+            ADD_FAILURE() << "no refusal";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("【仓库名称】含有空字符（NUL），请删除后重试。"));
+        }
+    }
+}
+
 // ---- date presets ----------------------------------------------------------------------------------
 
 TEST_F(ReportConditionsTest, DatePresetsRunSundayToSaturdayAndWholeMonthsAndYears) {

@@ -334,6 +334,18 @@ TEST_P(RootReportTest, ThePanelQueriesWithBoundValuesAndRefusesANumberThatIsNone
     EXPECT_EQ(messages, QStringList({QStringLiteral("【数量】您输入的不是数字。")}));
     EXPECT_EQ(listed(), QStringList({"A1", "A2", "A3"}));
 
+    // A NUL character in a text input: refused with its caption before any
+    // statement (PostgreSQL would see the statement cut at it).
+    messages.clear();
+    edit("suiEdtQty", "");
+    edit("suiEdtSupplier", QStringLiteral("o") + QChar(u'\0') + QStringLiteral("brien"));
+    const auto nulStatements = countStatements();
+    query();
+    EXPECT_EQ(*nulStatements, 0);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("【供应商名称】含有空字符（NUL），请删除后重试。")}));
+    EXPECT_EQ(listed(), QStringList({"A1", "A2", "A3"}));
+    edit("suiEdtSupplier", "");
+
     // The explanation of the whole panel.
     MainConnection().setStatementHook({});
     messages.clear();

@@ -238,6 +238,8 @@ TEST_P(ClientOwnersTest, CandidatesFollowTheInputsAndTheOperatorsVisibility) {
         {"operator sees open and own", inputs(), operator002, {"A", "B"}},
         {"administrator sees all", inputs(), admin, {"A", "B", "C", "D"}},
         {"% in the code is literal", inputs("A%"), admin, {"A"}},
+        {"the code in the other case", inputs("c_"), admin, {"C"}},
+        {"the name in the other case", inputs("", "丁'S"), admin, {"D"}},
         {"_ in the code is literal", inputs("C_"), admin, {"C"}},
         {"a quote in the name", inputs("", "'s"), admin, {"D"}},
         {"type, level, source, status", inputs("", "", "华东", "VIP", "展会", "活跃"), admin, {"B"}},
@@ -247,7 +249,7 @@ TEST_P(ClientOwnersTest, CandidatesFollowTheInputsAndTheOperatorsVisibility) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         DataSet d;
-        P_MoveShareClient(conn(), MoveShareClientCondition(k.query, k.visibility), d);
+        P_MoveShareClient(conn(), MoveShareClientCondition(conn().dialect(), k.query, k.visibility), d);
         QStringList got;
         for (int i = 0; i < d.rowCount(); ++i) {
             got << d.valueAt(i, "ClientNo").toString();

@@ -191,6 +191,24 @@ TEST_P(SmsApprovalTest, EveryRecipientIsQueuedExactlyOnce) {
               0);
 }
 
+TEST_P(SmsApprovalTest, AnotherAccountsDocumentOfTheSameNumberHidesNoneOfOurs) {
+    // The provider's table serves every account of the business; two accounts
+    // number their documents alike, and may send the same text to the same people.
+    provider.exec("INSERT INTO SMUSer(UserName, Quantity, Price, Amount) VALUES('shop2', 100, 0.1, 10)");
+    const QDateTime at = later();
+    document("DX1", kSendTimed, "通知", {{"A", "13800000001", at}, {"B", "13800000002", at}});
+    const SmsAccount other = {"shop2", "pw", "本店", true};
+    ApproveSms(conn(), provider, "DX1", other, "王五");
+    UnapproveSms(conn(), "DX1");
+    ApproveSms(conn(), provider, "DX1", sms, "李四");
+    for (const char* user : {"shop1", "shop2"})
+        EXPECT_EQ(
+            provider.scalar("SELECT COUNT(*) FROM SMSent WHERE OrderNo = 'DX1' AND UserName = ?", {user})
+                .toInt(),
+            2)
+            << user;
+}
+
 TEST_P(SmsApprovalTest, AFailureAtTheProviderQueuesAndApprovesNothing) {
     document("DX1", kSendNow, "通知", {{"A", "13800000001", {}}, {"B", "13800000002", {}}, {"C", "13800000003", {}}});
     // The third provider insert fails.

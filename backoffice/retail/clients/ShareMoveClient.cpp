@@ -247,7 +247,7 @@ void TfrmShareMoveClient::IniForm() {
     pages->setCurrentIndex(0);
     m_admin = IsSystemAdmin(c, strCurUserCode);
     strFixWhere = ClientRightFilter(c, strCurUserNo, strCurUserCode).condition;
-    P_MoveShareClient(c, MoveShareClientCondition({}, strFixWhere), *dtsClient);
+    P_MoveShareClient(c, MoveShareClientCondition(c.dialect(), {}, strFixWhere), *dtsClient);
     dtsOperator->open(c, kOperatorSql);
     dtsSelectOperator->open(c, kOperatorSql + QStringLiteral(" AND 1=2"));
     if (m_mode == OwnerChangeMode::Move && m_admin) {
@@ -275,7 +275,8 @@ void TfrmShareMoveClient::Query() {
     query.levelName = suiCmbLevel->currentText().trimmed();
     query.sourceName = suiCmbSource->currentText().trimmed();
     query.statusName = suiCmbStatus->currentText().trimmed();
-    P_MoveShareClient(FormConnection(), MoveShareClientCondition(query, strFixWhere), *dtsClient);
+    P_MoveShareClient(FormConnection(),
+                      MoveShareClientCondition(FormConnection().dialect(), query, strFixWhere), *dtsClient);
 }
 
 void TfrmShareMoveClient::PickClientType() {

@@ -114,10 +114,14 @@ int QueueAtProvider(Connection& account, Connection& provider, const QString& or
         // un-approval, or one whose account commit failed after this commit):
         // those messages are not queued again. Approvals of one document are
         // serialised by its row lock, so nobody adds to this set meanwhile.
+        // The provider's table serves every account of the business, whose
+        // documents may share a number: only this account's rows count.
         QSet<QString> queued;
         {
             QSqlQuery q = provider.query(
-                QStringLiteral("SELECT SendPhone, SendTime, MSG FROM SMSent WHERE OrderNo = ?"), {orderNo});
+                QStringLiteral(
+                    "SELECT SendPhone, SendTime, MSG FROM SMSent WHERE OrderNo = ? AND UserName = ?"),
+                {orderNo, sms.cmpName});
             while (q.next())
                 queued.insert(q.value(0).toString() + QLatin1Char('\x1f') + storedTimeText(q.value(1)) +
                               QLatin1Char('\x1f') + q.value(2).toString());
