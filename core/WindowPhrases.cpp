@@ -454,6 +454,15 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"以下标签含有GBK编码不能保存的字符，已用“?”代替：", "These labels hold characters GBK cannot store, written as \"?\":"},
     {"正在导入数据", "Importing data"},
     {"正在保存数据", "Saving data"},
+    // The till's upload and its progress window.
+    {"销售记录", "Sales Records"},
+    {"服务器上已有另一条同号记录，该记录保留在本机。",
+     "The server already holds another record under this number; this one stays on the till."},
+    {"【赠品】", "[Giveaway]"},
+    // The stock an uploaded offline sale took beyond the store's stock.
+    {"库存不足，已按实际销售入账。", "Not enough stock; booked as sold."},
+    // Clearing the till's data.
+    {"当班期间不能清空数据，请先交班。", "The data cannot be cleared while a shift is open; hand over first."},
 };
 // clang-format on
 

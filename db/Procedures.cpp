@@ -132,8 +132,13 @@ OperationsRow Operations(Connection& c, const QDate& begin, const QDate& end) {
 DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, const QString& orderNo,
                                      bool minusStorage) {
     Q_UNUSED(checkMan);
-    DaySaleTotalResult r;
-    if (minusStorage) return r;
+    const QList<DaySaleTotalResult> short_ = SaleStockShortfalls(c, orderNo, minusStorage);
+    return short_.isEmpty() ? DaySaleTotalResult() : short_.first();
+}
+
+QList<DaySaleTotalResult> SaleStockShortfalls(Connection& c, const QString& orderNo, bool minusStorage) {
+    QList<DaySaleTotalResult> out;
+    if (minusStorage) return out;
     // Each goods, colour and size the sale takes out of its store: the store's
     // stock less every open till sale of the store (this one included).
     QSqlQuery& q = c.queryReused(
@@ -152,17 +157,18 @@ DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, con
     while (q.next()) {
         const Decimal left = Decimal::fromVariant(q.value(5));
         if (left < Decimal()) {
+            DaySaleTotalResult r;
             r.ReturnMsg = 1;
             r.ReturnQty = left;
             r.GoodsNo = q.value(0).toString();
             r.ColorNo = q.value(1).toString();
             r.SizeNo = q.value(2).toString();
             r.GoodsName = q.value(3).toString();
-            break;
+            out << r;
         }
     }
     q.finish();
-    return r;
+    return out;
 }
 
 // ---- the till's goods look-up ------------------------------------------------------------------

@@ -68,6 +68,10 @@ struct DaySaleTotalResult {
 };
 DaySaleTotalResult P_QTDaySale_Total(Connection& c, const QString& checkMan, const QString& orderNo,
                                      bool minusStorage);
+// Every goods, colour and size of the saved sale that its store's stock no
+// longer covers (ReturnMsg 1 each, ReturnQty what is left, below 0), in the
+// order of the sale's lines; empty when the account allows negative stock.
+QList<DaySaleTotalResult> SaleStockShortfalls(Connection& c, const QString& orderNo, bool minusStorage);
 
 // ---- the till's goods look-up ------------------------------------------------------------------
 // The goods rows a till's text matches, in the till's search order (first hit

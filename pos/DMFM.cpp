@@ -6,6 +6,10 @@
 #include "core/ProAndFunc.h"
 #include "pos/PosGlobals.h"
 #include "pos/data/LocalFile.h"
+#include "pos/uShowMessage.h"
+
+#include <QApplication>
+#include <memory>
 
 namespace pos {
 
@@ -39,6 +43,12 @@ bool ConnectPosServer(Connection& connection, const QString& server, const QStri
                       const QString& database, const QString& password) {
     const QString name = server.isEmpty() ? QStringLiteral(".") : server;
     connection.close();
+    // The attempt blocks the window thread: the splash is painted before it.
+    std::unique_ptr<TfrmSplash> splash;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        splash = std::make_unique<TfrmSplash>();
+        splash->start(ConnectingText());
+    }
     return ConnectDatabase(connection, name, login, database, password);
 }
 

@@ -28,6 +28,7 @@
 #include "pos/uQTSale.h"
 #include "pos/uRootInput.h"
 #include "pos/uSelectShop.h"
+#include "pos/uShowMessage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,10 +156,13 @@ bool TfrmMain::IniMain() {
     blnPosOnLine = 0;
     blnPosDemoData = 0;
     SetPosLanguage(IniInt(strPosIniFile, QStringLiteral("Language"), QStringLiteral("LanguageFlag"), 0));
+    QApplication::setApplicationDisplayName(TranslateText(QStringLiteral("柯凡服装鞋业POS收银")));
 
     {
         TfrmLoginOptions options(this);
         options.exec();
+        // The program's name in the language the cashier chose.
+        QApplication::setApplicationDisplayName(TranslateText(QStringLiteral("柯凡服装鞋业POS收银")));
         if (options.intOptions == 0) return false;
         if (options.intOptions == 1 && !InitConnectToServer()) return false;
     }
@@ -212,10 +216,12 @@ bool TfrmMain::IniMain() {
         } catch (const std::exception& e) {
             ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
         }
-        const DownloadResult result =
-            DownloadBaseData(server, TDMFM::instance().conClient, DownloadMode::Incremental, !blnPosManuDownCX);
-        for (const DownloadFailure& f : result.failures)
-            ShowError(DownloadFailureText(f));
+        try {
+            DownloadWithProgress(this, DownloadMode::Incremental, !blnPosManuDownCX);
+        } catch (const std::exception& e) {
+            // A table copied whole stops the download where it failed; the till starts on what it has.
+            ShowError(QStringLiteral("下载失败！"), ExceptionText(e));
+        }
     }
     return true;
 }
@@ -367,11 +373,7 @@ void TfrmMain::HandOver() {
             TfrmShowOverMsg summary(this);
             summary.exec();
         }
-        if (blnPosOnLine == 1) {
-            const UploadResult result = UploadToServer(TDMFM::instance().conServer, client);
-            for (const QString& m : result.messages)
-                ShowError(m);
-        }
+        if (blnPosOnLine == 1) UploadWithProgress(this);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
         return;
@@ -416,6 +418,11 @@ void TfrmMain::SwitchMode() {
 }
 
 void TfrmMain::ClearTill() {
+    // An open shift's cash and sales belong to a hand-over still to come.
+    if (intPosOverFlag == 0) {
+        ShowInfo(QStringLiteral("当班期间不能清空数据，请先交班。"));
+        return;
+    }
     if (!AskYesNo(QStringLiteral("您确实要清空数据吗？"))) return;
     const ClearLocalResult result = ClearLocalData(TDMFM::instance().conClient, strPosIniFile);
     if (!result.cleared) ShowError(result.message);

@@ -41,9 +41,10 @@ class TfrmConnectToServer : public TfrmRootSui {
     void startKeyboardProgram();
 };
 
-// The outside keyboard program: key Keyboard of section ExternalPrograms of
-// the settings file ("onboard" when empty). False after a clear message when
-// it cannot be started.
+// The outside keyboard program, one setting for the log-in page's button and
+// the sale screen's Ctrl+J: key Keyboard of section ExternalPrograms of the
+// settings file ("onboard" when empty). False after a clear message when it
+// cannot be started.
 bool StartKeyboardProgram(const QString& ini);
 
 } // namespace pos

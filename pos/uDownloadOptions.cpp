@@ -4,6 +4,7 @@
 #include "core/db/Connection.h"
 #include "pos/DMFM.h"
 #include "pos/data/Download.h"
+#include "pos/uShowMessage.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -47,8 +48,7 @@ void TfrmDownloadOptions::Download(bool full) {
     blnDown = true;
     DownloadResult result;
     try {
-        result = DownloadBaseData(TDMFM::instance().conServer, TDMFM::instance().conClient,
-                                  full ? DownloadMode::Full : DownloadMode::Incremental, true);
+        result = DownloadWithProgress(this, full ? DownloadMode::Full : DownloadMode::Incremental, true);
     } catch (const std::exception& e) {
         // A table copied whole stops the download where it failed.
         blnDown = false;
@@ -56,8 +56,6 @@ void TfrmDownloadOptions::Download(bool full) {
         return;
     }
     blnDown = false;
-    for (const DownloadFailure& f : result.failures)
-        ShowError(DownloadFailureText(f));
     if (result.failures.isEmpty()) ShowInfo(QStringLiteral("下载完成！"));
     accept();
 }

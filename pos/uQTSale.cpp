@@ -1,6 +1,7 @@
 #include "pos/uQTSale.h"
 #include "pos/FunKeys.h"
 #include "pos/uDoubelScreen.h"
+#include "pos/uConnectToServer.h"
 #include "pos/uDownloadOptions.h"
 
 #include "core/DbAdmin.h"
@@ -25,6 +26,7 @@
 #include "pos/sale/ui/ScreenSaleAsk.h"
 #include "pos/shift/Shift.h"
 #include "pos/uRootInput.h"
+#include "pos/uShowMessage.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -147,12 +149,15 @@ void TfrmQTSale::buildLayout() {
     outer->setContentsMargins(6, 6, 6, 6);
 
     // Top banner: the selling mode.
-    auto* banner = new QHBoxLayout;
-    banner->addWidget(namedLabel(Panel1, "lblNetMode", QStringLiteral("网络模式:")));
-    lblConnectSever = valueLabel(Panel1, "lblConnectSever");
+    pnlTop = new QWidget(Panel1);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto* banner = new QHBoxLayout(pnlTop);
+    banner->setContentsMargins(4, 4, 4, 4);
+    banner->addWidget(namedLabel(pnlTop, "lblNetMode", QStringLiteral("网络模式:")));
+    lblConnectSever = valueLabel(pnlTop, "lblConnectSever");
     banner->addWidget(lblConnectSever);
     banner->addStretch();
-    outer->addLayout(banner);
+    outer->addWidget(pnlTop);
 
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
@@ -323,8 +328,22 @@ QPushButton* TfrmQTSale::actionButton(const QString& name) const {
 
 // ---- showing ------------------------------------------------------------------------------------------------
 
+namespace {
+// A panel's picture from the program's SysFile folder, stretched over it
+// whatever its size; a missing file leaves the panel plain.
+void showPanelPicture(QWidget* panel, const QString& name) {
+    const QString path = SysFilePicturePath(name);
+    if (path.isEmpty() || QPixmap(path).isNull()) return;
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(QStringLiteral("#%1 { border-image: url(\"%2\") 0 0 0 0 stretch stretch; }")
+                             .arg(panel->objectName(), QDir::fromNativeSeparators(path)));
+}
+} // namespace
+
 void TfrmQTSale::FormShow() {
     TfrmRootFullSreen::FormShow();
+    showPanelPicture(Panel1, QStringLiteral("SalePhoto"));
+    showPanelPicture(pnlTop, QStringLiteral("TopPhoto"));
     if (!CashierHasRight(3)) {
         ShowInfo(QStringLiteral("对不起，您没有权限使用该功能, 请与后台管理员联系！"));
         QTimer::singleShot(0, this, &QWidget::close);
@@ -704,7 +723,10 @@ void TfrmQTSale::Pay() {
     focusGoods();
     RefreshTotals();
     PaymentOutcome outcome;
-    if (!PaySale(this, *m_sale, outcome)) return;
+    const bool paid = PaySale(this, *m_sale, outcome);
+    // The payment may have turned to offline selling when the server went away.
+    showMode();
+    if (!paid) return;
     NewSale();
     ClearEntry();
     lblPRealAmount->setText(outcome.payable.trimmed());
@@ -752,9 +774,7 @@ void TfrmQTSale::Upload() {
         ShowInfo(QStringLiteral("上传只能在连网模式下操作。"));
         return;
     }
-    const UploadResult result = UploadToServer(TDMFM::instance().conServer, TDMFM::instance().conClient);
-    for (const QString& m : result.messages)
-        ShowError(m);
+    UploadWithProgress(this);
 }
 
 void TfrmQTSale::Download() {
@@ -779,14 +799,8 @@ void TfrmQTSale::MinimiseTill() {
 }
 
 void TfrmQTSale::OpenKeyboardProgram() {
-    const QString program = TillProgramFile(QStringLiteral("KeyboardProgram"), QStringLiteral("KeyBord.exe"));
-    if (!QFileInfo::exists(program)) {
-        ShowInfo(TranslateText(QStringLiteral("找不到小键盘程序：")) + QDir::toNativeSeparators(program));
-        return;
-    }
-    if (!QProcess::startDetached(program, {})) {
-        ShowError(TranslateText(QStringLiteral("无法启动小键盘程序：")) + QDir::toNativeSeparators(program));
-    }
+    // The same program as the log-in page's keyboard button, from the same setting.
+    StartKeyboardProgram(strPosIniFile);
 }
 
 void TfrmQTSale::WithdrawCash() {

@@ -74,6 +74,7 @@ class TfrmQTSale : public TfrmRootFullSreen {
     QLineEdit *suiEdtGoods, *suiEdtDiscount, *suiEdtQuntity, *suiEdtPrice;
     QPushButton* btnOK; // "确定" of the entry box
     QWidget* pnlButtons; // the side channel
+    QWidget* pnlTop;     // the top banner: the picture "TopPhoto" (Panel1 shows "SalePhoto")
     QTimer* Timer1;      // the clock of the status bar
 
     // The side-channel button of an action by its name (nullptr when none).

@@ -1,5 +1,6 @@
 #include "pos/uRootInput.h"
 
+#include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
 #include "pos/DMFM.h"
@@ -208,7 +209,8 @@ void TfrmSelectEmployee::pressOK() {
     const QString no = OpenShopAssistant(text.trimmed());
     if (no.isEmpty()) {
         strResult.clear();
-        ShowError(QStringLiteral("【") + text + QStringLiteral("】") + QStringLiteral("不存在。"));
+        ShowError(QStringLiteral("【") + text + QStringLiteral("】") +
+                  TranslateText(QStringLiteral("不存在。")));
         suiEdtInput->selectAll();
         return;
     }
@@ -408,13 +410,18 @@ QString OpenShopAssistant(const QString& employeeCode) {
     return q.next() ? q.value(0).toString() : QString();
 }
 
-QPixmap LoadSysFilePicture(const QString& name) {
+QString SysFilePicturePath(const QString& name) {
     const QDir dir(ProgramSysFileDir());
     for (const char* ext : {".png", ".jpg", ".jpeg", ".bmp"}) {
         const QString path = dir.filePath(name + QString::fromLatin1(ext));
-        if (QFile::exists(path)) return QPixmap(path);
+        if (QFile::exists(path)) return path;
     }
     return {};
+}
+
+QPixmap LoadSysFilePicture(const QString& name) {
+    const QString path = SysFilePicturePath(name);
+    return path.isEmpty() ? QPixmap() : QPixmap(path);
 }
 
 } // namespace pos

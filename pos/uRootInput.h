@@ -127,5 +127,7 @@ QString OpenShopAssistant(const QString& employeeCode);
 // A picture shipped in the program folder's SysFile/ by its name (any of the
 // usual picture types); a null pixmap when there is none.
 QPixmap LoadSysFilePicture(const QString& name);
+// The file of such a picture (the first of .png, .jpg, .jpeg, .bmp found); empty when none.
+QString SysFilePicturePath(const QString& name);
 
 } // namespace pos

@@ -1,6 +1,7 @@
 #include "pos/data/Upload.h"
 
 #include "core/Language.h"
+#include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 
@@ -58,10 +59,11 @@ OnServer lookOnServer(Connection& server, const QString& table, const Waiting& w
     return found;
 }
 
-// The server holds the number under another record: the box names the
-// record and says it was not done; nothing more is known.
+// The server holds the number under another record (another till of the
+// shop, or this till before its local file was made again): sending this one
+// would need a number of its own, so it stays on the till, kept, and is named.
 QString otherRecordText() {
-    return QString();
+    return TranslateText(QStringLiteral("服务器上已有另一条同号记录，该记录保留在本机。"));
 }
 
 // Deletes a sent sale locally; a failure leaves it for the next upload,
@@ -116,7 +118,8 @@ QStringList localSoldSales(Connection& client, const QString& orderNo) {
 }
 } // namespace
 
-UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& given) {
+UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& given,
+                            const QString& logUser) {
     SaleSaveSteps steps = given;
     steps.uploading = true;
     UploadResult r;
@@ -158,9 +161,15 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
                     ++r.salesFoundOnServer;
                 } else {
                     ++r.salesSent;
-                    for (const QString& n : saved.notices)
-                        r.notices << TranslateText(QStringLiteral("上传销售单")) + QStringLiteral("[") + w.orderNo +
-                                         QStringLiteral("]") + kCrLf + n;
+                    for (const QString& n : saved.notices) {
+                        const QString notice = TranslateText(QStringLiteral("上传销售单")) +
+                                               QStringLiteral("[") + w.orderNo + QStringLiteral("]") + kCrLf +
+                                               n;
+                        r.notices << notice;
+                        // The sale stands; a log line that cannot be written costs only the line.
+                        TryWriteUserLog(server, logUser, QString(notice).replace(kCrLf, QStringLiteral(" ")),
+                                        nullptr);
+                    }
                 }
             } else if (found == OnServer::Same) {
                 ++r.salesFoundOnServer;
@@ -187,7 +196,8 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
             ensureUploadId(client, QStringLiteral("QTOnOverOrder"), w);
             OnServer found = lookOnServer(server, QStringLiteral("QTOnOverOrder"), w);
             if (found == OnServer::Other) {
-                r.messages << shiftBox(w.orderNo, TranslateText(QStringLiteral("无法完成此项操作。")));
+                r.messages << shiftBox(w.orderNo, TranslateText(QStringLiteral("无法完成此项操作。")) +
+                                                      kCrLf + otherRecordText());
                 continue;
             }
             if (found == OnServer::None) {

@@ -9,7 +9,7 @@
 // stopped between the two commits): it is deleted locally without being sent
 // again. A record whose number the server holds under another UploadID came
 // from another till or another life of this one: it stays local and the
-// caller shows the box. An open shift is never sent.
+// caller shows the box, which says so. An open shift is never sent.
 
 #include "core/db/Connection.h"
 #include "pos/sale/SaveSaleOrder.h"
@@ -34,7 +34,10 @@ struct UploadResult {
     // further line), "上传交接班信息单[number]" CR LF the reason. Translated.
     QStringList messages;
     // Sales booked although the server no longer covered them (they were
-    // sold): "上传销售单[number]" and the card or goods. They are not failures.
+    // sold): "上传销售单[number]" CR LF the card or goods and what went past
+    // its floor (the card's balance or points, a promotion's quantity, the
+    // store's stock). They are not failures; each is also written to the
+    // server's action log, where the back office reads it.
     QStringList notices;
     bool ok() const { return messages.isEmpty(); }
 };
@@ -46,12 +49,14 @@ UploadCounts CountWaitingUploads(Connection& client);
 
 // Sends every local sale and then every closed shift. Never throws for a
 // single record; a failed record stays local and is tried by the next upload.
+// Each notice goes to the server's action log (XTUserLog) under `logUser`.
 // Each sale is saved through SaveSaleOrderTo on the server (nothing added to
 // the shift) with the given steps, as a sale already made (steps.uploading):
 // its sold lines go up unbooked and the server books each return once
 // through the return's link; a return whose sold sale is still in the local
 // file waits for it.
-UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& steps = {});
+UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& steps = {},
+                            const QString& logUser = QString());
 
 // A new UploadID (a UUID as text without braces).
 QString NewUploadID();

@@ -281,7 +281,13 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
     return points.toDouble();
 }
 
-void CheckSaleStock(Connection& server, const QString& orderNo) {
+void CheckSaleStock(Connection& server, const QString& orderNo, QStringList* bookedShort) {
+    if (bookedShort) {
+        for (const DaySaleTotalResult& s : SaleStockShortfalls(server, orderNo, blnPosMinusStorage))
+            *bookedShort << tr("商品名称") + QStringLiteral("【") + s.GoodsName + QStringLiteral("】") +
+                                tr("库存不足，已按实际销售入账。");
+        return;
+    }
     const DaySaleTotalResult r = P_QTDaySale_Total(server, strPosCashierName, orderNo, blnPosMinusStorage);
     if (r.ReturnMsg == 1 && !r.GoodsName.isEmpty())
         throw DbError(tr("商品名称") + QStringLiteral("【") + r.GoodsName + QStringLiteral("】\r\n") +
@@ -323,7 +329,9 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
             insertRows(store, QStringLiteral("QTSaleOrder"), header);
             insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
             if (!steps.rowsOnly) {
-                if (onServer) CheckSaleStock(store, header.text(QStringLiteral("OrderNo")));
+                if (onServer)
+                    CheckSaleStock(store, header.text(QStringLiteral("OrderNo")),
+                                   steps.uploading ? &notices : nullptr);
                 if (withCard) earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices);
                 countPromotionQuantities(store, lines, steps.uploading, &notices);
                 if (hasLinks(lines)) BookReturnQuantities(store, lines, steps.uploading);

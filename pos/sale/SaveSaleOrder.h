@@ -80,8 +80,10 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
 
 // Runs the stock check of a sale saved on the server (in its transaction);
 // throws DbError with "商品名称【name】" CR LF and the negative-stock text when
-// the store's stock would go below 0 and the account does not allow it.
-void CheckSaleStock(Connection& server, const QString& orderNo);
+// the store's stock would go below 0 and the account does not allow it. A
+// sale already made (the upload passes `bookedShort`) is booked all the same:
+// each goods the stock no longer covers is named there instead.
+void CheckSaleStock(Connection& server, const QString& orderNo, QStringList* bookedShort = nullptr);
 
 // Saves the header (exactly one row) and every line by the columns the
 // tables and datasets share. A header without UploadID gets a new one. The

@@ -8,6 +8,10 @@
 #include "pos/data/TillNumbering.h"
 #include "pos/data/Upload.h"
 
+#include <QSet>
+#include <QSqlQuery>
+#include <optional>
+
 namespace pos {
 
 namespace {
@@ -52,9 +56,42 @@ void AddShiftAmount(Connection& client, const QString& shiftNo, bool isSale, con
                 {value, change, shiftNo});
 }
 
-ShiftSummary CloseShift(Connection& client, const QString& ini, const QDateTime& now) {
-    client.exec(QStringLiteral("UPDATE QTOnOverOrder SET OverFlag=1, OverTime=? WHERE OrderNo=?"),
-                {now, strPosShiftNo});
+Decimal CountShiftSaleCash(Connection& server, Connection& client, const QString& shiftNo) {
+    Decimal cash;
+    QSet<QString> onServer;
+    QSqlQuery s = server.query(
+        QStringLiteral("SELECT UploadID, CashAmount FROM QTSaleOrder WHERE OnOverOrderNo=?"), {shiftNo});
+    while (s.next()) {
+        onServer.insert(s.value(0).toString().trimmed());
+        cash += Decimal::fromVariant(s.value(1));
+    }
+    s.finish();
+    QSqlQuery l = client.query(
+        QStringLiteral("SELECT UploadID, CashAmount FROM QTSaleOrder WHERE OnOverOrderNo=?"), {shiftNo});
+    while (l.next()) {
+        const QString id = l.value(0).toString().trimmed();
+        if (id.isEmpty() || !onServer.contains(id)) cash += Decimal::fromVariant(l.value(1));
+    }
+    return cash;
+}
+
+ShiftSummary CloseShift(Connection& client, const QString& ini, const QDateTime& now, Connection* server) {
+    std::optional<Decimal> counted;
+    if (server) {
+        try {
+            counted = CountShiftSaleCash(*server, client, strPosShiftNo);
+        } catch (const DbError&) {
+            // The server is gone: the running total is all there is.
+        }
+    }
+    if (counted)
+        client.exec(
+            QStringLiteral("UPDATE QTOnOverOrder SET OverFlag=1, OverTime=?, SaleAmount=?, "
+                           "OverAmount=COALESCE(OnBoxAmount,0)+?-COALESCE(GetAmount,0) WHERE OrderNo=?"),
+            {now, counted->toVariant(), counted->toVariant(), strPosShiftNo});
+    else
+        client.exec(QStringLiteral("UPDATE QTOnOverOrder SET OverFlag=1, OverTime=? WHERE OrderNo=?"),
+                    {now, strPosShiftNo});
     WriteIniString(ini, kSysSet, QStringLiteral("OverFlag"), QStringLiteral("1"));
     intPosOverFlag = 1;
     ShiftSummary s;

@@ -40,7 +40,18 @@ struct ShiftSummary {
 // Closes the open shift (OverFlag 1, OverTime now), writes OverFlag "1" to
 // the settings and clears intPosOverFlag; OnOverOrderNo stays. The row is read
 // back for the summary. Errors (DbError) reach the caller.
-ShiftSummary CloseShift(Connection& client, const QString& ini, const QDateTime& now);
+//
+// Online (`server` given) the shift's sale cash is counted again from the
+// shift's sales themselves: those on the server and those still in the local
+// file (one sale found in both counts once, by its UploadID), and the closing
+// cash follows. A sale whose server commit came just before the till stopped,
+// and so never reached the local running total, is on the slip all the same.
+// When the server does not answer, the running total stands.
+ShiftSummary CloseShift(Connection& client, const QString& ini, const QDateTime& now,
+                        Connection* server = nullptr);
+
+// The shift's sale cash counted from its sales, as CloseShift does online.
+Decimal CountShiftSaleCash(Connection& server, Connection& client, const QString& shiftNo);
 
 // "h 小时 m 分" for the time between the two moments (whole hours, then whole
 // minutes, both cut towards zero; the words translated).

@@ -75,7 +75,8 @@ void TfrmShowOverMsg::FormShow() {
     lblCashierName->setText(strPosCashierName);
     lblTime->setText(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     try {
-        summary = CloseShift(TDMFM::instance().conClient, strPosIniFile, now);
+        summary = CloseShift(TDMFM::instance().conClient, strPosIniFile, now,
+                             blnPosOnLine == 1 ? &TDMFM::instance().conServer : nullptr);
         closed = true;
         WriteIniString(strPosIniFile, QStringLiteral("SysSet"), QStringLiteral("OnverBoxAmount"), summary.overAmount);
     } catch (const std::exception& e) {

@@ -78,6 +78,10 @@ TEST_P(TillMainWindowTest, AShiftFromF2ToTheHandOverAndTheNextOpening) {
     EXPECT_TRUE(boxes.joined().contains(QStringLiteral("还没有交班，不能当班。"))) << boxes.joined().toStdString();
     EXPECT_TRUE(boxes.joined().contains(QStringLiteral("甲")));
 
+    // The shift's two sales as the server holds them, and their cash on the running total.
+    srv().exec("INSERT INTO QTSaleOrder (OrderNo, OnOverOrderNo, CashAmount, CardAmount, TotalFlag, UploadID) "
+               "VALUES ('W1', ?, 50, 0, 0, 'w-1'), ('W2', ?, 0, 20, 0, 'w-2')",
+               {shift, shift});
     AddShiftAmount(cli(), shift, true, Decimal::fromString("50"));  // cash sale
     AddShiftAmount(cli(), shift, true, Decimal::fromString("0"));   // card sale
     AddShiftAmount(cli(), shift, false, Decimal::fromString("30")); // withdrawal

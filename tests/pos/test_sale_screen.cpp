@@ -635,16 +635,18 @@ TEST_P(SaleScreenTest, HelpAndKeyboardProgramSayWhenTheirFileIsMissing) {
     MessageRecorder boxes;
     TfrmQTSale sale;
     openScreen(sale);
+    // Ctrl+J starts the log-in page's keyboard program, named by the one setting.
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
+        const char* section;
         const char* settingsKey;
         const char* message;
-    } cases[] = {{Qt::Key_F1, Qt::NoModifier, "HelpFile", "找不到帮助文件："},
-                 {Qt::Key_J, Qt::ControlModifier, "KeyboardProgram", "找不到小键盘程序："}};
+    } cases[] = {{Qt::Key_F1, Qt::NoModifier, "Programs", "HelpFile", "找不到帮助文件："},
+                 {Qt::Key_J, Qt::ControlModifier, "ExternalPrograms", "Keyboard", "无法启动屏幕键盘程序："}};
     for (const Case& c : cases) {
         const QString missing = dataFolder() + QStringLiteral("/none/") + QString::fromLatin1(c.settingsKey);
-        WriteIniString(ini(), QStringLiteral("Programs"), QString::fromLatin1(c.settingsKey), missing);
+        WriteIniString(ini(), QString::fromLatin1(c.section), QString::fromLatin1(c.settingsKey), missing);
         boxes.shown.clear();
         key(sale.suiEdtGoods, c.key, c.mods);
         EXPECT_TRUE(boxes.joined().startsWith(QStringLiteral("0|") + QString::fromUtf8(c.message)))

@@ -15,10 +15,12 @@
 #include "pos/uLoginOptions.h"
 #include "pos/uRootInput.h"
 #include "pos/uSelectShop.h"
+#include "pos/uShowMessage.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 
@@ -75,6 +77,36 @@ TEST(TillWindowLanguages, EveryWindowSpeaksEnglish) {
             }
             if (auto* main = qobject_cast<TfrmMain*>(w.get())) main->blnEnding = true;
             w->hide();
+        }
+    }
+    ResetPosGlobals();
+}
+
+// The busy windows carry their texts already translated: in English the
+// splash, the download's topics and the upload's counts hold no Chinese.
+TEST(TillWindowLanguages, TheBusyWindowsSpeakTheTillsLanguage) {
+    for (int language : {0, 1}) {
+        SetPosLanguage(language);
+        const QString suffix = language ? QStringLiteral("en") : QStringLiteral("zh");
+        TfrmSplash splash;
+        splash.start(ConnectingText());
+        SaveShot(&splash, QStringLiteral("till_splash_") + suffix);
+        TfrmShowMessage progress;
+        progress.start(DownloadProgressText(QStringLiteral("商品资料")));
+        SaveShot(&progress, QStringLiteral("till_download_progress_") + suffix);
+        const QString download = progress.lblMsg->text();
+        progress.setMessage(UploadProgressText({3, 1}));
+        SaveShot(&progress, QStringLiteral("till_upload_progress_") + suffix);
+        const QString upload = progress.lblMsg->text();
+        EXPECT_EQ(progress.Animate1->maximum(), 0) << "the animation runs";
+        if (language == 0) {
+            EXPECT_EQ(download, QStringLiteral("正在从服务器下载【商品资料】请稍候.........."));
+            EXPECT_EQ(upload, QStringLiteral("正在上传数据到服务器......请稍候.............. \r\n"
+                                             "销售记录:(3), 交接班记录:(1)"));
+        } else {
+            for (const QString& text : {splash.lblMsg->text(), download, upload})
+                EXPECT_FALSE(HasChinese(text)) << text.toStdString();
+            EXPECT_TRUE(upload.contains(QStringLiteral("Sales Records:(3)"))) << upload.toStdString();
         }
     }
     ResetPosGlobals();

@@ -35,17 +35,31 @@ TEST_P(DemoShopTest, ADemonstrationAccountHoldsANewcomersShop) {
     EXPECT_EQ(count(server(), "QTSysSet"), 0);
 }
 
-// The first account a back office makes: the newcomer's shop, nothing else of the demonstration.
-TEST_P(DemoShopTest, ANewcomersAccountHoldsTheShopAndNoDemonstrationGoods) {
+// The first account a back office makes: the newcomer's shop with the
+// demonstration goods and cards it sells (the demonstration account's very
+// rows), and nothing else of the demonstration (its company and clients).
+TEST_P(DemoShopTest, ANewcomersAccountHoldsTheShopWithTheDemonstrationGoodsAndCards) {
     auto admin = openServer();
     const QString name = newDatabaseName();
     CreateAccountDatabase(*admin, name, false, false, true);
-    Connection first;
+    const QString demoName = newDatabaseName();
+    CreateAccountDatabase(*admin, demoName, true);
+    Connection first, demo;
     ASSERT_TRUE(first.open(TestServerFor(engine()), "postgres", QString(), name));
+    ASSERT_TRUE(demo.open(TestServerFor(engine()), "postgres", QString(), demoName));
     EXPECT_EQ(count(first, "QTShop", "ShopNAme=?", {QStringLiteral("演示零售店")}), 1);
     EXPECT_EQ(count(first, "QTCashierRight", "CashierNo='1111000001'"), 18);
-    EXPECT_EQ(count(first, "JBGoods"), 0);
+    const char* sellable = "EXISTS (SELECT 1 FROM CKCurrStoreCS s WHERE s.GoodsNo=JBGoods.GoodsNo "
+                           "AND s.StoreNo='1111000001' AND s.Quantity>0) AND BarCode<>''";
+    EXPECT_EQ(count(first, "JBGoods", sellable), 2);
+    EXPECT_EQ(count(first, "JBClothBarcode"), count(demo, "JBClothBarcode"));
+    EXPECT_EQ(count(first, "CKCurrStoreCS"), count(demo, "CKCurrStoreCS"));
+    EXPECT_EQ(value(first, "SELECT Amount FROM QTCards WHERE CardsCode='CZK0001'").toDouble(),
+              value(demo, "SELECT Amount FROM QTCards WHERE CardsCode='CZK0001'").toDouble());
+    EXPECT_EQ(count(first, "QTCards"), 2);
+    EXPECT_EQ(count(first, "JBClient"), 0);
     first.close();
+    demo.close();
 }
 
 TEST_P(DemoShopTest, ATemplateCloneIsRegisteredUnderTheNameGiven) {

@@ -115,3 +115,29 @@ TEST_P(LocalFileReturnLinkTest, AnOlderLocalFileGainsTheReturnLink) {
 }
 
 TESSALY_BOTH_ENGINES(LocalFileReturnLinkTest);
+
+// An offline sale of goods the server no longer has in its store was sold all
+// the same: the upload books it (never refusing it for good) and names the
+// goods, and the back office finds the notice in the action log.
+TEST_P(SaleOfflineTest, AnOfflineSaleBeyondTheServersStockIsBookedAndNamed) {
+    pos::intPosCardKind = 0;
+    pos::strPosCardCode.clear();
+    setStock("HG1", 2);
+    makeSale(local, "K1", {{"HG1", 3, 10}});
+    ASSERT_TRUE(saveOffline().ok);
+    const pos::UploadResult r = pos::UploadToServer(server(), local, {}, QStringLiteral("张三"));
+    EXPECT_TRUE(r.ok()) << r.messages.join('\n').toStdString();
+    EXPECT_EQ(r.salesSent, 1);
+    ASSERT_EQ(r.notices.size(), 1);
+    EXPECT_EQ(r.notices[0], QStringLiteral("上传销售单[K1]\r\n商品名称【衬衫】库存不足，已按实际销售入账。"));
+    EXPECT_EQ(count(server(), "QTSaleOrderDetail", "OrderNo='K1'"), 1);
+    EXPECT_EQ(count(local, "QTSaleOrder"), 0);
+    EXPECT_EQ(value(server(), "SELECT UserNo FROM XTUserLog WHERE ActionContent=?",
+                    {QStringLiteral("上传销售单[K1] 商品名称【衬衫】库存不足，已按实际销售入账。")}),
+              QStringLiteral("张三"));
+    // Online, the same shortage still refuses the sale.
+    makeSale(server(), "K2", {{"HG1", 1, 10}});
+    const pos::SaleSaveResult online = pos::SaveSaleOrder(server(), local, true, header, detail, false);
+    EXPECT_FALSE(online.ok);
+    EXPECT_TRUE(online.message.contains(QStringLiteral("衬衫"))) << online.message.toStdString();
+}

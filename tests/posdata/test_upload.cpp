@@ -81,8 +81,11 @@ TEST_P(UploadTest, ANumberTheServerHoldsUnderAnotherUploadIdStaysLocal) {
     insertRow(server(), "QTOnOverOrder", {"OrderNo", "UploadID"}, {"JB-2", "other-till"});
     const pos::UploadResult r = pos::UploadToServer(server(), local);
     ASSERT_EQ(r.messages.size(), 2);
-    EXPECT_EQ(r.messages[0], QStringLiteral("上传销售单[LS-2]\r\n无法完成此项操作。"));
-    EXPECT_EQ(r.messages[1], QStringLiteral("上传交接班信息单[JB-2]\r\n无法完成此项操作。"));
+    // The box says why the record stays: the number is another record's on the server.
+    EXPECT_EQ(r.messages[0], QStringLiteral("上传销售单[LS-2]\r\n无法完成此项操作。\r\n"
+                                            "服务器上已有另一条同号记录，该记录保留在本机。"));
+    EXPECT_EQ(r.messages[1], QStringLiteral("上传交接班信息单[JB-2]\r\n无法完成此项操作。\r\n"
+                                            "服务器上已有另一条同号记录，该记录保留在本机。"));
     EXPECT_EQ(r.salesSent, 2);
     EXPECT_EQ(count(local, "QTSaleOrder"), 1);
     EXPECT_EQ(count(local, "QTSaleOrderDetail", "OrderNo='LS-2'"), 3);

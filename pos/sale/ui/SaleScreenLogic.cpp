@@ -1,5 +1,6 @@
 #include "pos/sale/ui/SaleScreenLogic.h"
 
+#include "core/DbAdmin.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
@@ -179,7 +180,9 @@ void SetLineValue(SaleModel& sale, const QString& field, const QVariant& value) 
 void GiveLineAway(SaleModel& sale) {
     DataSet& lines = sale.lines;
     lines.edit();
-    lines.setValue(QStringLiteral("GoodsNAme"), lines.text(QStringLiteral("GoodsNAme")) + QStringLiteral("【赠品】"));
+    // The name is shown, never stored: it speaks the cashier's language. The memo keeps the marker.
+    lines.setValue(QStringLiteral("GoodsNAme"),
+                   lines.text(QStringLiteral("GoodsNAme")) + TranslateText(QStringLiteral("【赠品】")));
     lines.setValue(QStringLiteral("Memo"), QStringLiteral("【赠品】"));
     lines.setValue(QStringLiteral("Price"), Decimal().toVariant());
     postIfEditing(lines);
@@ -266,8 +269,24 @@ SaleSaveSteps TillSaveSteps() {
 }
 
 QString SaveTheSale(DataSet& header, DataSet& lines) {
-    const SaleSaveResult r = SaveSaleOrder(TDMFM::instance().conServer, TDMFM::instance().conClient,
-                                           blnPosOnLine == 1, header, lines, true, TillSaveSteps());
+    const bool online = blnPosOnLine == 1;
+    SaleSaveResult r = SaveSaleOrder(TDMFM::instance().conServer, TDMFM::instance().conClient, online, header,
+                                     lines, true, TillSaveSteps());
+    if (!r.ok && online && !ProbeConnection(TDMFM::instance().conServer)) {
+        // The server went away during the payment. The sale can be kept on
+        // the till and sold offline; should its server save have committed
+        // after all, the upload finds it there by its UploadID and sends it
+        // no second time.
+        const QString crlf = QStringLiteral("\r\n");
+        if (!AskYesNo(r.message + crlf + crlf +
+                      TranslateText(QStringLiteral(
+                          "连接服务器失败，不能进行【连网销售】！系统进入【断网销售】模式。")) +
+                      crlf + TranslateText(QStringLiteral("是否进入【断网销售】吗？"))))
+            return r.message;
+        blnPosOnLine = 0;
+        r = SaveSaleOrder(TDMFM::instance().conServer, TDMFM::instance().conClient, false, header, lines,
+                          true, TillSaveSteps());
+    }
     if (!r.ok) return r.message.isEmpty() ? TranslateText(QStringLiteral("保存失败！")) : r.message;
     // A failure after the server's commit (the shift's cash) is shown, the sale stands.
     if (!r.message.isEmpty()) ShowError(r.message);

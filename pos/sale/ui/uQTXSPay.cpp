@@ -17,6 +17,7 @@
 #include "pos/sale/ui/uCardPay.h"
 #include "pos/uRootInput.h"
 
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -285,7 +286,8 @@ void TfrmQTXSPay::Confirm() {
     parts.bankCardNo = BankCardNo;
     parts.bankCardAmount = BankCardAmount;
     parts.cashCardAmount = CashCardAmount;
-    SettleHeader(dtsMain, a, b, parts, GetServerOrLocalTime());
+    // The till's own clock: it answers even when the server has gone away.
+    SettleHeader(dtsMain, a, b, parts, QDateTime::currentDateTime());
     const QString failure = SaveTheSale(dtsMain, dtsDetail);
     if (!failure.isEmpty()) {
         ShowError(failure);
