@@ -448,7 +448,7 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"全部下载 [F5]", "Everything [F5]"},
     {"下载失败！", "The download failed!"},
     // Texts that showed in one language whatever the operator's: the start-up's
-    // databases left alone, the database-name check, the desktop's card row,
+    // databases left alone, the database-name check,
     // the main window's tab strip, the goods editor's price breaks and the till's keypad.
     {"数据库%1中有帐套，但帐套列表中没有它。", "The database %1 holds an account that the account list does not name."},
     {"数据库%1已经存在，但其中没有本系统的帐套，已保持原样。", "The database %1 exists but holds no account of this program; it was left as it is."},
@@ -458,7 +458,6 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"只能使用字母、数字和下划线，且不能以数字开头。", "Only letters, digits and underscore are allowed, and it must not begin with a digit."},
     {"（可用A-Z、a-z、0-9和_，最多63个字节）", " (A-Z, a-z, 0-9, _; at most 63 bytes)"},
     {"：最多100个字符", ": at most 100 characters"},
-    {"会员卡资料窗口尚不可用，不能打开该卡。", "The card list is not available yet; the card cannot be opened."},
     {"拆分窗体", "Split Windows"},
     {"数量折扣", "Promotions"},
     {"字母", "Alphabet"},
