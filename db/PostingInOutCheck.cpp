@@ -162,6 +162,7 @@ void PostInOutCheckRed(Connection& c, const InOutCheckSide& side, const QString&
     // progress (and, for a return, the order's returned quantity) take back
     // what the original's approval added.
     const InOutCheckFlags stock = InOutCheckApprovalFlags(side, h.type, false);
+    if (stock.changCPrice == 1) CarryTakenCostToRedCopy(c, side.table, redNo, reversedNo);
     const StockPostResult r = P_UpdateCKStock(c, redNo, stock.inOutFlag, NegInFlagFor(allowNegative),
                                               stock.changCPrice, stock.jxFlag, side.table, 4, QString());
     if (r.returnMsg == 1 && !allowNegative) throw DbError(NegativeStockText(r.goodsName, r.returnQty));

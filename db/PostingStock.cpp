@@ -103,7 +103,7 @@ QString costFromSums(const QString& qty, const QString& amount) {
 const QVector<PostingTables>& StockPostingTables() {
     static const QVector<PostingTables> tables = {
         {QStringLiteral("CKJHCheck"), QStringLiteral("CKJHCheckDetail"), QStringLiteral("CKJHCheckDetailCS"),
-         QStringLiteral("Price")},
+         QStringLiteral("Price"), QStringLiteral("CostAmount")},
         {QStringLiteral("CKXSCheck"), QStringLiteral("CKXSCheckDetail"), QStringLiteral("CKXSCheckDetailCS"),
          QStringLiteral("Price")},
         {QStringLiteral("CKInitStore"), QStringLiteral("CKInitStoreDetail"),
@@ -142,6 +142,26 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     }
     if (storeNo.isEmpty())
         throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(orderNo));
+
+    // Goods kept by colour and size move only by their colour-size rows: a
+    // line of such goods without rows would post into colour and size "001",
+    // which the goods do not have. Refused, naming the goods.
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT d.GoodsNo, g.GoodsName FROM %1 d "
+                                             "JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
+                                             "WHERE d.OrderNo = ? AND COALESCE(g.CSOptions,0) > 0 "
+                                             "AND NOT EXISTS (SELECT 1 FROM %2 x WHERE x.OrderNo = d.OrderNo "
+                                             "AND x.SerialNo = d.SerialNo) ORDER BY d.SerialNo")
+                                      .arg(t.detail, t.detailCS) +
+                                  c.dialect().limit(1),
+                              {orderNo});
+        if (q.next()) {
+            const QString name =
+                q.value(1).toString().isEmpty() ? q.value(0).toString() : q.value(1).toString();
+            throw DbError(TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + name + QLatin1Char('"') +
+                          TranslateText(QStringLiteral(" 没有颜色尺码数量，不能过帐！")));
+        }
+    }
 
     // A line whose colour-size rows say another quantity than the line itself
     // would move the two stock tables apart: refused, naming the goods.
@@ -185,18 +205,53 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
            {storeNo, orderNo, orderNo});
 
     if (changCPrice == 1) {
+        // What each line moves on the cost sums: quantity * its price going in
+        // (and taken back by the same), but a purchase return goes out at the
+        // cost it meets, so that returning at another price than the average
+        // never bends the cost of what stays.
+        QString lineAmount =
+            QStringLiteral("ROUND(COALESCE(d.Quantity,0) * COALESCE(d.%1,0), 6)").arg(t.costColumn);
+        if (jxFlag == 1) {
+            if (t.takenCostColumn.isEmpty())
+                throw DbError(QStringLiteral("stock posting: %1 does not go out at cost").arg(t.master));
+            const bool redCopy =
+                c.scalar(QStringLiteral("SELECT COALESCE(RedFlag,0) FROM %1 WHERE OrderNo = ?").arg(t.master),
+                         {orderNo})
+                    .toInt() == 1;
+            // The return's approval takes quantity * CostAmount / CostQty as the
+            // sums stand now and keeps it on the line; its un-approval and its red
+            // copy (which carries the original's figures negated) give back what
+            // is kept, whatever the cost has become since.
+            if (inOutFlag == kStockOut && !redCopy)
+                c.exec(QStringLiteral(
+                           "UPDATE %1 SET %2 = ROUND(COALESCE(Quantity,0) * COALESCE((SELECT CASE WHEN "
+                           "ABS(COALESCE(g.CostQty,0)) < %3 THEN COALESCE(g.CostPrice,0) ELSE "
+                           "COALESCE(g.CostAmount,0) * 1.0 / g.CostQty END FROM JBGoods g "
+                           "WHERE g.GoodsNo = %1.GoodsNo),0), 6) WHERE OrderNo = ?")
+                           .arg(t.detail, t.takenCostColumn, QLatin1String(kQtyEpsilon)),
+                       {orderNo});
+            lineAmount = QStringLiteral("COALESCE(d.%1,0)").arg(t.takenCostColumn);
+        }
         // The cost sums take the lines' quantity and amount at cost; the cost
         // follows from the new sums, and every store of the goods takes it.
+        // Nothing left at cost is worth nothing: a CostQty of 0 leaves no
+        // rounding remainder in CostAmount.
         const QString newQty = QStringLiteral("(COALESCE(JBGoods.CostQty,0) + m.Qty)");
         const QString newAmount = QStringLiteral("(COALESCE(JBGoods.CostAmount,0) + m.Amt)");
-        c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(%3, 4), CostAmount = ROUND(%4, 6), "
-                              "CostPrice = %5 "
-                              "FROM (SELECT d.GoodsNo AS GoodsNo, (%1) * SUM(COALESCE(d.Quantity,0)) AS Qty, "
-                              "(%1) * SUM(ROUND(COALESCE(d.Quantity,0) * COALESCE(d.%6,0), 6)) AS Amt "
-                              "FROM %2 d WHERE d.OrderNo = ? GROUP BY d.GoodsNo) m "
-                              "WHERE JBGoods.GoodsNo = m.GoodsNo")
-                   .arg(sign, t.detail, newQty, newAmount, costFromSums(newQty, newAmount), t.costColumn),
-               {orderNo});
+        c.exec(
+            QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(%3, 4), CostAmount = CASE WHEN ABS(%3) < %7 "
+                           "THEN 0 ELSE ROUND(%4, 6) END, CostPrice = %5 "
+                           "FROM (SELECT d.GoodsNo AS GoodsNo, (%1) * SUM(COALESCE(d.Quantity,0)) AS Qty, "
+                           "(%1) * SUM(%6) AS Amt "
+                           "FROM %2 d WHERE d.OrderNo = ? GROUP BY d.GoodsNo) m "
+                           "WHERE JBGoods.GoodsNo = m.GoodsNo")
+                .arg(sign, t.detail, newQty, newAmount, costFromSums(newQty, newAmount), lineAmount,
+                     QLatin1String(kQtyEpsilon)),
+            {orderNo});
+        // Given back on un-approval: the line keeps nothing, as before its approval.
+        if (jxFlag == 1 && inOutFlag == kStockIn)
+            c.exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE OrderNo = ?").arg(t.detail, t.takenCostColumn),
+                   {orderNo});
         c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
                               "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
                               "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo "
@@ -271,6 +326,16 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     return result;
 }
 
+void CarryTakenCostToRedCopy(Connection& c, const QString& tableName, const QString& redNo,
+                             const QString& reversedNo) {
+    const PostingTables& t = tablesFor(tableName);
+    if (t.takenCostColumn.isEmpty()) return;
+    c.exec(QStringLiteral("UPDATE %1 SET %2 = -COALESCE((SELECT o.%2 FROM %1 o WHERE o.OrderNo = ? "
+                          "AND o.SerialNo = %1.SerialNo),0) WHERE OrderNo = ?")
+               .arg(t.detail, t.takenCostColumn),
+           {reversedNo, redNo});
+}
+
 StockPostResult P_InOutCurrStock(Connection& c, const QString& goodsNo, const QString& storeNo,
                                  const Decimal& quantity, int negInFlag, int inOutFlag) {
     requireDirection(inOutFlag);
@@ -314,6 +379,10 @@ void P_UpdateCostPrice(Connection& c, const QString& goodsNo, const Decimal& buy
     c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(COALESCE(CostQty,0) + ?, 4), "
                           "CostAmount = ROUND(COALESCE(CostAmount,0) + ?, 6) WHERE GoodsNo = ?"),
            {qty.toVariant(), amount.toVariant(), goodsNo});
+    c.exec(QStringLiteral(
+               "UPDATE JBGoods SET CostAmount = 0 WHERE GoodsNo = ? AND ABS(COALESCE(CostQty,0)) < %1")
+               .arg(QLatin1String(kQtyEpsilon)),
+           {goodsNo});
     c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = %1 WHERE GoodsNo = ?")
                .arg(costFromSums(QStringLiteral("COALESCE(CostQty,0)"),
                                  QStringLiteral("COALESCE(CostAmount,0)"))),

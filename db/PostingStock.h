@@ -28,6 +28,9 @@ struct PostingTables {
     QString detail;     // "CKJHCheckDetail"
     QString detailCS;   // "CKJHCheckDetailCS"
     QString costColumn; // "Price", or "CKPrice" on opening stock and finished goods
+    // The line column that keeps what a movement out at cost (a purchase
+    // return, JXFlag 1) took off the cost sums; empty where none goes out at cost.
+    QString takenCostColumn = {};
 };
 // The fixed list of tables P_UpdateCKStock accepts (by master name, any case).
 const QVector<PostingTables>& StockPostingTables();
@@ -43,15 +46,22 @@ struct StockPostResult {
 // `tableName` (one of StockPostingTables) into the store of its master
 // (StoreNo; OutStoreNo for JXFlag 12, InStoreNo for JXFlag 13), in the
 // direction of InOutFlag. With ChangCPrice 1 the cost sums take the lines'
-// quantity and quantity * cost column (added going in, taken off going out).
+// quantity and quantity * cost column (added going in, taken off going out);
+// a purchase return (JXFlag 1) goes out at the cost current at its approval
+// instead: each line takes quantity * CostAmount / CostQty off the sums and
+// keeps it in its takenCostColumn, which its un-approval (InOutFlag 0) and its
+// red copy (RedFlag 1, the column negated) give back exactly. A posting that
+// leaves CostQty at 0 leaves CostAmount at 0.
 // IsUnCheck 0 stamps the master approved (CheckFlag 1, CheckMan, the server's
 // time), 1 clears the stamp, 4 leaves it to the caller. With NegInFlag 1 a
 // goods item (or one of its colours and sizes) that ends below zero while this
 // posting took stock from it is reported through returnMsg 1.
 // Refused (DbError, nothing left half-written for the caller to keep): an
 // unknown table, flag value or document number, and a line whose colour-size
-// rows do not add up to its quantity (the message names the goods). A line
-// without colour-size rows moves the colour-size stock of colour and size "001".
+// rows do not add up to its quantity, and a line of goods kept by colour and
+// size (JBGoods.CSOptions above 0) without colour-size rows (the messages name
+// the goods). A line of other goods without colour-size rows moves the
+// colour-size stock of colour and size "001".
 // A receipt or delivery (JXFlag 0 to 3) also moves the progress of the orders
 // and returns its lines came from (PostBillOrderProgress, in the direction of
 // InOutFlag): the one place that progress is posted at approval, un-approval
@@ -59,6 +69,12 @@ struct StockPostResult {
 StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
                                 int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
                                 const QString& checkMan);
+
+// Gives a red copy's lines what the reversed document's lines took off the
+// cost sums, negated (by SerialNo), so that posting the copy gives back
+// exactly that. Nothing for a document kind that never goes out at cost.
+void CarryTakenCostToRedCopy(Connection& c, const QString& tableName, const QString& redNo,
+                             const QString& reversedNo);
 
 // Moves one goods item's stock in one store by `quantity` in the direction of
 // InOutFlag, keeping the row's cost and value. returnMsg 1 when NegInFlag is 1

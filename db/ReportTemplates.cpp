@@ -1,5 +1,8 @@
 #include "db/ReportTemplates.h"
 
+#include "db/DocumentTemplates.h"
+#include "db/TemplateText.h"
+
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
@@ -32,6 +35,8 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
     return windows;
 }
 
+using namespace templatetext;
+
 namespace {
 
 // The shipped templates' numbers; operators' templates are numbered above.
@@ -44,77 +49,6 @@ constexpr double kLandscapeWidth = 277;
 constexpr double kPixelsPerMm = 4;
 constexpr double kMinColumnMm = 8;
 constexpr double kRowMm = 6;
-
-QString Number(double v) {
-    QString s = QString::number(v, 'f', 3);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
-}
-
-// An attribute value as the template text writes it: quoted when it holds a
-// blank, a quote, "=", a backslash or "#", or is empty.
-QString Value(const QString& v) {
-    bool quote = v.isEmpty();
-    for (QChar c : v)
-        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('=') || c == QLatin1Char('\\') ||
-            c == QLatin1Char('#'))
-            quote = true;
-    if (!quote) return v;
-    QString out = QStringLiteral("\"");
-    for (QChar c : v) {
-        switch (c.unicode()) {
-        case '"':
-            out += QLatin1String("\\\"");
-            break;
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + QLatin1Char('"');
-}
-
-// Literal text inside a Text object: "[" starts an expression there.
-QString Literal(const QString& text) {
-    return QString(text).replace(QLatin1Char('['), QStringLiteral("[["));
-}
-
-// A column title on paper: its levels side by side.
-QString TitleText(const QString& caption, const QString& fieldName) {
-    QStringList levels = caption.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    for (QString& l : levels)
-        l = l.trimmed();
-    levels.removeAll(QString());
-    return levels.isEmpty() ? fieldName : levels.join(QLatin1Char(' '));
-}
-
-struct Box {
-    double x, y, w, h;
-};
-
-QString Object(const char* keyword, const Box& b, const QString& text,
-               const QString& attributes = QString()) {
-    QString line =
-        QLatin1String(keyword) +
-        QStringLiteral(" X=%1 Y=%2 W=%3 H=%4").arg(Number(b.x), Number(b.y), Number(b.w), Number(b.h));
-    if (!text.isEmpty()) line += QStringLiteral(" Text=") + Value(text);
-    if (!attributes.isEmpty()) line += QLatin1Char(' ') + attributes;
-    return line;
-}
 
 bool Contains(const QStringList& names, const QString& name) {
     return names.contains(name, Qt::CaseInsensitive);
@@ -219,42 +153,49 @@ QVector<ReportTemplateColumn> ReadReportTemplateColumns(Connection& c, const QSt
     return columns;
 }
 
+bool HasSystemTemplate(Connection& c, const QString& moduleNo) {
+    return c.exists(QStringLiteral("SELECT 1 FROM XTReport WHERE ModuleNo=? AND COALESCE(IsDefault, 0)=1"),
+                    {moduleNo});
+}
+
+void InsertSystemTemplate(Connection& c, const QString& moduleNo, const QString& name, const QString& text) {
+    QSet<int> taken;
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT ReportNo FROM XTReport WHERE ModuleNo=?"), {moduleNo});
+        while (q.next()) {
+            bool ok = false;
+            const int no = q.value(0).toString().trimmed().toInt(&ok);
+            if (ok) taken.insert(no);
+        }
+    }
+    int number = kFirstShippedNo;
+    while (number <= kLastShippedNo && taken.contains(number))
+        ++number;
+    if (number > kLastShippedNo)
+        throw DbError(
+            QStringLiteral("no template number left for %1 in 1..%2").arg(moduleNo).arg(kLastShippedNo));
+    c.exec(QStringLiteral("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) "
+                          "VALUES(?, ?, ?, ?, 1)"),
+           {moduleNo, QString::number(number), name, text.toUtf8()})
+        .finish();
+}
+
 int WriteReportTemplates(Connection& c, const QVector<ShippedReportTemplate>& windows) {
     int written = 0;
     for (const ShippedReportTemplate& w : windows) {
         // A window keeps the system template it has (one made by hand, or the upgrade's).
-        QSet<int> taken;
-        bool hasDefault = false;
-        {
-            QSqlQuery q = c.query(
-                QStringLiteral("SELECT ReportNo, COALESCE(IsDefault, 0) FROM XTReport WHERE ModuleNo=?"),
-                {w.moduleNo});
-            while (q.next()) {
-                bool ok = false;
-                const int no = q.value(0).toString().trimmed().toInt(&ok);
-                if (ok) taken.insert(no);
-                if (q.value(1).toInt() == 1) hasDefault = true;
-            }
-        }
-        if (hasDefault) continue;
+        if (HasSystemTemplate(c, w.moduleNo)) continue;
         const QVector<ReportTemplateColumn> columns = ReadReportTemplateColumns(c, w.dataNo);
         if (columns.isEmpty()) continue;
-        int number = kFirstShippedNo;
-        while (number <= kLastShippedNo && taken.contains(number))
-            ++number;
-        if (number > kLastShippedNo)
-            throw DbError(QStringLiteral("no template number left for %1 in 1..%2")
-                              .arg(w.moduleNo)
-                              .arg(kLastShippedNo));
-        c.exec(QStringLiteral("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) "
-                              "VALUES(?, ?, ?, ?, 1)"),
-               {w.moduleNo, QString::number(number), w.caption, ReportTemplateText(w, columns).toUtf8()})
-            .finish();
+        InsertSystemTemplate(c, w.moduleNo, w.caption, ReportTemplateText(w, columns));
         ++written;
     }
     return written;
 }
 
 int WriteShippedReportTemplates(Connection& c) {
-    return WriteReportTemplates(c, ShippedReportTemplates());
+    // The document windows' templates are made here too, so every place that
+    // fills an account or the upgrade package ships both.
+    return WriteReportTemplates(c, ShippedReportTemplates()) +
+           WriteDocumentTemplates(c, ShippedDocumentTemplates());
 }

@@ -46,10 +46,17 @@ QString ReportTemplateText(const ShippedReportTemplate& window, const QVector<Re
 // The visible XTSqlField columns of a DataNo, in SerialNo order.
 QVector<ReportTemplateColumn> ReadReportTemplateColumns(Connection& c, const QString& dataNo);
 
+// Whether the module has a system template (IsDefault 1).
+bool HasSystemTemplate(Connection& c, const QString& moduleNo);
+// Inserts a system template of the module under the lowest number free in
+// the shipped range (1 to 99). Throws DbError when none is left.
+void InsertSystemTemplate(Connection& c, const QString& moduleNo, const QString& name, const QString& text);
+
 // Writes the system template (IsDefault 1) of every window that has none yet
 // and has columns, numbered with the lowest number of its module free in the
 // shipped range (1 to 99). No transaction of its own; throws DbError. Returns
 // how many were written.
 int WriteReportTemplates(Connection& c, const QVector<ShippedReportTemplate>& windows);
-// The same for ShippedReportTemplates().
+// The same for ShippedReportTemplates(), and the document windows' system
+// templates (WriteDocumentTemplates over ShippedDocumentTemplates()).
 int WriteShippedReportTemplates(Connection& c);

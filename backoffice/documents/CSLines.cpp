@@ -73,7 +73,9 @@ bool QuantityFromCSRowsOnly(const DataSet& lines) {
 
 bool QuantityGoesThroughCSDialog(const DataSet& lines, const QString& csDataKey, const QString& column) {
     return lines.isActive() && lines.currentRow() >= 0 && !lines.text(QStringLiteral("GoodsNo")).isEmpty() &&
-           !csDataKey.isEmpty() && column.compare(QStringLiteral("Quantity"), Qt::CaseInsensitive) == 0 &&
+           !csDataKey.isEmpty() &&
+           (column.compare(QStringLiteral("Quantity"), Qt::CaseInsensitive) == 0 ||
+            column.compare(QStringLiteral("UnitQuantity"), Qt::CaseInsensitive) == 0) &&
            QuantityFromCSRowsOnly(lines);
 }
 

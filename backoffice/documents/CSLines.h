@@ -26,7 +26,9 @@ bool QuantityFromCSRowsOnly(const DataSet& lines);
 // True when Enter or a double click on the column opens the colour-size
 // dialog for the current line (and typing there is refused with
 // "请双击或按回车录入颜色尺码数量。"): the line has goods, the bill has a
-// colour-size statement, the column is Quantity and the goods has colours or sizes.
+// colour-size statement, the column is a quantity (Quantity, or UnitQuantity in
+// the line's unit: the dialog's total is in the base unit and the unit
+// quantity follows from it) and the goods has colours or sizes.
 bool QuantityGoesThroughCSDialog(const DataSet& lines, const QString& csDataKey, const QString& column);
 
 // The default row, run before the current line is posted: for a line with

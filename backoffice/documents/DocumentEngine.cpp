@@ -509,7 +509,9 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
             };
             set("RedFlag", 1);
             set("RedMan", strCurUserName);
-            set("RedDate", now);
+            // The day of the reversal, as the documents the postings generate
+            // carry their dates: the time is the approval stamp's business.
+            set("RedDate", QDateTime(now.date(), QTime(0, 0)));
             set("HasRed", 0);
             set("CheckFlag", 1);
             set("Memo", tr("冲红单据") + QStringLiteral("[") + number + QStringLiteral("]"));

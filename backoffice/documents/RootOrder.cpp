@@ -15,9 +15,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QToolBar>
@@ -340,7 +342,15 @@ void TfrmRootOrder::IniForm() {
 }
 
 void TfrmRootOrder::OpenBillData() {
-    m_engine->openBill(strMTableIDValue);
+    try {
+        ReadAfterReconnect(FormConnection(), [this] { m_engine->openBill(strMTableIDValue); });
+    } catch (const DbError& e) {
+        if (e.isConnectionLost()) throw;
+        // A dictionary statement the engine refuses: said once, and the window
+        // stays open with its grids empty, so the statement can be mended from
+        // the column editor and the window opened again.
+        ShowError(QStringLiteral("该模块SQL语句有语法错误"));
+    }
     AfterEngineStep();
 }
 
@@ -534,11 +544,46 @@ void TfrmRootOrder::bExcelExecute() {
                                                                             : QString();
         FillerRowsAway away(*dtsDetail);
         try {
-            ExportGrid(ExportSourceFromGrid(*dbgDetail), windowTitle() + QStringLiteral("-") + number, this);
+            ExportSource source = ExportSourceFromGrid(*dbgDetail);
+            source.heading = ExportHeading();
+            ExportGrid(source, windowTitle() + QStringLiteral("-") + number, this);
         } catch (const ExportError& e) {
             ShowError(e.message());
         }
     });
+}
+
+QVector<QPair<QString, QString>> TfrmRootOrder::ExportHeading() const {
+    // The header's fields as the window shows them, row by row: every caption
+    // beside a filled edit or box (number, date, partner, store, ...), so an
+    // exported document says whose lines they are. The title row is left out.
+    QVector<QPair<QString, QString>> heading;
+    if (!dtsMain->isActive() || dtsMain->isEmpty()) return heading;
+    const auto widgetAt = [this](int row, int column) -> QWidget* {
+        QLayoutItem* item = pnlMainLayout->itemAtPosition(row, column);
+        if (!item) return nullptr;
+        if (item->widget()) return item->widget();
+        if (QLayout* l = item->layout())
+            for (int i = 0; i < l->count(); ++i)
+                if (QWidget* w = l->itemAt(i)->widget()) return w;
+        return nullptr;
+    };
+    for (int row = 1; row < pnlMainLayout->rowCount(); ++row)
+        for (int column = 0; column + 1 < pnlMainLayout->columnCount(); column += 2) {
+            auto* label = qobject_cast<QLabel*>(widgetAt(row, column));
+            QWidget* control = widgetAt(row, column + 1);
+            if (!label || !control || !control->isVisibleTo(this) || !label->isVisibleTo(this)) continue;
+            QString value;
+            if (auto* e = qobject_cast<QLineEdit*>(control))
+                value = e->text();
+            else if (auto* b = qobject_cast<QComboBox*>(control))
+                value = b->currentText();
+            else
+                continue;
+            if (value.trimmed().isEmpty()) continue;
+            heading.append({label->text().trimmed(), value.trimmed()});
+        }
+    return heading;
 }
 
 bool TfrmRootOrder::CanPrint() {

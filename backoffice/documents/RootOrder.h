@@ -90,6 +90,8 @@ class TfrmRootOrder : public TfrmRootMDI {
     void bCopyExecute();
     virtual void bQueryExecute() {} // documents open their picker
     void bExcelExecute();
+    // The header's captions and shown values, written above an export's lines.
+    QVector<QPair<QString, QString>> ExportHeading() const;
     void Navigate(NavigationStep step);
     void btSaveDeskClick();
     void N15Click();

@@ -230,8 +230,10 @@ void TfrmInOutOrder::AfterEngineStep() {
     TfrmRootOrderBill::AfterEngineStep();
     const bool entering = engine().state() != ToolbarState::Browse;
     const bool shown = dtsMain->isActive() && !dtsMain->isEmpty();
-    // The type is chosen only while the document is being entered.
-    suiCmbInStoreType->setEnabled(entering);
+    // The type is chosen only while the document is being entered, and
+    // never once "选单" brought a source: its lines are that order's (or
+    // return's), and the other type would post them the other way.
+    suiCmbInStoreType->setEnabled(entering && !hasSource());
     // The box follows the stored CollateType; its account and amount with it.
     const bool collate = shown && dtsMain->hasField(QStringLiteral("CollateType")) &&
                          dtsMain->asInt(QStringLiteral("CollateType")) == 1;
@@ -310,7 +312,12 @@ void TfrmInOutOrder::bAddExecute() {
 
 void TfrmInOutOrder::bEditExecute() {
     TfrmRootOrderBill::bEditExecute();
-    suiCmbInStoreType->setEnabled(engine().state() != ToolbarState::Browse);
+    suiCmbInStoreType->setEnabled(engine().state() != ToolbarState::Browse && !hasSource());
+}
+
+bool TfrmInOutOrder::hasSource() const {
+    return dtsMain->isActive() && !dtsMain->isEmpty() && dtsMain->hasField(QStringLiteral("BillOrderNo")) &&
+           !dtsMain->text(QStringLiteral("BillOrderNo")).trimmed().isEmpty();
 }
 
 void TfrmInOutOrder::bCheckExecute() {

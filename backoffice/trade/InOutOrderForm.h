@@ -77,6 +77,8 @@ class TfrmInOutOrder : public TfrmRootOrderBill {
     TsuiDBEdit* dataEdit(const char* name, const QString& field, int tag = 0);
     void afterSave();
     void showValueLabels();
+    // "选单" has brought the lines of an order or a return (BillOrderNo is set).
+    bool hasSource() const;
 
     const InOutKind& m_inOut;
     int m_amountHook = 0;

@@ -199,6 +199,7 @@ struct PlannedColumn {
 };
 
 struct Plan {
+    QVector<QPair<QString, QString>> heading;
     const DataSet* ds = nullptr;
     int rows = 0;
     QVector<PlannedColumn> columns;
@@ -207,6 +208,7 @@ struct Plan {
 
 Plan planFor(const ExportSource& source) {
     Plan plan;
+    plan.heading = source.heading;
     if (source.dataSet && source.dataSet->isActive()) {
         plan.ds = source.dataSet;
         plan.rows = plan.ds->rowCount();
@@ -260,7 +262,9 @@ QString footerText(const Plan& plan, const PlannedColumn& c) {
 // ---- the workbook --------------------------------------------------------------------
 
 void writeXlsx(const Plan& plan, const QString& fileName, const QString& sheetName) {
-    const qint64 lines = 1 + qint64(plan.rows) + (plan.hasFooter ? 1 : 0);
+    // The heading's lines, then a blank one, above the column titles.
+    const int top = plan.heading.isEmpty() ? 0 : int(plan.heading.size()) + 1;
+    const qint64 lines = top + 1 + qint64(plan.rows) + (plan.hasFooter ? 1 : 0);
     if (lines > kXlsxMaxRows || plan.columns.size() > kXlsxMaxColumns)
         failExport(QStringLiteral("%1: %2 rows and %3 columns are more than a worksheet holds (%4 and %5)")
                        .arg(QDir::toNativeSeparators(fileName))
@@ -288,11 +292,15 @@ void writeXlsx(const Plan& plan, const QString& fileName, const QString& sheetNa
             f.footer = book.format(isNumeric(pc.type) ? numberFormat : QString(), true);
             formats.append(f);
             sheet.setColumnWidth(c, pc.width);
-            sheet.writeText(0, c, pc.column->caption, header);
+            sheet.writeText(top, c, pc.column->caption, header);
+        }
+        for (int h = 0; h < plan.heading.size(); ++h) {
+            sheet.writeText(h, 0, plan.heading[h].first, header);
+            sheet.writeText(h, 1, plan.heading[h].second);
         }
         const QString masked = QString::fromLatin1(kMaskedExportText);
         for (int r = 0; r < plan.rows; ++r) {
-            const int line = r + 1;
+            const int line = top + r + 1;
             for (int c = 0; c < plan.columns.size(); ++c) {
                 const PlannedColumn& pc = plan.columns[c];
                 if (pc.column->masked) {
@@ -337,7 +345,7 @@ void writeXlsx(const Plan& plan, const QString& fileName, const QString& sheetNa
             }
         }
         if (plan.hasFooter) {
-            const int line = plan.rows + 1;
+            const int line = top + plan.rows + 1;
             for (int c = 0; c < plan.columns.size(); ++c) {
                 const PlannedColumn& pc = plan.columns[c];
                 const QVariant v = footerOf(plan, pc);
@@ -404,7 +412,10 @@ void writeHtml(const Plan& plan, const QString& fileName, const QString& title) 
         << "</title>\n<style>\ntable { border-collapse: collapse; }\nth, td { border: 1px solid #999; "
            "padding: "
            "2px 4px; }\nth { font-weight: bold; text-align: center; }\n.n { text-align: right; }\n"
-           "</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>";
+           "</style>\n</head>\n<body>\n";
+    for (const auto& [caption, value] : plan.heading)
+        out << "<p><b>" << htmlText(caption) << "</b> " << htmlText(value) << "</p>\n";
+    out << "<table>\n<thead>\n<tr>";
     for (const PlannedColumn& c : plan.columns)
         out << QStringLiteral("<th style=\"width: %1px\">").arg(c.width) << htmlText(c.column->caption)
             << "</th>";
@@ -458,6 +469,8 @@ void writeRtf(const Plan& plan, const QString& fileName, const QString& title) {
     TextOut out(fileName);
     out << "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fnil\\fcharset134 WenQuanYi Zen Hei;}}\n"
         << "{\\info{\\title " << rtfText(title) << "}}\n\\fs18\n";
+    for (const auto& [caption, value] : plan.heading)
+        out << "\\pard {\\b " << rtfText(caption) << "} " << rtfText(value) << "\\par\n";
     // Each row repeats its definition: the cells' borders and right edges (twips, 15 a pixel).
     QString rowDef = QStringLiteral("\\trowd\\trgaph60\\trleft0");
     int right = 0;

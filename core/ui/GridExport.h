@@ -16,6 +16,7 @@
 #include "core/db/DataSet.h"
 
 #include <QString>
+#include <QPair>
 #include <QVariant>
 #include <QVector>
 #include <optional>
@@ -41,6 +42,9 @@ struct ExportColumn {
 struct ExportSource {
     const DataSet* dataSet = nullptr; // null or closed: the header alone
     QVector<ExportColumn> columns;
+    // Lines above the column titles, caption and value (a document's number,
+    // partner and date): what the rows belong to.
+    QVector<QPair<QString, QString>> heading;
 };
 
 // Every field of the dataset, captioned with its display label or name.

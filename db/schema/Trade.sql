@@ -347,6 +347,7 @@ CREATE TABLE CKJHCheckDetail (
     UnitQuantity     NUMERIC(18,4) DEFAULT 0,
     UnitPrice        NUMERIC(18,4) DEFAULT 0,
     Memo             VARCHAR(400),
+    CostAmount       NUMERIC(18,6) DEFAULT 0,
     PRIMARY KEY (OrderNo, SerialNo)
 );
 CREATE INDEX IX_CKJHCheckDetail_GoodsNo ON CKJHCheckDetail(GoodsNo);

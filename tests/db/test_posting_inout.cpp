@@ -179,10 +179,10 @@ TEST_P(PostingInOutTest, ApprovalPostsTheExpectedRowsAndUnApprovalAndRedReversal
          "", ""},
         {true, 1, 1, "52", "55", "32", "55", "52/395/7.596154", "55/170/3.090909", "100", "960", "40", "0",
          "40", "由进货入库单《B1》进货收货的<结款>方式生成"},
-        {true, 2, 0, "48", "45", "28", "45", "48/355/7.395833", "45/130/2.888889", "60", "1000", "0", "2", "",
-         ""},
-        {true, 2, 1, "48", "45", "28", "45", "48/355/7.395833", "45/130/2.888889", "100", "1040", "-40", "2",
-         "-40", "由进货入库单《B1》进货退回的<结款>方式生成"},
+        // A return goes out at the cost it meets: the cost of what stays is unchanged.
+        {true, 2, 0, "48", "45", "28", "45", "48/360/7.5", "45/135/3", "60", "1000", "0", "2", "", ""},
+        {true, 2, 1, "48", "45", "28", "45", "48/360/7.5", "45/135/3", "100", "1040", "-40", "2", "-40",
+         "由进货入库单《B1》进货退回的<结款>方式生成"},
         {false, 1, 0, "48", "45", "28", "45", "50/375/7.5", "50/150/3", "540.125", "1000", "0", "0", "", ""},
         {false, 1, 1, "48", "45", "28", "45", "50/375/7.5", "50/150/3", "500.125", "1040", "40", "0", "40",
          "由销售出库单《B1》销售出货的<结款>方式生成"},
@@ -336,6 +336,67 @@ TEST_P(PostingInOutTest, ApprovalPostsTheExpectedRowsAndUnApprovalAndRedReversal
             EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM %1").arg(money)), d("0"));
         }
         // Each case starts from the same account.
+    }
+}
+
+// A purchase return takes quantity * the cost it meets off the cost sums,
+// whatever its own price, keeps that on its line and gives exactly that back
+// on un-approval and red reversal; returning all that came in at cost leaves
+// nothing at cost. Steps over one goods item without stock, each followed by
+// G3's CostQty/CostAmount/CostPrice.
+TEST_P(PostingInOutTest, PurchaseReturnsTakeTheCostTheyMeet) {
+    auto& c = conn();
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName) VALUES('G3','G3','外套')");
+    const auto bill = [&](const QString& no, int type, const char* qty, const char* price) {
+        c.exec(
+            "INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, StoreNo, InOutTypeNo, Operator, Amount, "
+            "CollateType, PayAmount, AdjustAmount, CheckFlag, HasRed, RedFlag) "
+            "VALUES(?,'2026-12-05 00:00:00','S1','W1',?,'王五',?,0,0,0,0,0,0)",
+            {no, type, (d(qty) * d(price)).toVariant()});
+        line("CKJHCheckDetail", no, 1, "G3", qty, price, "BuyAmount");
+    };
+    enum Action { Approve, UnApprove, Red };
+    struct Step {
+        const char* name;
+        Action action;
+        const char* no;
+        int type;
+        const char *qty, *price;
+        const char* sums;
+    };
+    const Step steps[] = {
+        {"receive 10 at 5", Approve, "A", 1, "10", "5", "10/50/5"},
+        {"return all 10 at 6", Approve, "B", 2, "10", "6", "0/0/0"},
+        {"receive 10 at 5 again", Approve, "C", 1, "10", "5", "10/50/5"},
+        {"return 9 at 6: the last unit costs 5", Approve, "D", 2, "9", "6", "1/5/5"},
+        {"receive 10 at 8", Approve, "E", 1, "10", "8", "11/85/7.727273"},
+        {"un-approve the return: 45 back, not 9 at today's cost", UnApprove, "D", 2, "", "", "20/130/6.5"},
+        {"approve the return again at today's cost 6.5", Approve, "D", 2, "", "", "11/71.5/6.5"},
+        {"reverse it in red: the 58.5 it took come back", Red, "D", 2, "", "", "20/130/6.5"},
+        {"return 20 at 1: nothing stays at cost", Approve, "F", 2, "20", "1", "0/0/0"},
+        {"un-approve it", UnApprove, "F", 2, "", "", "20/130/6.5"},
+    };
+    const auto number = [&](const QString& sql) { return num(sql); };
+    TransactionGuard tx(c);
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.name);
+        if (*k.qty) bill(k.no, k.type, k.qty, k.price);
+        switch (k.action) {
+        case Approve:
+            PostInCheckApproval(c, k.no, "李四", true);
+            break;
+        case UnApprove:
+            PostInCheckUnApproval(c, k.no, "李四", true);
+            break;
+        case Red:
+            c.exec("UPDATE CKJHCheck SET HasRed=1 WHERE OrderNo=?", {k.no});
+            storeRedCopy(true, k.no, QStringLiteral("R") + k.no);
+            PostInCheckRed(c, QStringLiteral("R") + k.no, k.no, "李四", true);
+            break;
+        }
+        EXPECT_EQ(sums("G3", number), k.sums);
+        EXPECT_EQ(num("SELECT CostPrice FROM CKCurrStore WHERE GoodsNo='G3' AND StoreNo='W1'"),
+                  num("SELECT CostPrice FROM JBGoods WHERE GoodsNo='G3'"));
     }
 }
 

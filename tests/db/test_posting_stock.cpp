@@ -134,11 +134,12 @@ TEST_P(PostingStockTest, DocumentPostingByFlags) {
         // Receipt approved: 6 in at 8 on a cost of 12 at 5: (60 + 48) / 18 = 6.
         {"receipt in", "CKJHCheck", 1, 0, 1, 0, 4, "16", "2", "6", "10", "2", "8", "8", "18", "108", "6",
          "96", 0},
-        // Receipt un-approved, and a return to the supplier: 6 out at 8: (60 - 48) / 6 = 2.
+        // Receipt un-approved: 6 out at 8, what its approval added: (60 - 48) / 6 = 2.
         {"receipt out", "CKJHCheck", 1, 1, 1, 0, 4, "4", "2", "2", "2", "2", "2", "2", "6", "12", "2", "8",
          0},
-        {"return to supplier", "CKJHCheck", 2, 1, 1, 1, 4, "4", "2", "2", "2", "2", "2", "2", "6", "12", "2",
-         "8", 0},
+        // A return to the supplier goes out at the cost it meets (5), not at its price.
+        {"return to supplier", "CKJHCheck", 2, 1, 1, 1, 4, "4", "2", "2", "2", "2", "2", "2", "6", "30", "5",
+         "20", 0},
         // Delivery and sales return: stock moves, the cost stays.
         {"delivery", "CKXSCheck", 1, 1, 0, 2, 4, "4", "2", "2", "2", "2", "2", "2", "12", "60", "5", "20", 0},
         {"sales return", "CKXSCheck", 2, 0, 0, 3, 4, "16", "2", "6", "10", "2", "8", "8", "12", "60", "5",
@@ -276,6 +277,9 @@ TEST_P(PostingStockTest, RefusalsLeaveStockAlone) {
     makeDocument("CKJHCheck", "R1");
     // The colour-size rows of G1's line add up to 5, the line says 6.
     conn().exec("UPDATE CKJHCheckDetailCS SET Quantity = 3 WHERE OrderNo='R1' AND ColorNo='BLUE'");
+    // G1 is kept by colour and size; R2's line of it has no colour-size rows.
+    makeDocument("CKJHCheck", "R2");
+    conn().exec("DELETE FROM CKJHCheckDetailCS WHERE OrderNo='R2'");
     const QStringList before = snapshot();
     struct Case {
         const char* name;
@@ -286,6 +290,7 @@ TEST_P(PostingStockTest, RefusalsLeaveStockAlone) {
     };
     const Case cases[] = {
         {"rows do not add up", "R1", "CKJHCheck", 0, 0, 4, "纯棉衬衫"},
+        {"colour-size goods without rows", "R2", "CKJHCheck", 0, 0, 4, "纯棉衬衫\" 没有颜色尺码数量"},
         {"unknown table", "R1", "JBGoods", 0, 0, 4, "JBGoods"},
         {"unknown direction", "R1", "CKJHCheck", 2, 0, 4, "InOutFlag"},
         {"unknown kind", "R1", "CKJHCheck", 0, 7, 4, "JXFlag"},

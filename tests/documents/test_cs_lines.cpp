@@ -107,6 +107,8 @@ TEST(CSLinesTest, QuantityEntryAndEditModes) {
     makeLines(lines);
     addLine(lines, 1, "G1", 3, 0);
     EXPECT_TRUE(QuantityGoesThroughCSDialog(lines, "SQLCKJHCheckDetailCS", "quantity"));
+    // The quantity in the line's own unit too: every quantity column of such a line.
+    EXPECT_TRUE(QuantityGoesThroughCSDialog(lines, "SQLCKJHCheckDetailCS", "UnitQuantity"));
     EXPECT_FALSE(QuantityGoesThroughCSDialog(lines, "", "Quantity"));
     EXPECT_FALSE(QuantityGoesThroughCSDialog(lines, "SQLCKJHCheckDetailCS", "Price"));
     lines.setValue("CSOptions", 0);

@@ -500,7 +500,9 @@ TEST_P(DocumentEngineTest, ARedReversalStoresANegatedApprovedCopyUnderANewNumber
               QStringList({"6|-3"}));
     const QDateTime redDate =
         conn().scalar("SELECT RedDate FROM TBill WHERE OrderNo='TB000002'").toDateTime();
-    EXPECT_LE(qAbs(redDate.secsTo(conn().serverTime())), 60);
+    // The day alone, as generated documents keep their dates.
+    EXPECT_EQ(redDate.time(), QTime(0, 0));
+    EXPECT_LE(qAbs(redDate.date().daysTo(conn().serverTime().date())), 1);
     EXPECT_EQ(rows("SELECT GoodsNo, Quantity FROM TStock ORDER BY GoodsNo"),
               QStringList({"G1|100", "G2|100"}));
     EXPECT_FALSE(e.isEnabled("bRed"));

@@ -23,11 +23,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -105,7 +108,7 @@ class RootOrderWindowTest : public DbTest {
         ResetGlobals();
         SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
             messages << message;
-            return type == mdtQuestion ? 6 : 7;
+            return type == mdtQuestion ? answer : 7;
         });
         ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
         strCurUserNo = "001";
@@ -179,6 +182,7 @@ class RootOrderWindowTest : public DbTest {
         QTest::keyClick(w, Qt::Key_Return);
     }
     WindowTestKind kind;
+    int answer = 6; // to a question: Yes
     QStringList messages;
     QStringList dialogs;
 };
@@ -450,6 +454,110 @@ TEST_P(RootOrderWindowTest, ClosingWithUnsavedChangesAsksAndEditingABillKeepsIts
     w->close();
     EXPECT_EQ(messages, QStringList({QStringLiteral("数据没有保存，确实要退出吗？")}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM CKJHCheckDetail WHERE OrderNo=?", {number}).toInt(), 1);
+}
+
+// Esc is the key for closing: an unsaved document asks first, as closing
+// does, and stays open on No; a saved one closes at once.
+TEST_P(RootOrderWindowTest, EscAsksBeforeDroppingUnsavedWorkAndClosesASavedDocument) {
+    auto w = std::make_unique<TestReceiptWindow>(kind);
+    quietDialogs(w->lineEntry());
+    w->show();
+    QApplication::processEvents();
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    w->dtsMain->setValue("SupplierNo", "0001000001");
+    w->dtsMain->setValue("StoreNo", "0001000001");
+    w->dtsDetail->first();
+    w->lineEntry().WMGoodsChosen("0001000001");
+    messages.clear();
+    answer = 7; // No: the work stays
+    for (QWidget* focus : {static_cast<QWidget*>(w->suidbMemo), static_cast<QWidget*>(w->dbgDetail)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        focus->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, QStringList({QStringLiteral("数据没有保存，确实要退出吗？")}));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->bSave->isEnabled());
+        messages.clear();
+    }
+    answer = 6;
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
+    messages.clear();
+    w->suidbMemo->setFocus();
+    QTest::keyClick(w->suidbMemo, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_FALSE(w->isVisible());
+}
+
+// A statement of the dictionary that does not run: the message of the Part,
+// and the window stays open with its grids empty.
+TEST_P(RootOrderWindowTest, ABadDictionaryStatementKeepsTheWindowOpenWithEmptyGrids) {
+    for (const char* dataNo : {"SQLTestReceipt", "SQLTestReceiptDetail"}) {
+        SCOPED_TRACE(dataNo);
+        conn().exec("DELETE FROM XTSqlData WHERE DataNo IN ('SQLTestReceipt','SQLTestReceiptDetail')");
+        conn().exec("INSERT INTO XTSqlData(DataNo, DataSql) VALUES(?, 'SELECT a.* FROM NoSuchTable a')",
+                    {QString::fromLatin1(dataNo)});
+        messages.clear();
+        auto w = std::make_unique<TestReceiptWindow>(kind);
+        quietDialogs(w->lineEntry());
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(messages, QStringList({QStringLiteral("该模块SQL语句有语法错误")}));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->isOpened());
+        EXPECT_EQ(w->dbgDetail->model() ? w->dbgDetail->model()->rowCount() : 0, 0);
+        EXPECT_TRUE(!w->dtsMain->isActive() || w->dtsMain->isEmpty());
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// The export writes the header's fields above the lines: whose lines they
+// are, under which number and date.
+TEST_P(RootOrderWindowTest, TheExportCarriesTheDocumentsHeader) {
+    auto w = std::make_unique<TestReceiptWindow>(kind);
+    quietDialogs(w->lineEntry());
+    w->show();
+    QApplication::processEvents();
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    w->suidbSupplierName->setFocus();
+    QTest::keyClicks(w->suidbSupplierName, "S01");
+    pressEnter(w->suidbSupplierName);
+    w->suidbStoreName->setFocus();
+    QTest::keyClicks(w->suidbStoreName, "01");
+    pressEnter(w->suidbStoreName);
+    w->dtsDetail->first();
+    w->lineEntry().WMGoodsChosen("0001000001");
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
+    const QString number = w->dtsMain->text("OrderNo");
+    const QString date = w->dbOrderDate->text();
+    ASSERT_FALSE(date.isEmpty());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("receipt.html");
+    QTimer::singleShot(50, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) {
+                d->selectFile(file);
+                d->accept();
+            }
+    });
+    QTest::mouseClick(w->suitbExcel, Qt::LeftButton);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << messages.join('\n').toStdString();
+    const QString html = QString::fromUtf8(f.readAll());
+    const int table = html.indexOf("<table>");
+    ASSERT_GT(table, 0);
+    const QString head = html.left(table);
+    for (const QString& expected :
+         {QStringLiteral("<b>单据编号</b> ") + number,
+          QStringLiteral("<b>单据日期</b> ") + date.toHtmlEscaped(), QStringLiteral("<b>供应商</b> 华联纺织"),
+          QStringLiteral("<b>仓库</b> 总仓")})
+        EXPECT_TRUE(head.contains(expected)) << expected.toStdString() << "\n" << head.toStdString();
+    EXPECT_TRUE(html.mid(table).contains("A100"));
 }
 
 namespace {

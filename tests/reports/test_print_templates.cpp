@@ -17,11 +17,13 @@
 #include "core/Globals.h"
 #include "core/Rights.h"
 #include "core/db/Condition.h"
+#include "db/DocumentTemplates.h"
 #include "db/ReportTemplates.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DictionaryGrid.h"
 #include "core/ui/RootBaseInfo.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportFunctions.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QAction>
@@ -483,9 +485,14 @@ TEST_P(PrintTemplateTest, EverySystemTemplatePrintsTheRowsOfItsList) {
         if (t.moduleNo == QLatin1String("frmPrintBarcode")) continue;
         if (!statementOf.contains(t.moduleNo)) {
             // A report window's generated template; its own tests print it.
+            // Or a document window's; the program's road prints them.
             const auto& windows = ShippedReportTemplates();
-            EXPECT_TRUE(std::any_of(windows.begin(), windows.end(),
-                                    [&](const ShippedReportTemplate& w) { return w.moduleNo == t.moduleNo; }))
+            const auto& kinds = ShippedDocumentTemplates();
+            EXPECT_TRUE(
+                std::any_of(windows.begin(), windows.end(),
+                            [&](const ShippedReportTemplate& w) { return w.moduleNo == t.moduleNo; }) ||
+                std::any_of(kinds.begin(), kinds.end(),
+                            [&](const ShippedDocumentTemplate& k) { return k.moduleNo == t.moduleNo; }))
                 << "which list prints it?";
             continue;
         }
@@ -616,3 +623,51 @@ TEST_P(PrintTemplateTest, MaskedPricesStayMaskedOnPaperWithTheirSums) {
 } // namespace
 
 TESSALY_BOTH_ENGINES(PrintTemplateTest);
+
+// The document windows' system templates, as a new account ships them: one
+// per kind, read back by the engine and printed over a receipt and its
+// lines: caption, the master's fields, the line with its colour and size,
+// the totals in figures and in words, the signatures.
+TEST_P(PrintTemplateTest, EveryDocumentKindShipsATemplateThatPrintsTheDocument) {
+    Connection& c = conn();
+    for (const ShippedDocumentTemplate& k : ShippedDocumentTemplates())
+        EXPECT_TRUE(c.exists("SELECT 1 FROM XTReport WHERE ModuleNo=? AND IsDefault=1", {k.moduleNo}))
+            << k.moduleNo.toStdString();
+    c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('S1','S01',?)",
+           {QStringLiteral("华联纺织")});
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions) VALUES('G1','A100',?,1)",
+           {QStringLiteral("夹克")});
+    c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Operator, Amount) "
+           "VALUES('PK1','2026-12-05 00:00:00','S1',1,'王五',1234.5)");
+    c.exec("INSERT INTO CKJHCheckDetail(OrderNo, SerialNo, GoodsNo, Quantity, UnitQuantity, Price, Amount) "
+           "VALUES('PK1',1,'G1',3,3,411.5,1234.5)");
+    c.exec("INSERT INTO CKJHCheckDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+           "VALUES('PK1',1,'001','001',3)");
+    const std::optional<PrintTemplate> t = [&]() -> std::optional<PrintTemplate> {
+        QSqlQuery q = c.query("SELECT ReportNo FROM XTReport WHERE ModuleNo='frmCKJHOrder' AND IsDefault=1");
+        if (!q.next()) return std::nullopt;
+        return ReadPrintTemplate(c, "frmCKJHOrder", q.value(0).toString());
+    }();
+    ASSERT_TRUE(t.has_value());
+    DataSet master, lines, cs;
+    const auto open = [&](DataSet& ds, const char* name, const char* dataNo) {
+        ds.setObjectName(QString::fromLatin1(name));
+        ds.open(c, OpenModuleSQL(c, QString::fromLatin1(dataNo)) + " WHERE a.OrderNo='PK1'");
+    };
+    open(master, "dtsMain", "SQLCKJHCheck");
+    open(lines, "dtsDetail", "SQLCKJHCheckeDetail");
+    open(cs, "dtsDetailCS", "SQLCKJHCheckeDetailCS");
+    Report r;
+    r.loadFromBytes(t->report);
+    r.data.addDataset("dtsMain", master);
+    r.data.addDataset("dtsDetail", lines);
+    r.data.addDataset("dtsDetailCS", cs);
+    AddDocumentPrintFunctions(r.data);
+    const QString text = Rendered(r.prepare());
+    for (const QString& expected :
+         {QStringLiteral("采购入库单"), QStringLiteral("单据编号"), QStringLiteral("PK1"), QStringLiteral("华联纺织"),
+          QStringLiteral("2026-12-05"), QStringLiteral("A100"), QStringLiteral("夹克"), QStringLiteral("颜色"),
+          QStringLiteral("合计"), QStringLiteral("1234.50"), QStringLiteral("壹仟贰佰叁拾肆元伍角"),
+          QStringLiteral("制单人：王五"), QStringLiteral("审核人"), QStringLiteral("签收人")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
+}

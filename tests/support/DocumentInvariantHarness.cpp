@@ -3,6 +3,7 @@
 #include "core/db/Decimal.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -103,6 +104,18 @@ QStringList SnapshotTableNames(Connection& c, const QStringList& extraTables) {
     return names;
 }
 
+namespace {
+// A stock row whose figures are all 0 stands for no stock: posting keeps the
+// rows an approval made when its un-approval brings them back to 0, so such
+// a row and no row read alike. The figures of each stock table, by name.
+QStringList stockFigures(const QString& table) {
+    if (table == QLatin1String("ckcurrstore"))
+        return {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("loseqty")};
+    if (table == QLatin1String("ckcurrstorecs")) return {QStringLiteral("quantity")};
+    return {};
+}
+} // namespace
+
 TableSnapshot TakeTableSnapshot(Connection& c, const QStringList& tables) {
     TableSnapshot s;
     for (const QString& table : tables) {
@@ -113,11 +126,18 @@ TableSnapshot TakeTableSnapshot(Connection& c, const QStringList& tables) {
         for (int i = 0; i < q.record().count(); ++i)
             columns << q.record().fieldName(i).toLower();
         s.columns.insert(table.toLower(), columns);
+        QList<int> figures;
+        for (const QString& f : stockFigures(table.toLower()))
+            if (columns.contains(f)) figures << columns.indexOf(f);
         while (q.next()) {
             QStringList cells;
             const int n = q.record().count();
             for (int i = 0; i < n; ++i)
                 cells << cellText(q.value(i));
+            if (!figures.isEmpty() && std::all_of(figures.cbegin(), figures.cend(), [&](int i) {
+                    return cells[i] == QLatin1String("0") || cells[i] == QLatin1String("~");
+                }))
+                continue;
             rows << cells.join(QLatin1Char('|'));
         }
         rows.sort();

@@ -20,7 +20,8 @@
 #include <functional>
 
 // Every row of every table, as sorted texts (numbers without trailing zeros,
-// Null as "~").
+// Null as "~"). A stock row (CKCurrStore, CKCurrStoreCS) whose quantities and
+// value are all 0 is left out: it stands for no stock, as no row does.
 struct TableSnapshot {
     QMap<QString, QStringList> tables;  // lower-case table name -> rows
     QMap<QString, QStringList> columns; // lower-case table name -> its lower-case columns, in row order

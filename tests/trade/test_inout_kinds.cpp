@@ -197,6 +197,63 @@ TEST_P(InOutKindTest, EveryDeliveryRollsBackWholeAndUndoesExactly) {
 }
 
 // The kinds' settings as the windows and the engine read them.
+// An approval that makes stock rows: the first rows of a store, and a
+// colour-size row of a colour the store never held. Un-approval leaves them
+// at 0 (a row at 0 is no stock), and so does a red reversal: both give back
+// everything else exactly.
+TEST_P(InOutKindTest, StockRowsAnApprovalMadeStayAtZeroAfterItIsUndone) {
+    blnMinusStorage = true; // the kinds that take goods out take them from nothing here
+    const QStringList tables = SnapshotTableNames(conn());
+    SnapshotCompare trail;
+    trail.ignoredTables = {"JBBill", "XTUserLog"};
+    trail.emptyTextIsNull = true;
+    for (const bool sales : {false, true})
+        for (const int type : {1, 2})
+            for (const bool newStore : {true, false}) {
+                const InOutKind& kind = kindOf(sales);
+                SCOPED_TRACE(QStringLiteral("%1 type %2 %3")
+                                 .arg(kind.masterTable)
+                                 .arg(type)
+                                 .arg(newStore ? "into an empty store" : "in a new colour")
+                                 .toStdString());
+                SnapshotCompare audit = trail;
+                audit.ignoredTables << kind.masterTable << kind.detailTable << kind.csTable;
+                audit.ignoredColumns << "JBGoods.LastBuyDate"
+                                     << "JBGoods.LastBuyPrice";
+                DocumentEngine e(conn(), kind);
+                fill(e, kind, type, 0, false, newStore ? QStringLiteral("W2") : QStringLiteral("W1"));
+                if (!newStore) {
+                    // G1's first colour-size row in a colour W1 holds none of.
+                    e.colourSize().first();
+                    e.colourSize().setValue("ColorNo", "N");
+                    e.colourSize().post();
+                }
+                ASSERT_EQ(e.save(), QString());
+                const QString number = e.strMTableIDValue;
+                const TableSnapshot saved = TakeTableSnapshot(conn(), tables);
+                const QString made =
+                    newStore ? QStringLiteral("SELECT COUNT(*) FROM CKCurrStore WHERE StoreNo='W2'")
+                             : QStringLiteral("SELECT COUNT(*) FROM CKCurrStoreCS WHERE "
+                                              "StoreNo='W1' AND ColorNo='N'");
+                const QString before = value(made);
+                ASSERT_EQ(e.approve(), QString()) << messages.join('\n').toStdString();
+                EXPECT_NE(value(made), before);
+                ASSERT_EQ(e.unApprove(), QString());
+                // The rows stay, at 0.
+                EXPECT_NE(value(made), before);
+                QStringList found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), trail);
+                EXPECT_TRUE(found.isEmpty()) << joined(found);
+                ASSERT_EQ(e.approve(), QString());
+                ASSERT_EQ(e.redBill(), QString());
+                found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), audit);
+                EXPECT_TRUE(found.isEmpty()) << joined(found);
+                EXPECT_NE(e.strMTableIDValue, number);
+                removeDocuments(kind);
+                conn().exec("DELETE FROM CKCurrStore WHERE StoreNo='W2'");
+                conn().exec("DELETE FROM CKCurrStoreCS WHERE StoreNo='W2' OR ColorNo='N'");
+            }
+}
+
 TEST_P(InOutKindTest, TheTwoKindsDifferOnlyInTheirData) {
     const InOutKind& r = PurchaseReceiptKind();
     const InOutKind& d = SalesDeliveryKind();

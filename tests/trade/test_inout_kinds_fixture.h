@@ -119,7 +119,8 @@ class InOutKindsTest : public DbTest {
 
     // A new document of the kind: from the source by "选单" when asked, else
     // the same two lines typed (with their colour-size rows).
-    void fill(DocumentEngine& e, const InOutKind& kind, int type, int collate, bool fromSource) {
+    void fill(DocumentEngine& e, const InOutKind& kind, int type, int collate, bool fromSource,
+              const QString& store = QStringLiteral("W1")) {
         const InOutSettings& s = kind.settings();
         e.newBill();
         e.master().setValue("InOutTypeNo", type);
@@ -131,7 +132,7 @@ class InOutKindsTest : public DbTest {
             return;
         }
         e.master().setValue(s.partnerNo, s.sales ? "C1" : "S1");
-        e.master().setValue("StoreNo", "W1");
+        e.master().setValue("StoreNo", store);
         e.master().post();
         for (int i = 1; i <= 2; ++i) {
             const int qty = i == 1 ? 2 : 4;

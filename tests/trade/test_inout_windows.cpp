@@ -521,6 +521,77 @@ TEST_P(InOutWindowTest, ChoosingASourceBringsItsOpenLines) {
     QTest::mouseClick(d->suitbCancel, Qt::LeftButton);
 }
 
+// A line of goods kept by colour and size takes its quantity from the
+// colour-size dialog only: typing into "数量" (the quantity in the line's
+// unit) is refused with the hint, as it is in the base quantity, and the
+// line keeps its quantity.
+TEST_P(InOutWindowTest, ColourSizeQuantitiesAreTypedOnlyInTheirDialog) {
+    conn().exec(
+        "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
+        "VALUES('G3','A300',?,?,1,50,80)",
+        {QStringLiteral("夹克"), QStringLiteral("件")});
+    auto w = open(false);
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    w->dtsDetail->first();
+    w->lineEntry().WMGoodsChosen("G3");
+    w->dtsDetail->first();
+    ASSERT_EQ(w->dtsDetail->text("GoodsNo"), "G3");
+    const Decimal quantity = w->dtsDetail->asDecimal("Quantity");
+    for (const char* field : {"UnitQuantity", "Quantity"}) {
+        SCOPED_TRACE(field);
+        const int column = w->dbgDetail->columnOfField(field);
+        if (column < 0) continue; // a column the grid does not show
+        w->dbgDetail->setCurrentCell(0, column);
+        w->dbgDetail->view()->setFocus();
+        messages.clear();
+        QTest::keyClick(w->dbgDetail->view(), Qt::Key_5);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("请双击或按回车录入颜色尺码数量。")});
+        EXPECT_EQ(w->dtsDetail->asDecimal("Quantity"), quantity);
+    }
+    EXPECT_GE(w->dbgDetail->columnOfField("UnitQuantity"), 0);
+    QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
+}
+
+// Once "选单" brought an order's lines the type stays: switched to a return,
+// the order's lines would leave the store and its progress be lost. The box
+// stays locked when the saved document is edited again.
+TEST_P(InOutWindowTest, TheTypeIsLockedOnceASourceIsChosen) {
+    InsertSource(conn(), "JHOrder", "PO0001", "SupplierNo", "S1", "InStoreQty");
+    InsertSource(conn(), "XSOrder", "XD0001", "ClientNo", "C1", "OutStoreQty");
+    for (const bool delivery : {false, true}) {
+        SCOPED_TRACE(delivery ? "delivery" : "receipt");
+        auto w = open(delivery);
+        QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+        chooseType(*w, Qt::Key_Home);
+        typeAndEnter(w->suidbStoreName, "01");
+        w->runPicker = [](TfrmRootSelectOrder& picker) {
+            picker.show();
+            QApplication::processEvents();
+            picker.btSelectClick();
+            return picker.strOrderNo;
+        };
+        QTest::mouseClick(w->bt, Qt::LeftButton);
+        ASSERT_FALSE(w->dtsMain->text("BillOrderNo").isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_FALSE(w->suiCmbInStoreType->isEnabled());
+        SaveShot(w.get(), QStringLiteral("inout_type_locked_%1").arg(delivery ? "delivery" : "receipt"));
+        chooseType(*w, Qt::Key_End);
+        EXPECT_EQ(w->dtsMain->asInt("InOutTypeNo"), 1);
+        const QString no = save(*w);
+        ASSERT_FALSE(no.isEmpty()) << messages.join('\n').toStdString();
+        QTest::mouseClick(w->suitbEdit, Qt::LeftButton);
+        ASSERT_TRUE(w->bSave->isEnabled());
+        EXPECT_FALSE(w->suiCmbInStoreType->isEnabled());
+        chooseType(*w, Qt::Key_End);
+        EXPECT_EQ(w->dtsMain->asInt("InOutTypeNo"), 1);
+        QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
+        // A new document without a source chooses its type again.
+        QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+        EXPECT_TRUE(w->suiCmbInStoreType->isEnabled());
+        QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
+        messages.clear();
+    }
+}
+
 TEST_P(InOutWindowTest, ADeliveryShowsTheClientsCreditAfterPickingAndApproval) {
     // Stock first, through a receipt.
     {

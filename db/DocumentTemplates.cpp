@@ -1,0 +1,215 @@
+#include "db/DocumentTemplates.h"
+
+#include "db/TemplateText.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace templatetext;
+
+const QVector<ShippedDocumentTemplate>& ShippedDocumentTemplates() {
+    // One line per document kind: form name, caption, the DataNo of its
+    // master, lines and colour-size rows, the footer columns.
+    static const QVector<ShippedDocumentTemplate> kinds = {
+        {"frmCKJHOrder",
+         "采购入库单",
+         "SQLCKJHCheck",
+         "SQLCKJHCheckeDetail",
+         "SQLCKJHCheckeDetailCS",
+         {"GoodsCode", "UnitQuantity", "Quantity", "BuyAmount", "TaxAmount", "Amount"}},
+        {"frmCKXSOrder",
+         "销售出库单",
+         "SQLCKXSCheck",
+         "SQLCKXSCheckeDetail",
+         "SQLCKXSCheckeDetailCS",
+         {"GoodsCode", "UnitQuantity", "Quantity", "SaleAmount", "TaxAmount", "Amount"}},
+    };
+    return kinds;
+}
+
+namespace {
+
+// A4 with 10 mm margins, turned when the lines need the room.
+constexpr double kPortraitWidth = 190;
+constexpr double kLandscapeWidth = 277;
+constexpr double kPixelsPerMm = 4;
+constexpr double kMinColumnMm = 8;
+constexpr double kNumberColumnMm = 10;
+constexpr double kRowMm = 6;
+constexpr double kFieldRowMm = 6;
+constexpr int kFieldsPerRow = 3;
+
+bool Contains(const QStringList& names, const QString& name) {
+    return names.contains(name, Qt::CaseInsensitive);
+}
+bool EndsWith(const QString& name, const char* tail) {
+    return name.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
+}
+
+// How a value prints: dates as dates, money with two places.
+QString ValueFormat(const QString& field) {
+    if (EndsWith(field, "Date")) return QStringLiteral(" DateFormat=yyyy-MM-dd");
+    if (EndsWith(field, "Amount") || EndsWith(field, "Price")) return QStringLiteral(" Decimals=2");
+    return QString();
+}
+
+bool HasColumn(const QVector<ReportTemplateColumn>& columns, const char* field) {
+    return std::any_of(columns.begin(), columns.end(), [&](const ReportTemplateColumn& c) {
+        return c.fieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
+QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<ReportTemplateColumn>& master,
+                             const QVector<ReportTemplateColumn>& lines,
+                             const QVector<ReportTemplateColumn>& colourSize) {
+    // The line's columns: its number, then the grid's, widths in proportion
+    // to the grid's and filling the line; the page turns when the grid is
+    // wider than an upright line.
+    double gridMm = kNumberColumnMm;
+    for (const ReportTemplateColumn& c : lines)
+        gridMm += std::max(kMinColumnMm, c.width / kPixelsPerMm);
+    const bool landscape = gridMm > kPortraitWidth;
+    const double lineMm = landscape ? kLandscapeWidth : kPortraitWidth;
+    QVector<Box> cells;
+    double x = 0;
+    const double numberMm = std::round(kNumberColumnMm / gridMm * lineMm * 10) / 10;
+    cells.append({0, 0, numberMm, kRowMm});
+    x = numberMm;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double share = std::max(kMinColumnMm, lines[i].width / kPixelsPerMm) / gridMm;
+        double w = std::round(share * lineMm * 10) / 10;
+        if (i == lines.size() - 1) w = std::round((lineMm - x) * 10) / 10;
+        cells.append({x, 0, w, kRowMm});
+        x += w;
+    }
+    const QStringList summed = kind.sumFields.mid(1);
+    const QString m = QStringLiteral("dtsMain."), d = QStringLiteral("dtsDetail."),
+                  cs = QStringLiteral("dtsDetailCS.");
+
+    QStringList out;
+    out << QStringLiteral("TessalyReport 1");
+    out << QStringLiteral("Report Name=%1 Width=%2 Height=%3 Left=10 Top=10 Right=10 Bottom=10")
+               .arg(Value(kind.caption), landscape ? QStringLiteral("297") : QStringLiteral("210"),
+                    landscape ? QStringLiteral("210") : QStringLiteral("297"));
+
+    // The caption and the master's fields, three to a row.
+    const int fieldRows = int((master.size() + kFieldsPerRow - 1) / kFieldsPerRow);
+    const double fieldsTop = 12;
+    out << QStringLiteral("Band Kind=ReportTitle Height=%1")
+               .arg(Number(fieldsTop + fieldRows * kFieldRowMm + 2));
+    out << Object("Text", {0, 0, lineMm, 9}, Literal(kind.caption),
+                  QStringLiteral("Size=16 Bold=1 HAlign=Center"));
+    const double fieldMm = lineMm / kFieldsPerRow;
+    constexpr double kCaptionMm = 22;
+    for (int i = 0; i < master.size(); ++i) {
+        const double fx = (i % kFieldsPerRow) * fieldMm;
+        const double fy = fieldsTop + (i / kFieldsPerRow) * kFieldRowMm;
+        out << Object("Text", {fx, fy, kCaptionMm, kFieldRowMm},
+                      Literal(TitleText(master[i].caption, master[i].fieldName)) + QStringLiteral("："),
+                      QStringLiteral("Size=9 Bold=1"));
+        out << Object("Field", {fx + kCaptionMm, fy, fieldMm - kCaptionMm - 1, kFieldRowMm},
+                      m + master[i].fieldName, QStringLiteral("Size=9") + ValueFormat(master[i].fieldName));
+    }
+
+    // The column titles on every page.
+    out << QStringLiteral("Band Kind=PageHeader Height=%1").arg(Number(kRowMm));
+    out << Object("Text", cells[0], QStringLiteral("序号"),
+                  QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+    for (int i = 0; i < lines.size(); ++i)
+        out << Object("Text", cells[i + 1], Literal(TitleText(lines[i].caption, lines[i].fieldName)),
+                      QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+
+    // One line per goods line.
+    out << QStringLiteral("Band Kind=MasterData Height=%1 Dataset=dtsDetail").arg(Number(kRowMm));
+    out << Object("Expression", cells[0], QStringLiteral("LINE#"),
+                  QStringLiteral("Size=9 HAlign=Center Frame=LTRB"));
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool number = Contains(summed, lines[i].fieldName) || EndsWith(lines[i].fieldName, "Price");
+        out << Object("Field", cells[i + 1], d + lines[i].fieldName,
+                      (number ? QStringLiteral("Size=9 HAlign=Right Frame=LTRB")
+                              : QStringLiteral("Size=9 Frame=LTRB")) +
+                          ValueFormat(lines[i].fieldName));
+    }
+
+    // Beneath each line its colours and sizes, as caption and value, from the
+    // second column on.
+    if (!kind.csDataNo.isEmpty() && !colourSize.isEmpty()) {
+        out << QStringLiteral(
+            "Band Kind=DetailData Height=5 Dataset=dtsDetailCS Key=SerialNo MasterKey=SerialNo");
+        double cx = cells.size() > 1 ? cells[1].x : 0;
+        const double cw = std::min(40.0, (lineMm - cx) / colourSize.size());
+        for (const ReportTemplateColumn& c : colourSize) {
+            out << Object("Text", {cx, 0, cw, 5},
+                          Literal(TitleText(c.caption, c.fieldName)) + QStringLiteral("：[") + cs +
+                              c.fieldName + QStringLiteral("]"),
+                          QStringLiteral("Size=8"));
+            cx += cw;
+        }
+    }
+
+    // The totals: the total line under the footer columns, then the whole
+    // amount in figures and in words; the signatures.
+    const bool hasAmount =
+        !kind.amountField.isEmpty() && HasColumn(master, kind.amountField.toLatin1().constData());
+    out << QStringLiteral("Band Kind=ReportSummary Height=%1").arg(Number(kRowMm + 6 + 14));
+    int labelAt = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        if (!kind.sumFields.isEmpty() &&
+            lines[i].fieldName.compare(kind.sumFields.first(), Qt::CaseInsensitive) == 0)
+            labelAt = i + 1;
+    for (int i = 0; i < cells.size(); ++i) {
+        const QString field = i == 0 ? QString() : lines[i - 1].fieldName;
+        if (i == labelAt)
+            out << Object("Text", cells[i], QStringLiteral("合计"),
+                          QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+        else if (i > 0 && Contains(summed, field))
+            out << Object("Expression", cells[i], QStringLiteral("SUM(%1%2)").arg(d, field),
+                          QStringLiteral("Size=9 HAlign=Right Frame=LTRB") + ValueFormat(field));
+        else
+            out << Object("Text", cells[i], QString(), QStringLiteral("Size=9 Frame=LTRB"));
+    }
+    if (hasAmount) {
+        out << Object("Text", {0, kRowMm + 1, lineMm * 2 / 3, 5},
+                      QStringLiteral("合计金额（大写）：[ChangeToCh(%1%2)]").arg(m, kind.amountField),
+                      QStringLiteral("Size=9 Bold=1"));
+        out << Object("Text", {lineMm * 2 / 3, kRowMm + 1, lineMm / 3, 5},
+                      QStringLiteral("合计金额：[%1%2]").arg(m, kind.amountField),
+                      QStringLiteral("Size=9 Bold=1 HAlign=Right Decimals=2"));
+    }
+    const QString maker = HasColumn(master, "Operator") ? QStringLiteral("制单人：[dtsMain.Operator]")
+                                                        : QStringLiteral("制单人：");
+    const QString checker = HasColumn(master, "CheckMan") ? QStringLiteral("审核人：[dtsMain.CheckMan]")
+                                                          : QStringLiteral("审核人：");
+    const double sy = kRowMm + 10;
+    const double quarter = lineMm / 4;
+    out << Object("Text", {0, sy, quarter, 6}, maker, QStringLiteral("Size=9"));
+    out << Object("Text", {quarter, sy, quarter, 6}, checker, QStringLiteral("Size=9"));
+    out << Object("Text", {quarter * 2, sy, quarter, 6}, QStringLiteral("经手人："),
+                  QStringLiteral("Size=9"));
+    out << Object("Text", {quarter * 3, sy, quarter, 6}, QStringLiteral("签收人："),
+                  QStringLiteral("Size=9"));
+
+    out << QStringLiteral("Band Kind=PageFooter Height=8");
+    out << Object("Text", {0, 2, lineMm, 5}, QStringLiteral("第[PAGE#]页 共[TOTALPAGES]页"),
+                  QStringLiteral("Size=9 HAlign=Center"));
+    out << QStringLiteral("End");
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+int WriteDocumentTemplates(Connection& c, const QVector<ShippedDocumentTemplate>& kinds) {
+    int written = 0;
+    for (const ShippedDocumentTemplate& k : kinds) {
+        if (HasSystemTemplate(c, k.moduleNo)) continue;
+        const QVector<ReportTemplateColumn> lines = ReadReportTemplateColumns(c, k.detailDataNo);
+        if (lines.isEmpty()) continue;
+        InsertSystemTemplate(c, k.moduleNo, k.caption,
+                             DocumentTemplateText(k, ReadReportTemplateColumns(c, k.masterDataNo), lines,
+                                                  k.csDataNo.isEmpty()
+                                                      ? QVector<ReportTemplateColumn>()
+                                                      : ReadReportTemplateColumns(c, k.csDataNo)));
+        ++written;
+    }
+    return written;
+}

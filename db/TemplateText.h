@@ -1,0 +1,27 @@
+#pragma once
+// The pieces of a print template's text (docs/report-templates.md) that the
+// generated system templates share: numbers and attribute values as the
+// text writes them, literal texts, column titles and one object's line.
+
+#include <QString>
+
+namespace templatetext {
+
+// A length as the text writes it: up to three places, no trailing zeros.
+QString Number(double v);
+// An attribute value: quoted when it holds a blank, a quote, "=", a
+// backslash or "#", or is empty.
+QString Value(const QString& v);
+// Literal text inside a Text object: "[" starts an expression there.
+QString Literal(const QString& text);
+// A column title on paper: its levels ("|" between them) side by side; the
+// field's name when the caption is empty.
+QString TitleText(const QString& caption, const QString& fieldName);
+
+struct Box {
+    double x, y, w, h;
+};
+// One object's statement: keyword, box, text and further attributes.
+QString Object(const char* keyword, const Box& b, const QString& text, const QString& attributes = QString());
+
+} // namespace templatetext
