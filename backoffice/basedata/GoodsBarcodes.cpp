@@ -5,6 +5,7 @@
 #include "core/db/Decimal.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
 
 namespace {
@@ -42,6 +43,31 @@ QString CheckCustomBarcodes(const QVector<CustomBarcodeRow>& rows) {
     return QString();
 }
 
+void RaiseGoodsChangeNo(Connection& c, const QStringList& goodsNos) {
+    QStringList goods;
+    for (const QString& g : goodsNos) {
+        const QString t = g.trimmed();
+        if (!t.isEmpty() && !goods.contains(t)) goods << t;
+    }
+    if (goods.isEmpty()) return;
+    if (c.transactionDepth() == 0) throw DbError(QStringLiteral("a change number needs an open transaction"));
+    // One number for the batch: the tills download every row at or past the
+    // number they last saw, so rows sharing one are all taken together.
+    const qint64 changeNo = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+    constexpr int kChunk = 500;
+    for (int from = 0; from < goods.size(); from += kChunk) {
+        const QStringList part = goods.mid(from, kChunk);
+        QVariantList values{changeNo};
+        for (const QString& g : part)
+            values << g;
+        QStringList marks(part.size(), QStringLiteral("?"));
+        c.exec(QStringLiteral("UPDATE JBGoods SET DownLogNo=? WHERE GoodsNo IN (%1)")
+                   .arg(marks.join(QLatin1Char(','))),
+               values)
+            .finish();
+    }
+}
+
 void SaveCustomBarcodes(Connection& c, QVector<CustomBarcodeRow>& rows) {
     QVector<qint64> numbers;
     {
@@ -51,18 +77,39 @@ void SaveCustomBarcodes(Connection& c, QVector<CustomBarcodeRow>& rows) {
             return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
         });
         qint64 next = largest + 1;
-        for (const CustomBarcodeRow& r : rows) {
+        QVector<bool> write(rows.size(), true);
+        QStringList changedGoods; // whose rows the tills must take again
+        for (int i = 0; i < rows.size(); ++i) {
+            const CustomBarcodeRow& r = rows[i];
             if (hasNumber(r.barNo)) {
+                const qint64 n = numberOf(r.barNo);
+                QSqlQuery& stored = c.queryReused(
+                    QStringLiteral("SELECT GoodsNo, BarCode, ColorNo, SizeNo FROM JBClothBarcode WHERE BarNo=?"),
+                    {n});
+                const bool found = stored.next();
+                const QStringList before =
+                    found ? QStringList{stored.value(0).toString().trimmed(), stored.value(1).toString().trimmed(),
+                                        stored.value(2).toString().trimmed(), stored.value(3).toString().trimmed()}
+                          : QStringList();
+                stored.finish();
+                numbers << n;
+                const QStringList now{r.goodsNo.trimmed(), r.barCode.trimmed(), r.colorNo.trimmed(),
+                                      r.sizeNo.trimmed()};
+                if (found && before == now) {
+                    write[i] = false; // stored as shown: nothing for the tills
+                    continue;
+                }
                 // Only the stored row of this number; a row without a number
                 // is generated, and never this save's to delete.
-                const qint64 n = numberOf(r.barNo);
                 c.execReused(QStringLiteral("DELETE FROM JBClothBarcode WHERE BarNo=?"), {n}).finish();
-                numbers << n;
+                if (found) changedGoods << before.first();
             } else {
                 numbers << next++;
             }
+            changedGoods << r.goodsNo;
         }
         for (int i = 0; i < rows.size(); ++i) {
+            if (!write[i]) continue;
             const CustomBarcodeRow& r = rows[i];
             c.execReused(
                  QStringLiteral("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo, BarNo) "
@@ -71,6 +118,7 @@ void SaveCustomBarcodes(Connection& c, QVector<CustomBarcodeRow>& rows) {
                   numbers[i]})
                 .finish();
         }
+        RaiseGoodsChangeNo(c, changedGoods);
         guard.commit();
     }
     for (int i = 0; i < rows.size(); ++i)
@@ -79,8 +127,14 @@ void SaveCustomBarcodes(Connection& c, QVector<CustomBarcodeRow>& rows) {
 
 int DeleteCustomBarcode(Connection& c, const QVariant& barNo) {
     if (!hasNumber(barNo)) return 0;
-    QSqlQuery q = c.exec(QStringLiteral("DELETE FROM JBClothBarcode WHERE BarNo=?"), {numberOf(barNo)});
-    const int n = q.numRowsAffected();
+    TransactionGuard guard(c);
+    const qint64 n = numberOf(barNo);
+    const QString goodsNo =
+        c.scalar(QStringLiteral("SELECT GoodsNo FROM JBClothBarcode WHERE BarNo=?"), {n}).toString();
+    QSqlQuery q = c.exec(QStringLiteral("DELETE FROM JBClothBarcode WHERE BarNo=?"), {n});
+    const int deleted = q.numRowsAffected();
     q.finish();
-    return n;
+    if (deleted > 0) RaiseGoodsChangeNo(c, {goodsNo});
+    guard.commit();
+    return deleted;
 }
