@@ -1,5 +1,6 @@
 #include "core/CategoryTree.h"
 
+#include "core/BaseDataInUse.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/SqlHelpers.h"
@@ -94,6 +95,7 @@ CategoryDeleteResult DeleteCategory(Connection& c, const CategoryTableDef& def, 
         if (RowExists(c, def.table, Condition::equals(def.parentColumn, key)))
             return CategoryDeleteResult::HasChildren;
         try {
+            RefuseIfInUse(c, def.table, key);
             c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(def.table, def.keyColumn), {key}).finish();
         } catch (const DbError& e) {
             // Only rows that refer to it keep a category; a lost connection, a

@@ -62,6 +62,8 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"图片格式不正确！", "The picture format is not valid!"},
     {"皮料", "Leather"},
     {"输入编号或名称按回车", "Type a code or name and press Enter"},
+    {"起始数量", "Start quantity"},
+    {"第%1行的%2【%3】与第%4行重复，不能保存。", "Row %1: its %2 [%3] repeats row %4; it cannot be saved."},
     // The Excel import of goods bills ("导入" of the bill windows).
     {"是否选择尺码[横排]方式导入？", "Import with sizes across (one column per size)?"},
     {"EXCEL文件", "Excel files"},

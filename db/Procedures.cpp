@@ -1,68 +1,51 @@
 #include "db/Procedures.h"
 
+#include "db/InUseRegistry.h"
+
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "platform/db/Dialect.h"
 
 #include <QSqlQuery>
 
-#include <QSqlQuery>
-
-const QVector<DocumentColorSizeTables>& GoodsDocumentColorSizeTables() {
-    static const QVector<DocumentColorSizeTables> tables = {
-        {QStringLiteral("JHOrderDetail"), QStringLiteral("JHOrderDetailCS")},
-        {QStringLiteral("JHReOrderDetail"), QStringLiteral("JHReOrderDetailCS")},
-        {QStringLiteral("XSOrderDetail"), QStringLiteral("XSOrderDetailCS")},
-        {QStringLiteral("XSReOrderDetail"), QStringLiteral("XSReOrderDetailCS")},
-        {QStringLiteral("CKJHCheckDetail"), QStringLiteral("CKJHCheckDetailCS")},
-        {QStringLiteral("CKXSCheckDetail"), QStringLiteral("CKXSCheckDetailCS")},
-    };
-    return tables;
-}
-
 int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& colorNo,
                         const QString& sizeNo) {
-    return P_CheckGoodsInUsing(c, goodsNo, colorNo, sizeNo, GoodsDocumentColorSizeTables());
+    return P_CheckGoodsInUsing(c, goodsNo, colorNo, sizeNo, InUseReferences());
 }
 
 int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& colorNo, const QString& sizeNo,
-                        const QVector<DocumentColorSizeTables>& documents) {
+                        const QVector<InUseReference>& references) {
     const QString goods = goodsNo.trimmed();
     const QString color = colorNo.trimmed();
     const QString size = sizeNo.trimmed();
     if (goods.isEmpty() || (color.isEmpty() && size.isEmpty())) return 0;
 
-    // "x.ColorNo=? OR x.SizeNo=?" for what was asked, with its values.
-    auto variant = [&](const QString& alias, QVariantList& values) {
-        QStringList parts;
-        if (!color.isEmpty()) {
-            parts << alias + QStringLiteral(".ColorNo=?");
-            values << color;
-        }
-        if (!size.isEmpty()) {
-            parts << alias + QStringLiteral(".SizeNo=?");
-            values << size;
-        }
-        return QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    };
-
     QStringList probes;
     QVariantList values;
+    // A custom barcode holds its colour and size; generated ones come and go
+    // with the goods' colours and sizes and hold nothing back.
+    probes << QStringLiteral("SELECT 1 FROM JBClothBarcode b WHERE b.GoodsNo=? AND b.BarNo IS NOT NULL AND (") +
+                  (color.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("b.ColorNo=?")) +
+                  QStringLiteral(" OR ") + (size.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("b.SizeNo=?")) +
+                  QLatin1Char(')');
     values << goods;
-    probes << QStringLiteral("SELECT 1 FROM CKCurrStoreCS s WHERE s.GoodsNo=? AND ") + variant("s", values);
-    values << goods;
-    probes << QStringLiteral(
-                  "SELECT 1 FROM JBClothBarcode b WHERE b.GoodsNo=? AND b.BarNo IS NOT NULL AND ") +
-                  variant("b", values);
-    for (const DocumentColorSizeTables& t : documents) {
-        if (!IsSafeIdentifier(t.detail) || !IsSafeIdentifier(t.detailCS))
-            throw DbError(QStringLiteral("invalid document tables: %1, %2").arg(t.detail, t.detailCS));
-        values << goods;
-        probes << QStringLiteral(
-                      "SELECT 1 FROM %1 d JOIN %2 x ON x.OrderNo=d.OrderNo AND x.SerialNo=d.SerialNo "
-                      "WHERE d.GoodsNo=? AND ")
-                          .arg(t.detail, t.detailCS) +
-                      variant("x", values);
+    if (!color.isEmpty()) values << color;
+    if (!size.isEmpty()) values << size;
+    // Every registered row that names a colour or a size together with its goods.
+    for (const InUseReference& r : references) {
+        const bool isColor = r.baseTable.compare(QLatin1String("JBColor"), Qt::CaseInsensitive) == 0;
+        const bool isSize = r.baseTable.compare(QLatin1String("JBSize"), Qt::CaseInsensitive) == 0;
+        if (r.goods.isEmpty() || (isColor && color.isEmpty()) || (isSize && size.isEmpty()) || (!isColor && !isSize))
+            continue;
+        if (!IsSafeIdentifier(r.table) || !IsSafeIdentifier(r.column) || !IsSafeIdentifier(r.goods))
+            throw DbError(QStringLiteral("invalid in-use reference: %1.%2").arg(r.table, r.column));
+        if (r.goods.compare(QLatin1String("GoodsNo"), Qt::CaseInsensitive) == 0)
+            probes << QStringLiteral("SELECT 1 FROM %1 x WHERE x.GoodsNo=? AND x.%2=?").arg(r.table, r.column);
+        else
+            probes << QStringLiteral("SELECT 1 FROM %1 d JOIN %2 x ON x.OrderNo=d.OrderNo AND x.SerialNo=d.SerialNo "
+                                     "WHERE d.GoodsNo=? AND x.%3=?")
+                          .arg(r.goods, r.table, r.column);
+        values << goods << (isColor ? color : size);
     }
     QStringList exists;
     for (const QString& p : probes)

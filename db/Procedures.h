@@ -12,26 +12,17 @@
 #include <QString>
 #include <QVector>
 
-// A document kind's line table and its colour-size rows: the lines name the
-// goods (OrderNo, SerialNo, GoodsNo), the colour-size rows the colour and the
-// size of a line (OrderNo, SerialNo, ColorNo, SizeNo).
-struct DocumentColorSizeTables {
-    QString detail;   // "CKJHCheckDetail"
-    QString detailCS; // "CKJHCheckDetailCS"
-};
-// The document kinds whose colour-size rows hold a goods item's colours and
-// sizes. Each document kind adds its pair here as it comes.
-const QVector<DocumentColorSizeTables>& GoodsDocumentColorSizeTables();
-
-// 1 when the goods' colour (or size) is in use: a colour-size stock row
-// (CKCurrStoreCS), a custom barcode (a JBClothBarcode row with a BarNo) or a
-// document's colour-size row names the goods with that colour or size; else
-// 0. An empty colour is not looked for (the size check passes none), nor an
-// empty size; with neither, or without a goods, the answer is 0. The
-// document tables are those of GoodsDocumentColorSizeTables(), or the ones given.
+struct InUseReference;
+// 1 when the goods' colour (or size) is in use: a custom barcode (a
+// JBClothBarcode row with a BarNo) or a row of the in-use registry
+// (db/InUseRegistry.h) that names a colour or size with its goods (colour-size
+// stock, documents' colour-size rows, till sale lines) names the goods with
+// that colour or size; else 0. An empty colour is not looked for (the size
+// check passes none), nor an empty size; with neither, or without a goods, the
+// answer is 0. The references are the registry's, or the ones given.
 int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& colorNo, const QString& sizeNo);
 int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& colorNo, const QString& sizeNo,
-                        const QVector<DocumentColorSizeTables>& documents);
+                        const QVector<InUseReference>& references);
 
 // ---- the business summary of a period --------------------------------------------------------
 // One row of figures of the days begin..end (both included), for the desktop's

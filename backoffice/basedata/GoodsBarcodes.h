@@ -12,6 +12,7 @@
 #include "core/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -37,13 +38,22 @@ QString CheckCustomBarcodes(const QVector<CustomBarcodeRow>& rows);
 using CustomBarcodeProgress = std::function<bool(int done, int total)>;
 
 // Stores exactly the rows given, in one transaction: each row with a BarNo
-// replaces the stored row of that number, each row without one is added
-// under the next number. The rows go in batches of several to a statement,
-// and progress is told after each batch. After the commit the new rows hold
+// replaces the stored row of that number (a row stored as given is left
+// alone), each row without one is added under the next number. Every goods
+// whose barcodes changed (the new goods of a row and the one it had) gets a
+// new change number (RaiseGoodsChangeNo) in the same transaction, so the
+// tills' next download takes its barcodes. After the commit the new rows hold
 // their numbers; after a failure nothing is written and the rows are as they
-// were. Throws DbError.
+// were. The rows go in batches of several to a statement, and progress is
+// told after each batch. Throws DbError.
 void SaveCustomBarcodes(Connection& c, QVector<CustomBarcodeRow>& rows,
                         const CustomBarcodeProgress& progress = {});
-// "删除条码": deletes the stored barcode of that number; a Null number
-// deletes nothing. Returns the rows deleted.
+// "删除条码": deletes the stored barcode of that number and raises its goods'
+// change number, in one transaction; a Null number deletes nothing. Returns
+// the rows deleted.
 int DeleteCustomBarcode(Connection& c, const QVariant& barNo);
+// Gives the goods (repeats and empty keys ignored) one new change number
+// (DownLogNo, NextChangeNo of JBGoods), inside the caller's transaction
+// (throws DbError without one): whatever writes a goods' barcodes calls it
+// for those goods, once per batch, before its commit.
+void RaiseGoodsChangeNo(Connection& c, const QStringList& goodsNos);

@@ -8,6 +8,7 @@
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
+#include "db/InUseRegistry.h"
 #include "db/Procedures.h"
 
 #include <QSet>
@@ -650,8 +651,13 @@ GoodsDeleteResult DeleteGoods(Connection& c, const QString& goodsNo, const QStri
     }
     if (systemFlag) return GoodsDeleteResult::SystemDefault;
     if (code.trimmed() == kSystemGoodsCode) return GoodsDeleteResult::SystemGoods;
+    bool logWritten = false;
+    QString logError;
     try {
         TransactionGuard guard(c, kGoods);
+        // Documents, till sales and client records name goods without a
+        // foreign key: the in-use registry answers for them.
+        if (!FindInUse(c, QStringLiteral("JBGoods"), goodsNo).isEmpty()) return GoodsDeleteResult::InUse;
         const QVariantList n = {goodsNo};
         for (const char* sql : {
                  "DELETE FROM JBGoodsCombine WHERE GoodsNo=?",
@@ -666,20 +672,23 @@ GoodsDeleteResult DeleteGoods(Connection& c, const QString& goodsNo, const QStri
                  "s.StoreNo=CKCurrStore.StoreNo AND COALESCE(s.Quantity,0)<>0)",
              })
             c.exec(QString::fromLatin1(sql), n).finish();
-        // Stock left (not zero) or documents naming the goods refuse this one.
+        // Stock left (not zero) refuses this one through its foreign keys.
         QSqlQuery q = c.exec(QStringLiteral("DELETE FROM JBGoods WHERE GoodsNo=?"), n);
         const int removed = q.numRowsAffected();
         q.finish();
         if (removed == 0) return GoodsDeleteResult::NotFound;
         // Its own groups, once the goods no longer names them.
         RemoveUnusedGroupsNamed(c, code);
+        // The log line commits with the delete, or goes with it.
+        logWritten = TryWriteUserLog(
+            c, strCurUserName,
+            TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + TranslateText(caption) + goodsNo, &logError);
         guard.commit();
     } catch (const DbError& e) {
         if (e.isForeignKeyViolation()) return GoodsDeleteResult::InUse;
         throw;
     }
-    WriteUserLog(c, strCurUserName,
-                 TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + TranslateText(caption) + goodsNo);
+    if (!logWritten) ShowUserLogFailure(logError); // shown once the lock is gone
     return GoodsDeleteResult::Deleted;
 }
 

@@ -283,15 +283,16 @@ enum class GoodsDeleteResult {
     Deleted,
     SystemDefault, // SysFlag 1: "系统默认，不能删除。"
     SystemGoods,   // "ZS001": "系统自动生成，不可修改！"
-    InUse,         // stock or documents hold it: "该记录可能已经发生业务关系！不能删除。"
+    InUse,         // stock (foreign keys) or a registered row names it: "该记录可能已经发生业务关系！不能删除。"
     NotFound,
 };
 // Deletes the goods with its components, unit and colour-size barcodes
 // (generated and custom), photos, price breaks, zero stock rows and its own
 // colour and size groups, in one transaction (its stock limits go with the
-// next stock-limit query). Stock that is
-// not zero, or documents naming the goods, refuse the whole delete. After the
-// commit, and only then, the log line "删除" + caption + key is written.
+// next stock-limit query). Stock that is not zero (the stock tables' foreign
+// keys) or any row of the in-use registry naming the goods (documents, till
+// sales, promotions, client records: db/InUseRegistry.h) refuses the whole
+// delete. The log line "删除" + caption + key commits with the delete.
 GoodsDeleteResult DeleteGoods(Connection& c, const QString& goodsNo,
                               const QString& caption = QStringLiteral("商品资料"));
 // The message a refused delete shows (empty for Deleted).

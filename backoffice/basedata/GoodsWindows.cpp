@@ -451,6 +451,9 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget* owner) : TfrmPagedEdit(owner, QStringLiter
         "SELECT Quantity, EndQty, Price, Amount FROM JBGoodsDiscount WHERE GoodsNo=? ORDER BY Quantity");
     breaks.writeFields = {QStringLiteral("Quantity"), QStringLiteral("EndQty"), QStringLiteral("Price"),
                           QStringLiteral("Amount")};
+    // An empty start is a start at 0; two rows starting alike refuse the save.
+    breaks.emptyFirstValue = 0;
+    breaks.firstCaption = QStringLiteral("起始数量");
     breaks.columns = {GridColumn::forField(QStringLiteral("Quantity"), QStringLiteral("Quantity"), 90),
                       GridColumn::forField(QStringLiteral("EndQty"), QStringLiteral("EndQty"), 90),
                       GridColumn::forField(QStringLiteral("Price"), QStringLiteral("Price"), 90)};

@@ -140,16 +140,12 @@ void TfrmPartnerEdit::Build() {
 
     connect(btType, &QPushButton::clicked, this, [this] { btTypeClick(); });
     connect(btEmployee, &QPushButton::clicked, this, [this] { btEmployeeClick(); });
-    // What the record holds once saved is its opening amount from then on.
-    connect(this, &TfrmRootSet::recordSaved, this,
-            [this] { m_openingAmount = dtsBaseInfo->asDecimal(kPreAmount); });
     resize(640, 420);
 }
 
 void TfrmPartnerEdit::IniForm() {
     TfrmPagedEdit::IniForm();
     DataSet& ds = *dtsBaseInfo;
-    m_openingAmount = Decimal();
     if (!ds.isActive()) return;
     if (intEdit == 1 && ds.currentRow() >= 0) {
         if (!strTypeNOValue.isEmpty()) {
@@ -157,8 +153,6 @@ void TfrmPartnerEdit::IniForm() {
             ds.setValue(m_kind.typeNameField, strTypeNameValue);
         }
         RememberPresets();
-    } else if (ds.currentRow() >= 0) {
-        m_openingAmount = ds.asDecimal(kPreAmount);
     }
     TranslateComboBox(cmbPriceLevel);
     TranslateComboBox(cmbAccounType);
@@ -205,13 +199,21 @@ void TfrmPartnerEdit::PrepareRecord(Connection& c) {
              {m_kind.balanceField, QStringLiteral("AdvanceAmount"), QStringLiteral("OperatorRight")})
             if (ds.hasField(f) && !ds.isNull(f)) ds.setValue(f, QVariant());
     }
+    // The running balance moves by what the opening amount changed from the
+    // stored one, read under the table's lock that the save holds: a second
+    // editor's change, saved meanwhile, counts too.
+    const Decimal stored =
+        intEdit == 1 ? Decimal()
+                     : Decimal::fromVariant(c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                                         .arg(kPreAmount, m_kind.table, m_kind.keyField),
+                                                     {ds.text(m_kind.keyField)}));
+    m_balanceShift = ds.asDecimal(kPreAmount) - stored;
 }
 
 void TfrmPartnerEdit::SaveDetails(Connection& c) {
-    // The running balance moves by the change of the opening amount, on the
-    // value the table holds now; the dataset never writes it.
-    const Decimal opened = intEdit == 1 ? Decimal() : m_openingAmount;
-    MoveRunningBalance(c, m_kind, strKeyValue, dtsBaseInfo->asDecimal(kPreAmount) - opened);
+    // The dataset never writes the running balance: it moves by increments.
+    MoveRunningBalance(c, m_kind, strKeyValue, m_balanceShift);
+    m_balanceShift = Decimal();
 }
 
 void TfrmPartnerEdit::suibtSaveClick() {

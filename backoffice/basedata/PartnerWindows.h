@@ -49,8 +49,6 @@ class TfrmPartnerEdit : public TfrmPagedEdit {
     void btTypeClick();
     // Picks a salesperson (an employee with CountermanFlag 1; not in view mode).
     void btEmployeeClick();
-    // The opening amount as the record was opened (0 for a new one).
-    const Decimal& OpeningAmountAtOpening() const { return m_openingAmount; }
 
   protected:
     void PrepareRecord(Connection& c) override;
@@ -65,7 +63,8 @@ class TfrmPartnerEdit : public TfrmPagedEdit {
 
   private:
     const PartnerKind& m_kind;
-    Decimal m_openingAmount;
+    // What this save moves the running balance by (PrepareRecord, under the lock).
+    Decimal m_balanceShift;
 };
 
 // A client: the partner editor plus the legal representative, the client

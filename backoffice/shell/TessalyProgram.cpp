@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/ui/ProgramLook.h"
+#include "db/InUseRegistry.h"
 
 #include <QApplication>
 
@@ -19,10 +20,12 @@ int RunTessaly() {
     UseQtTranslations(intLanguage);
     // The program-wide hooks, all here, so the program runs as its tests do:
     // the font and the message dialog, the reconnection after a lost server,
-    // and the print templates behind every window's print menu.
+    // the print templates behind every window's print menu, and the in-use
+    // registry every base-data delete consults.
     InstallProgramLook();
     InstallReconnection();
     InstallTemplatePrinting();
+    InstallInUseRegistry();
     TfrmMain mainWindow;
     TDMFM::instance();
     int rc = 0;

@@ -1,11 +1,12 @@
 #include "core/ui/DetailSection.h"
 
+#include "core/Language.h"
 #include "core/SqlHelpers.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -37,7 +38,10 @@ void TDetailSection::setDefinition(const DetailSectionDef& def) {
 }
 
 void TDetailSection::open(Connection& c, const QString& masterKey) {
+    m_opened = false;
+    m_rows->close();
     m_rows->open(c, m_def.statement, {masterKey});
+    m_opened = true;
     m_changed = false;
     m_grid->setColumns(m_def.columns);
 }
@@ -80,6 +84,8 @@ bool TDetailSection::removeCurrentRow() {
 }
 
 void TDetailSection::write(Connection& c, const QString& masterKey) {
+    // Rows never read are not "no rows": the stored ones stay.
+    if (!m_opened || !m_rows->isActive()) return;
     const DetailSectionDef& d = m_def;
     if (!IsSafeIdentifier(d.table) || !IsSafeIdentifier(d.masterKeyField) || d.writeFields.isEmpty())
         throw DbError(QStringLiteral("invalid detail table: %1.%2").arg(d.table, d.masterKeyField));
@@ -99,14 +105,33 @@ void TDetailSection::write(Connection& c, const QString& masterKey) {
         if (i < 0) throw DbError(QStringLiteral("detail rows lack the column %1").arg(f));
         fields << i;
     }
-    QSet<QString> written;
-    for (int r = 0; m_rows->isActive() && r < m_rows->rowCount(); ++r) {
-        const QVariant first = m_rows->valueAt(r, fields.first());
-        const QString key = keyText(first).trimmed();
-        if (first.isNull() || key.isEmpty() || written.contains(key)) continue;
-        written.insert(key);
+    const bool keyed = d.emptyFirstValue.isValid();
+    QHash<QString, int> written; // first value -> row shown (1-based)
+    for (int r = 0; r < m_rows->rowCount(); ++r) {
+        QVariant first = m_rows->valueAt(r, fields.first());
+        QString key = keyText(first).trimmed();
+        if (keyed && (first.isNull() || key.isEmpty())) {
+            first = d.emptyFirstValue;
+            key = keyText(first).trimmed();
+        }
+        if (keyed) {
+            // "1" and "1.00" are one start: compared as numbers when they are.
+            bool isNumber = false;
+            const Decimal number = Decimal::fromString(key, &isNumber);
+            if (isNumber) key = number.toString();
+        }
+        if (first.isNull() || key.isEmpty()) continue;
+        if (const auto seen = written.constFind(key); seen != written.constEnd()) {
+            if (!keyed) continue;
+            throw DbError(TranslateText(QStringLiteral("第%1行的%2【%3】与第%4行重复，不能保存。"))
+                              .arg(r + 1)
+                              .arg(TranslateText(d.firstCaption), keyText(first).trimmed())
+                              .arg(*seen));
+        }
+        written.insert(key, r + 1);
         insert.bindValue(0, masterKey);
-        for (int i = 0; i < fields.size(); ++i)
+        insert.bindValue(1, BindableValue(c, first));
+        for (int i = 1; i < fields.size(); ++i)
             insert.bindValue(i + 1, BindableValue(c, m_rows->valueAt(r, fields[i])));
         c.execPrepared(insert);
     }

@@ -31,6 +31,13 @@ struct DetailSectionDef {
     // written once.
     QStringList writeFields;
     QVector<GridColumn> columns; // the grid's columns
+    // Rows keyed by their first written field (a price break by its start
+    // quantity): an empty first value is written as this value, and a value
+    // shown twice refuses the write naming both rows, so no row vanishes.
+    // Invalid (the default): empty rows and repeats are left out as above.
+    QVariant emptyFirstValue;
+    // The first field's caption in the refusal ("起始数量").
+    QString firstCaption;
 };
 
 class TDetailSection : public QWidget {
@@ -46,9 +53,13 @@ class TDetailSection : public QWidget {
 
     // Opens the rows of the record (an empty key: a new record, no rows).
     void open(Connection& c, const QString& masterKey);
+    // True once open succeeded; a section that failed to open writes nothing,
+    // so its stored rows stay as they are.
+    bool isOpened() const { return m_opened; }
     // True when rows were added, removed or changed since opening or writing.
     bool isModified() const;
-    // Writes the rows for the record inside the caller's transaction; throws DbError.
+    // Writes the rows for the record inside the caller's transaction; throws
+    // DbError. Does nothing when the section did not open.
     void write(Connection& c, const QString& masterKey);
     // After the caller's commit: the rows shown are the rows stored.
     void acceptChanges();
@@ -76,4 +87,5 @@ class TDetailSection : public QWidget {
     DataSet* m_rows;
     bool m_editable = true;
     bool m_changed = false;
+    bool m_opened = false;
 };

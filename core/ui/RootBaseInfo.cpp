@@ -1,6 +1,7 @@
 #include "core/ui/RootBaseInfo.h"
 
 #include "core/ActionErrors.h"
+#include "core/BaseDataInUse.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -336,9 +337,19 @@ void TfrmRootBaseInfo::DeleteRecord(Connection& c, const QString& key) {
 
 bool TfrmRootBaseInfo::RunDelete(const QString& key, const QString& refusedText) {
     Connection& c = ListConnection();
+    bool logWritten = false;
+    QString logError;
     try {
         TransactionGuard guard(c);
+        // Rows that name this one without a foreign key refuse it here, in the
+        // delete's own transaction; the foreign keys refuse the rest.
+        RefuseIfInUse(c, strMTableName, key);
         DeleteRecord(c, key);
+        // The log line commits with the delete, or goes with it.
+        logWritten = TryWriteUserLog(c, strCurUserName,
+                                     TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') +
+                                         (strModuleCName.isEmpty() ? windowTitle() : strModuleCName) + key,
+                                     &logError);
         guard.commit();
     } catch (const DbError& e) {
         // Only a row other rows still refer to is "in use"; a lock, a lost
@@ -349,9 +360,7 @@ bool TfrmRootBaseInfo::RunDelete(const QString& key, const QString& refusedText)
             ReportActionError(e);
         return false;
     }
-    // Logged only once the row is gone.
-    WriteUserLog(strCurUserName, TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') +
-                                     (strModuleCName.isEmpty() ? windowTitle() : strModuleCName) + key);
+    if (!logWritten) ShowUserLogFailure(logError); // shown once the lock is gone
     const int row = dtsBaseData->currentRow();
     if (openRows() && !dtsBaseData->isEmpty()) {
         if (!dtsBaseData->setCurrentRow(qMin(row, dtsBaseData->rowCount() - 1))) dtsBaseData->last();

@@ -142,8 +142,9 @@ class TfrmRootBaseInfo : public TfrmRootMDI {
     // Deletes the record inside the caller's transaction; throws DbError when
     // the database refuses (a foreign key). The base deletes the row by key.
     virtual void DeleteRecord(Connection& c, const QString& key);
-    // Runs DeleteRecord in one transaction; on success writes the delete log
-    // and reopens the rows (the cursor on the row that took the deleted one's
+    // Runs DeleteRecord in one transaction that first refuses a row still in
+    // use (RefuseIfInUse) and ends with the delete's log line; on success
+    // reopens the rows (the cursor on the row that took the deleted one's
     // place, or the last); on failure shows refusedText. True when deleted.
     bool RunDelete(const QString& key, const QString& refusedText);
     // Opens the editor in a mode on a key; afterwards the list returns to the

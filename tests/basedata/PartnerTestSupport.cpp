@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/ui/RootBaseInfo.h"
 #include "core/ui/RootSet.h"
+#include "db/InUseRegistry.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,6 +23,8 @@ void PartnerWindowTest::SetUp() {
     DbTest::SetUp();
     if (HasFatalFailure()) return;
     ResetGlobals();
+    // As the back office's start-up installs it.
+    InstallInUseRegistry();
     SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString& detail) {
         messages << message;
         details << detail;

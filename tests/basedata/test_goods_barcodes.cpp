@@ -9,6 +9,8 @@
 #include "backoffice/basedata/SetBarCodeWindows.h"
 #include "platform/excel/WorkbookReader.h"
 
+#include <functional>
+
 namespace {
 
 class GoodsBarcodesTest : public GoodsDbTest {
@@ -98,6 +100,63 @@ TEST_P(GoodsBarcodesTest, DeleteByNumberOnly) {
     EXPECT_EQ(DeleteCustomBarcode(conn(), QString()), 0);
     EXPECT_EQ(DeleteCustomBarcode(conn(), 41), 1);
     EXPECT_EQ(stored(), QStringList({"-:1111000001:G1", "-:1111000002:G2"}));
+}
+
+// What the tills download by change number: after each save or delete, the
+// goods whose custom barcodes changed, and only those, are past the number
+// the tills saw before it.
+TEST_P(GoodsBarcodesTest, SavesAndDeletesRaiseTheChangeNumberOfEachGoodsWhoseBarcodesChanged) {
+    addGoods("1111000003", "G3", "裙");
+    conn().exec("UPDATE JBGoods SET DownLogNo=5");
+    auto changedSince = [&](qint64 seen) {
+        return column(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE DownLogNo>%1 AND GoodsNo LIKE '11110000%' "
+                                     "ORDER BY GoodsNo").arg(seen));
+    };
+    auto largest = [&] { return conn().scalar("SELECT MAX(DownLogNo) FROM JBGoods").toLongLong(); };
+    QVector<CustomBarcodeRow> rows = {{"1111000002", "G2", "C01", "S1", "OLD", 41}};
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        QStringList changed;
+    } steps[] = {
+        {"a new row", [&] {
+             rows.append({"1111000001", "G1", "C01", "S1", "6900001", {}});
+             SaveCustomBarcodes(conn(), rows);
+         }, {"1111000001"}},
+        {"saved again unchanged", [&] { SaveCustomBarcodes(conn(), rows); }, {}},
+        {"a row moved to another goods", [&] {
+             rows[0].goodsNo = "1111000003";
+             SaveCustomBarcodes(conn(), rows);
+         }, {"1111000002", "1111000003"}},
+        {"a barcode changed", [&] {
+             rows[1].barCode = "6900009";
+             SaveCustomBarcodes(conn(), rows);
+         }, {"1111000001"}},
+        {"a row deleted", [&] { EXPECT_EQ(DeleteCustomBarcode(conn(), rows[1].barNo), 1); }, {"1111000001"}},
+        {"nothing deleted", [&] { EXPECT_EQ(DeleteCustomBarcode(conn(), 999), 0); }, {}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        const qint64 seen = largest();
+        s.act();
+        EXPECT_EQ(changedSince(seen), s.changed);
+    }
+}
+
+// The routine the import calls per batch: one new number for every goods
+// named, inside the caller's transaction only.
+TEST_P(GoodsBarcodesTest, ABatchOfGoodsTakesOneNewChangeNumber) {
+    conn().exec("UPDATE JBGoods SET DownLogNo=5");
+    EXPECT_THROW(RaiseGoodsChangeNo(conn(), {"1111000001"}), DbError);
+    {
+        TransactionGuard guard(conn());
+        RaiseGoodsChangeNo(conn(), {"1111000001", " 1111000002", "1111000001", ""});
+        guard.commit();
+    }
+    EXPECT_EQ(column("SELECT GoodsNo || ':' || CAST(DownLogNo AS VARCHAR(20)) FROM JBGoods "
+                     "WHERE GoodsNo LIKE '11110000%' ORDER BY GoodsNo"),
+              QStringList({"1111000001:6", "1111000002:6"}));
 }
 
 TESSALY_BOTH_ENGINES(GoodsBarcodesTest);

@@ -13,6 +13,7 @@
 #include "backoffice/basedata/GoodsPhotos.h"
 #include "core/Rights.h"
 #include "core/db/DataSet.h"
+#include "db/InUseRegistry.h"
 #include "db/Procedures.h"
 
 #include <QBuffer>
@@ -415,7 +416,8 @@ TEST_P(GoodsDataTest, AColourOrSizeInUseCannotMoveBack) {
                 "SizeNo VARCHAR(20), Quantity NUMERIC(18,4))");
     conn().exec("INSERT INTO TstDocDetail VALUES('D1', 1, ?)", {key});
     conn().exec("INSERT INTO TstDocDetailCS VALUES('D1', 1, 'C03', 'S3', 2)");
-    const QVector<DocumentColorSizeTables> docs = {{"TstDocDetail", "TstDocDetailCS"}};
+    const QVector<InUseReference> docs = {{"TstDocDetailCS", "ColorNo", "JBColor", "", "TstDocDetail"},
+                                          {"TstDocDetailCS", "SizeNo", "JBSize", "", "TstDocDetail"}};
     EXPECT_EQ(P_CheckGoodsInUsing(conn(), key, "C03", "", docs), 1);
     EXPECT_EQ(P_CheckGoodsInUsing(conn(), key, "", "S3", docs), 1);
     EXPECT_EQ(P_CheckGoodsInUsing(conn(), "1111000099", "C03", "", docs), 0);

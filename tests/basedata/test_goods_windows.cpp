@@ -13,6 +13,7 @@
 #include "core/Language.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DetailSection.h"
@@ -474,4 +475,94 @@ TEST_P(GoodsWindowTest, AFailedSaveKeepsTheRecordAndContinuingKeepsAllButCodeBar
     EXPECT_EQ(rows("SELECT c.BarCode FROM JBClothBarcode c JOIN JBGoods g ON g.GoodsNo=c.GoodsNo WHERE "
                    "g.GoodsCode='G02'"),
               QStringList({"BC9"}));
+}
+
+// Price breaks are keyed by their start: an empty start is a start at 0, and
+// two rows starting alike refuse the save naming the row, nothing written.
+TEST_P(GoodsWindowTest, PriceBreaksWithARepeatedOrEmptyStartRefuseTheSaveNamingTheRow) {
+    const struct {
+        QStringList starts; // the rows' start quantities as typed ("" left empty)
+        QString refusal;    // a part of the refusal; empty: saved
+        QStringList stored; // the breaks' starts stored afterwards
+    } cases[] = {
+        {{"1", "1"}, QStringLiteral("第2行"), {"1"}},
+        {{"", "0"}, QStringLiteral("第2行"), {"1"}},
+        {{"1", "", "1.00"}, QStringLiteral("第3行"), {"1"}},
+        {{"", "5"}, QString(), {"0", "5"}},
+    };
+    addGoods("111100000001", "G01", "外套", "111100000001");
+    conn().exec("INSERT INTO JBGoodsDiscount(GoodsNo, Quantity, EndQty, Price) VALUES('111100000001',1,5,9)");
+    std::unique_ptr<TfrmRootBaseInfo> list = openList("frmGoodsInfo");
+    ASSERT_TRUE(list);
+    auto* editor = qobject_cast<TfrmGoodsEdit*>(list->frmSRootSet.data());
+    ASSERT_TRUE(editor);
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.starts.join(",").toStdString());
+        ASSERT_TRUE(list->dtsBaseData->locate("GoodsCode", "G01"));
+        messages.clear();
+        details.clear();
+        whileModal(
+            editor,
+            [&] {
+                editor->pgcPages->setCurrentWidget(editor->tsDiscount);
+                DataSet* rows = editor->sectDiscount->rows();
+                while (rows->rowCount() > 0) {
+                    rows->setCurrentRow(0);
+                    QTest::mouseClick(editor->findChild<QPushButton*>("btDelDiscount"), Qt::LeftButton);
+                }
+                for (int i = 0; i < tc.starts.size(); ++i) {
+                    QTest::mouseClick(editor->findChild<QPushButton*>("btAddDiscount"), Qt::LeftButton);
+                    rows->setCurrentRow(i);
+                    rows->edit();
+                    rows->setValue("Quantity", tc.starts[i].isEmpty() ? QVariant() : QVariant(tc.starts[i]));
+                    rows->setValue("EndQty", 100 + i);
+                    rows->setValue("Price", 10 - i);
+                    rows->post();
+                }
+                QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+                EXPECT_EQ(editor->isVisible(), !tc.refusal.isEmpty());
+            },
+            [&] { list->bEdit->trigger(); });
+        if (tc.refusal.isEmpty()) {
+            EXPECT_EQ(messages, QStringList({QStringLiteral("保存成功！")}));
+        } else {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_TRUE((messages.join('|') + details.join('|')).contains(tc.refusal))
+                << messages.join('|').toStdString() << " / " << details.join('|').toStdString();
+        }
+        QStringList stored;
+        for (const QString& q :
+             rows("SELECT Quantity FROM JBGoodsDiscount WHERE GoodsNo='111100000001' ORDER BY Quantity"))
+            stored << Decimal::fromString(q).toString();
+        EXPECT_EQ(stored, tc.stored);
+    }
+}
+
+// A detail section that could not read its rows writes none at the save: the
+// stored price breaks stay.
+TEST_P(GoodsWindowTest, ASectionThatFailedToOpenKeepsItsStoredRowsThroughASave) {
+    addGoods("111100000001", "G01", "外套", "111100000001");
+    conn().exec("INSERT INTO JBGoodsDiscount(GoodsNo, Quantity, EndQty, Price) VALUES('111100000001',1,5,9)");
+    std::unique_ptr<TfrmRootBaseInfo> list = openList("frmGoodsInfo");
+    ASSERT_TRUE(list);
+    auto* editor = qobject_cast<TfrmGoodsEdit*>(list->frmSRootSet.data());
+    ASSERT_TRUE(editor);
+    // Its statement fails, as a lost column or connection would make it.
+    DetailSectionDef broken = editor->sectDiscount->definition();
+    broken.statement += QStringLiteral(" AND NoSuchColumn=1");
+    editor->sectDiscount->setDefinition(broken);
+    ASSERT_TRUE(list->dtsBaseData->locate("GoodsCode", "G01"));
+    messages.clear();
+    whileModal(
+        editor,
+        [&] {
+            EXPECT_FALSE(editor->sectDiscount->isOpened());
+            retype(editor->suidbName, QStringLiteral("新外套"));
+            QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+        },
+        [&] { list->bEdit->trigger(); });
+    EXPECT_EQ(messages.value(0), QStringLiteral("打开数据失败！原因："));
+    EXPECT_EQ(messages.value(1), QStringLiteral("保存成功！"));
+    EXPECT_EQ(rows("SELECT GoodsName FROM JBGoods WHERE GoodsNo='111100000001'"), QStringList({QStringLiteral("新外套")}));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoodsDiscount WHERE GoodsNo='111100000001'").toInt(), 1);
 }

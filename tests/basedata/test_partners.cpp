@@ -18,7 +18,9 @@
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
+#include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/TypeBase.h"
@@ -35,6 +37,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -750,4 +755,80 @@ TEST_P(PartnerTest, WindowsLayOutInBothLanguages) {
         }
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// Two workstations change one partner's opening amount at the same moment:
+// the other's save holds the table's lock while this editor saves, so this
+// save reads the amount the other stored and moves the balance by its own
+// change only. The balance ends equal to the opening amount.
+TEST_P(PartnerTest, TwoEditorsChangingOneOpeningAmountAtOnceKeepTheBalanceWhole) {
+    const struct {
+        const char* form;
+        const PartnerKind& kind;
+    } cases[] = {{"frmClientInfo", ClientKind()}, {"frmSupplierInfo", SupplierKind()}};
+    int serial = 0;
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.form);
+        const PartnerKind& k = tc.kind;
+        const QString key = QStringLiteral("111100000%1").arg(++serial);
+        conn().exec(QStringLiteral("INSERT INTO %1(%2, %3, %4, PreAmount, %5) VALUES(?, ?, '老客', 100, 100)")
+                        .arg(k.table, k.keyField, k.codeField, k.nameField, k.balanceField),
+                    {key, QStringLiteral("80%1").arg(serial)});
+        std::unique_ptr<TfrmRootBaseInfo> list = openList(QString::fromLatin1(tc.form));
+        ASSERT_TRUE(list);
+        auto* editor = qobject_cast<TfrmPartnerEdit*>(list->frmSRootSet.data());
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(list->dtsBaseData->locate(k.keyField, key));
+        messages.clear();
+        std::atomic<bool> holding{false}, failed{false};
+        std::thread other;
+        const QString srv = server(), db = accountDb();
+        whileModal(
+            editor,
+            [&] {
+                editor->pgcPages->setCurrentIndex(2);
+                retype(edit(editor, "suidbPreAmount"), QStringLiteral("200"));
+                // The other workstation's save of 100 -> 150, as the editor
+                // saves: under the table's lock, the balance by the change.
+                other = std::thread([&, srv, db] {
+                    Connection c;
+                    if (!c.open(srv, QStringLiteral("postgres"), QString(), db)) {
+                        failed = true;
+                        holding = true;
+                        return;
+                    }
+                    try {
+                        TransactionGuard guard(c, k.table);
+                        const Decimal stored = Decimal::fromVariant(
+                            c.scalar(QStringLiteral("SELECT PreAmount FROM %1 WHERE %2=?").arg(k.table, k.keyField),
+                                     {key}));
+                        c.exec(QStringLiteral("UPDATE %1 SET PreAmount=150 WHERE %2=?").arg(k.table, k.keyField),
+                               {key});
+                        MoveRunningBalance(c, k, key, Decimal(150) - stored);
+                        holding = true;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                        guard.commit();
+                    } catch (...) {
+                        failed = true;
+                        holding = true;
+                    }
+                    c.close();
+                });
+                while (!holding)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                QTest::mouseClick(editor->suibtSave, Qt::LeftButton); // waits for the other's commit
+                EXPECT_FALSE(editor->isVisible());
+            },
+            [&] { list->bEdit->trigger(); });
+        if (other.joinable()) other.join();
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(messages, QStringList({QStringLiteral("保存成功！")}));
+        // 100 -> 150 by the other (+50), 150 -> 200 by this one (+50).
+        EXPECT_EQ(RunningBalance(conn(), k, key).toString(), "200");
+        EXPECT_EQ(Decimal::fromVariant(conn().scalar(
+                                           QStringLiteral("SELECT PreAmount FROM %1 WHERE %2=?").arg(k.table, k.keyField),
+                                           {key}))
+                      .toString(),
+                  "200");
+    }
 }

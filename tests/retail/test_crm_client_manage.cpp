@@ -197,3 +197,31 @@ TEST_P(ClientManageTest, AClientIsAddedOnALastLevelTypeOnly) {
     EXPECT_TRUE(qobject_cast<TfrmClientEdit*>(editor.data()));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
 }
+
+// A search that finds no client leaves no page showing the last client's
+// records, and the page actions do nothing until a client is shown again.
+TEST_P(ClientManageTest, AnEmptiedListShowsNoRecordsAndItsPageActionsAreOff) {
+    Messages messages;
+    QPointer<TfrmClientManage> w = openWindow();
+    ASSERT_EQ(w->dtsBaseData->text("ClientNo"), QStringLiteral("A"));
+    EXPECT_EQ(w->pageData[0]->rowCount(), 1);
+    w->Search(QStringLiteral("no such client"));
+    ASSERT_EQ(w->dtsBaseData->rowCount(), 0);
+    for (DataSet* ds : w->pageData)
+        EXPECT_TRUE(!ds->isActive() || ds->rowCount() == 0);
+    for (QAction* a : {w->NAdd, w->NEdit, w->NDelete, w->NOpen})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    // Nothing to delete: the question is never asked, the record stays.
+    messages.texts.clear();
+    w->NDelete->trigger();
+    EXPECT_FALSE(w->DeleteRecordOfPage());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KHContact"), 1);
+    SaveShot(w, "client_manage_empty_zh");
+    // The client back: its records and the actions with them.
+    w->Search(QString());
+    ASSERT_EQ(w->dtsBaseData->text("ClientNo"), QStringLiteral("A"));
+    EXPECT_EQ(w->pageData[0]->rowCount(), 1);
+    for (QAction* a : {w->NAdd, w->NEdit, w->NDelete, w->NOpen})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}

@@ -2,6 +2,7 @@
 // editors, and deletes that are refused by a default row or a row in use.
 
 #include "backoffice/retail/clients/uKHBaseData.h"
+#include "core/BaseDataInUse.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -9,11 +10,13 @@
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/RootSet.h"
+#include "db/InUseRegistry.h"
 #include "tests/support/Screenshot.h"
 #include "tests/retail/CrmTestSupport.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TypeText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +26,9 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QMenu>
+#include <utility>
+#include <vector>
 
 namespace {
 using Messages = CrmMessages;
@@ -126,4 +132,67 @@ TEST_P(KHBaseDataTest, TheWindowSpeaksEnglish) {
         for (int i = 0; i < g->columnCount(); ++i)
             EXPECT_FALSE(g->column(i).caption.contains(han)) << g->column(i).caption.toStdString();
     SaveShot(w, "kh_base_data_en");
+}
+
+// The pages' pop-up menu offers "新增", "修改", "删除" and "打开" on the grid's
+// right click, and each acts on the shown list as its button does; a contact
+// means that a contact record names is refused like a row a client names.
+TEST_P(KHBaseDataTest, ThePagesPopUpMenuAddsEditsDeletesAndOpens) {
+    Messages messages;
+    // As the back office's start-up installs it.
+    InstallInUseRegistry();
+    MainConnection().exec("INSERT INTO KHContactMeans(CMeansNo, CMeansName) VALUES('M1', '电话')");
+    MainConnection().exec("INSERT INTO KHContactMeans(CMeansNo, CMeansName) VALUES('M2', '传真')");
+    MainConnection().exec("INSERT INTO KHContact(ContactNo, ClientNo, CMeansNo) VALUES('C1', 'A', 'M1')");
+    QPointer<TfrmKHBaseData> w = openWindow();
+    QStringList items;
+    for (QAction* a : w->suipopDetail->actions()) items << a->text();
+    EXPECT_EQ(items, QStringList({QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"),
+                                  QStringLiteral("打开")}));
+    w->suicmbDataType->setCurrentIndex(6); // 联系方式
+    DataGrid* grid = w->grids[6];
+    DataSet& ds = *w->lists[6];
+    ASSERT_TRUE(ds.locate("CMeansNo", "M1"));
+
+    // The right click shows the menu.
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(w->suipopDetail->isVisible());
+        SaveShot(w->suipopDetail, "kh_base_data_popup_zh");
+        w->suipopDetail->close();
+    });
+    emit grid->customContextMenuRequested(QPoint(10, 10));
+    QApplication::processEvents();
+
+    // "打开" and "修改" open the row's editor in view and in edit mode, "新增" in add mode.
+    const std::vector<std::pair<QAction*, int>> actions = {{w->NOpen, 3}, {w->NEdit, 2}, {w->NAdd, 1}};
+    for (const auto& [action, mode] : actions) {
+        SCOPED_TRACE(mode);
+        int seen = 0;
+        QString key;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<TfrmRootSet*>(top); e && e->isVisible()) {
+                    seen = e->intEdit;
+                    key = e->strKeyValue;
+                    e->reject();
+                }
+        });
+        driver.start();
+        action->trigger();
+        driver.stop();
+        EXPECT_EQ(seen, mode);
+        EXPECT_EQ(key, mode == 1 ? QString() : QStringLiteral("M1"));
+    }
+
+    // "删除": the means a contact record names stays; the other goes.
+    ASSERT_TRUE(ds.locate("CMeansNo", "M1"));
+    w->NDelete->trigger();
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("该记录可能已经发生业务关系！不能删除。"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KHContactMeans WHERE CMeansNo='M1'"), 1);
+    ASSERT_TRUE(ds.locate("CMeansNo", "M2"));
+    w->NDelete->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KHContactMeans WHERE CMeansNo='M2'"), 0);
+    SetInUseCheck(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/retail/clients/ClientRecordEditors.h"
 #include "backoffice/retail/clients/ShareMoveClient.h"
+#include "core/BaseDataInUse.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -85,6 +86,8 @@ TfrmClientManage::TfrmClientManage(QWidget* owner) : TfrmRootBaseInfo(owner, QSt
     if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->addWidget(suiPageControl1, 1);
     connect(suiPageControl1, &QTabWidget::currentChanged, this, [this] { OpenPage(); });
     connect(dbgBaseInfo, &DataGrid::currentRowChanged, this, [this] { OpenPage(); });
+    // A list reopened without rows moves no current row: its reset says so.
+    connect(dtsBaseData, &DataSet::reset, this, [this] { OpenPage(); });
 
     const auto guarded = [this](auto f) {
         return [this, f]() {
@@ -144,7 +147,15 @@ void TfrmClientManage::OpenPage() {
     const int page = suiPageControl1->currentIndex();
     if (page < 0 || page >= pageSql.size() || pageSql[page].isEmpty()) return;
     const QString client = CurrentKey();
-    if (client.isEmpty()) return;
+    // Without a client (the list emptied by a search or a query) no page
+    // shows another client's records, and nothing acts on them.
+    for (QAction* a : {NAdd, NEdit, NDelete, NOpen})
+        a->setEnabled(!client.isEmpty());
+    if (client.isEmpty()) {
+        for (DataSet* ds : pageData)
+            ds->close();
+        return;
+    }
     pageData[page]->open(FormConnection(), pageSql[page], Condition::equals(QStringLiteral("a.ClientNo"), client));
     const QString name = ClientPages()[page].name;
     NAdd->setText(TranslateText(QStringLiteral("新增")) + TranslateText(name));
@@ -218,20 +229,27 @@ bool TfrmClientManage::DeleteRecordOfPage() {
     if (!AskYesNo(QStringLiteral("确实要删除该资料吗？"))) return false;
     const int row = ds->currentRow();
     Connection& c = FormConnection();
+    bool logWritten = false;
+    QString logError;
     try {
         TransactionGuard guard(c);
+        // A contact person whom records name stays.
+        RefuseIfInUse(c, p.table, key);
         // A sale chance goes with its quoted goods.
         if (p.table == QLatin1String("KHSaleChance"))
-            c.exec(QStringLiteral("DELETE FROM KHSaleChanceDetail WHERE SaleChanceNo = ?"), {key});
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.table, p.key), {key});
+            c.exec(QStringLiteral("DELETE FROM KHSaleChanceDetail WHERE SaleChanceNo = ?"), {key}).finish();
+        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.table, p.key), {key}).finish();
+        // The log tells only of a delete that happened: it commits with it.
+        logWritten = TryWriteUserLog(c, strCurUserName,
+                                     TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + windowTitle() +
+                                         NDelete->text() + key,
+                                     &logError);
         guard.commit();
     } catch (const DbError&) {
         ShowInfo(QStringLiteral("该记录可能已经发生业务关系！不能删除。"));
         return false;
     }
-    // The log tells only of a delete that happened.
-    WriteUserLog(strCurUserName, TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + windowTitle() +
-                                     NDelete->text() + key);
+    if (!logWritten) ShowUserLogFailure(logError);
     ds->reopen();
     if (ds->rowCount() > 0) ds->setCurrentRow(qMin(row, ds->rowCount() - 1));
     return true;

@@ -2,9 +2,11 @@
 
 #include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/retail/clients/RootClientSet.h"
+#include "core/BaseDataInUse.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/Rights.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -101,6 +104,21 @@ class ClientLookupEditor : public LookupEditor<TfrmRootClientSet> {
 TfrmKHBaseData::TfrmKHBaseData(QWidget* owner) : TfrmRootMDI(owner, QStringLiteral("frmKHBaseData")) {
     setWindowTitle(QStringLiteral("客户基础数据"));
     auto* layout = new QVBoxLayout(this);
+    // The pages' pop-up menu: the buttons' actions, and "打开" to view a row.
+    suipopDetail = new QMenu(this);
+    suipopDetail->setObjectName(QStringLiteral("suipopDetail"));
+    NAdd = suipopDetail->addAction(QStringLiteral("新增"));
+    NAdd->setObjectName(QStringLiteral("NAdd"));
+    NEdit = suipopDetail->addAction(QStringLiteral("修改"));
+    NEdit->setObjectName(QStringLiteral("NEdit"));
+    NDelete = suipopDetail->addAction(QStringLiteral("删除"));
+    NDelete->setObjectName(QStringLiteral("NDelete"));
+    NOpen = suipopDetail->addAction(QStringLiteral("打开"));
+    NOpen->setObjectName(QStringLiteral("NOpen"));
+    connect(NAdd, &QAction::triggered, this, [this] { AddRow(); });
+    connect(NEdit, &QAction::triggered, this, [this] { EditRow(); });
+    connect(NDelete, &QAction::triggered, this, [this] { DeleteRow(); });
+    connect(NOpen, &QAction::triggered, this, [this] { ViewRow(); });
     auto* top = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("选择编辑的数据类型"), this);
     label->setObjectName(QStringLiteral("lblDataType"));
@@ -124,6 +142,9 @@ TfrmKHBaseData::TfrmKHBaseData(QWidget* owner) : TfrmRootMDI(owner, QStringLiter
                 << GridColumn::forField(QStringLiteral("Memo"), QStringLiteral("备注"), 240);
         grid->setColumns(columns);
         connect(grid, &DataGrid::cellDoubleClicked, this, [this] { ViewRow(); });
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [this, grid](const QPoint& p) { suipopDetail->popup(grid->viewport()->mapToGlobal(p)); });
         suiPageControl1->addWidget(grid);
         grids << grid;
         lists << ds;
@@ -238,17 +259,23 @@ bool TfrmKHBaseData::DeleteRow() {
     if (!AskYesNo(QStringLiteral("确实要删除该资料吗？"))) return false;
     const int row = ds->currentRow();
     Connection& c = FormConnection();
+    bool logWritten = false;
+    QString logError;
     try {
         TransactionGuard guard(c);
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(l.table, l.key), {key});
+        RefuseIfInUse(c, l.table, key);
+        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(l.table, l.key), {key}).finish();
+        // The log tells only of a delete that happened: it commits with it.
+        logWritten = TryWriteUserLog(c, strCurUserName,
+                                     TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + windowTitle() +
+                                         TranslateText(QStringLiteral("删除")) + key,
+                                     &logError);
         guard.commit();
     } catch (const DbError&) {
         ShowInfo(QStringLiteral("该记录可能已经发生业务关系！不能删除。"));
         return false;
     }
-    // The log tells only of a delete that happened.
-    WriteUserLog(strCurUserName, TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + windowTitle() +
-                                     TranslateText(QStringLiteral("删除")) + key);
+    if (!logWritten) ShowUserLogFailure(logError);
     ds->reopen();
     if (ds->rowCount() > 0) ds->setCurrentRow(qMin(row, ds->rowCount() - 1));
     return true;

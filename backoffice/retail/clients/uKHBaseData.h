@@ -8,6 +8,8 @@
 #include <QVector>
 
 class DataGrid;
+class QAction;
+class QMenu;
 class DataSet;
 class QComboBox;
 class QPushButton;
@@ -39,6 +41,9 @@ class TfrmKHBaseData : public TfrmRootMDI {
     QVector<DataGrid*> grids;
     QVector<DataSet*> lists;
     QPushButton *btnAdd, *btnEdit, *btnDelete, *btnQuit;
+    // The pages' pop-up menu: 新增, 修改, 删除, 打开.
+    QMenu* suipopDetail;
+    QAction *NAdd, *NEdit, *NDelete, *NOpen;
 
     // Shows the list of the index, opening it when it has no current row.
     void ShowList(int index);
