@@ -13,14 +13,14 @@
 #include <stdexcept>
 
 class DecimalRangeError : public std::out_of_range {
-public:
+  public:
     DecimalRangeError(const QString& field, const QString& value);
     QString field() const { return m_field; }
     QString value() const { return m_value; }
     // "【数量】数值超出范围：1e300", in the program's language.
     QString message() const { return QString::fromUtf8(what()); }
 
-private:
+  private:
     QString m_field;
     QString m_value;
 };
