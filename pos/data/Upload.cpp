@@ -119,6 +119,7 @@ QStringList localSoldSales(Connection& client, const QString& orderNo) {
 UploadResult UploadToServer(Connection& server, Connection& client, const SaleSaveSteps& given) {
     SaleSaveSteps steps = given;
     steps.uploading = true;
+    steps.localFile = &client;
     UploadResult r;
     // Sales, in the order they were made.
     QList<Waiting> sales;
