@@ -17,6 +17,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "pos/DMFM.h"
 #include "pos/PosGlobals.h"
 #include "pos/data/LocalFile.h"
 #include "pos/sale/SaleModel.h"
