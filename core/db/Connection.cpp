@@ -3,6 +3,7 @@
 #include "core/db/Decimal.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -494,6 +495,50 @@ void Connection::beginLocked(const QString& lockKey) {
     begin();
     if (!lock.isEmpty() && noteTransactionLock(key))
         execReused(lock, {key}).finish();
+}
+
+void Connection::beginLocked(QList<qint64> lockNumbers, const QString& lastKey) {
+    std::sort(lockNumbers.begin(), lockNumbers.end());
+    lockNumbers.erase(std::unique(lockNumbers.begin(), lockNumbers.end()), lockNumbers.end());
+    QList<qint64> wanted;
+    for (const qint64 k : lockNumbers)
+        if (m_depth == 0 || !m_heldLocks.contains(QString::number(k)))
+            wanted << k;
+    const QString key = lastKey.toLower();
+    const bool wantKey = !key.isEmpty() && (m_depth == 0 || !m_heldLocks.contains(key));
+    if (wantKey && !IsSafeIdentifier(key))
+        throw DbError(QStringLiteral("lock key %1 is not a table name").arg(lastKey));
+    QStringList locks;
+    if (!m_dialect.advisoryLock().isEmpty()) {
+        if (!wanted.isEmpty())
+            locks << m_dialect.advisoryLocksOf(wanted);
+        // The key is a table name from the code, never typed: it may stand in the text.
+        if (wantKey)
+            locks << QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'))").arg(key);
+    }
+    if (m_depth == 0 && !locks.isEmpty()) {
+        try {
+            exec(QStringLiteral("BEGIN; ") + locks.join(QStringLiteral("; "))).finish();
+        } catch (...) {
+            // A begun transaction whose lock failed is ended here: no guard holds it yet.
+            m_rollingBack = true;
+            try {
+                exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            m_rollingBack = false;
+            throw;
+        }
+        ++m_depth;
+    } else {
+        begin();
+        for (const QString& lock : locks)
+            exec(lock).finish();
+    }
+    for (const qint64 k : wanted)
+        noteTransactionLock(QString::number(k));
+    if (wantKey)
+        noteTransactionLock(key);
 }
 
 void Connection::commit() {

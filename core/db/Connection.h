@@ -144,6 +144,12 @@ public:
     // begin(), holding the lock of the key (as TakeUnderLock takes it) from the
     // start: on PostgreSQL the outermost level asks for both in one round trip.
     void beginLocked(const QString& lockKey);
+    // begin(), holding the locks of the numeric keys from the start, taken in
+    // ascending order so two transactions asking for overlapping sets never
+    // wait on each other in a circle, and then the lock of `lastKey` (a table
+    // name, as beginLocked(key) takes it) when given; on PostgreSQL the
+    // outermost level asks for them all with its BEGIN in one round trip.
+    void beginLocked(QList<qint64> lockNumbers, const QString& lastKey = QString());
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -211,6 +217,9 @@ public:
     explicit TransactionGuard(Connection& c) : m_c(c) { m_c.begin(); }
     // The transaction holds the key's lock from its start (Connection::beginLocked).
     TransactionGuard(Connection& c, const QString& lockKey) : m_c(c) { m_c.beginLocked(lockKey); }
+    TransactionGuard(Connection& c, const QList<qint64>& lockNumbers, const QString& lastKey = QString()) : m_c(c) {
+        m_c.beginLocked(lockNumbers, lastKey);
+    }
     ~TransactionGuard() {
         if (!m_done) {
             try {

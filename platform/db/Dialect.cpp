@@ -98,6 +98,16 @@ QString Dialect::advisoryLock() const {
     return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))");
 }
 
+QString Dialect::advisoryLocksOf(const QList<qint64>& keys) const {
+    if (isSQLite() || keys.isEmpty())
+        return QString();
+    // A VALUES list is read in its order, so the locks are asked for in it.
+    QStringList rows;
+    for (const qint64 k : keys)
+        rows << QStringLiteral("(%1::bigint)").arg(k);
+    return QStringLiteral("SELECT pg_advisory_xact_lock(k) FROM (VALUES %1) AS v(k)").arg(rows.join(','));
+}
+
 QString Dialect::createTempTable(const QString& name, const QString& columns) const {
     return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(name, columns);
 }

@@ -65,6 +65,11 @@ public:
     // A statement that serialises writers keyed on a text until the transaction ends,
     // or an empty text where the write transaction already does so. Bind the key.
     QString advisoryLock() const;
+    // One statement taking the transaction-level locks of the numeric keys in
+    // the order given (empty on SQLite, whose write transaction excludes every
+    // other writer already). The keys are numbers computed by the caller,
+    // never typed text, so they stand in the statement.
+    QString advisoryLocksOf(const QList<qint64>& keys) const;
     // "CREATE TEMPORARY TABLE" in both; kept here so callers do not spell it twice.
     QString createTempTable(const QString& name, const QString& columns) const;
     // Top-n: both engines take LIMIT n at the end of the statement.

@@ -122,6 +122,7 @@ UploadResult UploadToServer(Connection& server, Connection& client, const SaleSa
                             const QString& logUser) {
     SaleSaveSteps steps = given;
     steps.uploading = true;
+    steps.localFile = &client;
     UploadResult r;
     // Sales, in the order they were made.
     QList<Waiting> sales;

@@ -134,9 +134,11 @@ Decimal TopUpCard(Connection& server, Connection& client, const QString& cardsCo
                   const QString& operatorName, const QDate& day) {
     Decimal now;
     {
-        TransactionGuard tx(server);
-        // The card's row is locked first, so its balance before the top-up is
-        // the one the update changes.
+        // The card lock first and the card's row after it, in the order every
+        // card sale takes them (see SaveSaleOrder), so a top-up beside the
+        // tills' card sales never waits in a circle with one of them. The row
+        // lock keeps the balance read here the one the update changes.
+        TransactionGuard tx(server, QStringLiteral("QTCards"));
         QSqlQuery lock = server.query(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?") +
                                           server.dialect().forUpdate(),
                                       {cardsCode});

@@ -110,8 +110,9 @@ void ChooseGiftByPoints(SaleAsk& ask, DataSet& header, DataSet& lines, int& line
 // ---- stored-value payments -------------------------------------------------
 
 // The balance a stored-value payment may spend now: online the server's
-// Amount; offline the downloaded Amount less the CardAmount of this till's
-// sales of the card still in the local file.
+// Amount; offline the local Amount (the server's as of this till's last
+// online card sale, upload, top-up or download of the card) less the
+// CardAmount of this till's sales of the card still in the local file.
 Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode);
 
 } // namespace pos

@@ -11,7 +11,7 @@
 #include "pos/sale/Returns.h"
 
 #include <QSqlQuery>
-#include <optional>
+#include <algorithm>
 
 namespace pos {
 
@@ -119,6 +119,8 @@ void countPromotionQuantities(Connection& store, DataSet& lines, bool allowOver,
             }
         if (!merged) perGoods.append({goods, q});
     }
+    // Goods rows are locked in one order by every till, never in a circle.
+    std::sort(perGoods.begin(), perGoods.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [goods, q] : perGoods) {
         QSqlQuery& u = store.execReused(
             QStringLiteral("UPDATE JBGoods SET FinishSaleQty=COALESCE(FinishSaleQty,0)+? WHERE GoodsNo=? "
@@ -196,7 +198,7 @@ SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSe
 }
 
 double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
-                        bool allowBelowFloor, QStringList* notices) {
+                        bool allowBelowFloor, QStringList* notices, Decimal* balance) {
     header.first();
     const QString card = header.text(QStringLiteral("CardCode")).trimmed();
     if (card.isEmpty()) return 0;
@@ -248,24 +250,26 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
         sql += QStringLiteral(" AND COALESCE(PointTotal,0)+?>=0");
         values << QVariant::fromValue(points);
     }
+    // The card's figures after the update come back with it.
+    sql += QStringLiteral(" RETURNING COALESCE(Amount,0), COALESCE(PointTotal,0)");
+    Decimal amountAfter, pointsAfter;
     const auto update = [&]() {
         QSqlQuery& q = store.execReused(sql, values);
-        const int n = q.numRowsAffected();
+        const bool found = q.next();
+        if (found) {
+            amountAfter = Decimal::fromVariant(q.value(0));
+            pointsAfter = Decimal::fromVariant(q.value(1));
+        }
         q.finish();
-        return n;
+        return found ? 1 : 0;
     };
     const int changed = onServer ? TakeUnderLock(store, QStringLiteral("QTCards"), update) : update();
+    if (changed > 0 && balance) *balance = amountAfter;
     if (changed > 0 && allowBelowFloor && notices) {
         // Booked as it happened; the card is named so someone can settle it.
-        QSqlQuery& n = store.queryReused(
-            QStringLiteral("SELECT COALESCE(Amount,0), COALESCE(PointTotal,0) FROM QTCards WHERE CardsCode=?"), {card});
-        if (n.next()) {
-            const QString name = QStringLiteral("【") + tr("会员卡号") + QStringLiteral(":") + card + QStringLiteral("】");
-            if (spend && Decimal::fromVariant(n.value(0)) < Decimal()) *notices << name + tr("卡内余额不够！");
-            if (gifts > Decimal() && Decimal::fromVariant(n.value(1)) < Decimal())
-                *notices << name + tr("没有足够的积分。");
-        }
-        n.finish();
+        const QString name = QStringLiteral("【") + tr("会员卡号") + QStringLiteral(":") + card + QStringLiteral("】");
+        if (spend && amountAfter < Decimal()) *notices << name + tr("卡内余额不够！");
+        if (gifts > Decimal() && pointsAfter < Decimal()) *notices << name + tr("没有足够的积分。");
     }
     if (changed == 0 && (guardBalance || guardPoints)) {
         QSqlQuery& r = store.queryReused(
@@ -279,6 +283,29 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
         r.finish();
     }
     return points.toDouble();
+}
+
+QList<qint64> StockLockNumbers(DataSet& header, const DataSet& lines) {
+    header.first();
+    const QByteArray store = header.text(QStringLiteral("StoreNo")).toUtf8();
+    QList<qint64> out;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))) <= Decimal()) continue;
+        // FNV-1a over the store, goods, colour and size, each ended by a
+        // separator no key holds: the same number in every till.
+        quint64 h = 14695981039346656037ULL;
+        const auto add = [&h](const QByteArray& part) {
+            for (const char ch : part) h = (h ^ quint8(ch)) * 1099511628211ULL;
+            h = (h ^ 0x1FU) * 1099511628211ULL;
+        };
+        add(QByteArrayLiteral("stock"));
+        add(store);
+        add(lines.valueAt(row, QStringLiteral("GoodsNo")).toString().toUtf8());
+        add(lines.valueAt(row, QStringLiteral("ColorNo")).toString().toUtf8());
+        add(lines.valueAt(row, QStringLiteral("SizeNo")).toString().toUtf8());
+        out << qint64(h);
+    }
+    return out;
 }
 
 void CheckSaleStock(Connection& server, const QString& orderNo, QStringList* bookedShort) {
@@ -296,15 +323,18 @@ void CheckSaleStock(Connection& server, const QString& orderNo, QStringList* boo
 
 SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online, DataSet& header,
                              DataSet& lines, bool addToShift, const SaleSaveSteps& steps) {
-    return online ? SaveSaleOrderTo(server, true, header, lines, addToShift, steps)
-                  : SaveSaleOrderTo(client, false, header, lines, addToShift, steps);
+    if (!online) return SaveSaleOrderTo(client, false, header, lines, addToShift, steps);
+    SaleSaveSteps withLocal = steps;
+    if (!withLocal.localFile) withLocal.localFile = &client;
+    return SaveSaleOrderTo(server, true, header, lines, addToShift, withLocal);
 }
 
 SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header, DataSet& lines,
                                bool addToShift, const SaleSaveSteps& steps) {
     if (header.rowCount() >= 2) return failed(TranslateText(QStringLiteral("主表记录有多条。无法保存。")));
-    bool withCard = false;
+    bool withCard = false, storedCard = false;
     double earned = 0;
+    Decimal cardBalance;
     QStringList notices;
     try {
         if (header.rowCount() < 1) throw DbError(QStringLiteral("the sale has no header row"));
@@ -317,27 +347,29 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
         withCard = !header.text(QStringLiteral("CardCode")).trimmed().isEmpty();
         const SaleCardFigures figures =
             steps.uploading ? StoredSaleCardFigures(store, header, lines) : CurrentSaleCardFigures();
+        storedCard = withCard && figures.cardKind == 2;
         {
-            // A card sale takes the cards' change number: its lock is asked
-            // for with the transaction's start.
-            std::optional<TransactionGuard> guard;
-            if (onServer && withCard && !steps.rowsOnly)
-                guard.emplace(store, QStringLiteral("QTCards"));
-            else
-                guard.emplace(store);
-            TransactionGuard& tx = *guard;
+            // The stock the sale takes out and, for a card sale, the cards'
+            // change number are locked with the transaction's start, in that
+            // order (see the header).
+            const bool checkStock = onServer && !steps.rowsOnly && !blnPosMinusStorage;
+            const bool cardLock = onServer && withCard && !steps.rowsOnly;
+            TransactionGuard tx(store, checkStock ? StockLockNumbers(header, lines) : QList<qint64>(),
+                                cardLock ? QStringLiteral("QTCards") : QString());
             insertRows(store, QStringLiteral("QTSaleOrder"), header);
             insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
             if (!steps.rowsOnly) {
                 if (onServer)
                     CheckSaleStock(store, header.text(QStringLiteral("OrderNo")),
                                    steps.uploading ? &notices : nullptr);
-                if (withCard) earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices);
                 countPromotionQuantities(store, lines, steps.uploading, &notices);
                 if (hasLinks(lines)) BookReturnQuantities(store, lines, steps.uploading);
             }
             if (steps.afterInsert) steps.afterInsert(store, onServer, header, lines);
             if (addToShift && !onServer && steps.addToShift) steps.addToShift(header);
+            // Last: the card's row is locked only from here to the commit.
+            if (withCard && !steps.rowsOnly)
+                earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices, &cardBalance);
             tx.commit();
         }
     } catch (const ReturnQuantityRefused& e) {
@@ -351,6 +383,18 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
     r.notices = notices;
     // The receipt prints the card's points with this sale's.
     if (withCard && !steps.uploading && !steps.rowsOnly) fltPosCardPoints += earned;
+    if (onServer && storedCard && !steps.rowsOnly && steps.localFile) {
+        // The local copy of the card follows the server's balance, as after a
+        // top-up; when it cannot, the next download of cards brings it.
+        try {
+            steps.localFile->execReused(QStringLiteral("UPDATE QTCards SET Amount=? WHERE CardsCode=?"),
+                                        {QVariant::fromValue(cardBalance),
+                                         header.text(QStringLiteral("CardCode")).trimmed()})
+                .finish();
+        } catch (const std::exception& e) {
+            r.message = ExceptionText(e);
+        }
+    }
     if (addToShift && onServer && steps.addToShift) {
         // The sale stands on the server; only the shift's cash could not be added.
         try {

@@ -5,14 +5,24 @@
 // through this same routine, with the server as the store).
 //
 // Inside the transaction, after the rows: online the stock check
-// (CheckSaleStock), the card's totals (UpdateCardTotals, guarded by the
-// card's floor), each goods promotion's FinishSaleQty by a guarded increment
-// within its limit, and the returns booked on their sold lines
-// (BookReturnQuantities); any refusal rolls the whole sale back. The shift's
-// cash and the caller's own steps are hooks of SaleSaveSteps.
+// (CheckSaleStock), each goods promotion's FinishSaleQty by a guarded
+// increment within its limit, the returns booked on their sold lines
+// (BookReturnQuantities) and last the card's totals (UpdateCardTotals,
+// guarded by the card's floor); any refusal rolls the whole sale back. The
+// shift's cash and the caller's own steps are hooks of SaleSaveSteps.
+//
+// Locks, always in this order, so tills, top-ups and card services never
+// wait on each other in a circle: online a sale holds, from its start, the
+// stock lock of every store, goods, colour and size it takes out (two tills
+// selling the last piece are checked one after the other; tills selling other
+// goods, in the same store or not, never wait), then for a card sale the card
+// lock (the cards' change number, which top-ups and the card services take
+// first too), and last the card's row, by the sale's last statement. On
+// SQLite the write transaction excludes every other writer already.
 
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +47,11 @@ struct SaleSaveSteps {
     // longer cover it; the card figures come from the stored sale and the
     // card row, never from the sale on screen.
     bool uploading = false;
+    // The till's local file: after the server's commit of a stored-value
+    // card sale the local copy of the card takes the server's balance, so an
+    // offline payment later never spends money the server has already seen
+    // spent. SaveSaleOrder sets it to its client connection when online.
+    Connection* localFile = nullptr;
     // Skips the built-in steps (return check and booking, stock check, card
     // totals, promotion counts): the spine's own tests of the bare save.
     bool rowsOnly = false;
@@ -75,8 +90,14 @@ SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSe
 // guarded and changes no row, and DbError is thrown. Online the card gets a
 // new DownLogNo. Returns the points earned (added to fltPosCardPoints by the
 // caller after the commit).
+// `balance`, when given, receives the card's Amount after the update.
 double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
-                        bool allowBelowFloor = false, QStringList* notices = nullptr);
+                        bool allowBelowFloor = false, QStringList* notices = nullptr, Decimal* balance = nullptr);
+
+// The lock numbers of the stock a sale takes out: one per store, goods,
+// colour and size of its lines of positive quantity (the same for every
+// till and every run, so all tills ask for the same locks).
+QList<qint64> StockLockNumbers(DataSet& header, const DataSet& lines);
 
 // Runs the stock check of a sale saved on the server (in its transaction);
 // throws DbError with "商品名称【name】" CR LF and the negative-stock text when

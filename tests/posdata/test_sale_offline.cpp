@@ -40,6 +40,54 @@ TEST_P(SaleOfflineTest, TheDownloadedBalanceLessWaitingPaymentsIsWhatCanBeSpent)
     EXPECT_TRUE(saveOffline().ok);
 }
 
+// Card 100 spent 80 online: the local copy takes the server's 20, so the
+// till gone offline cannot spend the same 80 again.
+TEST_P(SaleOfflineTest, MoneySpentOnlineIsNotSpentAgainOffline) {
+    makeSale(server(), "S1", {{"HG1", 8, 10}}, "V1", 80);
+    const auto online = saveOnline();
+    ASSERT_TRUE(online.ok) << online.message.toStdString();
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 20.0);
+    EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 20.0);
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, false, "V1"), Decimal(20));
+    makeSale(local, "L1", {{"HG1", 8, 10}}, "V1", 80);
+    auto r = saveOffline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("卡内余额不够！"))) << r.message.toStdString();
+    makeSale(local, "L2", {{"HG1", 2, 10}}, "V1", 20);
+    ASSERT_TRUE(saveOffline().ok);
+    const pos::UploadResult up = pos::UploadToServer(server(), local);
+    EXPECT_TRUE(up.ok()) << up.messages.join('\n').toStdString();
+    EXPECT_TRUE(up.notices.isEmpty()) << up.notices.join('\n').toStdString();
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    expectMovementsAddUp();
+}
+
+// The other order: 80 spent offline and uploaded. The local copy takes the
+// server's 20 with the upload, so neither an online nor an offline sale
+// spends more than the 20 left.
+TEST_P(SaleOfflineTest, MoneySpentOfflineAndUploadedIsNotSpentAgain) {
+    makeSale(local, "L1", {{"HG1", 8, 10}}, "V1", 80);
+    ASSERT_TRUE(saveOffline().ok);
+    const pos::UploadResult up = pos::UploadToServer(server(), local);
+    EXPECT_TRUE(up.ok()) << up.messages.join('\n').toStdString();
+    EXPECT_EQ(count(local, "QTSaleOrder"), 0);
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 20.0);
+    EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 20.0);
+    makeSale(server(), "S1", {{"HG1", 8, 10}}, "V1", 80);
+    auto r = saveOnline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("卡内余额不够！"))) << r.message.toStdString();
+    makeSale(local, "L2", {{"HG1", 3, 10}}, "V1", 30);
+    r = saveOffline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("卡内余额不够！"))) << r.message.toStdString();
+    makeSale(local, "L3", {{"HG1", 2, 10}}, "V1", 20);
+    EXPECT_TRUE(saveOffline().ok);
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, false, "V1"), Decimal(0));
+    expectMovementsAddUp();
+}
+
 // Two tills spend one card offline, more than it holds between them: both
 // sales were made, so both are booked, and the upload names the card.
 TEST_P(SaleOfflineTest, TwoTillsSpendOneCardOfflineAndBothAreBooked) {

@@ -4,7 +4,10 @@
 #include "pos/sale/Returns.h"
 #include "db/Procedures.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
+#include <mutex>
+#include <vector>
 #include <atomic>
 #include <thread>
 
@@ -214,6 +217,108 @@ TEST_P(SaleSavingTest, TwoConnectionsSpendTheLastEightyOnce) {
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
     EXPECT_EQ(count(server(), "QTSaleOrder"), 1);
+}
+
+// Two tills sell the last piece at the same moment: each has written its
+// sale and waits at its stock check until the other gets there too (a few
+// seconds at most: a till that holds the stock keeps the other from getting
+// there at all). Exactly one sale stands; the other is refused.
+TEST_P(SaleSavingTest, TwoConnectionsSellTheLastPieceOnce) {
+    setStock("HG1", 1);
+    std::atomic<int> ready{0}, atCheck{0}, saved{0}, refused{0};
+    auto till = [&](const QString& orderNo) {
+        std::unique_ptr<Connection> c = openAccount();
+        {
+            DataSet h, d;
+            makeSale(*c, orderNo, {{"HG2", 1, 20}, {"HG1", 1, 10}}, {}, 0, &h, &d);
+            c->setStatementHook([&](const QString& sql) {
+                if (!sql.contains(QStringLiteral("CKCurrStoreCS"))) return;
+                ++atCheck;
+                QDeadlineTimer until(3000);
+                while (atCheck < 2 && !until.hasExpired()) QThread::msleep(5);
+            });
+            ++ready;
+            while (ready < 2) QThread::yieldCurrentThread();
+            const auto r = pos::SaveSaleOrderTo(*c, true, h, d, false);
+            c->setStatementHook({});
+            if (r.ok)
+                ++saved;
+            else if (r.message.contains(QStringLiteral("商品名称【衬衫】")))
+                ++refused;
+        }
+        c->close();
+    };
+    std::thread a(till, QStringLiteral("T1")), b(till, QStringLiteral("T2"));
+    a.join();
+    b.join();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(count(server(), "QTSaleOrder"), 1);
+    EXPECT_EQ(num(server(), "SELECT SUM(Quantity) FROM QTSaleOrderDetail WHERE GoodsNo='HG1'"), 1.0);
+}
+
+// Top-ups of one card beside card sales of it and of another card, from
+// several connections at once, each taking its locks in its own moment:
+// none fails, and the balance is what the top-ups and payments add up to.
+TEST_P(SaleSavingTest, TopUpsBesideCardSalesNeverFail) {
+    addCard(server(), "V1", "储值卡", 1000, 0);
+    addCard(server(), "V2", "储值卡", 1000, 0);
+    useCard("V1", 2);
+    constexpr int kSellers = 4, kSalesEach = 15, kToppers = 2, kTopUpsEach = 10;
+    std::atomic<int> ready{0}, saved{0}, toppedUp{0};
+    std::vector<std::string> failures;
+    std::mutex failed;
+    auto seller = [&](int till) {
+        std::unique_ptr<Connection> c = openAccount();
+        ++ready;
+        while (ready < kSellers + kToppers) QThread::yieldCurrentThread();
+        for (int k = 0; k < kSalesEach; ++k) {
+            DataSet h, d;
+            const QString card = (till + k) % 3 ? QStringLiteral("V1") : QStringLiteral("V2");
+            makeSale(*c, QStringLiteral("S%1-%2").arg(till).arg(k), {{"HG1", 1, 10}, {"HG2", 1, 20}}, card, 5, &h,
+                     &d);
+            const auto r = pos::SaveSaleOrderTo(*c, true, h, d, false);
+            if (r.ok) {
+                ++saved;
+            } else {
+                std::lock_guard<std::mutex> l(failed);
+                failures.push_back(r.message.toStdString());
+            }
+        }
+        c->close();
+    };
+    auto topper = [&](int till) {
+        std::unique_ptr<Connection> c = openAccount();
+        Connection own;
+        pos::OpenLocalFile(own, dataFolder() + QStringLiteral("/topper%1/Korvan.mdb").arg(till));
+        ++ready;
+        while (ready < kSellers + kToppers) QThread::yieldCurrentThread();
+        for (int k = 0; k < kTopUpsEach; ++k) {
+            try {
+                pos::TopUpCard(*c, own, QStringLiteral("V1"), Decimal(7), QStringLiteral("cashier"),
+                               QDate(2026, 12, 13));
+                ++toppedUp;
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> l(failed);
+                failures.push_back(ExceptionText(e).toStdString());
+            }
+        }
+        own.close();
+        c->close();
+    };
+    std::vector<std::thread> tills;
+    for (int i = 0; i < kSellers; ++i) tills.emplace_back(seller, i);
+    for (int i = 0; i < kToppers; ++i) tills.emplace_back(topper, i);
+    for (std::thread& t : tills) t.join();
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    EXPECT_EQ(saved, kSellers * kSalesEach);
+    EXPECT_EQ(toppedUp, kToppers * kTopUpsEach);
+    const int onV1 = count(server(), "QTSaleOrder", "CardCode='V1'");
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"),
+              1000.0 + 7.0 * kToppers * kTopUpsEach - 5.0 * onV1);
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V2'"),
+              1000.0 - 5.0 * (kSellers * kSalesEach - onV1));
+    EXPECT_EQ(count(server(), "QTADDCardAmount"), kToppers * kTopUpsEach);
 }
 
 TEST_P(SaleSavingTest, PromotionQuantityGrowsOnlyBySavedSalesWithinItsLimit) {
