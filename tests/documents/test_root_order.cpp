@@ -542,7 +542,7 @@ TEST_P(RootOrderWindowTest, TheExportCarriesTheDocumentsHeader) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) {
                 d->selectFile(file);
-                d->accept();
+                QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
             }
     });
     QTest::mouseClick(w->suitbExcel, Qt::LeftButton);

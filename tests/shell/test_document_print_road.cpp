@@ -14,6 +14,7 @@
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/trade/InOutOrderForm.h"
+#include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
