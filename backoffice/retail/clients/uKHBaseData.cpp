@@ -144,7 +144,7 @@ TfrmKHBaseData::TfrmKHBaseData(QWidget* owner) : TfrmRootMDI(owner, QStringLiter
         connect(grid, &DataGrid::cellDoubleClicked, this, [this] { ViewRow(); });
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint& p) { suipopDetail->popup(grid->viewport()->mapToGlobal(p)); });
+                [this, grid](const QPoint& p) { suipopDetail->popup(grid->mapToGlobal(p)); });
         suiPageControl1->addWidget(grid);
         grids << grid;
         lists << ds;
