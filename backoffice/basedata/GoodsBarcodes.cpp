@@ -84,13 +84,15 @@ void SaveCustomBarcodes(Connection& c, QVector<CustomBarcodeRow>& rows) {
             if (hasNumber(r.barNo)) {
                 const qint64 n = numberOf(r.barNo);
                 QSqlQuery& stored = c.queryReused(
-                    QStringLiteral("SELECT GoodsNo, BarCode, ColorNo, SizeNo FROM JBClothBarcode WHERE BarNo=?"),
+                    QStringLiteral(
+                        "SELECT GoodsNo, BarCode, ColorNo, SizeNo FROM JBClothBarcode WHERE BarNo=?"),
                     {n});
                 const bool found = stored.next();
-                const QStringList before =
-                    found ? QStringList{stored.value(0).toString().trimmed(), stored.value(1).toString().trimmed(),
-                                        stored.value(2).toString().trimmed(), stored.value(3).toString().trimmed()}
-                          : QStringList();
+                const QStringList before = found ? QStringList{stored.value(0).toString().trimmed(),
+                                                               stored.value(1).toString().trimmed(),
+                                                               stored.value(2).toString().trimmed(),
+                                                               stored.value(3).toString().trimmed()}
+                                                 : QStringList();
                 stored.finish();
                 numbers << n;
                 const QStringList now{r.goodsNo.trimmed(), r.barCode.trimmed(), r.colorNo.trimmed(),
