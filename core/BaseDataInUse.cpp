@@ -9,9 +9,13 @@ InUseCheck& installedCheck() {
 }
 } // namespace
 
-void SetInUseCheck(InUseCheck check) { installedCheck() = std::move(check); }
+void SetInUseCheck(InUseCheck check) {
+    installedCheck() = std::move(check);
+}
 
-bool HasInUseCheck() { return static_cast<bool>(installedCheck()); }
+bool HasInUseCheck() {
+    return static_cast<bool>(installedCheck());
+}
 
 void RefuseIfInUse(Connection& c, const QString& baseTable, const QString& key) {
     if (const InUseCheck& check = installedCheck()) check(c, baseTable, key);

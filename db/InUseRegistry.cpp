@@ -39,15 +39,17 @@ QVector<InUseReference> buildReferences() {
     QVector<InUseReference> r;
     auto add = [&r](const QString& table, const char* column, const char* base, const char* goods = "",
                     const char* baseColumn = "") {
-        r.append({table, QString::fromLatin1(column), QString::fromLatin1(base), QString::fromLatin1(baseColumn),
-                  QString::fromLatin1(goods)});
+        r.append({table, QString::fromLatin1(column), QString::fromLatin1(base),
+                  QString::fromLatin1(baseColumn), QString::fromLatin1(goods)});
     };
 
     // ---- documents: masters, lines and their colour-size rows
     const QStringList buying = {"JHOrder", "JHReOrder", "CKJHCheck", "JHExpense", "JHPay"};
     const QStringList selling = {"XSOrder", "XSReOrder", "CKXSCheck", "XSExpense", "XSReceive"};
-    for (const QString& m : buying) add(m, "SupplierNo", "JBSupplier");
-    for (const QString& m : selling) add(m, "ClientNo", "JBClient");
+    for (const QString& m : buying)
+        add(m, "SupplierNo", "JBSupplier");
+    for (const QString& m : selling)
+        add(m, "ClientNo", "JBClient");
     for (const char* m : {"JHOrder", "JHReOrder", "CKJHCheck", "XSOrder", "XSReOrder", "CKXSCheck"})
         add(m, "StoreNo", "JBStore");
     for (const QString& m : buying + selling) {
@@ -55,9 +57,10 @@ QVector<InUseReference> buildReferences() {
         add(m, "DepartmentNo", "JBDepartMent");
         add(m, "RePayType", "JBAccountDetail");
     }
-    for (const char* m : {"CKJHCheck", "CKXSCheck"}) add(m, "InOutTypeNo", "JBSTInOutType");
-    for (const char* d :
-         {"JHOrderDetail", "JHReOrderDetail", "XSOrderDetail", "XSReOrderDetail", "CKJHCheckDetail", "CKXSCheckDetail"}) {
+    for (const char* m : {"CKJHCheck", "CKXSCheck"})
+        add(m, "InOutTypeNo", "JBSTInOutType");
+    for (const char* d : {"JHOrderDetail", "JHReOrderDetail", "XSOrderDetail", "XSReOrderDetail",
+                          "CKJHCheckDetail", "CKXSCheckDetail"}) {
         add(QString::fromLatin1(d), "GoodsNo", "JBGoods");
         const QString cs = QString::fromLatin1(d) + QStringLiteral("CS");
         add(cs, "ColorNo", "JBColor", d);
@@ -89,7 +92,8 @@ QVector<InUseReference> buildReferences() {
     for (const char* t : {"KHContact", "KHContactMan", "KHSaleChance", "KHServer", "KHInterview", "KHCompact",
                           "KHStop", "KHOPChange"})
         add(t, "ClientNo", "JBClient");
-    for (const char* t : {"KHSaleChance", "KHServer", "KHInterview", "KHCompact"}) add(t, "UserNo", "JBUser");
+    for (const char* t : {"KHSaleChance", "KHServer", "KHInterview", "KHCompact"})
+        add(t, "UserNo", "JBUser");
     for (const char* t : {"KHContact", "KHSaleChance", "KHServer", "KHInterview", "KHCompact"})
         add(t, "LinkManNo", "KHContactMan");
     add("KHSaleChanceDetail", "GoodsNo", "JBGoods");
@@ -139,16 +143,17 @@ QString FindInUse(Connection& c, const QString& baseTable, const QString& key,
             probe += QLatin1Char('?');
         } else {
             checkName(r.baseColumn);
-            probe += QStringLiteral("(SELECT %1 FROM %2 WHERE %3=?)").arg(r.baseColumn, kind->table, kind->keyColumn);
+            probe += QStringLiteral("(SELECT %1 FROM %2 WHERE %3=?)")
+                         .arg(r.baseColumn, kind->table, kind->keyColumn);
         }
         values << key;
         whens << QStringLiteral("WHEN EXISTS(%1) THEN %2").arg(probe).arg(asked.size());
         asked << &r;
     }
     if (asked.isEmpty()) return QString();
-    const QVariant found =
-        c.scalar(QStringLiteral("SELECT CASE ") + whens.join(QLatin1Char(' ')) + QStringLiteral(" ELSE -1 END"),
-                 values);
+    const QVariant found = c.scalar(QStringLiteral("SELECT CASE ") + whens.join(QLatin1Char(' ')) +
+                                        QStringLiteral(" ELSE -1 END"),
+                                    values);
     const int i = found.toInt();
     if (i < 0 || i >= asked.size()) return QString();
     return asked[i]->table + QLatin1Char('.') + asked[i]->column;
@@ -159,4 +164,6 @@ void RefuseBaseDataInUse(Connection& c, const QString& baseTable, const QString&
     if (!where.isEmpty()) throw DbError(where, QString(), DbFailure::ForeignKeyViolation);
 }
 
-void InstallInUseRegistry() { SetInUseCheck(RefuseBaseDataInUse); }
+void InstallInUseRegistry() {
+    SetInUseCheck(RefuseBaseDataInUse);
+}

@@ -24,10 +24,11 @@ int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& co
     QVariantList values;
     // A custom barcode holds its colour and size; generated ones come and go
     // with the goods' colours and sizes and hold nothing back.
-    probes << QStringLiteral("SELECT 1 FROM JBClothBarcode b WHERE b.GoodsNo=? AND b.BarNo IS NOT NULL AND (") +
+    probes << QStringLiteral(
+                  "SELECT 1 FROM JBClothBarcode b WHERE b.GoodsNo=? AND b.BarNo IS NOT NULL AND (") +
                   (color.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("b.ColorNo=?")) +
-                  QStringLiteral(" OR ") + (size.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("b.SizeNo=?")) +
-                  QLatin1Char(')');
+                  QStringLiteral(" OR ") +
+                  (size.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("b.SizeNo=?")) + QLatin1Char(')');
     values << goods;
     if (!color.isEmpty()) values << color;
     if (!size.isEmpty()) values << size;
@@ -35,15 +36,18 @@ int P_CheckGoodsInUsing(Connection& c, const QString& goodsNo, const QString& co
     for (const InUseReference& r : references) {
         const bool isColor = r.baseTable.compare(QLatin1String("JBColor"), Qt::CaseInsensitive) == 0;
         const bool isSize = r.baseTable.compare(QLatin1String("JBSize"), Qt::CaseInsensitive) == 0;
-        if (r.goods.isEmpty() || (isColor && color.isEmpty()) || (isSize && size.isEmpty()) || (!isColor && !isSize))
+        if (r.goods.isEmpty() || (isColor && color.isEmpty()) || (isSize && size.isEmpty()) ||
+            (!isColor && !isSize))
             continue;
         if (!IsSafeIdentifier(r.table) || !IsSafeIdentifier(r.column) || !IsSafeIdentifier(r.goods))
             throw DbError(QStringLiteral("invalid in-use reference: %1.%2").arg(r.table, r.column));
         if (r.goods.compare(QLatin1String("GoodsNo"), Qt::CaseInsensitive) == 0)
-            probes << QStringLiteral("SELECT 1 FROM %1 x WHERE x.GoodsNo=? AND x.%2=?").arg(r.table, r.column);
+            probes
+                << QStringLiteral("SELECT 1 FROM %1 x WHERE x.GoodsNo=? AND x.%2=?").arg(r.table, r.column);
         else
-            probes << QStringLiteral("SELECT 1 FROM %1 d JOIN %2 x ON x.OrderNo=d.OrderNo AND x.SerialNo=d.SerialNo "
-                                     "WHERE d.GoodsNo=? AND x.%3=?")
+            probes << QStringLiteral(
+                          "SELECT 1 FROM %1 d JOIN %2 x ON x.OrderNo=d.OrderNo AND x.SerialNo=d.SerialNo "
+                          "WHERE d.GoodsNo=? AND x.%3=?")
                           .arg(r.goods, r.table, r.column);
         values << goods << (isColor ? color : size);
     }

@@ -680,9 +680,10 @@ GoodsDeleteResult DeleteGoods(Connection& c, const QString& goodsNo, const QStri
         // Its own groups, once the goods no longer names them.
         RemoveUnusedGroupsNamed(c, code);
         // The log line commits with the delete, or goes with it.
-        logWritten = TryWriteUserLog(
-            c, strCurUserName,
-            TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + TranslateText(caption) + goodsNo, &logError);
+        logWritten = TryWriteUserLog(c, strCurUserName,
+                                     TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') +
+                                         TranslateText(caption) + goodsNo,
+                                     &logError);
         guard.commit();
     } catch (const DbError& e) {
         if (e.isForeignKeyViolation()) return GoodsDeleteResult::InUse;

@@ -14,6 +14,7 @@
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/db/Connection.h"
+#include "core/db/Decimal.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DetailSection.h"
@@ -469,11 +470,13 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget* owner) : TfrmPagedEdit(owner, QStringLiter
     dcLayout->addLayout(dcButtons);
     connect(btAddDiscount, &QPushButton::clicked, this, [this] {
         // The next range starts after the highest end so far.
-        double from = 1;
+        // (The grid holds its numbers as Decimal, which QVariant cannot turn
+        // into a double by itself.)
+        Decimal from = 1;
         DataSet* rows = sectDiscount->rows();
         for (int r = 0; rows->isActive() && r < rows->rowCount(); ++r)
-            from = std::max(from, rows->valueAt(r, QStringLiteral("EndQty")).toDouble() + 1);
-        sectDiscount->appendRow({{QStringLiteral("Quantity"), QString::number(from)}});
+            from = std::max(from, Decimal::fromVariant(rows->valueAt(r, QStringLiteral("EndQty"))) + 1);
+        sectDiscount->appendRow({{QStringLiteral("Quantity"), from.toString()}});
     });
     connect(btDelDiscount, &QPushButton::clicked, this, [this] { sectDiscount->removeCurrentRow(); });
 

@@ -109,8 +109,10 @@ TEST_P(GoodsBarcodesTest, SavesAndDeletesRaiseTheChangeNumberOfEachGoodsWhoseBar
     addGoods("1111000003", "G3", "裙");
     conn().exec("UPDATE JBGoods SET DownLogNo=5");
     auto changedSince = [&](qint64 seen) {
-        return column(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE DownLogNo>%1 AND GoodsNo LIKE '11110000%' "
-                                     "ORDER BY GoodsNo").arg(seen));
+        return column(
+            QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE DownLogNo>%1 AND GoodsNo LIKE '11110000%' "
+                           "ORDER BY GoodsNo")
+                .arg(seen));
     };
     auto largest = [&] { return conn().scalar("SELECT MAX(DownLogNo) FROM JBGoods").toLongLong(); };
     QVector<CustomBarcodeRow> rows = {{"1111000002", "G2", "C01", "S1", "OLD", 41}};
@@ -120,19 +122,25 @@ TEST_P(GoodsBarcodesTest, SavesAndDeletesRaiseTheChangeNumberOfEachGoodsWhoseBar
         std::function<void()> act;
         QStringList changed;
     } steps[] = {
-        {"a new row", [&] {
+        {"a new row",
+         [&] {
              rows.append({"1111000001", "G1", "C01", "S1", "6900001", {}});
              SaveCustomBarcodes(conn(), rows);
-         }, {"1111000001"}},
+         },
+         {"1111000001"}},
         {"saved again unchanged", [&] { SaveCustomBarcodes(conn(), rows); }, {}},
-        {"a row moved to another goods", [&] {
+        {"a row moved to another goods",
+         [&] {
              rows[0].goodsNo = "1111000003";
              SaveCustomBarcodes(conn(), rows);
-         }, {"1111000002", "1111000003"}},
-        {"a barcode changed", [&] {
+         },
+         {"1111000002", "1111000003"}},
+        {"a barcode changed",
+         [&] {
              rows[1].barCode = "6900009";
              SaveCustomBarcodes(conn(), rows);
-         }, {"1111000001"}},
+         },
+         {"1111000001"}},
         {"a row deleted", [&] { EXPECT_EQ(DeleteCustomBarcode(conn(), rows[1].barNo), 1); }, {"1111000001"}},
         {"nothing deleted", [&] { EXPECT_EQ(DeleteCustomBarcode(conn(), 999), 0); }, {}},
     };

@@ -563,6 +563,7 @@ TEST_P(GoodsWindowTest, ASectionThatFailedToOpenKeepsItsStoredRowsThroughASave) 
         [&] { list->bEdit->trigger(); });
     EXPECT_EQ(messages.value(0), QStringLiteral("打开数据失败！原因："));
     EXPECT_EQ(messages.value(1), QStringLiteral("保存成功！"));
-    EXPECT_EQ(rows("SELECT GoodsName FROM JBGoods WHERE GoodsNo='111100000001'"), QStringList({QStringLiteral("新外套")}));
+    EXPECT_EQ(rows("SELECT GoodsName FROM JBGoods WHERE GoodsNo='111100000001'"),
+              QStringList({QStringLiteral("新外套")}));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoodsDiscount WHERE GoodsNo='111100000001'").toInt(), 1);
 }

@@ -799,11 +799,12 @@ TEST_P(PartnerTest, TwoEditorsChangingOneOpeningAmountAtOnceKeepTheBalanceWhole)
                     }
                     try {
                         TransactionGuard guard(c, k.table);
-                        const Decimal stored = Decimal::fromVariant(
-                            c.scalar(QStringLiteral("SELECT PreAmount FROM %1 WHERE %2=?").arg(k.table, k.keyField),
-                                     {key}));
-                        c.exec(QStringLiteral("UPDATE %1 SET PreAmount=150 WHERE %2=?").arg(k.table, k.keyField),
-                               {key});
+                        const Decimal stored = Decimal::fromVariant(c.scalar(
+                            QStringLiteral("SELECT PreAmount FROM %1 WHERE %2=?").arg(k.table, k.keyField),
+                            {key}));
+                        c.exec(
+                            QStringLiteral("UPDATE %1 SET PreAmount=150 WHERE %2=?").arg(k.table, k.keyField),
+                            {key});
                         MoveRunningBalance(c, k, key, Decimal(150) - stored);
                         holding = true;
                         std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -825,10 +826,11 @@ TEST_P(PartnerTest, TwoEditorsChangingOneOpeningAmountAtOnceKeepTheBalanceWhole)
         EXPECT_EQ(messages, QStringList({QStringLiteral("保存成功！")}));
         // 100 -> 150 by the other (+50), 150 -> 200 by this one (+50).
         EXPECT_EQ(RunningBalance(conn(), k, key).toString(), "200");
-        EXPECT_EQ(Decimal::fromVariant(conn().scalar(
-                                           QStringLiteral("SELECT PreAmount FROM %1 WHERE %2=?").arg(k.table, k.keyField),
-                                           {key}))
-                      .toString(),
-                  "200");
+        EXPECT_EQ(
+            Decimal::fromVariant(
+                conn().scalar(QStringLiteral("SELECT PreAmount FROM %1 WHERE %2=?").arg(k.table, k.keyField),
+                              {key}))
+                .toString(),
+            "200");
     }
 }

@@ -55,34 +55,62 @@ TEST_P(InUseRegistryTest, EveryListedTableAndColumnExists) {
 
 TEST_P(InUseRegistryTest, EveryColumnNamingBaseDataIsListedGuardedOrLeftOutOnPurpose) {
     // Columns that name base data by their names.
-    const QStringList naming = {"ClientNo",   "SupplierNo",   "StoreNo", "EmployeeNo", "DepartmentNo",
-                                "RePayType",  "ExpenseNo",    "InOutTypeNo", "GoodsNo", "CGoodsNo",
-                                "ColorNo",    "SizeNo",       "ShopNo",  "ShopTemNo",  "CashierNo",
-                                "LinkManNo"};
+    const QStringList naming = {"ClientNo",     "SupplierNo", "StoreNo",   "EmployeeNo",
+                                "DepartmentNo", "RePayType",  "ExpenseNo", "InOutTypeNo",
+                                "GoodsNo",      "CGoodsNo",   "ColorNo",   "SizeNo",
+                                "ShopNo",       "ShopTemNo",  "CashierNo", "LinkManNo"};
     // Guarded by a foreign key, a base table's own key, or rows that go with
     // the named row (its barcodes, photos, price breaks, stock limits, rights).
     const QStringList leftOut = {
-        "CKCurrStore.GoodsNo",     "CKCurrStore.StoreNo",     "CKCurrStoreCS.GoodsNo", "CKCurrStoreCS.StoreNo",
-        "JBGoodsDiscount.GoodsNo", "JBGoodsCombine.GoodsNo",  "JBGoodsCombine.CGoodsNo",
-        "JBGoodsBarCode.GoodsNo",  "JBClothBarcode.GoodsNo",  "JBClothBarcode.ColorNo", "JBClothBarcode.SizeNo",
-        "JBGoodsPhoto.GoodsNo",    "JBGoodsPhoto.ColorNo",    "JBWarnQty.GoodsNo",     "JBWarnQty.StoreNo",
-        "JBWarnQty.ColorNo",       "JBWarnQty.SizeNo",        "JBCGroupDetail.ColorNo", "JBSGroupDetail.SizeNo",
-        "JBEmployee.DepartmentNo", "JBClient.EmployeeNo",     "JBStore.EmployeeNo",    "JBSupplier.EmployeeNo",
-        "QTShop.StoreNo",          "QTCashier.ShopNo",        "QTShopTem.ShopNo",      "QTCashierRight.CashierNo",
+        "CKCurrStore.GoodsNo",
+        "CKCurrStore.StoreNo",
+        "CKCurrStoreCS.GoodsNo",
+        "CKCurrStoreCS.StoreNo",
+        "JBGoodsDiscount.GoodsNo",
+        "JBGoodsCombine.GoodsNo",
+        "JBGoodsCombine.CGoodsNo",
+        "JBGoodsBarCode.GoodsNo",
+        "JBClothBarcode.GoodsNo",
+        "JBClothBarcode.ColorNo",
+        "JBClothBarcode.SizeNo",
+        "JBGoodsPhoto.GoodsNo",
+        "JBGoodsPhoto.ColorNo",
+        "JBWarnQty.GoodsNo",
+        "JBWarnQty.StoreNo",
+        "JBWarnQty.ColorNo",
+        "JBWarnQty.SizeNo",
+        "JBCGroupDetail.ColorNo",
+        "JBSGroupDetail.SizeNo",
+        "JBEmployee.DepartmentNo",
+        "JBClient.EmployeeNo",
+        "JBStore.EmployeeNo",
+        "JBSupplier.EmployeeNo",
+        "QTShop.StoreNo",
+        "QTCashier.ShopNo",
+        "QTShopTem.ShopNo",
+        "QTCashierRight.CashierNo",
         // The documents' colour-size rows name their goods through their line.
-        "JHOrderDetailCS.GoodsNo", "JHReOrderDetailCS.GoodsNo", "XSOrderDetailCS.GoodsNo",
-        "XSReOrderDetailCS.GoodsNo", "CKJHCheckDetailCS.GoodsNo", "CKXSCheckDetailCS.GoodsNo",
+        "JHOrderDetailCS.GoodsNo",
+        "JHReOrderDetailCS.GoodsNo",
+        "XSOrderDetailCS.GoodsNo",
+        "XSReOrderDetailCS.GoodsNo",
+        "CKJHCheckDetailCS.GoodsNo",
+        "CKXSCheckDetailCS.GoodsNo",
     };
     QSet<QString> known;
-    for (const QString& s : leftOut) known << s.toLower();
-    for (const BaseDataKind& k : BaseDataKinds()) known << lower(k.table, k.keyColumn);
-    for (const InUseReference& r : InUseReferences()) known << lower(r.table, r.column);
+    for (const QString& s : leftOut)
+        known << s.toLower();
+    for (const BaseDataKind& k : BaseDataKinds())
+        known << lower(k.table, k.keyColumn);
+    for (const InUseReference& r : InUseReferences())
+        known << lower(r.table, r.column);
 
     QStringList missing;
     for (const QString& table : conn().tables()) {
         for (const QString& column : conn().columns(table)) {
             bool names = false;
-            for (const QString& n : naming) names = names || column.compare(n, Qt::CaseInsensitive) == 0;
+            for (const QString& n : naming)
+                names = names || column.compare(n, Qt::CaseInsensitive) == 0;
             if (names && !known.contains(lower(table, column))) missing << table + QLatin1Char('.') + column;
         }
     }
@@ -105,10 +133,12 @@ TEST_P(InUseRegistryTest, ARowIsInUseWhileARegisteredRowNamesItByKeyOrByCode) {
          "KHInterview.LinkManNo"},
         {"JBDepartMent", "INSERT INTO JHPay(OrderNo, DepartmentNo) VALUES('P1', '7700000001')",
          "JHPay.DepartmentNo"},
-        {"QTShop", "INSERT INTO JBEmployee(EmployeeNo, EmployeeCode, ShopNo) VALUES('E1', 'E1', '7700000001')",
+        {"QTShop",
+         "INSERT INTO JBEmployee(EmployeeNo, EmployeeCode, ShopNo) VALUES('E1', 'E1', '7700000001')",
          "JBEmployee.ShopNo"},
         {"JBColor",
-         "INSERT INTO XSReOrderDetailCS(OrderNo, SerialNo, ColorNo, SizeNo) VALUES('R1', 1, '7700000001', '001')",
+         "INSERT INTO XSReOrderDetailCS(OrderNo, SerialNo, ColorNo, SizeNo) VALUES('R1', 1, '7700000001', "
+         "'001')",
          "XSReOrderDetailCS.ColorNo"},
     };
     SetInUseCheck(nullptr);

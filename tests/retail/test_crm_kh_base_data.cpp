@@ -146,7 +146,8 @@ TEST_P(KHBaseDataTest, ThePagesPopUpMenuAddsEditsDeletesAndOpens) {
     MainConnection().exec("INSERT INTO KHContact(ContactNo, ClientNo, CMeansNo) VALUES('C1', 'A', 'M1')");
     QPointer<TfrmKHBaseData> w = openWindow();
     QStringList items;
-    for (QAction* a : w->suipopDetail->actions()) items << a->text();
+    for (QAction* a : w->suipopDetail->actions())
+        items << a->text();
     EXPECT_EQ(items, QStringList({QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"),
                                   QStringLiteral("打开")}));
     w->suicmbDataType->setCurrentIndex(6); // 联系方式

@@ -241,8 +241,8 @@ bool TfrmClientManage::DeleteRecordOfPage() {
         c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.table, p.key), {key}).finish();
         // The log tells only of a delete that happened: it commits with it.
         logWritten = TryWriteUserLog(c, strCurUserName,
-                                     TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + windowTitle() +
-                                         NDelete->text() + key,
+                                     TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') +
+                                         windowTitle() + NDelete->text() + key,
                                      &logError);
         guard.commit();
     } catch (const DbError&) {

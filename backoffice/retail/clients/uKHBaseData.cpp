@@ -144,7 +144,7 @@ TfrmKHBaseData::TfrmKHBaseData(QWidget* owner) : TfrmRootMDI(owner, QStringLiter
         connect(grid, &DataGrid::cellDoubleClicked, this, [this] { ViewRow(); });
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint& p) { suipopDetail->popup(grid->viewport()->mapToGlobal(p)); });
+                [this, grid](const QPoint& p) { suipopDetail->popup(grid->mapToGlobal(p)); });
         suiPageControl1->addWidget(grid);
         grids << grid;
         lists << ds;
@@ -267,8 +267,8 @@ bool TfrmKHBaseData::DeleteRow() {
         c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(l.table, l.key), {key}).finish();
         // The log tells only of a delete that happened: it commits with it.
         logWritten = TryWriteUserLog(c, strCurUserName,
-                                     TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') + windowTitle() +
-                                         TranslateText(QStringLiteral("删除")) + key,
+                                     TranslateText(QStringLiteral("删除")) + QLatin1Char(' ') +
+                                         windowTitle() + TranslateText(QStringLiteral("删除")) + key,
                                      &logError);
         guard.commit();
     } catch (const DbError&) {
