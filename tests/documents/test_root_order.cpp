@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -485,10 +486,12 @@ TEST_P(RootOrderWindowTest, EscAsksBeforeDroppingUnsavedWorkAndClosesASavedDocum
     ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
     messages.clear();
     w->suidbMemo->setFocus();
+    const QPointer<QWidget> alive(w.get());
     QTest::keyClick(w->suidbMemo, Qt::Key_Escape);
-    QApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(!alive || !alive->isVisible());
+    QApplication::processEvents();
+    if (!alive) (void)w.release(); // a closed window deletes itself
 }
 
 // A statement of the dictionary that does not run: the message of the Part,
@@ -509,8 +512,10 @@ TEST_P(RootOrderWindowTest, ABadDictionaryStatementKeepsTheWindowOpenWithEmptyGr
         EXPECT_TRUE(w->isOpened());
         EXPECT_EQ(w->dbgDetail->model() ? w->dbgDetail->model()->rowCount() : 0, 0);
         EXPECT_TRUE(!w->dtsMain->isActive() || w->dtsMain->isEmpty());
+        const QPointer<QWidget> alive(w.get());
         w->close();
         QApplication::processEvents();
+        if (!alive) (void)w.release(); // a closed window deletes itself
     }
 }
 
