@@ -57,8 +57,6 @@ QVector<InUseReference> buildReferences() {
         add(m, "DepartmentNo", "JBDepartMent");
         add(m, "RePayType", "JBAccountDetail");
     }
-    for (const char* m : {"CKJHCheck", "CKXSCheck"})
-        add(m, "InOutTypeNo", "JBSTInOutType");
     for (const char* d : {"JHOrderDetail", "JHReOrderDetail", "XSOrderDetail", "XSReOrderDetail",
                           "CKJHCheckDetail", "CKXSCheckDetail"}) {
         add(QString::fromLatin1(d), "GoodsNo", "JBGoods");

@@ -89,6 +89,8 @@ TEST_P(InUseRegistryTest, EveryColumnNamingBaseDataIsListedGuardedOrLeftOutOnPur
         "QTCashier.ShopNo",
         "QTShopTem.ShopNo",
         "QTCashierRight.CashierNo",
+        // The receipt's and the delivery's own type (1 in, 2 return), no business type.
+        "CKJHCheck.InOutTypeNo", "CKXSCheck.InOutTypeNo",
         // The documents' colour-size rows name their goods through their line.
         "JHOrderDetailCS.GoodsNo",
         "JHReOrderDetailCS.GoodsNo",

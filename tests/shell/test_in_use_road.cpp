@@ -5,6 +5,7 @@
 // 删除。" is shown. Once nothing names it, the same delete removes it, and its
 // log line is written inside the delete's transaction.
 
+#include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TestDb.h"
 
@@ -90,13 +91,6 @@ const std::vector<InUseCase>& Cases() {
          "INSERT INTO JBExpense(ExpenseNo, ExpenseCode, ExpenseName) VALUES(?, 'IU1', 'In use expense')",
          {{"document", "INSERT INTO XSExpenseDetail(OrderNo, SerialNo, ExpenseNo) VALUES('IU-D', 1, ?)",
            "DELETE FROM XSExpenseDetail WHERE OrderNo='IU-D'"}}},
-        {"NJBOtherInOut",
-         "frmInOutTypeInFo",
-         "JBSTInOutType",
-         "STInOutTypeNo",
-         "INSERT INTO JBSTInOutType(STInOutTypeNo, Name, InOutFlag, SysFlag) VALUES(?, 'In use type', 0, 0)",
-         {{"document", "INSERT INTO CKXSCheck(OrderNo, InOutTypeNo) VALUES('IU-D', ?)",
-           "DELETE FROM CKXSCheck WHERE OrderNo='IU-D'"}}},
         {"NJBGoods",
          "frmGoodsInfo",
          "JBGoods",
@@ -178,9 +172,9 @@ TEST_P(InUseRoadTest, EveryBaseDataListRefusesToDeleteARowThatADocumentATillSale
                 c.exec(QString::fromLatin1(n.insert), {QString::fromLatin1(kKey)});
                 pressDelete();
                 EXPECT_TRUE(rowExists(k));
-                ASSERT_EQ(boxes.size(), 2) << boxes.join(" / ").toStdString();
-                EXPECT_TRUE(boxes[1].contains(QStringLiteral("该记录可能已经发生业务关系！不能删除。")))
-                    << boxes[1].toStdString();
+                EXPECT_EQ(boxes.size(), 2) << boxes.join(" / ").toStdString();
+                EXPECT_TRUE(boxes.value(1).contains(QStringLiteral("该记录可能已经发生业务关系！不能删除。")))
+                    << boxes.join(" / ").toStdString();
                 c.exec(QString::fromLatin1(n.remove));
             }
             // Named by nothing now: the delete goes through, its log line in
