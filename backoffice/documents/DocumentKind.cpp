@@ -31,7 +31,7 @@ QStringList DocumentKind::DefaultSavedAsZero() {
     return {QStringLiteral("CheckFlag"), QStringLiteral("RedFlag"),      QStringLiteral("HasRed"),
             QStringLiteral("PayAmount"), QStringLiteral("AdjustAmount"), QStringLiteral("FinishFlag"),
             QStringLiteral("StopFlag"),  QStringLiteral("InStoreQty"),   QStringLiteral("OutStoreQty"),
-            QStringLiteral("ReturnQty")};
+            QStringLiteral("ReturnQty"), QStringLiteral("CostAmount")};
 }
 
 namespace {

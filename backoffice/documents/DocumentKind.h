@@ -79,7 +79,7 @@ class DocumentKind {
     QStringList copyClearedLines;
 
     // The running figures postings move by increments (paid amounts, order
-    // progress, flags): the save stores 0 where they are Null, in the master,
+    // progress, flags, what a purchase return took off the cost): the save stores 0 where they are Null, in the master,
     // the lines and the colour-size rows alike, so that what a posting adds
     // and its undoing takes off leaves the row as it was stored (an increment
     // turns a Null into a number for good).

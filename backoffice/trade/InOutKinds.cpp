@@ -112,13 +112,9 @@ InOutKind::InOutKind(const InOutSettings& s) : m_s(s) {
     // The red copy keeps its colour-size rows, negated: its postings take
     // the colour-size stock back as the store stock (the engine's default).
     redCopiesColourSize = true;
-    // What a purchase return's approval took off the cost, kept on its lines:
-    // stored as 0 until then and given back to 0 by its un-approval, and never
-    // carried into a copy, which has taken nothing.
-    if (!s.sales) {
-        savedAsZero << QStringLiteral("CostAmount");
-        copyClearedLines << QStringLiteral("CostAmount");
-    }
+    // What a purchase return's approval took off the cost, kept on its lines,
+    // is never carried into a copy, which has taken nothing.
+    if (!s.sales) copyClearedLines << QStringLiteral("CostAmount");
 }
 
 bool InOutKind::supports(Operation) const {

@@ -254,7 +254,8 @@ TEST_P(ReceiptEngineTest, EveryActionRollsBackWholeAndApprovalUndoesExactly) {
          {{"SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1'", "48"},
           {"SELECT Quantity FROM CKCurrStoreCS WHERE GoodsNo='G2' AND ColorNo='B'", "46"},
           {"SELECT CostQty FROM JBGoods WHERE GoodsNo='G2'", "46"},
-          {"SELECT CostAmount FROM JBGoods WHERE GoodsNo='G2'", "110"},
+          // The return goes back at the cost it meets (3), not at its price (10).
+          {"SELECT CostAmount FROM JBGoods WHERE GoodsNo='G2'", "138"},
           {"SELECT NeedPay FROM JBSupplier WHERE SupplierNo='S1'", "40"},
           {"SELECT InStoreQty FROM JHReOrderDetail WHERE SerialNo=1", "2"},
           {"SELECT InStoreQty FROM JHReOrderDetailCS WHERE ColorNo='B'", "4"},

@@ -543,14 +543,20 @@ TEST_P(RootOrderWindowTest, TheExportCarriesTheDocumentsHeader) {
 
     QTemporaryDir dir;
     const QString file = dir.filePath("receipt.html");
-    QTimer::singleShot(50, [&] {
+    // The save dialog answered as a user would, once it is on screen.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) {
-                d->selectFile(file);
+                if (auto* name = d->findChild<QLineEdit*>("fileNameEdit")) name->setText(file);
                 QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+                answer.stop();
             }
     });
+    answer.start();
     QTest::mouseClick(w->suitbExcel, Qt::LeftButton);
+    answer.stop();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << messages.join('\n').toStdString();
     const QString html = QString::fromUtf8(f.readAll());
