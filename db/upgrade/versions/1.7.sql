@@ -1,4 +1,4 @@
--- Version: 1.8
+-- Version: 1.7
 -- Date: 2026-12-13
 -- Description: a purchase return keeps on its lines what it took off the cost; receipts and deliveries print out of the box
 
