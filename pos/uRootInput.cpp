@@ -188,6 +188,9 @@ void TfrmRootInput::pressOK() {
 
 TfrmMemoInPut::TfrmMemoInPut(QWidget* owner) : TfrmRootInput(owner, QStringLiteral("frmMemoInPut")) {
     setPrompt(QStringLiteral("Memo"), QStringLiteral("Memo"));
+    // The memo dialog's title and prompt are "Memo" in both languages.
+    setProperty("tessNoTranslate", true);
+    lblMsg->setProperty("tessNoTranslate", true);
 }
 
 TfrmSelectEmployee::TfrmSelectEmployee(QWidget* owner) : TfrmRootInput(owner, QStringLiteral("frmSelectEmployee")) {

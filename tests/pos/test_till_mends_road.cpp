@@ -5,6 +5,7 @@
 // progress window of the download and of the upload) are recorded with their
 // texts.
 
+#include <cstdio>
 #include "tests/pos/PosTestSupport.h"
 #include "tests/pos/TillDriver.h"
 #include "tests/support/Screenshot.h"
@@ -74,8 +75,9 @@ class TillMendsRoadTest : public DbTest {
         choices.login = engine() == Engine::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sa");
     }
     void TearDown() override {
-        for (const QString& f : pictures)
-            QFile::remove(f);
+        // The pictures stay: the SQLite and PostgreSQL runs of a test go at
+        // the same moment from one program folder, and removing them here
+        // would pull them from under the other run's sale screen.
         TDMFM::instance().closeAll();
         ResetPosGlobals();
         ResetGlobals();
@@ -96,11 +98,15 @@ class TillMendsRoadTest : public DbTest {
         const QString file = QDir(ProgramSysFileDir()).filePath(name + QStringLiteral(".jpg"));
         QImage image(64, 32, QImage::Format_RGB32);
         image.fill(colour);
-        ASSERT_TRUE(image.save(file));
-        pictures << file;
+        // Written under a name of this process and renamed into place, so the
+        // other engine's run of this test never reads a half-written file.
+        const QString part = file + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(image.save(part, "JPG"));
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
+            QFile::remove(part);
+        ASSERT_TRUE(QFile::exists(file));
     }
     RoadChoices choices;
-    QStringList pictures;
 };
 TESSALY_BOTH_ENGINES(TillMendsRoadTest);
 

@@ -62,9 +62,12 @@ QStringList ChineseCaptions(QWidget* w) {
 
 QStringList EnglishCaptions(QWidget* w) {
     QStringList out;
-    if (hasEnglishWord(w->windowTitle())) out << w->windowTitle();
+    // A window or control marked to keep its text (a language's own name, the
+    // fixed English of the on-screen keyboard) speaks it in both languages.
+    if (!w->property("tessNoTranslate").toBool() && hasEnglishWord(w->windowTitle())) out << w->windowTitle();
     for (QWidget* c : w->findChildren<QWidget*>()) {
         if (!c->isVisibleTo(w)) continue;
+        if (c->property("tessNoTranslate").toBool()) continue;
         for (const QString& text : ownTexts(c))
             if (hasEnglishWord(text)) out << c->objectName() + QStringLiteral("=") + text;
     }
