@@ -111,7 +111,7 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
             Done
         } step = OpenSetBarCode;
         QStringList titles;
-        int stores = 0, customRows = -1, limitRows = -1, menuLabelsAtFirst = -1, menuLabelsAdded = -1, goodsRows = -1,
+        int stores = 0, combos = -1, customRows = -1, limitRows = -1, menuLabelsAtFirst = -1, menuLabelsAdded = -1, goodsRows = -1,
             editorLabels = -1;
         QString editorGoodsNo;
         const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
@@ -145,6 +145,11 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
                 QApplication::processEvents();
                 limitRows = w->dtsReport->rowCount();
                 stores = MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBStore")).toInt();
+                combos = MainConnection()
+                             .scalar(QStringLiteral("SELECT COUNT(*) FROM JBGoods a JOIN JBCGroupDetail b ON "
+                                                    "b.CGroupNo = a.CGroupNo JOIN JBSGroupDetail d ON "
+                                                    "d.SGroupNo = a.SGroupNo"))
+                             .toInt();
                 SaveShot(&main, QStringLiteral("road-frmSetWarn-%1").arg(lang));
                 step = OpenLabels;
                 return false;
@@ -230,9 +235,12 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
                                          "Print Barcode"});
         EXPECT_EQ(titles, expectedTitles);
         EXPECT_EQ(customRows, 1);        // the custom barcode only
-        // Two colours by two sizes in every store: the road's and the newcomer's shop's.
+        // Every goods by the colours and sizes of its groups in every store (the
+        // road's and the newcomer's shop's): the road's two by two, and the
+        // demonstration goods the default account holds.
         EXPECT_EQ(stores, 2);
-        EXPECT_EQ(limitRows, 4 * stores);
+        EXPECT_GE(combos, 4);
+        EXPECT_EQ(limitRows, combos * stores);
         EXPECT_EQ(menuLabelsAtFirst, 0); // from the menu the list starts empty
         EXPECT_EQ(menuLabelsAdded, 5);   // four generated barcodes and the custom one
         EXPECT_EQ(goodsRows, 1);
