@@ -3,7 +3,6 @@
 #include "backoffice/basedata/BarcodeLabels.h"
 #include "backoffice/basedata/GoodsSelectors.h"
 #include "core/ActionErrors.h"
-#include "core/FileFolders.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -112,9 +111,7 @@ TfrmPrintBarcode::TfrmPrintBarcode(QWidget* owner)
     connect(btQuit, &QPushButton::clicked, this, [this] { close(); });
 
     chooseFile = [this](const QString& title, const QString& filter) {
-        const QString name = QFileDialog::getSaveFileName(this, title, SaveDialogFolder(), filter);
-        RememberSaveDialogChoice(name);
-        return name;
+        return QFileDialog::getSaveFileName(this, title, QString(), filter);
     };
     resize(920, 480);
 }

@@ -37,7 +37,5 @@ bool PrintFormTemplate(QWidget* form, const QString& reportName, const QByteArra
         ReportActionError(e, QString::fromUtf8(kPrintFailedText));
         return false;
     }
-    // Without a default printer the back office offers the print dialog
-    // (another printer, or a PDF file) rather than stopping.
-    return r.showOrPrint(preview, form, Report::WithoutPrinter::OfferDialog);
+    return r.showOrPrint(preview, form);
 }

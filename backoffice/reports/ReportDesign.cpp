@@ -3,7 +3,6 @@
 
 #include "backoffice/reports/FormReport.h"
 #include "backoffice/reports/PrintTemplateStore.h"
-#include "core/FileFolders.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
@@ -352,11 +351,9 @@ void TfrmReportDesign::btDeleteClick() {
 
 void TfrmReportDesign::btExportClick() {
     if (currentReportNo().isEmpty()) return;
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, TranslateText(QStringLiteral("导 出")), SaveDialogStartPath(currentReportName()), FileFilter());
-    if (chosen.isEmpty()) return;
-    RememberSaveDialogChoice(chosen);
-    exportCurrent(chosen);
+    const QString chosen = QFileDialog::getSaveFileName(this, TranslateText(QStringLiteral("导 出")),
+                                                        currentReportName(), FileFilter());
+    if (!chosen.isEmpty()) exportCurrent(chosen);
 }
 
 void TfrmReportDesign::btImportClick() {

@@ -1,6 +1,5 @@
 #include "backoffice/reports/RootQryChart.h"
 
-#include "core/FileFolders.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
@@ -84,9 +83,7 @@ TfrmRootQryChart::TfrmRootQryChart(QWidget* owner, const ReportDescription& desc
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
         dialog.setDefaultSuffix(QStringLiteral("bmp"));
-        dialog.setDirectory(SaveDialogFolder());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-        RememberSaveDialogChoice(dialog.selectedFiles().constFirst());
         return dialog.selectedFiles().constFirst();
     };
 }

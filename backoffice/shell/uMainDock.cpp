@@ -440,7 +440,8 @@ void TfrmMainDockBase::cxListView2Click(QTreeWidgetItem* row) {
             QString code = key;
             code.remove(QStringLiteral("BH:"));
             if (!IsWindowRegistered(QStringLiteral("frmCardsInfo"))) {
-                ShowInfo(CardListMissingMessage()); // in the operator's language
+                ShowInfo(m_english ? QStringLiteral("The card list is not available yet; the card cannot be opened.")
+                                   : CardListMissingMessage());
                 return;
             }
             openFiltered(QStringLiteral("frmCardsInfo"), Condition::equals(QStringLiteral("CardsCode"), code));
