@@ -111,7 +111,7 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
             Done
         } step = OpenSetBarCode;
         QStringList titles;
-        int stores = 0, combos = -1, customRows = -1, limitRows = -1, menuLabelsAtFirst = -1, menuLabelsAdded = -1, goodsRows = -1,
+        int stores = 0, combos = -1, goodsCount = -2, customRows = -1, limitRows = -1, menuLabelsAtFirst = -1, menuLabelsAdded = -1, goodsRows = -1,
             editorLabels = -1;
         QString editorGoodsNo;
         const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
@@ -183,6 +183,7 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
                 if (!list) return false;
                 titles << list->windowTitle();
                 goodsRows = list->dtsBaseData->rowCount();
+                goodsCount = MainConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM JBGoods")).toInt();
                 EXPECT_TRUE(list->dtsBaseData->locate("GoodsCode", QStringLiteral("W100")));
                 SaveShot(&main, QStringLiteral("road-frmGoodsInfo-%1").arg(lang));
                 Later(list, [list] { list->bEdit->trigger(); });
@@ -243,7 +244,7 @@ TEST_P(GoodsWindowsRoadTest, EveryGoodsWindowOpensFromTheMenuWithItsData) {
         EXPECT_EQ(limitRows, combos * stores);
         EXPECT_EQ(menuLabelsAtFirst, 0); // from the menu the list starts empty
         EXPECT_EQ(menuLabelsAdded, 5);   // four generated barcodes and the custom one
-        EXPECT_EQ(goodsRows, 1);
+        EXPECT_EQ(goodsRows, goodsCount); // the road's goods and the demonstration goods
         EXPECT_EQ(editorGoodsNo, QStringLiteral("WG1"));
         EXPECT_EQ(editorLabels, 5);
         // Only the exit question.
