@@ -394,7 +394,11 @@ QString WindowsVersionName() {
 }
 
 QString EditionName(int code) {
-    return code == 12 ? TranslateText(QStringLiteral("服装版(后台)")) : QString();
+    if (code != 12) return QString();
+    // The label keeps its ASCII brackets in Chinese; its English is the phrase
+    // table's row of the same label in full-width brackets.
+    return intLanguage == 1 ? TranslateText(QStringLiteral("服装版（后台）"))
+                            : QStringLiteral("服装版(后台)");
 }
 
 // ---- scrambler ------------------------------------------------------------------------------

@@ -465,6 +465,21 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"库存不足，已按实际销售入账。", "Not enough stock; booked as sold."},
     // Clearing the till's data.
     {"当班期间不能清空数据，请先交班。", "The data cannot be cleared while a shift is open; hand over first."},
+    // Texts that showed in one language whatever the operator's: the start-up's
+    // databases left alone, the database-name check,
+    // the main window's tab strip, the goods editor's price breaks and the till's keypad.
+    {"数据库%1中有帐套，但帐套列表中没有它。", "The database %1 holds an account that the account list does not name."},
+    {"数据库%1已经存在，但其中没有本系统的帐套，已保持原样。", "The database %1 exists but holds no account of this program; it was left as it is."},
+    {"“%1”是SQL的保留字，请换一个名称。", "\"%1\" is a reserved word of SQL; choose another name."},
+    {"名称不能为空。", "The name is empty."},
+    {"名称不能超过63个字节。", "The name is longer than 63 bytes."},
+    {"只能使用字母、数字和下划线，且不能以数字开头。", "Only letters, digits and underscore are allowed, and it must not begin with a digit."},
+    {"（可用A-Z、a-z、0-9和_，最多63个字节）", " (A-Z, a-z, 0-9, _; at most 63 bytes)"},
+    {"：最多100个字符", ": at most 100 characters"},
+    {"拆分窗体", "Split Windows"},
+    {"数量折扣", "Promotions"},
+    {"字母", "Alphabet"},
+    {"数字", "Arabic numbers"},
 };
 // clang-format on
 

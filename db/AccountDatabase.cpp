@@ -1,4 +1,6 @@
 #include "db/AccountDatabase.h"
+
+#include "core/Language.h"
 #include "db/ReportTemplates.h"
 #include "db/UpgradePackage.h"
 
@@ -189,8 +191,8 @@ LeftoverDatabase ClassifyLeftoverDatabase(Connection& server, const QString& nam
 }
 
 QString LeftoverDatabaseText(const QString& name, LeftoverDatabase kind) {
+    // In the operator's language: the start-up shows it.
     if (kind == LeftoverDatabase::Account)
-        return QStringLiteral("the database %1 holds an account that no account row names").arg(name);
-    return QStringLiteral("the database %1 exists but holds no account of this program; it was left as it is")
-        .arg(name);
+        return TranslateText(QStringLiteral("数据库%1中有帐套，但帐套列表中没有它。")).arg(name);
+    return TranslateText(QStringLiteral("数据库%1已经存在，但其中没有本系统的帐套，已保持原样。")).arg(name);
 }

@@ -72,7 +72,7 @@ Keypad::Keypad(QWidget* owner, QLineEdit* edit) : QObject(owner), m_edit(edit) {
     QPushButton* caps = keyButton(alphabet, QStringLiteral("spbt28"), QStringLiteral("Caps  Lock"));
     connect(caps, &QPushButton::clicked, this, [this] { isMax = !isMax; });
     letters->addWidget(caps, 3, 6);
-    pages->addTab(alphabet, QStringLiteral("Alphabet"));
+    pages->addTab(alphabet, TranslateText(QStringLiteral("字母")));
 
     auto* numbers = new QWidget;
     numbers->setObjectName(QStringLiteral("Arabic numbers"));
@@ -92,7 +92,7 @@ Keypad::Keypad(QWidget* owner, QLineEdit* edit) : QObject(owner), m_edit(edit) {
         connect(b, &QPushButton::clicked, this, [this, text] { press(text); });
         digits->addWidget(b, k.row, k.col);
     }
-    pages->addTab(numbers, QStringLiteral("Arabic numbers"));
+    pages->addTab(numbers, TranslateText(QStringLiteral("数字")));
     for (int i = 0; i < pages->count(); ++i)
         pages->widget(i)->setProperty("tessNoTranslate", true);
 }

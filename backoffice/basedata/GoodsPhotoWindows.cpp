@@ -2,6 +2,7 @@
 
 #include "backoffice/basedata/GoodsPhotos.h"
 #include "core/ActionErrors.h"
+#include "core/FileFolders.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
@@ -17,7 +18,12 @@
 namespace {
 
 QString ChooseFile(QWidget* parent, bool save) {
-    if (save) return QFileDialog::getSaveFileName(parent, TranslateText(QStringLiteral("另存为")));
+    if (save) {
+        const QString name =
+            QFileDialog::getSaveFileName(parent, TranslateText(QStringLiteral("另存为")), SaveDialogFolder());
+        RememberSaveDialogChoice(name);
+        return name;
+    }
     return QFileDialog::getOpenFileName(parent, TranslateText(QStringLiteral("添加")), QString(),
                                         QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;"
                                                        "JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));

@@ -269,7 +269,7 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget* owner) : TfrmPagedEdit(owner, QStringLiter
                  {"tsColorSize", "颜色尺码"},
                  {"tsPrices", "其它价格"},
                  {"tsCombine", "商品组成"},
-                 {"tsDiscount", "Promotions"}};
+                 {"tsDiscount", "数量折扣"}};
     QVector<QWidget*> pageWidgets;
     for (const auto& p : pages) {
         auto* page = new QWidget(pgcPages);

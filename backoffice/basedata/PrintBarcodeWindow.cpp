@@ -3,6 +3,7 @@
 #include "backoffice/basedata/BarcodeLabels.h"
 #include "backoffice/basedata/GoodsSelectors.h"
 #include "core/ActionErrors.h"
+#include "core/FileFolders.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -111,7 +112,9 @@ TfrmPrintBarcode::TfrmPrintBarcode(QWidget* owner)
     connect(btQuit, &QPushButton::clicked, this, [this] { close(); });
 
     chooseFile = [this](const QString& title, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, title, QString(), filter);
+        const QString name = QFileDialog::getSaveFileName(this, title, SaveDialogFolder(), filter);
+        RememberSaveDialogChoice(name);
+        return name;
     };
     resize(920, 480);
 }

@@ -37,5 +37,7 @@ bool PrintFormTemplate(QWidget* form, const QString& reportName, const QByteArra
         ReportActionError(e, QString::fromUtf8(kPrintFailedText));
         return false;
     }
-    return r.showOrPrint(preview, form);
+    // Without a default printer the back office offers the print dialog
+    // (another printer, or a PDF file) rather than stopping.
+    return r.showOrPrint(preview, form, Report::WithoutPrinter::OfferDialog);
 }

@@ -3,6 +3,7 @@
 
 #include "backoffice/reports/FormReport.h"
 #include "backoffice/reports/PrintTemplateStore.h"
+#include "core/FileFolders.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
@@ -351,9 +352,11 @@ void TfrmReportDesign::btDeleteClick() {
 
 void TfrmReportDesign::btExportClick() {
     if (currentReportNo().isEmpty()) return;
-    const QString chosen = QFileDialog::getSaveFileName(this, TranslateText(QStringLiteral("导 出")),
-                                                        currentReportName(), FileFilter());
-    if (!chosen.isEmpty()) exportCurrent(chosen);
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, TranslateText(QStringLiteral("导 出")), SaveDialogStartPath(currentReportName()), FileFilter());
+    if (chosen.isEmpty()) return;
+    RememberSaveDialogChoice(chosen);
+    exportCurrent(chosen);
 }
 
 void TfrmReportDesign::btImportClick() {

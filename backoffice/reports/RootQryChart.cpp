@@ -1,5 +1,6 @@
 #include "backoffice/reports/RootQryChart.h"
 
+#include "core/FileFolders.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
@@ -83,7 +84,9 @@ TfrmRootQryChart::TfrmRootQryChart(QWidget* owner, const ReportDescription& desc
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
         dialog.setDefaultSuffix(QStringLiteral("bmp"));
+        dialog.setDirectory(SaveDialogFolder());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        RememberSaveDialogChoice(dialog.selectedFiles().constFirst());
         return dialog.selectedFiles().constFirst();
     };
 }

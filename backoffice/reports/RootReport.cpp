@@ -195,6 +195,7 @@ void TfrmRootReport::buildForm() {
     dbgReport = new DataGrid(this);
     dbgReport->setObjectName(QStringLiteral("dbgReport"));
     dbgReport->setReadOnly(true);
+    dbgReport->setRowNumbers(true); // numbered rows under the title "No"
     dbgReport->setDataSet(dtsReport);
     dbgReport->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgReport->view()->setSelectionMode(QAbstractItemView::SingleSelection);

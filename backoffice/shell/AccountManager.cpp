@@ -41,6 +41,16 @@ void dropQuietly(Connection& server, const QString& dbName, QString* failure = n
 }
 
 bool boolOf(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
+
+// Why a database name is refused, in the operator's language (the name check
+// itself speaks English for the logs).
+QString DatabaseNameProblem(const QString& name) {
+    if (name.isEmpty()) return TranslateText(QStringLiteral("名称不能为空。"));
+    if (name.toUtf8().size() > 63) return TranslateText(QStringLiteral("名称不能超过63个字节。"));
+    if (!IsSafeIdentifier(name))
+        return TranslateText(QStringLiteral("只能使用字母、数字和下划线，且不能以数字开头。"));
+    return TranslateText(QStringLiteral("“%1”是SQL的保留字，请换一个名称。")).arg(name);
+}
 } // namespace
 
 void SetAccountFaultHook(AccountFaultHook hook) { faultHook() = std::move(hook); }
@@ -73,12 +83,13 @@ AccountNameCheck CheckAccountNames(Connection& msdb, const QString& accountNameI
     if (msdb.exists(QStringLiteral("SELECT AccountNo FROM AccountInfo WHERE lower(DBName)=lower(?)"), {dbName}))
         return refuse(TranslateText(QStringLiteral("已存在相同的数据名")), AccountNameField::DBName);
     if (accountName.size() > 100)
-        return refuse(Bracketed(QStringLiteral("帐套名称")) + QStringLiteral(": at most 100 characters"),
+        return refuse(Bracketed(QStringLiteral("帐套名称")) +
+                          TranslateText(QStringLiteral("：最多100个字符")),
                       AccountNameField::AccountName);
-    const QString why = CheckIdentifierName(dbName);
-    if (!why.isEmpty())
-        return refuse(Bracketed(QStringLiteral("数据库名称")) + QStringLiteral("【%1】: ").arg(dbName) + why +
-                          QStringLiteral(" (A-Z, a-z, 0-9, _; at most 63 bytes)"),
+    if (!CheckIdentifierName(dbName).isEmpty())
+        return refuse(Bracketed(QStringLiteral("数据库名称")) + QStringLiteral("【%1】").arg(dbName) +
+                          DatabaseNameProblem(dbName) +
+                          TranslateText(QStringLiteral("（可用A-Z、a-z、0-9和_，最多63个字节）")),
                       AccountNameField::DBName);
     // A database of that name that no account names is not overwritten, unless
     // it is this program's own unfinished build (CreateAccount drops it).

@@ -135,6 +135,9 @@ bool TfrmMain::tabbedMode() const {
 void TfrmMain::setTabbedMode(bool on) {
     m_mdi->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
     if (on) {
+        // Every window fills its tab.
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            sub->showMaximized();
         m_mdi->setTabsClosable(true);
         m_mdi->setTabPosition(QTabWidget::South);
         m_mdi->setDocumentMode(true);
@@ -482,10 +485,11 @@ void TfrmMain::updateStatusBar() {
     } catch (const std::exception&) {
         // The status bar shows without the data version.
     }
-    m_panels[0]->setText(TranslateText(QStringLiteral("服务器名")) + "：" + strServerName);
-    m_panels[1]->setText(TranslateText(QStringLiteral("帐套名")) + "：" + strAccountName);
-    m_panels[2]->setText(TranslateText(QStringLiteral("当前用户")) + "：" + strCurUserName);
-    m_panels[3]->setText(TranslateText(QStringLiteral("版本")) + "：" + EditionName(12) + " V" + version);
+    const QString colon = intLanguage == 1 ? QStringLiteral(": ") : QStringLiteral("：");
+    m_panels[0]->setText(TranslateText(QStringLiteral("服务器名")) + colon + strServerName);
+    m_panels[1]->setText(TranslateText(QStringLiteral("帐套名")) + colon + strAccountName);
+    m_panels[2]->setText(TranslateText(QStringLiteral("当前用户")) + colon + strCurUserName);
+    m_panels[3]->setText(TranslateText(QStringLiteral("版本")) + colon + EditionName(12) + " V" + version);
 }
 
 QStringList TfrmMain::statusTexts() const {

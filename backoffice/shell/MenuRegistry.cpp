@@ -489,7 +489,11 @@ bool isOpen(const QWidget* w) {
 
 void bringToFront(QWidget* w, QMdiArea* mdi) {
     if (QMdiSubWindow* sub = subWindowOf(w)) {
-        sub->showNormal();
+        // In tabs a window fills its tab; among floating windows it keeps its size.
+        if (sub->mdiArea() && sub->mdiArea()->viewMode() == QMdiArea::TabbedView)
+            sub->showMaximized();
+        else
+            sub->showNormal();
         w->show();
         if (QMdiArea* area = mdi ? mdi : sub->mdiArea()) area->setActiveSubWindow(sub);
         sub->raise();
@@ -511,6 +515,13 @@ void showInMdiArea(QWidget* w, QMdiArea* mdi, QWidget* mainWindow) {
     QMdiSubWindow* sub = mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(w, &QObject::destroyed, sub, [sub]() { sub->close(); });
+    if (mdi->viewMode() == QMdiArea::TabbedView) {
+        // A tab is the window's whole room: it fills it from the start.
+        sub->showMaximized();
+        w->show();
+        mdi->setActiveSubWindow(sub);
+        return;
+    }
     QSize size = sub->sizeHint().expandedTo(QSize(320, 200));
     const QSize room = mdi->viewport()->size();
     if (room.width() > 0 && room.height() > 0) size = size.boundedTo(room);

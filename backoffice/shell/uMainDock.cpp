@@ -440,8 +440,7 @@ void TfrmMainDockBase::cxListView2Click(QTreeWidgetItem* row) {
             QString code = key;
             code.remove(QStringLiteral("BH:"));
             if (!IsWindowRegistered(QStringLiteral("frmCardsInfo"))) {
-                ShowInfo(m_english ? QStringLiteral("The card list is not available yet; the card cannot be opened.")
-                                   : CardListMissingMessage());
+                ShowInfo(CardListMissingMessage()); // in the operator's language
                 return;
             }
             openFiltered(QStringLiteral("frmCardsInfo"), Condition::equals(QStringLiteral("CardsCode"), code));

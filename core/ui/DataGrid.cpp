@@ -2,16 +2,20 @@
 
 #include "core/ActionErrors.h"
 #include "core/DMFM.h"
+#include "core/Globals.h"
 #include "core/Rights.h"
 #include "core/db/DataSetModel.h"
 #include "core/ui/GridExport.h"
 #include "core/ui/GridHeader.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -284,6 +288,7 @@ struct DataGrid::Private {
     QVector<QMetaObject::Connection> dsConnections;
     QVector<QMetaObject::Connection> selConnections;
     QPointer<QToolButton> ellipsis;      // the "…" button of the current cell
+    QAbstractButton* rowNumbersTitle = nullptr; // the corner above the row numbers
     QHash<QString, bool> ellipsisFields; // lower-case name
     bool enterAcross = false;
     bool editRefused = false; // the last cell edit was refused by the dataset
@@ -301,6 +306,19 @@ struct DataGrid::Private {
 int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_grid->d->cols.size());
 }
+
+namespace {
+// The colour and size of goods without colours and sizes are stored as
+// "Non-Color" and "Non-Size" (imports and the tills match those names); a
+// grid shows them in the operator's language.
+QVariant ShownSystemName(const QVariant& shown) {
+    if (intLanguage != 0 || shown.typeId() != QMetaType::QString) return shown;
+    const QString& text = *static_cast<const QString*>(shown.constData());
+    if (text.size() == 9 && text == QLatin1String("Non-Color")) return QStringLiteral("均色");
+    if (text.size() == 8 && text == QLatin1String("Non-Size")) return QStringLiteral("均码");
+    return shown;
+}
+} // namespace
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= m_grid->d->cols.size()) return QVariant();
@@ -324,7 +342,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         const int f = fieldOfColumn(col);
         if (role == Qt::ToolTipRole || format.isEmpty() || f < 0) {
             if (role == Qt::ToolTipRole) return QVariant();
-            return DataSetModel::data(index, role);
+            return ShownSystemName(DataSetModel::data(index, role));
         }
         if (index.row() >= rowCount()) return QVariant();
         return FormatGridValue(dataSet()->valueAt(index.row(), f), dataSet()->field(f).type, format);
@@ -500,6 +518,28 @@ void GridFooter::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 
 namespace {
+// Draws the corner above the row numbers as a column title carrying the
+// button's text ("No"); Qt's own corner draws an empty section.
+class CornerTitlePainter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        auto* button = static_cast<QAbstractButton*>(o);
+        QStylePainter painter(button);
+        QStyleOptionHeader opt;
+        opt.initFrom(button);
+        opt.rect = button->rect();
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        opt.text = button->text();
+        opt.textAlignment = Qt::AlignCenter;
+        painter.drawControl(QStyle::CE_Header, opt);
+        return true;
+    }
+};
+
 void styleView(QTableView* v) {
     v->setFrameShape(QFrame::NoFrame);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -538,6 +578,14 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d(std::make_unique<Private
     styleView(d->view);
     d->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The view's corner button, the only button it has made so far, is the
+    // title of the row numbers.
+    d->rowNumbersTitle = d->view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (d->rowNumbersTitle) {
+        d->rowNumbersTitle->setObjectName(QStringLiteral("rowNumbersTitle"));
+        d->rowNumbersTitle->setText(QStringLiteral("No"));
+        d->rowNumbersTitle->installEventFilter(new CornerTitlePainter(d->rowNumbersTitle));
+    }
 
     d->frozen = new QTableView(d->view);
     d->frozen->setObjectName(QStringLiteral("frozenView"));
@@ -1340,6 +1388,7 @@ bool DataGrid::enterMovesAcross() const {
     return d->enterAcross;
 }
 
+// The row numbers' title, "No", is the view's corner button (see the constructor).
 void DataGrid::setRowNumbers(bool on) {
     QHeaderView* v = d->view->verticalHeader();
     v->setDefaultAlignment(Qt::AlignCenter);

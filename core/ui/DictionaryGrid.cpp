@@ -6,8 +6,12 @@
 #include "core/Rights.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/GridHeader.h"
 
 #include <QAction>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QMenu>
 #include <QSet>
@@ -43,6 +47,19 @@ QString measuredPart(const QString& caption) {
 TemplatePrinter& templatePrinter() {
     static TemplatePrinter p;
     return p;
+}
+} // namespace
+
+namespace {
+// Widens a column to its title as the header draws it (bold, with the
+// header's margins): the stored width and the five-pixels-a-character
+// estimate cut Chinese titles and long English ones.
+void fitTitle(DataGrid& grid, int col, const QString& caption) {
+    if (!grid.isColumnVisible(col) || caption.isEmpty()) return;
+    QFont bold = grid.header() ? grid.header()->font() : grid.font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(measuredPart(caption)) + 16;
+    if (grid.columnWidth(col) < needed) grid.setColumnWidth(col, needed);
 }
 } // namespace
 
@@ -101,6 +118,8 @@ bool InitDictionaryGrid(Connection& c, DataGrid& grid, const QString& dataNo) {
     }
     grid.setColumns(columns);
     SetGridDesignCaptions(grid, design, shown);
+    for (int col = 0; col < grid.columnCount(); ++col)
+        fitTitle(grid, col, grid.column(col).caption);
     return true;
 }
 
@@ -129,6 +148,7 @@ void TranslateGridTitles(DataGrid& grid) {
         if (english) {
             const int needed = EstimateTextWidth(measuredPart(text));
             if (grid.columnWidth(col) < needed) grid.setColumnWidth(col, needed);
+            fitTitle(grid, col, text);
         }
         newDesign << designed;
         newShown << text;

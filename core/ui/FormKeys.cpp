@@ -1,5 +1,6 @@
 #include "core/ui/FormKeys.h"
 
+#include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
 
 #include <QAbstractSpinBox>
@@ -62,13 +63,16 @@ class KeyPreview : public QObject {
     static inline QPointer<QWidget> s_target;
 };
 
-enum class ControlKind { Plain, Memo, Tree, Combo, Grid, StringGrid, List };
+enum class ControlKind { Plain, Memo, Tree, Combo, DataCombo, Grid, StringGrid, List };
 
 ControlKind kindOf(QWidget* w, QWidget* form, QWidget** control) {
     for (QWidget* p = w; p && p != form; p = p->parentWidget()) {
         *control = p;
         if (qobject_cast<QTextEdit*>(p) || qobject_cast<QPlainTextEdit*>(p)) return ControlKind::Memo;
         if (qobject_cast<QTreeView*>(p)) return ControlKind::Tree;
+        // A combo box over a field steps through its items with the arrows.
+        if (qobject_cast<TsuiDBComboBox*>(p) || qobject_cast<TsuiDBLookupCombo*>(p))
+            return ControlKind::DataCombo;
         if (qobject_cast<QComboBox*>(p)) return ControlKind::Combo;
         if (qobject_cast<QTableWidget*>(p)) return ControlKind::StringGrid;
         if (qobject_cast<QListView*>(p)) return ControlKind::List;
@@ -155,6 +159,7 @@ bool NavigateFormKey(QWidget* form, QWidget* focused, QKeyEvent* e, bool& upKey)
     switch (kind) {
     case ControlKind::Memo:
     case ControlKind::Tree:
+    case ControlKind::DataCombo:
         leave = true;
         break;
     case ControlKind::Combo: {

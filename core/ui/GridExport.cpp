@@ -1,5 +1,7 @@
 #include "core/ui/GridExport.h"
 
+#include "core/FileFolders.h"
+
 #include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -651,8 +653,8 @@ void ExportToFile(const ExportSource& source, const QString& fileName, const QSt
 
 QString AskExportFileName(const QString& suggestedName, QWidget* parent) {
     const QStringList filters = ExportNameFilters();
-    QString initial =
-        ExportFileNameFor(suggestedName, ExportFormatOfFile(suggestedName).value_or(ExportFormat::Xlsx));
+    QString initial = SaveDialogStartPath(
+        ExportFileNameFor(suggestedName, ExportFormatOfFile(suggestedName).value_or(ExportFormat::Xlsx)));
     for (;;) {
         QFileDialog dialog(parent, TranslateText(QStringLiteral("保存导出文件")));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -666,7 +668,10 @@ QString AskExportFileName(const QString& suggestedName, QWidget* parent) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
         const int chosen = std::max<int>(0, filters.indexOf(dialog.selectedNameFilter()));
         const QString name = ExportFileNameFor(dialog.selectedFiles().first(), ExportFormat(chosen));
-        if (!QFileInfo::exists(name) || AskYesNo(QStringLiteral("该文件已经存在，要覆盖吗？"))) return name;
+        if (!QFileInfo::exists(name) || AskYesNo(QStringLiteral("该文件已经存在，要覆盖吗？"))) {
+            RememberSaveDialogChoice(name);
+            return name;
+        }
         initial = name;
     }
 }

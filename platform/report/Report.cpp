@@ -5,6 +5,9 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 
+#include <algorithm>
+
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -45,7 +48,32 @@ bool PrintToDefaultPrinter(const PreparedReport& report) {
     return true;
 }
 
-bool Report::showOrPrint(bool preview, QWidget* parent) const {
+bool PrintWithDialog(const PreparedReport& report, QWidget* parent, int currentPage) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report.title);
+    printer.setFullPage(true);
+    SetReportPageLayout(printer, report);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("reportPrintDialog"));
+    dialog.setMinMax(1, std::max(1, int(report.pages.size())));
+    if (currentPage > 0) dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage && currentPage > 0) {
+        from = to = currentPage;
+    }
+    if (!RenderReport(report, printer, from, to)) {
+        ShowError(QString::fromUtf8(kPrintFailedText),
+                  printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
+        return false;
+    }
+    return true;
+}
+
+bool Report::showOrPrint(bool preview, QWidget* parent, WithoutPrinter withoutPrinter) const {
     PreparedReport prepared;
     try {
         prepared = prepare();
@@ -53,7 +81,11 @@ bool Report::showOrPrint(bool preview, QWidget* parent) const {
         ShowError(QString::fromUtf8(kPrintFailedText), QString::fromUtf8(e.what()));
         return false;
     }
-    if (!preview) return PrintToDefaultPrinter(prepared);
+    if (!preview) {
+        if (withoutPrinter == WithoutPrinter::OfferDialog && DefaultPrinterName().isEmpty())
+            return PrintWithDialog(prepared, parent);
+        return PrintToDefaultPrinter(prepared);
+    }
     ReportPreviewDialog dialog(std::move(prepared), parent);
     dialog.exec();
     return true;

@@ -34,15 +34,26 @@ class Report {
     // Throws ReportError or ReportFormatError.
     PreparedReport prepare() const { return PrepareReport(layout, data, title); }
 
+    // What printing without preview does when there is no default printer:
+    // tell the user (a till's receipts and slips), or offer the print dialog,
+    // where any printer or a PDF file can be chosen (the back office's windows).
+    enum class WithoutPrinter { Tell, OfferDialog };
+
     // With preview: the preview dialog (modal). Without: all pages, one copy,
-    // collated, to the default printer; without a default printer the user is
-    // told so. Returns false when nothing was shown or printed (the user was told why).
-    bool showOrPrint(bool preview, QWidget* parent = nullptr) const;
+    // collated, to the default printer; without a default printer as
+    // `withoutPrinter` says. Returns false when nothing was shown or printed
+    // (the user was told why, or cancelled the print dialog).
+    bool showOrPrint(bool preview, QWidget* parent = nullptr,
+                     WithoutPrinter withoutPrinter = WithoutPrinter::Tell) const;
     bool exportPdf(const QString& fileName, QString* error = nullptr) const;
 };
 
 // Prints to the default printer; shows the message and returns false when there is none.
 bool PrintToDefaultPrinter(const PreparedReport& report);
+// Qt's print dialog for the report (a printer, or a PDF file; the pages to
+// print), then prints what was chosen. `currentPage` (1-based) is the page
+// "current page" means, 0 for none. False when cancelled or failed (told).
+bool PrintWithDialog(const PreparedReport& report, QWidget* parent, int currentPage = 0);
 
 // The name of the default printer, empty when there is none. Tests replace the
 // lookup so that no real printer is ever used.

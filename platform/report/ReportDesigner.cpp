@@ -669,7 +669,10 @@ void ReportDesigner::addObject(ObjectKind kind) {
         o.text = Tr("文本");
         break;
     case ObjectKind::Field:
-        if (!m_fields.isEmpty() && !m_fields.first().second.isEmpty())
+        // The field chosen in the field list; the first field when none is.
+        if (m_fieldList->currentItem() && m_fieldList->currentItem()->isSelected())
+            o.text = m_fieldList->currentItem()->text();
+        else if (!m_fields.isEmpty() && !m_fields.first().second.isEmpty())
             o.text = m_fields.first().first + QLatin1Char('.') + m_fields.first().second.first();
         break;
     case ObjectKind::Expression:

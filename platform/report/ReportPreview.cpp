@@ -1,6 +1,7 @@
 #include "platform/report/ReportPreview.h"
 
 #include "core/Language.h"
+#include "core/FileFolders.h"
 #include "core/Messages.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
@@ -11,9 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
-#include <QPrinterInfo>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -97,32 +96,17 @@ bool ReportPreviewDialog::savePdf(const QString& fileName) {
 }
 
 void ReportPreviewDialog::saveAsPdf() {
-    QString name = QFileDialog::getSaveFileName(this, ReportText("保存为PDF"),
-                                                m_report.title, QStringLiteral("PDF (*.pdf)"));
+    QString name = QFileDialog::getSaveFileName(
+        this, ReportText("保存为PDF"), SaveDialogStartPath(m_report.title), QStringLiteral("PDF (*.pdf)"));
     if (name.isEmpty()) return;
+    RememberSaveDialogChoice(name);
     if (QFileInfo(name).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         name += QStringLiteral(".pdf");
     savePdf(name);
 }
 
 void ReportPreviewDialog::print() {
-    if (QPrinterInfo::availablePrinters().isEmpty() && DefaultPrinterName().isEmpty()) {
-        ShowError(QString::fromUtf8(kNoDefaultPrinterText));
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_report.title);
-    printer.setFullPage(true);
-    SetReportPageLayout(printer, m_report);
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, pageCount());
-    if (dialog.exec() != QDialog::Accepted) return;
-    int from = 0, to = 0;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = currentPage();
-    }
-    if (!RenderReport(m_report, printer, from, to)) ShowError(QString::fromUtf8(kPrintFailedText));
+    // Qt's print dialog offers every printer and a PDF file, so a machine
+    // without a printer still prints.
+    PrintWithDialog(m_report, this, currentPage());
 }

@@ -78,7 +78,7 @@ TEST_P(GoodsWindowTest, AGoodsItemAddedInTheEditorIsListedWithItsCategoryAndBarc
             for (int i = 0; i < editor->pgcPages->count(); ++i)
                 if (editor->pgcPages->isTabVisible(i)) tabs << editor->pgcPages->tabText(i);
             EXPECT_EQ(tabs, QStringList({QStringLiteral("基本信息"), QStringLiteral("其它价格"),
-                                         QStringLiteral("Promotions")}));
+                                         QStringLiteral("数量折扣")}));
             // The category by its code, as typed into the picker field.
             QLineEdit* typeCode = editor->pkGoodsType->codeEdit();
             retype(typeCode, "01");

@@ -8,6 +8,7 @@
 #include "core/ui/GridExport.h"
 #include "core/ui/GridHeader.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -530,6 +531,12 @@ TEST_F(DataGridTest, RowNumbersStandAtTheLeftOfTheRows) {
     QHeaderView* numbers = grid.view()->verticalHeader();
     EXPECT_TRUE(numbers->isVisible());
     EXPECT_GT(numbers->width(), 0);
+    // Their title, in the corner above them.
+    auto* title = grid.view()->findChild<QAbstractButton*>("rowNumbersTitle");
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), QStringLiteral("No"));
+    EXPECT_EQ(title->width(), numbers->width());
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(grid.model()->headerData(r, Qt::Vertical).toString(), QString::number(r + 1));
     // The frozen columns and the footer start right of the numbers.

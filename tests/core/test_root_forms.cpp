@@ -11,8 +11,10 @@
 #include "core/Messages.h"
 #include "core/Password.h"
 #include "core/db/DataSet.h"
+#include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DictionaryGrid.h"
+#include "core/ui/GridHeader.h"
 #include "core/ui/Root.h"
 #include "core/ui/uProgressForm.h"
 
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +109,13 @@ class TfrmSample : public TfrmRootSui {
     bool buildGrid = false;
     bool canPrint = true;
 };
+
+// The width a column needs for its title as the header draws it (bold, with margins).
+int TitleWidth(DataGrid& grid, const QString& title) {
+    QFont bold = grid.header()->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + 16;
+}
 
 void showAndActivate(QWidget& w) {
     w.show();
@@ -237,6 +247,79 @@ TEST_F(RootFormsTest, EnterUpAndDownMoveTheFocusExceptWhereAControlNeedsThem) {
     EXPECT_FALSE(form.isVisible());
 }
 
+// A combo box over a field keeps Up and Down, closed or open, with or without
+// Alt, and steps through its items: the form moves the focus only from the
+// controls around it.
+TEST_F(RootFormsTest, AComboBoxOverAFieldKeepsUpAndDown) {
+    auto ds = std::make_unique<DataSet>();
+    QVector<FieldDef> fields(2);
+    fields[0].name = QStringLiteral("Kind");
+    fields[1].name = QStringLiteral("ShopNo");
+    ds->createFields(fields);
+    ds->append();
+    ds->setValue("Kind", QStringLiteral("1"));
+    ds->setValue("ShopNo", QStringLiteral("01"));
+    ds->post();
+    DataSet shops;
+    QVector<FieldDef> shopFields(2);
+    shopFields[0].name = QStringLiteral("ShopNo");
+    shopFields[1].name = QStringLiteral("ShopName");
+    shops.createFields(shopFields);
+    for (const auto& [no, name] :
+         {std::pair{"01", "一店"}, std::pair{"02", "二店"}, std::pair{"03", "三店"}}) {
+        shops.append();
+        shops.setValue("ShopNo", QString::fromLatin1(no));
+        shops.setValue("ShopName", QString::fromUtf8(name));
+        shops.post();
+    }
+
+    TfrmRootSui form(nullptr, QStringLiteral("frmSample"));
+    auto* layout = new QVBoxLayout(&form);
+    auto* before = new QLineEdit(&form);
+    auto* kind = new TsuiDBComboBox(&form);
+    kind->setKeyItems({QStringLiteral("批发"), QStringLiteral("零售"), QStringLiteral("团购")},
+                      {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    kind->setDataField(ds.get(), "Kind");
+    auto* shop = new TsuiDBLookupCombo(&form);
+    shop->setListSource(&shops, "ShopNo", "ShopName");
+    shop->setDataField(ds.get(), "ShopNo");
+    auto* after = new QLineEdit(&form);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(kind),
+                       static_cast<QWidget*>(shop), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    showAndActivate(form);
+
+    // Down from the edit above reaches the combo; Down and Up there change its item.
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Down);
+    ASSERT_EQ(form.focusWidget(), kind);
+    QTest::keyClick(kind, Qt::Key_Down);
+    EXPECT_EQ(form.focusWidget(), kind);
+    EXPECT_EQ(kind->currentText(), QStringLiteral("零售"));
+    EXPECT_EQ(ds->value("Kind").toString(), QStringLiteral("2"));
+    QTest::keyClick(kind, Qt::Key_Down);
+    QTest::keyClick(kind, Qt::Key_Up);
+    EXPECT_EQ(form.focusWidget(), kind);
+    EXPECT_EQ(ds->value("Kind").toString(), QStringLiteral("2"));
+
+    // The lookup combo likewise.
+    shop->setFocus();
+    QTest::keyClick(shop, Qt::Key_Down);
+    QTest::keyClick(shop, Qt::Key_Down);
+    EXPECT_EQ(form.focusWidget(), shop);
+    EXPECT_EQ(shop->currentText(), QStringLiteral("三店"));
+    EXPECT_EQ(ds->value("ShopNo").toString(), QStringLiteral("03"));
+    QTest::keyClick(shop, Qt::Key_Up);
+    EXPECT_EQ(form.focusWidget(), shop);
+    EXPECT_EQ(ds->value("ShopNo").toString(), QStringLiteral("02"));
+
+    // The edit below still moves up by the arrow.
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Up);
+    EXPECT_EQ(form.focusWidget(), shop);
+    form.close();
+}
+
 TEST_F(RootFormsTest, MaintainerKeysOpenOnlyRegisteredWindows) {
     TfrmSample form;
     showAndActivate(form);
@@ -304,7 +387,9 @@ TEST_F(RootFormsTest, EnglishModeTranslatesTheWindowAndNeverStacks) {
     EXPECT_GE(form.grid->columnWidth(0), 20);
     EXPECT_GE(form.grid->columnWidth(0), EstimateTextWidth("Add"));
     EXPECT_EQ(form.grid->column(1).caption, "Bill No.");
-    EXPECT_EQ(form.grid->columnWidth(1), EstimateTextWidth("Bill No.")); // widened from 20
+    // Widened from 20 to its title as the header draws it.
+    EXPECT_EQ(form.grid->columnWidth(1),
+              std::max(EstimateTextWidth("Bill No."), TitleWidth(*form.grid, "Bill No.")));
     // Combo boxes are translated on request, and keep their selection.
     EXPECT_EQ(form.cmbKind->itemText(2), QStringLiteral("删除"));
     form.TranslateComboBox(form.cmbKind);
@@ -563,7 +648,9 @@ TEST_P(RootFormsDbTest, TheGridIsLaidOutFromTheOperatorsColumns) {
         EXPECT_EQ(g->column(2).caption, language ? QStringLiteral("Remark") : QStringLiteral("备注"));
         EXPECT_EQ(g->columnWidth(0), 90);
         EXPECT_EQ(g->columnWidth(1), 120);
-        EXPECT_EQ(g->columnWidth(3), 100); // 20 characters after the "|"
+        // Wide enough for the 20 characters after the "|", measured alone.
+        EXPECT_EQ(g->columnWidth(3), TitleWidth(*g, QString(20, QChar(u'字'))));
+        EXPECT_GT(g->columnWidth(3), 100);
         EXPECT_TRUE(g->column(0).readOnly);
         EXPECT_FALSE(g->column(1).readOnly);
         EXPECT_FALSE(g->isColumnVisible(2));

@@ -101,31 +101,3 @@ void AddDemoRows(Connection& account) {
             RunScriptText(account, ReadScriptResource(r));
     tx.commit();
 }
-
-bool HasChinese(const QString& text) {
-    static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
-    return han.match(text).hasMatch();
-}
-
-QStringList ChineseCaptions(QWidget* w) {
-    QStringList out;
-    if (HasChinese(w->windowTitle())) out << w->windowTitle();
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        if (c->property("tessNoTranslate").toBool()) continue;
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(c))
-            text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(c))
-            text = b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(c))
-            text = g->title();
-        else if (auto* t = qobject_cast<QTabWidget*>(c))
-            for (int i = 0; i < t->count(); ++i)
-                text += t->tabText(i);
-        else if (auto* g = qobject_cast<DataGrid*>(c))
-            for (int i = 0; i < g->columnCount(); ++i)
-                if (g->isColumnVisible(i)) text += g->column(i).caption + g->footerText(i);
-        if (HasChinese(text)) out << c->objectName() + QStringLiteral("=") + text;
-    }
-    return out;
-}

@@ -67,8 +67,5 @@ template <typename T> bool WithWindow(const std::function<void()>& act, const st
     return done;
 }
 
-// Whether a text holds Chinese characters.
-bool HasChinese(const QString& text);
-// The window's own texts (not data) still in Chinese, as "name=text": its
-// title, labels, buttons, group and tab titles, grid titles and footers.
-QStringList ChineseCaptions(QWidget* w);
+// HasChinese and ChineseCaptions: the shared checks of a window's language.
+#include "tests/support/WindowTexts.h"

@@ -1,5 +1,6 @@
 // Every till window shown in Chinese and in English: in English no Chinese is
-// left in its title, labels, buttons, group boxes or tabs. Each showing leaves
+// left in its title, labels, buttons, group boxes or tabs, and in Chinese no
+// English. Each showing leaves
 // a picture for a person to look at.
 
 #include "tests/pos/PosTestSupport.h"
@@ -74,6 +75,8 @@ TEST(TillWindowLanguages, EveryWindowSpeaksEnglish) {
             SaveShot(w.get(), QStringLiteral("till_%1_%2").arg(QString::fromLatin1(name), language ? "en" : "zh"));
             if (language == 1) {
                 EXPECT_EQ(ChineseCaptions(w.get()), QStringList()) << name;
+            } else {
+                EXPECT_EQ(EnglishCaptions(w.get()), QStringList()) << name;
             }
             if (auto* main = qobject_cast<TfrmMain*>(w.get())) main->blnEnding = true;
             w->hide();

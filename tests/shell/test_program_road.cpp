@@ -28,6 +28,7 @@
 #include "core/ui/uMessageBoxDialog.h"
 #include "db/AccountDatabase.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QAbstractButton>
@@ -42,10 +43,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -296,6 +299,84 @@ TEST_P(ProgramRoadTest, APrintedListReachesItsPdfThroughTheMenuThePreviewAndTheF
     }
 }
 
+// Printing without preview on a machine without a default printer offers
+// Qt's print dialog instead of stopping: a PDF file chosen there is written.
+TEST_P(ProgramRoadTest, PrintingWithoutAPrinterOffersThePrintDialogAndWritesAPdf) {
+    SetDefaultPrinterLookup([] { return QString(); }); // a machine without a printer
+    const QString pdf = m_dir.path() + QStringLiteral("/no-printer.pdf");
+    enum { OpenList, PressPrint, ChooseTemplate, ChoosePdf, WaitForPdf, Done } state = OpenList;
+    bool dialogSeen = false;
+    const int rc = run(0, [&](TfrmMain& main) -> bool {
+        switch (state) {
+        case OpenList:
+            blnPrintPreview = false;
+            EXPECT_TRUE(main.runMenuItem("Color1"));
+            state = PressPrint;
+            return false;
+        case PressPrint: {
+            QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+            if (!sub || !sub->widget() || sub->widget()->objectName() != "frmColorInfo") return false;
+            auto* print = sub->widget()->findChild<QToolButton*>("suitbPrint");
+            Later(print, [print] { print->click(); });
+            state = ChooseTemplate;
+            return false;
+        }
+        case ChooseTemplate: {
+            QMenu* menu = VisibleTopLevel<QMenu>();
+            if (!menu) return false;
+            QAction* first = nullptr;
+            for (QAction* a : menu->actions())
+                if (!first && a->objectName().startsWith("Pm")) first = a;
+            EXPECT_TRUE(first);
+            if (!first) {
+                menu->close();
+                return true;
+            }
+            menu->setActiveAction(first);
+            Later(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+            state = ChoosePdf;
+            return false;
+        }
+        case ChoosePdf: {
+            auto* dialog = VisibleTopLevel<QPrintDialog>();
+            if (!dialog) return false;
+            dialogSeen = true;
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            auto* file = dialog->findChild<QLineEdit*>("filename");
+            EXPECT_TRUE(printers && file);
+            if (!printers || !file) {
+                dialog->reject();
+                return true;
+            }
+            int pdfItem = -1;
+            for (int i = 0; i < printers->count(); ++i)
+                if (printers->itemText(i).contains("PDF")) pdfItem = i;
+            EXPECT_GE(pdfItem, 0);
+            printers->setCurrentIndex(pdfItem);
+            file->setText(pdf);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            state = WaitForPdf;
+            return false;
+        }
+        case WaitForPdf:
+            if (!QFile::exists(pdf) || VisibleTopLevel<QPrintDialog>()) return false;
+            state = Done;
+            return true;
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    SetDefaultPrinterLookup(nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(state, Done);
+    EXPECT_TRUE(dialogSeen);
+    // Nothing but the exit question: no "no default printer" message.
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(PdfToText(pdf).contains(QStringLiteral("Non-Color"))) << PdfToText(pdf).toStdString();
+}
+
 // The template designer, reached from a list's print menu and its template
 // manager ("新 增", a name, a model), fits the screen and shows no Chinese
 // caption of its own in English.
@@ -417,6 +498,118 @@ TEST_P(ProgramRoadTest, TheDesignerFitsTheScreenAndSpeaksTheOperatorsLanguage) {
         EXPECT_LE(minimum.width(), room.width());
         EXPECT_LE(minimum.height(), room.height());
     }
+}
+
+// In the designer, "字段" on the tool bar puts in the field chosen in the
+// field list, each time another one: never the first field again, nor the
+// field put in before.
+TEST_P(ProgramRoadTest, TheDesignersFieldButtonPutsInTheChosenField) {
+    enum {
+        OpenList,
+        PressPrint,
+        ChooseDesigner,
+        PressAdd,
+        TypeName,
+        ChooseModel,
+        AddFields,
+        Leave,
+        Done
+    } state = OpenList;
+    QStringList chosen, added;
+    const int rc = run(0, [&](TfrmMain& main) -> bool {
+        switch (state) {
+        case OpenList:
+            EXPECT_TRUE(main.runMenuItem("Color1"));
+            state = PressPrint;
+            return false;
+        case PressPrint: {
+            QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+            if (!sub || !sub->widget() || sub->widget()->objectName() != "frmColorInfo") return false;
+            auto* print = sub->widget()->findChild<QToolButton*>("suitbPrint");
+            Later(print, [print] { print->click(); });
+            state = ChooseDesigner;
+            return false;
+        }
+        case ChooseDesigner: {
+            QMenu* menu = VisibleTopLevel<QMenu>();
+            if (!menu) return false;
+            QAction* designer = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->objectName() == "Designer") designer = a;
+            EXPECT_TRUE(designer);
+            if (!designer) return true;
+            menu->setActiveAction(designer);
+            Later(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+            state = PressAdd;
+            return false;
+        }
+        case PressAdd: {
+            auto* manager = VisibleTopLevel<TfrmReportDesign>();
+            if (!manager) return false;
+            Later(manager->btAdd, [manager] { manager->btAdd->click(); });
+            state = TypeName;
+            return false;
+        }
+        case TypeName: {
+            auto* names = VisibleTopLevel<TfrmRepNameInPut>();
+            if (!names) return false;
+            QTest::keyClicks(names->edtName, QStringLiteral("Fields"));
+            names->btOK->click();
+            state = ChooseModel;
+            return false;
+        }
+        case ChooseModel: {
+            auto* models = VisibleTopLevel<TfrmReptModel>();
+            if (!models) return false;
+            models->btOK->click();
+            state = AddFields;
+            return false;
+        }
+        case AddFields: {
+            auto* dialog = VisibleTopLevel<ReportDesignerDialog>();
+            if (!dialog) return false;
+            ReportDesigner* designer = dialog->designer();
+            auto* list = designer->findChild<QListWidget*>("lstFields");
+            QAction* field = designer->findChild<QAction*>("actAddField");
+            EXPECT_TRUE(list && field);
+            if (!list || !field) return true;
+            EXPECT_GE(list->count(), 3);
+            for (int row : {2, 1}) {
+                if (row >= list->count()) break;
+                QListWidgetItem* item = list->item(row);
+                const QRect box = list->visualItemRect(item);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+                chosen << item->text();
+                field->trigger();
+                const ReportLayout layout = designer->reportTemplate();
+                const int band = designer->selectedBand(), object = designer->selectedObject();
+                if (band >= 0 && object >= 0) added << layout.bands[band].objects[object].text;
+            }
+            state = Leave;
+            return false;
+        }
+        case Leave: {
+            if (auto* dialog = VisibleTopLevel<ReportDesignerDialog>()) {
+                dialog->designer()->setModified(false);
+                dialog->close();
+                return false;
+            }
+            if (auto* manager = VisibleTopLevel<TfrmReportDesign>()) {
+                manager->btQuit->click();
+                return false;
+            }
+            state = Done;
+            return true;
+        }
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(state, Done);
+    EXPECT_EQ(chosen.size(), 2);
+    EXPECT_EQ(added, chosen);
 }
 
 // The desktop calculator that install-deps.sh installs, started from the

@@ -23,6 +23,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/uMessageBoxDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -83,7 +84,8 @@ TEST_P(ReportRoadAlarmsTest, TheShortageAlarmOpensFromTheWarehouseReportsMenu) {
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.language);
         enum { Open, Check, Done } state = Open;
-        QString itemText, title, footerLabel;
+        QString itemText, title, footerLabel, numbersTitle;
+        bool numbered = false;
         QStringList row;
         const int rc = run(tc.language, [&](TfrmMain& main) -> bool {
             switch (state) {
@@ -117,6 +119,11 @@ TEST_P(ReportRoadAlarmsTest, TheShortageAlarmOpensFromTheWarehouseReportsMenu) {
                 if (rows->rowCount() == 1)
                     row << exact(rows->valueAt(0, "NowQuantity")) << exact(rows->valueAt(0, "LackQuantity"));
                 footerLabel = report->dbgReport->footerText(report->dbgReport->columnOfField("GoodsCode"));
+                // The rows are numbered under the title "No".
+                numbered = report->dbgReport->hasRowNumbers() &&
+                           report->dbgReport->model()->headerData(0, Qt::Vertical).toString() == "1";
+                if (auto* corner = report->dbgReport->view()->findChild<QAbstractButton*>("rowNumbersTitle"))
+                    numbersTitle = corner->isVisible() ? corner->text() : QString();
                 main.resize(1100, 650);
                 QApplication::processEvents();
                 SaveShot(&main, tc.language ? "road-stock-shortage-en" : "road-stock-shortage-zh");
@@ -132,6 +139,8 @@ TEST_P(ReportRoadAlarmsTest, TheShortageAlarmOpensFromTheWarehouseReportsMenu) {
         EXPECT_EQ(state, Done);
         EXPECT_EQ(itemText, tc.caption);
         EXPECT_EQ(title, tc.caption);
+        EXPECT_TRUE(numbered);
+        EXPECT_EQ(numbersTitle, QStringLiteral("No"));
         EXPECT_EQ(row, QStringList({"R1001", QStringLiteral("羊毛围巾"), QStringLiteral("墨绿"), "XL",
                                     QStringLiteral("门店仓"), "2", "3"}));
         if (!tc.total.isEmpty())

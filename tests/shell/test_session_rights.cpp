@@ -445,8 +445,8 @@ TEST_P(SessionRightsTest, DeletingAnAccountNeedsTheAdministratorNotHisName) {
     EXPECT_EQ(accountsAtEnd, 1);
 }
 
-// A database name that is a reserved word is refused with the name check's
-// own words as it is typed into the account-creation window, and nothing is made.
+// A database name that is a reserved word is refused, in the operator's
+// language, as it is typed into the account-creation window, and nothing is made.
 TEST_P(SessionRightsTest, ReservedWordsAreRefusedAsDatabaseNames) {
     const QStringList names = {"user", "select", "Table", "ORDER", "group", "where"};
     int next = 0, answered = 0;
@@ -489,7 +489,9 @@ TEST_P(SessionRightsTest, ReservedWordsAreRefusedAsDatabaseNames) {
     for (int i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("%1: 【数据库名称】").arg(int(mdtInformation))))
             << boxes[i].toStdString();
-        EXPECT_TRUE(boxes[i].contains("reserved word")) << boxes[i].toStdString();
+        // In the operator's language throughout: no English words in Chinese.
+        EXPECT_TRUE(boxes[i].contains(QStringLiteral("是SQL的保留字"))) << boxes[i].toStdString();
+        EXPECT_FALSE(boxes[i].contains("reserved")) << boxes[i].toStdString();
         EXPECT_FALSE(DatabaseExists(msdb(), names[i])) << names[i].toStdString();
     }
     EXPECT_FALSE(msdb().exists("SELECT 1 FROM AccountInfo WHERE AccountName=?", {QStringLiteral("新帐套")}));

@@ -147,7 +147,9 @@ TEST_P(StartupLeftoverTest, OnlyAnEmptyOrUnfinishedDatabaseIsMadeAnewAndAnything
             EXPECT_EQ(m_listed, 0);
             ASSERT_EQ(messages.of(mdtError).size(), 1) << messages.all().toStdString();
             EXPECT_TRUE(messages.of(mdtError)[0].startsWith("创建默认帐套 失败!"));
-            EXPECT_TRUE(messages.of(mdtError)[0].contains("left as it is")) << messages.all().toStdString();
+            // In the operator's language, as the rest of the message.
+            EXPECT_TRUE(messages.of(mdtError)[0].contains(QStringLiteral("已保持原样")))
+                << messages.all().toStdString();
             EXPECT_EQ(defaultAccount()->scalar("SELECT Name FROM Theirs").toString(), "keep me");
         }
         // The next case starts from a server without the default account.

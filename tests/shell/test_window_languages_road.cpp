@@ -1,0 +1,210 @@
+// The back office's windows in each language on the operator's road:
+// RunTessaly from an empty data folder, the administrator logged in, once in
+// Chinese and once in English. The main window's status bar and tab strip,
+// the goods editor, the colour list, the store list, the purchase receipt and
+// its bill picker show no text of the other language, and no grid title is
+// cut by its column.
+
+#include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/WindowTexts.h"
+
+#include "backoffice/basedata/GoodsWindows.h"
+#include "backoffice/documents/RootSelectOrder.h"
+#include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/shell/Main.h"
+#include "core/DMFM.h"
+#include "core/Messages.h"
+#include "core/db/DataSet.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/RootBaseInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+void Later(QObject* context, std::function<void()> fn) {
+    QTimer::singleShot(0, context, std::move(fn));
+}
+
+template <class T> T* VisibleTopLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+
+QWidget* ActiveForm(TfrmMain& main, const char* formName) {
+    QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+    QWidget* w = sub ? sub->widget() : nullptr;
+    return w && w->objectName() == QLatin1String(formName) && w->isVisible() ? w : nullptr;
+}
+
+class WindowLanguagesRoadTest : public EmptyDataFolderTest {
+  protected:
+    void SetUp() override {
+        EmptyDataFolderTest::SetUp();
+        SetUpgradePackagePath(BaseUpgradePackage());
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        EmptyDataFolderTest::TearDown();
+    }
+    QStringList boxes;
+};
+TESSALY_BOTH_ENGINES(WindowLanguagesRoadTest);
+
+} // namespace
+
+TEST_P(WindowLanguagesRoadTest, NamedWindowsShowNoTextOfTheOtherLanguage) {
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        // What is left of the other language, and titles cut, as "window: text".
+        QStringList leftovers, cut;
+        const auto look = [&](const QString& where, QWidget* w) {
+            const QStringList found = language ? ChineseCaptions(w) : EnglishCaptions(w);
+            for (const QString& f : found)
+                leftovers << where + QStringLiteral(": ") + f;
+            for (const QString& c : CutGridTitles(w))
+                cut << where + QStringLiteral(": ") + c;
+        };
+        const auto other = [&](const QString& text) {
+            return language ? HasChinese(text) : !HasChinese(text);
+        };
+        enum {
+            MainWindow,
+            OpenGoods,
+            OpenEditor,
+            Editor,
+            OpenColours,
+            Colours,
+            OpenStores,
+            Stores,
+            OpenReceipt,
+            Receipt,
+            Picker,
+            Done
+        } step = MainWindow;
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            switch (step) {
+            case MainWindow: {
+                main.resize(1200, 760);
+                // The panels' names (their values are data) and the version whole.
+                const QStringList status = main.statusTexts();
+                for (int i = 0; i < status.size(); ++i) {
+                    const QString name = status[i].section(QRegularExpression(QStringLiteral("[:：]")), 0, 0);
+                    if (other(name)) leftovers << QStringLiteral("status bar: ") + status[i];
+                }
+                if (status.size() == 4 && language == 1 && HasChinese(status[3]))
+                    leftovers << QStringLiteral("status bar: ") + status[3];
+                if (auto* split = main.findChild<QToolButton*>("dxTabbedMDIManager1Split"))
+                    if (other(split->text())) leftovers << QStringLiteral("tab strip: ") + split->text();
+                step = OpenGoods;
+                return false;
+            }
+            case OpenGoods:
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NJBGoods")));
+                step = OpenEditor;
+                return false;
+            case OpenEditor: {
+                auto* list = qobject_cast<TfrmRootBaseInfo*>(ActiveForm(main, "frmGoodsInfo"));
+                if (!list) return false;
+                Later(list, [list] { list->bAdd->trigger(); });
+                step = Editor;
+                return false;
+            }
+            case Editor: {
+                auto* editor = VisibleTopLevel<TfrmGoodsEdit>();
+                if (!editor) return false;
+                QStringList tabs;
+                for (int i = 0; i < editor->pgcPages->count(); ++i)
+                    if (editor->pgcPages->isTabVisible(i) && other(editor->pgcPages->tabText(i)))
+                        leftovers << QStringLiteral("goods editor: ") + editor->pgcPages->tabText(i);
+                SaveShot(editor, QStringLiteral("languages-goods-editor-%1").arg(lang));
+                Later(editor, [editor] { editor->close(); });
+                step = OpenColours;
+                return false;
+            }
+            case OpenColours:
+                if (VisibleTopLevel<TfrmGoodsEdit>()) return false;
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("Color1")));
+                step = Colours;
+                return false;
+            case Colours: {
+                auto* list = qobject_cast<TfrmRootBaseInfo*>(ActiveForm(main, "frmColorInfo"));
+                if (!list) return false;
+                DataGrid* grid = list->dbgBaseInfo;
+                const int nameColumn = grid->columnOfField(QStringLiteral("ColorName"));
+                EXPECT_GE(nameColumn, 0);
+                // The colour of goods without colours, in the operator's language.
+                for (int row = 0; nameColumn >= 0 && row < grid->model()->rowCount(); ++row) {
+                    const QString shown = grid->cellText(row, nameColumn);
+                    if (list->dtsBaseData->valueAt(row, "ColorNo").toString() == "001" && other(shown))
+                        leftovers << QStringLiteral("colour list: ") + shown;
+                }
+                look(QStringLiteral("colour list"), list);
+                step = OpenStores;
+                return false;
+            }
+            case OpenStores:
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NJBStore")));
+                step = Stores;
+                return false;
+            case Stores: {
+                QWidget* list = ActiveForm(main, "frmStoreInfo");
+                if (!list) return false;
+                QApplication::processEvents();
+                look(QStringLiteral("store list"), list);
+                SaveShot(&main, QStringLiteral("languages-stores-%1").arg(lang));
+                step = OpenReceipt;
+                return false;
+            }
+            case OpenReceipt:
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NCKBuyOrder")));
+                step = Receipt;
+                return false;
+            case Receipt: {
+                QWidget* receipt = ActiveForm(main, "frmCKJHOrder");
+                if (!receipt) return false;
+                QApplication::processEvents();
+                for (const QString& c : CutGridTitles(receipt))
+                    cut << QStringLiteral("receipt: ") + c;
+                SaveShot(&main, QStringLiteral("languages-receipt-%1").arg(lang));
+                auto* query = receipt->findChild<QToolButton*>("suitbQuery");
+                EXPECT_TRUE(query);
+                if (!query) return true;
+                Later(query, [query] { query->click(); });
+                step = Picker;
+                return false;
+            }
+            case Picker: {
+                auto* picker = VisibleTopLevel<TfrmRootSelectOrder>();
+                if (!picker) return false;
+                QApplication::processEvents();
+                for (const QString& c : CutGridTitles(picker))
+                    cut << QStringLiteral("bill picker: ") + c;
+                SaveShot(picker, QStringLiteral("languages-picker-%1").arg(lang));
+                Later(picker, [picker] { picker->reject(); });
+                step = Done;
+                return true;
+            }
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(" / ").toStdString();
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" / ").toStdString();
+    }
+}
