@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlQuery>
@@ -527,10 +528,17 @@ TEST_P(PrintTemplateTest, ThePrintMenuPrintsThroughTheEngine) {
             if (a->objectName() == "Pm1") item = a;
     ASSERT_TRUE(item);
 
-    // Without preview and without a printer: a clear message.
+    // Without preview and without a printer: the print dialog, where another
+    // printer or a PDF file can be chosen; cancelled, nothing is said.
     blnPrintPreview = false;
+    bool offered = false;
+    WhenShown<QPrintDialog>([&](QPrintDialog& d) {
+        offered = true;
+        d.reject();
+    });
     item->trigger();
-    EXPECT_EQ(messages, QStringList({"没有安装默认打印机，不能打印！"}));
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
     // With preview: the preview shows the window's rows and saves them as PDF.
     blnPrintPreview = true;

@@ -267,7 +267,8 @@ TEST_P(TabsAndFilesRoadTest, TheStoreEditorsPriceLevelKeepsUpAndDown) {
             TsuiDBComboBox* level = editor->cmbPriceLevel;
             level->setFocus();
             QApplication::processEvents();
-            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+            // From no level: the blank level, the first, the second, back to the first.
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
                 QTest::keyClick(level, key);
                 focusKept = focusKept && editor->focusWidget() == level;
                 levels << level->currentText();
@@ -285,6 +286,6 @@ TEST_P(TabsAndFilesRoadTest, TheStoreEditorsPriceLevelKeepsUpAndDown) {
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(step, Done);
     EXPECT_TRUE(focusKept);
-    EXPECT_EQ(levels, QStringList({QStringLiteral("销价级别1"), QStringLiteral("销价级别2"),
+    EXPECT_EQ(levels, QStringList({QString(), QStringLiteral("销价级别1"), QStringLiteral("销价级别2"),
                                    QStringLiteral("销价级别1"), QStringLiteral("1")}));
 }

@@ -71,7 +71,7 @@ TEST_P(WindowLanguagesRoadTest, NamedWindowsShowNoTextOfTheOtherLanguage) {
         // What is left of the other language, and titles cut, as "window: text".
         QStringList leftovers, cut;
         const auto look = [&](const QString& where, QWidget* w) {
-            const QStringList found = language ? ChineseCaptions(w) : EnglishCaptions(w);
+            const QStringList found = language ? ChineseCaptions(w, true) : EnglishCaptions(w);
             for (const QString& f : found)
                 leftovers << where + QStringLiteral(": ") + f;
             for (const QString& c : CutGridTitles(w))

@@ -49,11 +49,12 @@ bool HasChinese(const QString& text) {
     return han.match(text).hasMatch();
 }
 
-QStringList ChineseCaptions(QWidget* w) {
+QStringList ChineseCaptions(QWidget* w, bool shownOnly) {
     QStringList out;
     if (HasChinese(w->windowTitle())) out << w->windowTitle();
     for (QWidget* c : w->findChildren<QWidget*>()) {
         if (c->property("tessNoTranslate").toBool()) continue;
+        if (shownOnly && !c->isVisibleTo(w)) continue;
         const QString text = ownTexts(c).join(QString());
         if (HasChinese(text)) out << c->objectName() + QStringLiteral("=") + text;
     }

@@ -12,7 +12,9 @@ class QWidget;
 bool HasChinese(const QString& text);
 // The window's own texts (not data) still in Chinese, as "name=text": its
 // title, labels, buttons, group and tab titles, grid titles and footers.
-QStringList ChineseCaptions(QWidget* w);
+// With `shownOnly`, only what is on screen now: a list's editor, made but not
+// yet shown, is translated when it shows.
+QStringList ChineseCaptions(QWidget* w, bool shownOnly = false);
 // The same texts in English while the window speaks Chinese: a text without
 // Chinese that holds an English word (three letters or more), as "name=text".
 // Key names ("Esc", "F5", "Enter"), "PDF", "SQL" and the like are not words here.
