@@ -286,7 +286,8 @@ void TfrmUseAccount::keyPressEvent(QKeyEvent* e) {
 
 void TfrmUseAccount::suibtCheckSaveClick() {
     // The password as typed, blanks included: it is the server's, not ours to change.
-    if (TestConnection(suiSerName->text().trimmed(), suiSaName->text().trimmed(), suiSAPasssword->text(), QString()))
+    if (TestConnection(suiSerName->text().trimmed(), suiSaName->text().trimmed(), suiSAPasssword->text(),
+                       QString()))
         ShowInfo(QStringLiteral("连接成功，你可以进行下一步操作。"));
     else
         ShowError(QStringLiteral("连接失败！请检查输入是否正确。"));

@@ -200,7 +200,8 @@ void TfrmTypeEdit::OpenRecord() {
     try {
         ReadAfterReconnect(FormConnection(), [&] {
             if (blnAdding) {
-                dtsDialog->open(FormConnection(), QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(strTableName));
+                dtsDialog->open(FormConnection(),
+                                QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(strTableName));
                 dtsDialog->append();
             } else {
                 dtsDialog->open(FormConnection(),
@@ -227,7 +228,8 @@ void TfrmTypeEdit::suibtSaveClick() {
         // again, and taken for good, under the lock when the row is saved).
         if (dtsDialog->text(strFieldCode).trimmed().isEmpty()) {
             dtsDialog->setValue(strFieldCode, ReadAfterReconnect(c, [&] {
-                                    return NextFixedWidthCode(c, strTableName, strFieldCode, kCategoryCodeWidth);
+                                    return NextFixedWidthCode(c, strTableName, strFieldCode,
+                                                              kCategoryCodeWidth);
                                 }));
             m_codeFilled = true;
         }

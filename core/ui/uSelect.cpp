@@ -193,7 +193,8 @@ void TfrmSelect::openRows(const Condition& search) {
     try {
         // A session the server dropped while the selector stood open: read again over the new one.
         ReadAfterReconnect(FormConnection(), [&] {
-            dtsSelect->open(FormConnection(), SelectStatementText(m_statement, m_current), m_current.values());
+            dtsSelect->open(FormConnection(), SelectStatementText(m_statement, m_current),
+                            m_current.values());
         });
     } catch (const DbError& e) {
         ReportActionError(e, QStringLiteral("打开数据失败！原因："));

@@ -141,7 +141,8 @@ TEST_P(ConnectionTest, ALockThatCannotBeTakenFailsWithItsOwnReason) {
     } catch (const DbError& e) {
         reason = e.message();
     }
-    EXPECT_TRUE(reason.contains(engine() == Engine::PostgreSQL ? "lock timeout" : "locked", Qt::CaseInsensitive))
+    EXPECT_TRUE(
+        reason.contains(engine() == Engine::PostgreSQL ? "lock timeout" : "locked", Qt::CaseInsensitive))
         << reason.toStdString();
     EXPECT_FALSE(reason.contains("aborted")) << reason.toStdString();
     EXPECT_EQ(conn().transactionDepth(), 0);

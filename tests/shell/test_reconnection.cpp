@@ -252,9 +252,10 @@ TEST_P(PollAndReconnectTest, AnAccountThatIsGoneEndsTheProgram) {
 // only reads. It begins no transaction, so it never waits on, nor holds, the
 // write lock that another workstation's save is holding at that moment.
 TEST_P(PollAndReconnectTest, AnIdlePollTakesNoWriteLock) {
-    conn().exec("INSERT INTO FZOAInfo(SendOperaterID, ReceiveOperaterID, SendTime, SendSubject, SendMsg, Flag) "
-                "VALUES('001', '002', ?, 'for another operator', 'text', 0)",
-                {QDateTime::currentDateTime()});
+    conn().exec(
+        "INSERT INTO FZOAInfo(SendOperaterID, ReceiveOperaterID, SendTime, SendSubject, SendMsg, Flag) "
+        "VALUES('001', '002', ?, 'for another operator', 'text', 0)",
+        {QDateTime::currentDateTime()});
     if (engine() == Engine::SQLite) MainConnection().exec("PRAGMA busy_timeout = 200");
     // Another workstation in the middle of a save.
     auto other = openAccount();

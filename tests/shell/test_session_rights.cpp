@@ -514,9 +514,10 @@ QStringList listTexts(QTreeWidget* list, int column) {
 // turnover curve, and the clerk's own "查询" clicks bring none of them back.
 TEST_P(SessionRightsTest, AfterAnOperatorSwitchTheDesktopShowsTheNewOperatorOnly) {
     const QString now = QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00";
-    conn().exec("INSERT INTO FZMemory(FZMemoryNo, MemoryDate, ExcutDate, MemoryContent, ExcuteFlag, Operator) "
-                "VALUES('000001',?,?,'admin memo',0,'Administrator'),('000002',?,?,'clerk memo',0,?)",
-                {now, now, now, now, QStringLiteral("店员")});
+    conn().exec(
+        "INSERT INTO FZMemory(FZMemoryNo, MemoryDate, ExcutDate, MemoryContent, ExcuteFlag, Operator) "
+        "VALUES('000001',?,?,'admin memo',0,'Administrator'),('000002',?,?,'clerk memo',0,?)",
+        {now, now, now, now, QStringLiteral("店员")});
     conn().exec("INSERT INTO CKXSCheck(OrderNo, OrderDate, Amount, CheckFlag) VALUES('D1',?,100,1)", {now});
     QPointer<TfrmMainDock> before;
     QPointer<TfrmGuidForm> guideBefore;
@@ -602,7 +603,8 @@ TEST_P(SessionRightsTest, AfterAnAccountSwitchTheDesktopShowsTheNewAccountsNotic
     });
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(noticesBefore.contains(QStringLiteral("甲帐套的公告")));
-    EXPECT_FALSE(noticesAfter.contains(QStringLiteral("甲帐套的公告"))) << noticesAfter.join(" / ").toStdString();
+    EXPECT_FALSE(noticesAfter.contains(QStringLiteral("甲帐套的公告")))
+        << noticesAfter.join(" / ").toStdString();
 }
 
 // Inside "切换帐套" the administrator deletes another account (logging in to

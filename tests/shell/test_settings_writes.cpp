@@ -70,7 +70,8 @@ TEST_P(SettingsWritesTest, TheGuidePagesPreferencesSayASettingsFileThatCannotBeW
     });
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(asked);
-    EXPECT_EQ(boxes.filter(QStringLiteral("%1: ").arg(int(mdtQuestion))).size(), 2) << boxes.join(" / ").toStdString();
+    EXPECT_EQ(boxes.filter(QStringLiteral("%1: ").arg(int(mdtQuestion))).size(), 2)
+        << boxes.join(" / ").toStdString();
     EXPECT_EQ(boxes.filter(kUnwritableIni).size(), 2) << boxes.join(" / ").toStdString();
 }
 
@@ -99,7 +100,8 @@ TEST_P(SettingsWritesTest, TheWizardSaysItsSettingsCouldNotBeWrittenAndGoesOn) {
     EXPECT_EQ(state, Done);
     const QStringList failed = boxes.filter(QStringLiteral("保存失败！"));
     EXPECT_FALSE(failed.isEmpty()) << boxes.join(" / ").toStdString();
-    for (const QString& b : failed) EXPECT_TRUE(b.contains(kUnwritableIni)) << b.toStdString();
+    for (const QString& b : failed)
+        EXPECT_TRUE(b.contains(kUnwritableIni)) << b.toStdString();
 }
 
 TEST_P(SettingsWritesTest, TheBannerReplacedByItsOwnFileStays) {
@@ -124,7 +126,8 @@ TEST_P(SettingsWritesTest, TheBannerReplacedByItsOwnFileStays) {
     });
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(boxes.filter(QStringLiteral("%1: ").arg(int(mdtError))).isEmpty()) << boxes.join(" / ").toStdString();
+    EXPECT_TRUE(boxes.filter(QStringLiteral("%1: ").arg(int(mdtError))).isEmpty())
+        << boxes.join(" / ").toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << banner.toStdString();
     EXPECT_EQ(f.readAll(), before);
     EXPECT_FALSE(QFile::exists(banner + QStringLiteral(".new")));

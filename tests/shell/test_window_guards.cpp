@@ -96,7 +96,8 @@ TEST_P(WindowGuardsTest, AWindowWhoseSetUpFailsSaysWhyAndCloses) {
     EXPECT_EQ(state, Done);
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("%1: ").arg(int(mdtError)))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("nosuchcolumn"), Qt::CaseInsensitive)) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("nosuchcolumn"), Qt::CaseInsensitive))
+        << boxes[0].toStdString();
     EXPECT_FALSE(shownAfter);
 }
 
@@ -117,7 +118,8 @@ TEST_P(WindowGuardsTest, AReportIsPrintedAndDrilledFromTheRunningProgram) {
         case Enter:
             if (!receipt) return false;
             EnterReceipt(receipt);
-            QTimer::singleShot(0, receipt, [receipt] { QTest::mouseClick(receipt->suitbSave, Qt::LeftButton); });
+            QTimer::singleShot(0, receipt,
+                               [receipt] { QTest::mouseClick(receipt->suitbSave, Qt::LeftButton); });
             state = Saved;
             return false;
         case Saved:

@@ -120,7 +120,8 @@ std::vector<Case> Cases() {
                  return false;
              case 3:
                  if (VisibleWindow<TfrmTypeEdit>()) return false;
-                 if (auto* tree = VisibleWindow<TfrmTypeBase>()) Later(tree, [tree] { tree->suibtQuit->click(); });
+                 if (auto* tree = VisibleWindow<TfrmTypeBase>())
+                     Later(tree, [tree] { tree->suibtQuit->click(); });
                  ++state;
                  return false;
              default:
@@ -170,7 +171,8 @@ std::vector<Case> Cases() {
                  return false;
              case 5:
                  if (selector) return false;
-                 if (auto* editor = VisibleWindow<TfrmGroupEdit>()) Later(editor, [editor] { editor->close(); });
+                 if (auto* editor = VisibleWindow<TfrmGroupEdit>())
+                     Later(editor, [editor] { editor->close(); });
                  ++state;
                  return false;
              default:
@@ -208,8 +210,8 @@ std::vector<Case> Cases() {
          },
          [](Connection& account, const QString& note) {
              EXPECT_EQ(account.scalar("SELECT COUNT(*) FROM CKJHCheck").toInt(), 1);
-             EXPECT_EQ(Decimal::fromVariant(
-                           account.scalar("SELECT SUM(Quantity) FROM CKJHCheckDetail WHERE OrderNo=?", {note})),
+             EXPECT_EQ(Decimal::fromVariant(account.scalar(
+                           "SELECT SUM(Quantity) FROM CKJHCheckDetail WHERE OrderNo=?", {note})),
                        Decimal(10));
          }},
         {"a document is approved",

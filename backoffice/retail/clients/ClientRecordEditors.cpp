@@ -441,7 +441,8 @@ void TfrmKHSaleChance::suibtSaveClick() {
     try {
         SaveRecord();
     } catch (const std::exception& e) {
-        if (!ReportedAsLostConnection(e)) ShowError(SaveFailureText(e, QStringLiteral("保存失败，已存在相同编号")));
+        if (!ReportedAsLostConnection(e))
+            ShowError(SaveFailureText(e, QStringLiteral("保存失败，已存在相同编号")));
         focusField(m_kind.failureField);
         dtsBaseInfo->edit();
         return;

@@ -373,7 +373,8 @@ bool TfrmShareMoveClient::Finish() {
     try {
         ChangeClientOwner(FormConnection(), change);
     } catch (const DbError& e) {
-        ReportActionError(e, move ? QStringLiteral("转移资料失败！原因：") : QStringLiteral("共享失败！原因："));
+        ReportActionError(e,
+                          move ? QStringLiteral("转移资料失败！原因：") : QStringLiteral("共享失败！原因："));
         return false;
     }
     ShowInfo(move ? QStringLiteral("转移资料完毕") : QStringLiteral("共享完毕"));

@@ -78,7 +78,8 @@ template <typename Base> class LookupEditor : public Base {
         try {
             this->SaveRecord();
         } catch (const std::exception& e) {
-            if (!ReportedAsLostConnection(e)) ShowError(TfrmRootClientSet::SaveFailureText(e, m_list.saveError));
+            if (!ReportedAsLostConnection(e))
+                ShowError(TfrmRootClientSet::SaveFailureText(e, m_list.saveError));
             if (!this->Fields().isEmpty())
                 if (QWidget* w = this->FieldEdit(this->Fields().first().field)) w->setFocus();
             this->dtsBaseInfo->edit();
