@@ -36,6 +36,13 @@ void ReportActionError(const std::exception& e, const QString& prefix) {
     ReportActionError(ExceptionText(e), prefix);
 }
 
+bool ReportedAsLostConnection(const std::exception& e) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    if (!db || !db->isConnectionLost()) return false;
+    ReportActionError(e);
+    return true;
+}
+
 bool RecoverLostConnection(const std::exception& e) {
     const auto* db = dynamic_cast<const DbError*>(&e);
     if (!db || !db->isConnectionLost() || !lostHandler()) return false;

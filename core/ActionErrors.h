@@ -28,6 +28,10 @@ void ReportActionError(const std::exception& e, const QString& prefix = QString(
 // The same for a failure that is not an exception.
 void ReportActionError(const QString& message, const QString& prefix = QString());
 
+// A lost connection goes to ReportActionError (the reconnection) and true is
+// returned; any other failure is left to the caller to show in its own words.
+bool ReportedAsLostConnection(const std::exception& e);
+
 // Runs a user action and reports whatever it throws. True when it ran through.
 bool RunAction(const std::function<void()>& action, const QString& prefix = QString());
 
@@ -50,4 +54,22 @@ auto ReadAfterReconnect(Conn& c, Read&& read) -> decltype(read()) {
         if (inTransaction || !RecoverLostConnection(e)) throw;
     }
     return read();
+}
+
+// Runs `write`, a change that ends its own transaction on `c`, and, when it
+// meets a lost connection, lets the handler reconnect and runs it once more:
+// the "保存" of a window that stood open while the server dropped the session
+// saves over the new connection. Nothing of the first run stayed (its
+// transaction went with the session), unless its COMMIT was what failed: that
+// one may have landed and is not run again. A second failure, or one inside a
+// caller's transaction, is thrown to the action's catch.
+template <typename Conn, typename Write>
+auto WriteAfterReconnect(Conn& c, Write&& write) -> decltype(write()) {
+    const bool inTransaction = c.transactionDepth() > 0;
+    try {
+        return write();
+    } catch (const std::exception& e) {
+        if (inTransaction || c.commitInDoubt() || !RecoverLostConnection(e)) throw;
+    }
+    return write();
 }

@@ -1,4 +1,5 @@
 #include "core/Rights.h"
+#include "core/ActionErrors.h"
 
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -106,7 +107,7 @@ QString OpenModuleSQL(Connection& c, const QString& dataNo) {
         }
         return sql.toString();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return QString();
     }
 }
@@ -125,7 +126,7 @@ bool OpenModuleFields(Connection& c, const QString& dataNo, DataSet& fields) {
             if (!other.isEmpty()) fields.open(c, sql, QVariantList{other});
         }
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return false;
     }
     if (fields.isEmpty()) {
@@ -149,7 +150,7 @@ QString GetModuleKeyField(Connection& c, const QString& dataNo) {
         ShowError(any ? QStringLiteral("该模块的SQL语句没有设置主键！")
                       : QStringLiteral("该模块没有SQL语句！"));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     return QString();
 }

@@ -328,7 +328,7 @@ void TfrmGroupInfo::bDeleteOrderExecute() {
             return;
         }
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     RunDelete(key, QStringLiteral("该资料已发生了业务关系,不能删除。"));

@@ -1,5 +1,6 @@
 #include "backoffice/documents/DocumentEngine.h"
 
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -88,6 +89,29 @@ QString SaveErrorText(Engine engine, const std::exception& e) {
 void ReportSaveError(Engine engine, const std::exception& e) {
     ShowError(SaveErrorText(engine, e));
 }
+
+namespace {
+// What a document action does with a lost connection. The reconnection takes
+// it, as it takes every action's; no log line follows (the session it would
+// go to is gone). A first run whose work cannot have landed (its commit was
+// not what failed) may run once more over the new connection.
+enum class LostConnection { No, RunAgain, Reported };
+LostConnection TakeLostConnection(Connection& c, const std::exception& e, bool secondRun) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    if (!db || !db->isConnectionLost()) return LostConnection::No;
+    if (!secondRun && !c.commitInDoubt())
+        return RecoverLostConnection(e) ? LostConnection::RunAgain : LostConnection::Reported;
+    ReportActionError(e);
+    return LostConnection::Reported;
+}
+
+// Sets the flag for one nested run and clears it after.
+struct RunningAgain {
+    explicit RunningAgain(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~RunningAgain() { m_flag = false; }
+    bool& m_flag;
+};
+} // namespace
 
 void StampOrderNo(DataSet& ds, const QString& number) {
     setEveryRow(ds, QStringLiteral("OrderNo"), number);
@@ -362,6 +386,16 @@ QString DocumentEngine::save() {
         return failed(r.text());
     } catch (const std::exception& e) {
         restore();
+        switch (TakeLostConnection(m_c, e, m_runAgain)) {
+        case LostConnection::RunAgain: {
+            const RunningAgain again(m_runAgain);
+            return save();
+        }
+        case LostConnection::Reported:
+            return messageOf(e);
+        case LostConnection::No:
+            break;
+        }
         ReportSaveError(m_c.engine(), e);
         return failed(messageOf(e));
     }
@@ -393,6 +427,10 @@ QString DocumentEngine::deleteBill() {
         guard.commit();
     } catch (const std::exception& e) {
         error = messageOf(e);
+        if (ReportedAsLostConnection(e)) {
+            if (m_c.isOpen()) reopenBill();
+            return error;
+        }
         ShowError(tr("删除单据失败！，原因：") + error);
         log(QStringLiteral("删除[") + m_kind.moduleCName + QStringLiteral("]失败！,单据编号为(") + number +
             QStringLiteral(")  原因:") + error);
@@ -545,6 +583,19 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
         ShowInfo(error);
     } catch (const std::exception& e) {
         error = messageOf(e);
+        switch (TakeLostConnection(m_c, e, m_runAgain)) {
+        case LostConnection::RunAgain: {
+            // From the document as stored, whatever the first run had read.
+            if (hasRow) openBill(number);
+            const RunningAgain again(m_runAgain);
+            return runClaimed(op);
+        }
+        case LostConnection::Reported:
+            if (hasRow && m_c.isOpen()) openBill(number);
+            return error;
+        case LostConnection::No:
+            break;
+        }
         ReportSaveError(m_c.engine(), e);
     }
     // The log keeps the texts as they are (the insert binds them).

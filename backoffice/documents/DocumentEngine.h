@@ -120,6 +120,8 @@ class DocumentEngine {
     ToolbarState m_state = ToolbarState::Browse;
     ToolbarEnabling m_toolbar;
     QString m_editBase; // storedDocumentText when the edit began
+    // A save or an approval running again after a reconnection (it runs again once).
+    bool m_runAgain = false;
 };
 
 // Writes the number into OrderNo of every row of the dataset.

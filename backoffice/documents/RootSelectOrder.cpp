@@ -206,7 +206,7 @@ bool TfrmRootSelectOrder::openMain(const Condition& where) {
         dtsMain->open(FormConnection(), SelectStatementText(strMSQL, where), where.values());
     } catch (const DbError& e) {
         m_detailFollows = true;
-        ShowError(QStringLiteral("SQL语句存在语法错误。"), e.message());
+        ReportActionError(e, QStringLiteral("SQL语句存在语法错误。"));
         return false;
     }
     m_listCondition = where;
@@ -241,7 +241,7 @@ void TfrmRootSelectOrder::fillDetail() {
         dtsDetail->acceptChanges();
         dtsDetail->enableControls();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("SQL语句存在语法错误。"), e.message());
+        ReportActionError(e, QStringLiteral("SQL语句存在语法错误。"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "backoffice/reports/ReportDesign.h"
+#include "core/ActionErrors.h"
 #include "platform/report/ReportTexts.h"
 
 #include "backoffice/reports/FormReport.h"
@@ -213,7 +214,7 @@ void TfrmReptModel::IniForm() {
         OpenTemplateRows(*dtsModel, FormConnection(), strModuleModel);
         dbgModel->setColumns(TemplateColumns());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -299,7 +300,7 @@ void TfrmReportDesign::RefreshTemplates(const QString& reportNo) {
         dbgRpt->setColumns(TemplateColumns());
         if (!reportNo.isEmpty()) dtsRept->locate(QStringLiteral("ReportNo"), reportNo);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -375,7 +376,7 @@ void TfrmReportDesign::addTemplate(const QString& name, const QString& modelNo) 
                 ReadPrintTemplate(FormConnection(), strPrintModule, modelNo);
             if (model) layout = ReportLayout::fromBytes(model->report);
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("存取数据库错误！"), e.message());
+            ReportActionError(e, QStringLiteral("存取数据库错误！"));
             return;
         } catch (const ReportFormatError& e) {
             ShowError(ReportText("打印失败！"), QString::fromUtf8(e.what()));
@@ -406,7 +407,7 @@ void TfrmReportDesign::designCurrent() {
         if (auto* owner = qobject_cast<TfrmRoot*>(dataForm())) owner->PrepareReportHook(report);
         layout = ReportLayout::fromBytes(report.report);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     } catch (const ReportFormatError& e) {
         ShowError(ReportText("打印失败！"), QString::fromUtf8(e.what()));
@@ -444,7 +445,7 @@ void TfrmReportDesign::openDesigner(const ReportLayout& layout, const QString& r
             ShowError(QStringLiteral("保存失败！"), QString::fromUtf8(e.what()));
             return false;
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("保存失败！"), e.message());
+            ReportActionError(e, QStringLiteral("保存失败！"));
             return false;
         }
         RefreshTemplates(storedNo);
@@ -466,7 +467,7 @@ void TfrmReportDesign::renameCurrent(const QString& newName) {
     } catch (const PrintTemplateRefused& e) {
         ShowInfo(e.message());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败！"), e.message());
+        ReportActionError(e, QStringLiteral("保存失败！"));
     }
     RefreshTemplates(reportNo);
 }
@@ -484,7 +485,7 @@ void TfrmReportDesign::deleteCurrent() {
     } catch (const PrintTemplateRefused& e) {
         ShowInfo(e.message());
     } catch (const DbError& e) {
-        ShowError(ReportText("删除失败！"), e.message());
+        ReportActionError(e, ReportText("删除失败！"));
     }
     RefreshTemplates();
 }
@@ -506,7 +507,7 @@ bool TfrmReportDesign::exportCurrent(const QString& chosenFile) {
         }
         ExportPrintTemplate(stored->report, fileName);
     } catch (const DbError& e) {
-        ShowError(ReportText("导出失败！"), e.message());
+        ReportActionError(e, ReportText("导出失败！"));
         return false;
     } catch (const PrintTemplateRefused& e) {
         ShowError(ReportText("导出失败！"), fileName + QStringLiteral(": ") + e.message());
@@ -528,7 +529,7 @@ bool TfrmReportDesign::importFile(const QString& filePath) {
     } catch (const PrintTemplateRefused& e) {
         ShowError(ReportText("导入失败！"), filePath + QStringLiteral(": ") + e.message());
     } catch (const DbError& e) {
-        ShowError(ReportText("导入失败！"), e.message());
+        ReportActionError(e, ReportText("导入失败！"));
     }
     return false;
 }

@@ -1,4 +1,5 @@
 #include "backoffice/retail/uOASend.h"
+#include "core/ActionErrors.h"
 
 #include "backoffice/retail/OAMessages.h"
 #include "core/Globals.h"
@@ -110,7 +111,7 @@ void TfrmOASend::IniForm() {
     try {
         OpenLists();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 
@@ -162,14 +163,14 @@ bool TfrmOASend::Send() {
                       edtSubject->text(), EdtMsg->toPlainText());
     } catch (const DbError& e) {
         // Nothing was sent: the dialog keeps the message and its recipients.
-        ShowError(QStringLiteral("发送失败！"), e.message());
+        ReportActionError(e, QStringLiteral("发送失败！"));
         return false;
     }
     ShowInfo(QStringLiteral("OA发送成功!"));
     try {
         OpenLists();
     } catch (const DbError& e) {
-        ShowError(e.message());
+        ReportActionError(e);
     }
     edtSubject->clear();
     EdtMsg->clear();

@@ -502,6 +502,11 @@ QStringList TfrmMain::statusTexts() const {
 void TfrmMain::FormShow() {
     TfrmRoot::FormShow();
     updateCaption();
+    openGuideAndDesktop();
+    if (blnUseOA) Timer1->start();
+}
+
+void TfrmMain::openGuideAndDesktop() {
     // The guide page and the desktop open with the main window once their
     // windows are registered.
     if (IsWindowRegistered(QStringLiteral("frmGuidForm")))
@@ -513,7 +518,6 @@ void TfrmMain::FormShow() {
                     LaunchForm(QStringLiteral("frmMainDock"), LaunchPattern::SingleInstance, this, m_mdi))
                 if (auto* sub = qobject_cast<QMdiSubWindow*>(dock->parentWidget())) sub->showNormal();
         });
-    if (blnUseOA) Timer1->start();
 }
 
 void TfrmMain::Timer1Timer() {
@@ -555,15 +559,13 @@ namespace {
 // Before the operator or the account changes, every window the present
 // session opened closes (writing its leaving line to its own account, under
 // its own operator): none of them may stay usable without the rights check of
-// whoever comes next. The guide page and the desktop, which only launch
-// windows through the menu, stay. A top-level window that merely hides on
+// whoever comes next. The guide page and the desktop go too: they show the
+// operator's memos, money and the account's notices, and open again under
+// whoever comes next. A top-level window that merely hides on
 // closing runs its showing order again when it is next shown. False when a
 // window refused to close: then nothing is switched.
 bool closeSessionWindows(QWidget* mainWindow, QMdiArea* mdi) {
-    static const QStringList stay = {QStringLiteral("frmGuidForm"), QStringLiteral("frmMainDock"),
-                                     QStringLiteral("frmMainDockC")};
     for (QMdiSubWindow* sub : mdi->subWindowList()) {
-        if (sub->widget() && stay.contains(sub->widget()->objectName())) continue;
         if (!sub->close()) return false;
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -587,6 +589,8 @@ void TfrmMain::NXTChangeUeserClick() {
         TranslateMainMenu(suiMainMenu1);
         m_panels[2]->setText(TranslateText(QStringLiteral("当前用户")) + "：" + strCurUserName);
     }
+    // Under whoever works now: the new operator, or the one who stayed.
+    openGuideAndDesktop();
 }
 
 void TfrmMain::NXTChangeAccountClick() {
@@ -594,13 +598,19 @@ void TfrmMain::NXTChangeAccountClick() {
     TfrmUseAccount wizard(this);
     wizard.setPage(TfrmUseAccount::tbsSelectAccount);
     wizard.execModal();
-    if (wizard.SelectAccountFlag != 1) return;
+    if (wizard.SelectAccountFlag != 1) {
+        openGuideAndDesktop(); // the account and operator that stayed
+        return;
+    }
     TranslateMainMenu(suiMainMenu1);
     updateStatusBar();
     // The account just chosen may be at an older data version than the
     // program: it gets the same check as at start before anyone works on it.
     const int upgrade = UpdateOldAccount();
-    if (upgrade == 1) return;
+    if (upgrade == 1) {
+        openGuideAndDesktop();
+        return;
+    }
     if (upgrade == 2)
         ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("完毕")) +
                  "！" + TranslateText(QStringLiteral("系统将退出。")) +

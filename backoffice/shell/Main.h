@@ -104,6 +104,8 @@ class TfrmMain : public TfrmRoot {
     void updateStatusBar();
     void menuItemChosen(const MenuItemDef& item);
     void closeGuideAndDesktop();
+    // The guide page and the desktop, opened under the operator now logged in.
+    void openGuideAndDesktop();
     void placeSplitButton();
     void updateCaption();
     void applyBackground();

@@ -1,4 +1,5 @@
 #include "backoffice/shell/uAfficheInfo.h"
+#include "core/ActionErrors.h"
 
 #include "core/Globals.h"
 #include "core/Language.h"
@@ -116,7 +117,7 @@ bool TfrmAfficheInfo::mayChangeCurrent() {
     try {
         admin = IsSystemAdmin(ListConnection(), strCurUserCode);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return false;
     }
     return MayChangeNotice(admin, dtsBaseData->text(QStringLiteral("AfficheMan")), strCurUserName);

@@ -1,4 +1,5 @@
 #include "backoffice/shell/uBackUp.h"
+#include "core/ActionErrors.h"
 
 #include "backoffice/shell/AccountManager.h"
 #include "backoffice/shell/Main.h"
@@ -214,7 +215,7 @@ void TfrmDataBaseRestore::suibtackUpClick() {
         others = !KillDatabaseUsers(c, strAccountDB);
     } catch (const DbError& e) {
         pgbBackup->hide();
-        ShowError(failure, e.message());
+        ReportActionError(e, failure);
         return;
     }
     if (others) {

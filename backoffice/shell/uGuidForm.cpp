@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
 // ---- the menu copied into trees ------------------------------------------------------------------
 
@@ -446,10 +447,12 @@ TfrmGuidForm::TfrmGuidForm(QWidget* owner) : TfrmRootMDI(owner, QStringLiteral("
     QAction* collapse = pmColor->addAction(QStringLiteral("左侧导航栏默认最小化"));
     collapse->setObjectName(QStringLiteral("MenuItem19"));
     connect(collapse, &QAction::triggered, this, [this] {
-        const bool yes = AskYesNo(QStringLiteral("是否确定默认最小化左侧菜单导航栏？"));
-        WriteIniString(host.iniFile, QStringLiteral("ZCDHColor"), QStringLiteral("ZCDHForm"),
-                       yes ? QStringLiteral("True") : QStringLiteral("False"));
-        ZCDHMain->setCollapsed(yes);
+        RunAction([this] {
+            const bool yes = AskYesNo(QStringLiteral("是否确定默认最小化左侧菜单导航栏？"));
+            WriteIniString(host.iniFile, QStringLiteral("ZCDHColor"), QStringLiteral("ZCDHForm"),
+                           yes ? QStringLiteral("True") : QStringLiteral("False"));
+            ZCDHMain->setCollapsed(yes);
+        });
     });
     QMenu* nav = pmColor->addMenu(QStringLiteral("左侧导航栏颜色设置"));
     nav->menuAction()->setObjectName(QStringLiteral("N2"));
@@ -484,9 +487,11 @@ TfrmGuidForm::TfrmGuidForm(QWidget* owner) : TfrmRootMDI(owner, QStringLiteral("
     QAction* tabbed = pmColor->addAction(QStringLiteral("窗体是否默认自动组合？"));
     tabbed->setObjectName(QStringLiteral("N11"));
     connect(tabbed, &QAction::triggered, this, [this] {
-        const bool yes = AskYesNo(QStringLiteral("是否确定打开软件默认组合窗体界面？"));
-        WriteIniString(host.iniFile, QStringLiteral("MainForm"), QStringLiteral("MainShowFlag"),
-                       yes ? QStringLiteral("True") : QStringLiteral("False"));
+        RunAction([this] {
+            const bool yes = AskYesNo(QStringLiteral("是否确定打开软件默认组合窗体界面？"));
+            WriteIniString(host.iniFile, QStringLiteral("MainForm"), QStringLiteral("MainShowFlag"),
+                           yes ? QStringLiteral("True") : QStringLiteral("False"));
+        });
     });
     for (QAction* a : pmColor->findChildren<QAction*>())
         if (a->text().startsWith(QLatin1Char('-'))) a->setEnabled(false); // inert rows
@@ -642,8 +647,18 @@ void TfrmGuidForm::replaceBanner() {
         const QString folder = QDir(DataFolder()).filePath(QStringLiteral("Image"));
         QDir().mkpath(folder);
         const QString target = QDir(folder).filePath(QStringLiteral("MainTop.jpg"));
-        QFile::remove(target);
-        if (!QFile::copy(chosen, target)) {
+        // Copied beside it first and then put in its place: the banner in use
+        // stays until the new one is whole, also when the file chosen is the
+        // banner itself.
+        const QString copy = target + QStringLiteral(".new");
+        QFile::remove(copy);
+        std::error_code replaced;
+        if (QFile::copy(chosen, copy))
+            std::filesystem::rename(copy.toStdString(), target.toStdString(), replaced);
+        else
+            replaced = std::make_error_code(std::errc::io_error);
+        if (replaced) {
+            QFile::remove(copy);
             ShowError(TranslateText(QStringLiteral("文件")) + QStringLiteral("【") + target +
                       QStringLiteral("】"));
             return;

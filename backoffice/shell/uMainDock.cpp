@@ -295,7 +295,11 @@ void TfrmMainDockBase::loadMessages() {
     LoadMemos();
     LoadNotices();
     LoadPendingOrders();
-    if (HasModuleRight(FormConnection(), QStringLiteral("SeeShopMoney"))) LoadBusinessSummary();
+    // Asked at every query: the summary is money, for those with the right only.
+    if (HasModuleRight(FormConnection(), QStringLiteral("SeeShopMoney")))
+        LoadBusinessSummary();
+    else
+        cxListView5->clear();
 }
 
 // ---- the lists -----------------------------------------------------------------------------------
@@ -402,6 +406,14 @@ void TfrmMainDockBase::cxButton4Click() {
     if (!datesValid(dtSBeginDate, dtSEndDate)) return;
     RunAction([this] {
         ClearSalesChart();
+        // The turnover is money: only for those with the right, asked at every query.
+        if (!HasModuleRight(FormConnection(), QStringLiteral("SeeMonthMoney"))) {
+            dtsReport.clear();
+            BindSalesChart();
+            dxLayoutGroup2->hide();
+            dxLayoutGroup2->setProperty("removed", true);
+            return;
+        }
         LoadSalesChart();
     });
 }

@@ -254,7 +254,7 @@ void TfrmUseAccount::IniForm() {
         else if (page() == tbsLogin)
             IniOperator();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -285,7 +285,8 @@ void TfrmUseAccount::keyPressEvent(QKeyEvent* e) {
 // ---- connection page ---------------------------------------------------------
 
 void TfrmUseAccount::suibtCheckSaveClick() {
-    if (TestConnection(suiSerName->text().trimmed(), suiSaName->text().trimmed(), suiSAPasssword->text().trimmed(),
+    // The password as typed, blanks included: it is the server's, not ours to change.
+    if (TestConnection(suiSerName->text().trimmed(), suiSaName->text().trimmed(), suiSAPasssword->text(),
                        QString()))
         ShowInfo(QStringLiteral("连接成功，你可以进行下一步操作。"));
     else
@@ -293,9 +294,9 @@ void TfrmUseAccount::suibtCheckSaveClick() {
 }
 
 void TfrmUseAccount::suiButton5Click() {
-    const QString server = suiSerName->text();
-    const QString admin = suiSaName->text();
-    const QString password = suiSAPasssword->text();
+    const QString server = suiSerName->text().trimmed();
+    const QString admin = suiSaName->text().trimmed();
+    const QString password = suiSAPasssword->text(); // as typed, as the test above uses it
     if (!TestConnection(server, admin, password, QString())) {
         ShowError(QStringLiteral("连接失败！请检查输入是否正确。"));
         return;
@@ -308,7 +309,7 @@ void TfrmUseAccount::suiButton5Click() {
         ReportActionError(e, QStringLiteral("保存失败！"));
     }
     QString error;
-    if (!ConnectToDirectory(MainConnection(), server.trimmed(), admin, password.trimmed(), &error)) {
+    if (!ConnectToDirectory(MainConnection(), server, admin, password, &error)) {
         ShowError(TranslateText(QStringLiteral("无法连接到服务器。")) + "\r\n" + TranslateText(QStringLiteral("请重试。")),
                   error);
         return;
@@ -409,7 +410,7 @@ void TfrmUseAccount::suibtNextClick() {
         InitOrganSettings(MainConnection(), MsdbConnection());
         IniOperator();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -632,8 +633,13 @@ void TfrmUseAccount::suibtDeleteAccountClick() {
         ShowError(failure);
         return;
     }
-    // An administrator of that account logs in again.
+    // An administrator of that account logs in again; the main connection then
+    // goes back where it was (the account worked in, when "切换帐套" opened
+    // the wizard), so the operator's own rights are asked there again.
+    const Connection& main = MainConnection();
+    const QString back = main.isOpen() && !main.database().isEmpty() ? main.database() : MsdbName();
     if (!connectMainTo(dbName)) {
+        if (!connectMainTo(back)) connectMainTo(MsdbName());
         ShowError(failure);
         return;
     }
@@ -643,7 +649,7 @@ void TfrmUseAccount::suibtDeleteAccountClick() {
         login.exec();
         granted = login.Loginflag;
     }
-    connectMainTo(MsdbName());
+    if (!connectMainTo(back)) connectMainTo(MsdbName());
     if (granted != 1)
         return;
     try {

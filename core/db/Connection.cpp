@@ -464,9 +464,10 @@ bool Connection::tryExec(const QString& sql, const QVariantList& values, QString
 }
 
 void Connection::begin() {
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        m_commitInDoubt = false;
         exec(m_dialect.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
+    } else
         exec(QStringLiteral("SAVEPOINT tess_sp%1").arg(m_depth));
     ++m_depth;
 }
@@ -474,27 +475,21 @@ void Connection::begin() {
 void Connection::beginLocked(const QString& lockKey) {
     const QString key = lockKey.toLower();
     const QString lock = m_dialect.advisoryLock();
-    if (m_depth == 0 && !lock.isEmpty() && IsSafeIdentifier(key)) {
-        // The key is a table name from the code, never typed: it may stand in the text.
-        try {
-            exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(hashtext('%1'))").arg(key)).finish();
-        } catch (...) {
-            // A begun transaction whose lock failed is ended here: no guard holds it yet.
-            m_rollingBack = true;
-            try {
-                exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-            m_rollingBack = false;
-            throw;
-        }
-        ++m_depth;
-        noteTransactionLock(key);
-        return;
-    }
     begin();
-    if (!lock.isEmpty() && noteTransactionLock(key))
+    if (lock.isEmpty() || !noteTransactionLock(key)) return;
+    // The lock is its own statement, checked on its own: sent together with
+    // the start, a lock that failed (a deadlock, a time-out) would pass for
+    // taken and the next statement would fail for a reason that hides it.
+    try {
         execReused(lock, {key}).finish();
+    } catch (...) {
+        // A guard under construction never runs its undo: the start is ended here.
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Connection::beginLocked(QList<qint64> lockNumbers, const QString& lastKey) {
@@ -546,9 +541,14 @@ void Connection::commit() {
         throw DbError(QStringLiteral("commit without a transaction"));
     // The commit (or the release of the enclosing savepoint) ends tryExec's savepoint too.
     m_releasePending = false;
-    if (m_depth == 1)
-        exec(QStringLiteral("COMMIT"));
-    else
+    if (m_depth == 1) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            m_commitInDoubt = true;
+            throw;
+        }
+    } else
         exec(QStringLiteral("RELEASE SAVEPOINT tess_sp%1").arg(m_depth - 1));
     --m_depth;
     // Locks end with the transaction; a released savepoint's stay with its parent.

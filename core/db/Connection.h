@@ -142,7 +142,7 @@ public:
     // inner ones are savepoints.
     void begin();
     // begin(), holding the lock of the key (as TakeUnderLock takes it) from the
-    // start: on PostgreSQL the outermost level asks for both in one round trip.
+    // start. A lock that fails ends what was begun and throws its own error.
     void beginLocked(const QString& lockKey);
     // begin(), holding the locks of the numeric keys from the start, taken in
     // ascending order so two transactions asking for overlapping sets never
@@ -153,6 +153,9 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // True when the last outermost COMMIT failed: its work may or may not have
+    // landed, so it is never simply run again. Cleared by the next begin().
+    bool commitInDoubt() const { return m_commitInDoubt; }
     // Notes a lock of the current transaction by its key; false when the
     // transaction (or the savepoint level it is in) already holds it, so the
     // lock is not asked for again. Rolled-back savepoints forget their locks.
@@ -204,6 +207,7 @@ private:
     QSqlQuery& runReused(const QString& sql, const QVariantList& values, bool forwardOnly);
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_reused; // statement text -> its prepared query
     bool m_releasePending = false; // tryExec's savepoint, released with the next statement
+    bool m_commitInDoubt = false;
     void settleSavepoint();
     QHash<QString, int> m_heldLocks;    // lock key -> transaction depth that took it
     StatementHook m_statementHook;

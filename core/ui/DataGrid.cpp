@@ -123,14 +123,6 @@ bool isNumericType(FieldType t) {
     return t == FieldType::Decimal || t == FieldType::Integer;
 }
 
-// A lost connection met while editing or moving goes to the program's
-// reconnection; any other failure is the grid's editFailed, for its window.
-bool ReportedAsLostConnection(const std::exception& e) {
-    const auto* db = dynamic_cast<const DbError*>(&e);
-    if (!db || !db->isConnectionLost()) return false;
-    ReportActionError(e);
-    return true;
-}
 } // namespace
 
 QString FormatGridValue(const QVariant& value, FieldType type, const QString& displayFormat) {

@@ -1,4 +1,5 @@
 #include "core/ui/FilterDialog.h"
+#include "core/ActionErrors.h"
 
 #include "core/FilterBuilder.h"
 #include "core/Globals.h"
@@ -451,7 +452,7 @@ bool ShowFilterDialog(TfrmRoot& form, DataSet& dtsQuery, Condition& where, QStri
         }
         return true;
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("无法完成此项操作。"), QString::fromStdString(e.what()));
     }

@@ -1,4 +1,5 @@
 #include "core/ui/PickerField.h"
+#include "core/ActionErrors.h"
 
 #include "core/DMFM.h"
 #include "core/Messages.h"
@@ -158,7 +159,7 @@ void TDBPickerField::resolveTyped() {
         try {
             found = LookupPickedRow(connection(), m_lookup, typed);
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("存取数据库错误！"), e.message());
+            ReportActionError(e, QStringLiteral("存取数据库错误！"));
             show(m_value);
             return;
         }

@@ -191,7 +191,7 @@ void TfrmRootBaseInfo::FormShow() {
             else
                 LoadTypeTreeByCode(tvType);
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("存取数据库错误！"), e.message());
+            ReportActionError(e, QStringLiteral("存取数据库错误！"));
         }
         tvType->setCurrentItem(root);
     }

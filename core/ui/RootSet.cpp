@@ -271,51 +271,57 @@ bool TfrmRootSet::SaveRecord() {
     QString logError;
     // The controls show the record as saved (or as it was) once the save is over.
     std::optional<QuietControls> quiet(std::in_place, ds);
-    try {
-        // The table's lock, held until the commit: the numbers below and the
-        // descendants' checks of unique values see every other save complete.
-        TransactionGuard guard(c, strTableName);
-        // The tills download by the table's change number, whatever columns the list shows.
-        QString changeColumn;
-        for (const QString& col : c.columns(strTableName))
-            if (col.compare(QLatin1String("DownLogNo"), Qt::CaseInsensitive) == 0) changeColumn = col;
-        qint64 changeNo = 0;
-        if (!changeColumn.isEmpty()) {
-            changeNo = NextChangeNo(c, strTableName, changeColumn);
-            if (ds.hasField(changeColumn)) ds.setValue(changeColumn, changeNo);
+    // A session the server dropped while the editor stood open is taken up
+    // again once and the record saved over the new connection.
+    WriteAfterReconnect(c, [&] {
+        try {
+            // The table's lock, held until the commit: the numbers below and the
+            // descendants' checks of unique values see every other save complete.
+            TransactionGuard guard(c, strTableName);
+            // The tills download by the table's change number, whatever columns the list shows.
+            QString changeColumn;
+            for (const QString& col : c.columns(strTableName))
+                if (col.compare(QLatin1String("DownLogNo"), Qt::CaseInsensitive) == 0) changeColumn = col;
+            qint64 changeNo = 0;
+            if (!changeColumn.isEmpty()) {
+                changeNo = NextChangeNo(c, strTableName, changeColumn);
+                if (ds.hasField(changeColumn)) ds.setValue(changeColumn, changeNo);
+            }
+            if (adding) {
+                key = NewRecordKey(c);
+                if (key.isEmpty()) throw DbError(TranslateText(QStringLiteral("无法生成新的编号！")));
+                ds.setValue(strTableKey, key);
+            } else {
+                key = ds.text(strTableKey);
+            }
+            PrepareRecord(c);
+            CheckUniqueFields(c);
+            ds.post();
+            ds.applyToTable(c, strTableName, {strTableKey});
+            if (!changeColumn.isEmpty())
+                c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
+                           .arg(strTableName, changeColumn, strTableKey),
+                       {changeNo, key})
+                    .finish();
+            strKeyValue = key;
+            SaveDetails(c);
+            for (const QPointer<TDetailSection>& section : m_sections)
+                if (section) section->write(c, key);
+            // The log line commits with the record: one write transaction per save,
+            // which is what several workstations saving at once wait for.
+            logWritten =
+                TryWriteUserLog(c, strCurUserName,
+                                TranslateText(adding ? QStringLiteral("新增") : QStringLiteral("修改")) +
+                                    QLatin1Char(' ') + ModuleCaption(),
+                                &logError);
+            guard.commit();
+        } catch (...) {
+            // Nothing was written: the record stays as it was typed, to be saved again.
+            ds.copyFrom(*before);
+            strKeyValue = keyBefore;
+            throw;
         }
-        if (adding) {
-            key = NewRecordKey(c);
-            if (key.isEmpty()) throw DbError(TranslateText(QStringLiteral("无法生成新的编号！")));
-            ds.setValue(strTableKey, key);
-        } else {
-            key = ds.text(strTableKey);
-        }
-        PrepareRecord(c);
-        CheckUniqueFields(c);
-        ds.post();
-        ds.applyToTable(c, strTableName, {strTableKey});
-        if (!changeColumn.isEmpty())
-            c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(strTableName, changeColumn, strTableKey),
-                   {changeNo, key})
-                .finish();
-        strKeyValue = key;
-        SaveDetails(c);
-        for (const QPointer<TDetailSection>& section : m_sections)
-            if (section) section->write(c, key);
-        // The log line commits with the record: one write transaction per save,
-        // which is what several workstations saving at once wait for.
-        logWritten = TryWriteUserLog(c, strCurUserName,
-                                     TranslateText(adding ? QStringLiteral("新增") : QStringLiteral("修改")) +
-                                         QLatin1Char(' ') + ModuleCaption(),
-                                     &logError);
-        guard.commit();
-    } catch (...) {
-        // Nothing was written: the record stays as it was typed, to be saved again.
-        ds.copyFrom(*before);
-        strKeyValue = keyBefore;
-        throw;
-    }
+    });
     quiet.reset();
     for (const QPointer<TDetailSection>& section : m_sections)
         if (section) section->acceptChanges();
@@ -330,10 +336,8 @@ void TfrmRootSet::suibtSaveClick() {
     if (!suibtSave->isEnabled()) return;
     try {
         SaveRecord();
-    } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败！"), e.message());
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("保存失败！"), QString::fromUtf8(e.what()));
+        ReportActionError(e, QStringLiteral("保存失败！"));
     }
 }
 

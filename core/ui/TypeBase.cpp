@@ -198,14 +198,17 @@ void TfrmTypeEdit::OpenRecord() {
     dtsDialog->close();
     if (!IsSafeIdentifier(strTableName) || !IsSafeIdentifier(KeyNo)) return;
     try {
-        if (blnAdding) {
-            dtsDialog->open(FormConnection(), QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(strTableName));
-            dtsDialog->append();
-        } else {
-            dtsDialog->open(FormConnection(),
-                            QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(strTableName, KeyNo),
-                            QVariantList{strKeyValue});
-        }
+        ReadAfterReconnect(FormConnection(), [&] {
+            if (blnAdding) {
+                dtsDialog->open(FormConnection(),
+                                QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(strTableName));
+                dtsDialog->append();
+            } else {
+                dtsDialog->open(FormConnection(),
+                                QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(strTableName, KeyNo),
+                                QVariantList{strKeyValue});
+            }
+        });
     } catch (const DbError& e) {
         ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         return;
@@ -224,12 +227,14 @@ void TfrmTypeEdit::suibtSaveClick() {
         // An empty code gets the next three-digit code at once (it is checked
         // again, and taken for good, under the lock when the row is saved).
         if (dtsDialog->text(strFieldCode).trimmed().isEmpty()) {
-            dtsDialog->setValue(strFieldCode,
-                                NextFixedWidthCode(c, strTableName, strFieldCode, kCategoryCodeWidth));
+            dtsDialog->setValue(strFieldCode, ReadAfterReconnect(c, [&] {
+                                    return NextFixedWidthCode(c, strTableName, strFieldCode,
+                                                              kCategoryCodeWidth);
+                                }));
             m_codeFilled = true;
         }
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败！"), e.message());
+        ReportActionError(e, QStringLiteral("保存失败！"));
         return;
     }
     if (dtsDialog->text(strFieldCode).trimmed().isEmpty()) {
@@ -247,8 +252,13 @@ void TfrmTypeEdit::suibtSaveClick() {
     parent.key = strPIDValue.isEmpty() ? QStringLiteral("0") : strPIDValue;
     parent.autoCode = strPAutoValue;
     try {
-        const CategorySaved saved =
-            SaveCategoryRow(c, TableDef(), *dtsDialog, blnAdding, parent, m_codeFilled);
+        // Saved over a new connection when the server dropped the session
+        // while the dialog stood open; each try starts from the typed row.
+        bool again = false;
+        const CategorySaved saved = WriteAfterReconnect(c, [&] {
+            if (std::exchange(again, true)) dtsDialog->copyFrom(*before);
+            return SaveCategoryRow(c, TableDef(), *dtsDialog, blnAdding, parent, m_codeFilled);
+        });
         strName = saved.name;
         strSavedKey = saved.key;
         strSavedAutoCode = saved.autoCode;
@@ -259,7 +269,7 @@ void TfrmTypeEdit::suibtSaveClick() {
         return;
     } catch (const DbError& e) {
         dtsDialog->copyFrom(*before);
-        ShowError(QStringLiteral("保存失败！"), e.message());
+        ReportActionError(e, QStringLiteral("保存失败！"));
         return;
     }
     accept();
@@ -346,7 +356,7 @@ void TfrmTypeBase::LoadTree() {
         else
             LoadCategoryTreeByCode(FormConnection(), TableDef(), suitreeBase);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     suitreeBase->expandAll();
 }
@@ -411,7 +421,7 @@ void TfrmTypeBase::bAddExecute() {
         editor.strPAutoValue =
             underRoot ? QString() : GetTypeAutoCode(FormConnection(), strTableName, strSelfID, parent.SonID);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     editor.exec();
@@ -437,7 +447,7 @@ void TfrmTypeBase::bEditExecute() {
             return;
         }
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     TfrmTypeEdit& editor = *frmTypeEdit;
@@ -470,7 +480,7 @@ void TfrmTypeBase::bDeleteOrderExecute() {
             return;
         }
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     if (!AskYesNo(QStringLiteral("确实要删除该节点吗？"))) return;
@@ -522,7 +532,7 @@ void TfrmTypeBase::bExportExecute() {
     try {
         ExportTo(fileName);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     } catch (const ExportError& e) {
         ShowError(e.message());
     }

@@ -167,7 +167,7 @@ void TfrmSelect::IniForm() {
         preset = SelectPresetCondition(d, strCodeFieldName, strNameFieldName, strCodeFieldValue,
                                        strNameFieldValue);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     if (!strCodeFieldValue.trimmed().isEmpty()) {
@@ -191,7 +191,11 @@ void TfrmSelect::openRows(const Condition& search) {
     if (m_statement.isEmpty()) return;
     m_current = strWhereSelect && search;
     try {
-        dtsSelect->open(FormConnection(), SelectStatementText(m_statement, m_current), m_current.values());
+        // A session the server dropped while the selector stood open: read again over the new one.
+        ReadAfterReconnect(FormConnection(), [&] {
+            dtsSelect->open(FormConnection(), SelectStatementText(m_statement, m_current),
+                            m_current.values());
+        });
     } catch (const DbError& e) {
         ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
@@ -223,7 +227,7 @@ void TfrmSelect::LoadTree() {
         else
             LoadCategoryTreeByCode(FormConnection(), def, suiTreeSelect);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     suiTreeSelect->expandAll();
 }
@@ -236,7 +240,7 @@ void TfrmSelect::siobtQueryClick() {
         openRows(SelectSearchCondition(FormConnection().dialect(), strCodeFieldName, strNameFieldName, kind,
                                        suiCodeWhere->text()));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -251,7 +255,7 @@ void TfrmSelect::suiTreeSelectClick(QTreeWidgetItem* node) {
     try {
         openRows(TreeCodeCondition(FormConnection().dialect(), strAutoCodeFieldName, data.AutoValue));
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -304,7 +308,7 @@ bool TfrmSelect::allowed(const QString& right) {
     try {
         if (HasRight(FormConnection(), strCurUserNo, strRightModuleNo, right)) return true;
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return false;
     }
     ShowInfo(QStringLiteral("对不起，您没有权限使用该功能，请与系统管理员联系。"));

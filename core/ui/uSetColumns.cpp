@@ -246,7 +246,7 @@ void EditModuleColumnsAsAdmin(QWidget* owner, Connection& c, const QString& data
     try {
         admin = IsSystemAdmin(c, strCurUserCode);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     if (!admin) {

@@ -117,3 +117,45 @@ TEST_P(ConnectionTest, ArmedStatementFailureRollsTheChangeBackWhole) {
     EXPECT_FALSE(conn().exists("SELECT 1 FROM JBClient WHERE ClientNo IN (?, ?)", {"9101", "9102"}));
     EXPECT_EQ(conn().transactionDepth(), 0);
 }
+
+// A transaction that cannot take its lock fails with the lock's own reason,
+// not with a later statement's "current transaction is aborted"; what it had
+// begun is ended, and the session goes on working.
+TEST_P(ConnectionTest, ALockThatCannotBeTakenFailsWithItsOwnReason) {
+    auto other = openAccount();
+    if (engine() == Engine::PostgreSQL) {
+        // The other session holds the table's lock for itself; ours waits 200 ms.
+        other->exec("SELECT pg_advisory_lock(hashtext('jbclient'))");
+        conn().exec("SET lock_timeout = '200ms'");
+    } else {
+        // The other connection holds the write lock; ours waits 200 ms.
+        other->begin();
+        other->exec("INSERT INTO JBClient(ClientNo) VALUES(?)", {"7"});
+        conn().exec("PRAGMA busy_timeout = 200");
+    }
+    QString reason;
+    try {
+        TransactionGuard tx(conn(), QStringLiteral("JBClient"));
+        conn().exec("INSERT INTO JBClient(ClientNo) VALUES(?)", {"8"});
+        tx.commit();
+    } catch (const DbError& e) {
+        reason = e.message();
+    }
+    EXPECT_TRUE(
+        reason.contains(engine() == Engine::PostgreSQL ? "lock timeout" : "locked", Qt::CaseInsensitive))
+        << reason.toStdString();
+    EXPECT_FALSE(reason.contains("aborted")) << reason.toStdString();
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    if (engine() == Engine::PostgreSQL)
+        other->exec("SELECT pg_advisory_unlock(hashtext('jbclient'))");
+    else
+        other->rollback();
+    // Nothing of the failed transaction stayed, and the next one runs.
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM JBClient WHERE ClientNo IN ('7','8')"));
+    {
+        TransactionGuard tx(conn(), QStringLiteral("JBClient"));
+        conn().exec("INSERT INTO JBClient(ClientNo) VALUES(?)", {"9"});
+        tx.commit();
+    }
+    EXPECT_TRUE(conn().exists("SELECT 1 FROM JBClient WHERE ClientNo=?", {"9"}));
+}

@@ -287,3 +287,22 @@ TEST_P(DesktopWindowTest, EachRowOpensItsWindowFilteredToIt) {
 }
 
 } // namespace
+
+// Both "查询" buttons ask for the right each time: a desktop opened by one
+// who may see the money shows none of it to one who may not.
+TEST_P(DesktopWindowTest, BothSearchButtonsAskForTheMoneyRights) {
+    auto dock = open<TfrmMainDock>();
+    ASSERT_TRUE(dock->dxLayoutGroup2->isVisible());
+    ASSERT_GT(dock->LineSeries1->count(), 0);
+    ASSERT_GT(dock->cxListView5->topLevelItemCount(), 0);
+    strCurUserNo = "002";
+    strCurUserCode = "zs";
+    strCurUserName = QStringLiteral("张三");
+    QTest::mouseClick(dock->cxButton5, Qt::LeftButton);
+    EXPECT_EQ(dock->cxListView5->topLevelItemCount(), 0);
+    EXPECT_EQ(column(dock->cxListView3, 1), QStringList({"other open"}));
+    QTest::mouseClick(dock->cxButton4, Qt::LeftButton);
+    EXPECT_EQ(dock->LineSeries1->count(), 0);
+    EXPECT_FALSE(dock->dxLayoutGroup2->isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+}

@@ -247,3 +247,33 @@ TEST_P(PollAndReconnectTest, AnAccountThatIsGoneEndsTheProgram) {
     EXPECT_EQ(messages, QStringList{"无法连接到服务器！系统将退出。"});
     EXPECT_EQ(terminations, 1);
 }
+
+// The poll runs every second on every workstation: with nothing to show it
+// only reads. It begins no transaction, so it never waits on, nor holds, the
+// write lock that another workstation's save is holding at that moment.
+TEST_P(PollAndReconnectTest, AnIdlePollTakesNoWriteLock) {
+    conn().exec(
+        "INSERT INTO FZOAInfo(SendOperaterID, ReceiveOperaterID, SendTime, SendSubject, SendMsg, Flag) "
+        "VALUES('001', '002', ?, 'for another operator', 'text', 0)",
+        {QDateTime::currentDateTime()});
+    if (engine() == Engine::SQLite) MainConnection().exec("PRAGMA busy_timeout = 200");
+    // Another workstation in the middle of a save.
+    auto other = openAccount();
+    other->begin();
+    other->exec("UPDATE JBUser SET UserName = UserName WHERE UserNo = '001'");
+    QStringList sent;
+    MainConnection().setStatementHook([&](const QString& sql) { sent << sql; });
+    main->Timer1->start();
+    main->Timer1Timer();
+    MainConnection().setStatementHook({});
+    other->rollback();
+    EXPECT_TRUE(main->Timer1->isActive());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    EXPECT_EQ(popups(), 0);
+    ASSERT_FALSE(sent.isEmpty());
+    for (const QString& sql : sent) {
+        const QString s = sql.trimmed().toUpper();
+        EXPECT_TRUE(s.startsWith("SELECT")) << sql.toStdString();
+    }
+    main->Timer1->stop();
+}

@@ -14,6 +14,8 @@
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/TessalyProgram.h"
 #include "backoffice/shell/uCreateAccount.h"
+#include "backoffice/shell/uGuidForm.h"
+#include "backoffice/shell/uMainDock.h"
 #include "backoffice/shell/uOpertorLogin.h"
 #include "backoffice/shell/uSystemLog.h"
 #include "backoffice/shell/uUseAccount.h"
@@ -33,11 +35,13 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 const Qt::KeyboardModifiers kMaintainer = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
@@ -495,4 +499,176 @@ TEST_P(SessionRightsTest, ReservedWordsAreRefusedAsDatabaseNames) {
         EXPECT_FALSE(DatabaseExists(msdb(), names[i])) << names[i].toStdString();
     }
     EXPECT_FALSE(msdb().exists("SELECT 1 FROM AccountInfo WHERE AccountName=?", {QStringLiteral("新帐套")}));
+}
+
+namespace {
+QStringList listTexts(QTreeWidget* list, int column) {
+    QStringList out;
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(column);
+    return out;
+}
+} // namespace
+
+// The administrator hands over to a clerk without the money rights: the
+// desktop and the guide page close with the administrator and open again for
+// the clerk, without the administrator's memo, the money summary or the
+// turnover curve, and the clerk's own "查询" clicks bring none of them back.
+TEST_P(SessionRightsTest, AfterAnOperatorSwitchTheDesktopShowsTheNewOperatorOnly) {
+    const QString now = QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00";
+    conn().exec(
+        "INSERT INTO FZMemory(FZMemoryNo, MemoryDate, ExcutDate, MemoryContent, ExcuteFlag, Operator) "
+        "VALUES('000001',?,?,'admin memo',0,'Administrator'),('000002',?,?,'clerk memo',0,?)",
+        {now, now, now, now, QStringLiteral("店员")});
+    conn().exec("INSERT INTO CKXSCheck(OrderNo, OrderDate, Amount, CheckFlag) VALUES('D1',?,100,1)", {now});
+    QPointer<TfrmMainDock> before;
+    QPointer<TfrmGuidForm> guideBefore;
+    QStringList memosBefore, memosAfter;
+    int summaryBefore = -1, summaryAfter = -1, summaryAfterQuery = -1, pointsAfterQuery = -1;
+    bool curveBefore = false, curveAfter = true, curveAfterQuery = true, newGuide = false;
+    const int rc = runProgram({
+        chooseAccount(0),
+        logIn("Administrator", ""),
+        loggedIn("Administrator", [](TfrmMain*) {}),
+        [&]() {
+            before = VisibleWindow<TfrmMainDock>();
+            guideBefore = VisibleWindow<TfrmGuidForm>();
+            if (!before || before->cxListView5->topLevelItemCount() == 0) return false;
+            memosBefore = listTexts(before->cxListView3, 1);
+            summaryBefore = before->cxListView5->topLevelItemCount();
+            curveBefore = before->dxLayoutGroup2->isVisible() && before->LineSeries1->count() > 0;
+            later([]() { mainWindow()->runMenuItem("NXTChangeUeser"); });
+            return true;
+        },
+        logIn("店员", "pw "),
+        loggedIn("店员", [](TfrmMain*) {}),
+        [&]() {
+            TfrmMainDock* after = VisibleWindow<TfrmMainDock>();
+            if (!after || after == before.data()) return false;
+            newGuide = VisibleWindow<TfrmGuidForm>() && VisibleWindow<TfrmGuidForm>() != guideBefore.data();
+            memosAfter = listTexts(after->cxListView3, 1);
+            summaryAfter = after->cxListView5->topLevelItemCount();
+            curveAfter = after->dxLayoutGroup2->isVisible();
+            QTest::mouseClick(after->cxButton5, Qt::LeftButton);
+            QTest::mouseClick(after->cxButton4, Qt::LeftButton);
+            summaryAfterQuery = after->cxListView5->topLevelItemCount();
+            pointsAfterQuery = int(after->LineSeries1->count());
+            curveAfterQuery = after->dxLayoutGroup2->isVisible();
+            return true;
+        },
+        closeProgram(),
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(memosBefore.contains("admin memo")) << memosBefore.join(" / ").toStdString();
+    EXPECT_GT(summaryBefore, 0);
+    EXPECT_TRUE(curveBefore);
+    EXPECT_TRUE(before.isNull() || !before->isVisible());
+    EXPECT_TRUE(newGuide);
+    EXPECT_EQ(memosAfter, QStringList{"clerk memo"});
+    EXPECT_EQ(summaryAfter, 0);
+    EXPECT_FALSE(curveAfter);
+    EXPECT_EQ(summaryAfterQuery, 0);
+    EXPECT_EQ(pointsAfterQuery, 0);
+    EXPECT_FALSE(curveAfterQuery);
+}
+
+// After a change of account the desktop shows the new account's notices only.
+TEST_P(SessionRightsTest, AfterAnAccountSwitchTheDesktopShowsTheNewAccountsNotices) {
+    conn().exec("INSERT INTO FZAffiche(AfficheNo, AfficheDate, AfficheMan, AfficheSubject, AfficheContent) "
+                "VALUES('000001',?,'Administrator',?,'x')",
+                {QDateTime::currentDateTime(), QStringLiteral("甲帐套的公告")});
+    const QString second = addSecondAccount(QStringLiteral("乙帐套"));
+    QStringList noticesBefore, noticesAfter;
+    QPointer<TfrmMainDock> before;
+    const int rc = runProgram({
+        chooseAccount(0),
+        logIn("Administrator", ""),
+        loggedIn("Administrator", [](TfrmMain*) {}),
+        [&]() {
+            before = VisibleWindow<TfrmMainDock>();
+            if (!before) return false;
+            noticesBefore = listTexts(before->cxListView2, 1);
+            later([]() { mainWindow()->runMenuItem("NXTChangeAccount"); });
+            return true;
+        },
+        chooseAccount(1),
+        logIn("Administrator", ""),
+        [&]() {
+            TfrmMainDock* after = VisibleWindow<TfrmMainDock>();
+            if (wizard() || strAccountDB.compare(second, Qt::CaseInsensitive) != 0 || !after ||
+                after == before.data())
+                return false;
+            noticesAfter = listTexts(after->cxListView2, 1);
+            return true;
+        },
+        closeProgram(),
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(noticesBefore.contains(QStringLiteral("甲帐套的公告")));
+    EXPECT_FALSE(noticesAfter.contains(QStringLiteral("甲帐套的公告")))
+        << noticesAfter.join(" / ").toStdString();
+}
+
+// Inside "切换帐套" the administrator deletes another account (logging in to
+// it again) and then creates one: the creation is his, in the account he works in.
+TEST_P(SessionRightsTest, AfterDeletingAnAccountTheAdministratorCreatesOne) {
+    const QString second = addSecondAccount(QStringLiteral("乙帐套"));
+    const auto reLogin = []() {
+        return qobject_cast<TfrmOpertorLogin*>(shown(QStringLiteral("frmOpertorLogin")));
+    };
+    const auto creation = []() {
+        return qobject_cast<TfrmCreateAccount*>(shown(QStringLiteral("frmCreateAccount")));
+    };
+    bool creationShown = false;
+    QString accountAtEnd;
+    const int rc = runProgram({
+        chooseAccount(0),
+        logIn("Administrator", ""),
+        loggedIn("Administrator", [](TfrmMain* m) { later([m]() { m->runMenuItem("NXTChangeAccount"); }); }),
+        [&]() {
+            TfrmUseAccount* w = wizard();
+            if (!w || w->page() != TfrmUseAccount::tbsSelectAccount) return false;
+            w->dbgAccount->setCurrentIndex(w->dbgAccount->model()->index(1, 0));
+            clickLater(w, "suibtDeleteAccount");
+            return true;
+        },
+        [&]() {
+            TfrmOpertorLogin* d = reLogin();
+            if (!d) return false;
+            d->suicmbName->setCurrentText("Administrator");
+            d->suicmbPassword->clear();
+            clickLater(d, "suibtOK");
+            return true;
+        },
+        [&]() {
+            TfrmUseAccount* w = wizard();
+            if (reLogin() || !w || msdb().exists("SELECT 1 FROM AccountInfo WHERE DBName=?", {second}))
+                return false;
+            clickLater(w, "suibtCreateAccount");
+            return true;
+        },
+        [&]() {
+            TfrmCreateAccount* d = creation();
+            if (!d) return boxSaid(kAdminOnly);
+            creationShown = true;
+            later([d]() { d->reject(); });
+            return true;
+        },
+        [&]() {
+            TfrmUseAccount* w = wizard();
+            if (!w || creation()) return false;
+            later([w]() { w->close(); }); // no log-in: the program goes on where it was
+            return true;
+        },
+        [&]() {
+            if (wizard() || !mainWindow()) return false;
+            accountAtEnd = MainConnection().database();
+            return true;
+        },
+        closeProgram(),
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(creationShown);
+    EXPECT_FALSE(boxSaid(kAdminOnly)) << boxes.join(" / ").toStdString();
+    EXPECT_EQ(NormalizeDatabaseName(accountAtEnd), NormalizeDatabaseName(accountDb()));
 }

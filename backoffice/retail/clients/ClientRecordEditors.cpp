@@ -1,4 +1,5 @@
 #include "backoffice/retail/clients/ClientRecordEditors.h"
+#include "core/ActionErrors.h"
 
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "core/Globals.h"
@@ -253,7 +254,7 @@ void TfrmClientRecordEdit::IniForm() {
     try {
         openLists();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
     if (intEdit == 1 && m_kind.table == QLatin1String("KHContact"))
         dtsBaseInfo->setValue(QStringLiteral("ContactDate"), QDate::currentDate());
@@ -293,7 +294,8 @@ void TfrmClientRecordEdit::suibtSaveClick() {
     try {
         SaveRecord();
     } catch (const std::exception& e) {
-        ShowError(SaveFailureText(e, QStringLiteral("保存失败，已存在相同编号")));
+        if (!ReportedAsLostConnection(e))
+            ShowError(SaveFailureText(e, QStringLiteral("保存失败，已存在相同编号")));
         focusField(m_kind.failureField);
         dtsBaseInfo->edit();
         return;
@@ -358,7 +360,7 @@ void TfrmKHSaleChance::IniForm() {
     try {
         dtsDetail->open(RecordConnection(), sql, QVariantList{intEdit == 1 ? QString() : strKeyValue});
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         return;
     }
     MaskCostPrice(*dbgDetail, RecordConnection(), {QStringLiteral("CPrice"), QStringLiteral("CAmount")});
@@ -439,7 +441,8 @@ void TfrmKHSaleChance::suibtSaveClick() {
     try {
         SaveRecord();
     } catch (const std::exception& e) {
-        ShowError(SaveFailureText(e, QStringLiteral("保存失败，已存在相同编号")));
+        if (!ReportedAsLostConnection(e))
+            ShowError(SaveFailureText(e, QStringLiteral("保存失败，已存在相同编号")));
         focusField(m_kind.failureField);
         dtsBaseInfo->edit();
         return;

@@ -1,4 +1,5 @@
 #include "backoffice/retail/clients/ShareMoveClient.h"
+#include "core/ActionErrors.h"
 
 #include "backoffice/basedata/CategoryLists.h"
 #include "core/ui/TypeBase.h"
@@ -203,7 +204,7 @@ void TfrmShareMoveClient::buildUi(const QString& caption) {
             try {
                 f();
             } catch (const DbError& e) {
-                ShowError(e.message());
+                ReportActionError(e);
             }
         };
     };
@@ -373,7 +374,8 @@ bool TfrmShareMoveClient::Finish() {
     try {
         ChangeClientOwner(FormConnection(), change);
     } catch (const DbError& e) {
-        ShowError(move ? QStringLiteral("转移资料失败！原因：") : QStringLiteral("共享失败！原因："), e.message());
+        ReportActionError(e,
+                          move ? QStringLiteral("转移资料失败！原因：") : QStringLiteral("共享失败！原因："));
         return false;
     }
     ShowInfo(move ? QStringLiteral("转移资料完毕") : QStringLiteral("共享完毕"));

@@ -1,4 +1,5 @@
 #include "backoffice/retail/clients/uClientManage.h"
+#include "core/ActionErrors.h"
 
 #include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/retail/clients/ClientRecordEditors.h"
@@ -94,7 +95,7 @@ TfrmClientManage::TfrmClientManage(QWidget* owner) : TfrmRootBaseInfo(owner, QSt
             try {
                 f();
             } catch (const DbError& e) {
-                ShowError(e.message());
+                ReportActionError(e);
             }
         };
     };
@@ -124,7 +125,7 @@ void TfrmClientManage::IniForm() {
             pageSql[i] = OpenModuleSQL(c, ClientPages()[i].dataNo);
             initDbGrid(pageGrids[i], ClientPages()[i].dataNo);
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+            ReportActionError(e, QStringLiteral("打开数据失败！原因："));
         }
     }
     if (intLanguage == 1)
@@ -245,8 +246,8 @@ bool TfrmClientManage::DeleteRecordOfPage() {
                                          windowTitle() + NDelete->text() + key,
                                      &logError);
         guard.commit();
-    } catch (const DbError&) {
-        ShowInfo(QStringLiteral("该记录可能已经发生业务关系！不能删除。"));
+    } catch (const DbError& e) {
+        if (!ReportedAsLostConnection(e)) ShowInfo(QStringLiteral("该记录可能已经发生业务关系！不能删除。"));
         return false;
     }
     if (!logWritten) ShowUserLogFailure(logError);

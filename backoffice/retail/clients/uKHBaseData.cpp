@@ -1,4 +1,5 @@
 #include "backoffice/retail/clients/uKHBaseData.h"
+#include "core/ActionErrors.h"
 
 #include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/retail/clients/RootClientSet.h"
@@ -80,7 +81,8 @@ template <typename Base> class LookupEditor : public Base {
         try {
             this->SaveRecord();
         } catch (const std::exception& e) {
-            ShowError(TfrmRootClientSet::SaveFailureText(e, m_list.saveError));
+            if (!ReportedAsLostConnection(e))
+                ShowError(TfrmRootClientSet::SaveFailureText(e, m_list.saveError));
             if (!this->Fields().isEmpty())
                 if (QWidget* w = this->FieldEdit(this->Fields().first().field)) w->setFocus();
             this->dtsBaseInfo->edit();
@@ -190,7 +192,7 @@ void TfrmKHBaseData::ShowList(int index) {
     try {
         ds->open(FormConnection(), listSql(KHLookupLists()[index]), Condition::all());
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 
@@ -271,8 +273,8 @@ bool TfrmKHBaseData::DeleteRow() {
                                          windowTitle() + TranslateText(QStringLiteral("删除")) + key,
                                      &logError);
         guard.commit();
-    } catch (const DbError&) {
-        ShowInfo(QStringLiteral("该记录可能已经发生业务关系！不能删除。"));
+    } catch (const DbError& e) {
+        if (!ReportedAsLostConnection(e)) ShowInfo(QStringLiteral("该记录可能已经发生业务关系！不能删除。"));
         return false;
     }
     if (!logWritten) ShowUserLogFailure(logError);

@@ -1,4 +1,5 @@
 #include "backoffice/retail/sms/uSelectMsg.h"
+#include "core/ActionErrors.h"
 
 #include "backoffice/retail/sms/uSendMsg1.h"
 #include "core/Messages.h"
@@ -142,7 +143,7 @@ void TfrmSelectMsg::QueryRecipients() {
         const Condition kindWhere = RecipientKindCondition(kinds);
         openRows(where.isEmpty() ? kindWhere : where && kindWhere);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 

@@ -346,7 +346,7 @@ void TfrmSendMsg1::ImportRecipients(const QString& fileName) {
     try {
         ImportSmsRecipients(*dtsDetail, fileName, kRecipientRows);
     } catch (const DbError& e) {
-        ShowError(e.message());
+        ReportActionError(e);
     }
     AfterEngineStep();
 }

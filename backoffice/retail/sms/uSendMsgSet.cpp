@@ -1,4 +1,5 @@
 #include "backoffice/retail/sms/uSendMsgSet.h"
+#include "core/ActionErrors.h"
 
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -62,7 +63,7 @@ void TfrmSendMsgSet::IniForm() {
         edtSign->setText(a.sign);
         if (!a.cmpName.isEmpty()) ShowFigures(a.cmpName, a.cmpPassword);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("打开数据失败！原因："), e.message());
+        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
     }
 }
 
@@ -116,7 +117,7 @@ bool TfrmSendMsgSet::Confirm() {
     try {
         SaveSmsAccount(FormConnection(), a);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败，原因："), e.message());
+        ReportActionError(e, QStringLiteral("保存失败，原因："));
         accept();
         return false;
     }
