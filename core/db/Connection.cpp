@@ -511,24 +511,20 @@ void Connection::beginLocked(QList<qint64> lockNumbers, const QString& lastKey) 
         if (wantKey)
             locks << QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'))").arg(key);
     }
-    if (m_depth == 0 && !locks.isEmpty()) {
-        try {
-            exec(QStringLiteral("BEGIN; ") + locks.join(QStringLiteral("; "))).finish();
-        } catch (...) {
-            // A begun transaction whose lock failed is ended here: no guard holds it yet.
-            m_rollingBack = true;
-            try {
-                exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-            m_rollingBack = false;
-            throw;
-        }
-        ++m_depth;
-    } else {
-        begin();
+    begin();
+    // Each lock is its own statement, checked on its own: sent together with
+    // the start, a lock that failed (a deadlock, a time-out) would pass for
+    // taken and the next statement would fail for a reason that hides it.
+    try {
         for (const QString& lock : locks)
             exec(lock).finish();
+    } catch (...) {
+        // A guard under construction never runs its undo: the start is ended here.
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
     }
     for (const qint64 k : wanted)
         noteTransactionLock(QString::number(k));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,11 +125,14 @@ bool AnswerMessageBox(QStringList& shown, bool withMessage) {
 bool DriveLoginWizard() {
     TfrmUseAccount* w = VisibleWizard();
     if (!w) return false;
+    // The buttons are clicked after the caller's timer slot has returned: a
+    // message the click shows runs its own event loop, and the driver's timer
+    // must be free to answer it.
     if (w->page() == TfrmUseAccount::tbsSelectAccount) {
-        w->findChild<QPushButton*>("suibtNext")->click();
+        QTimer::singleShot(0, w->findChild<QPushButton*>("suibtNext"), &QPushButton::click);
     } else if (w->page() == TfrmUseAccount::tbsLogin) {
         w->suidbPassWord->setText(QString());
-        w->findChild<QPushButton*>("suibtLogin")->click();
+        QTimer::singleShot(0, w->findChild<QPushButton*>("suibtLogin"), &QPushButton::click);
     } else {
         w->close();
     }

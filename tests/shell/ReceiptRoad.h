@@ -6,6 +6,7 @@
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/trade/InOutOrderForm.h"
+#include "core/ui/DataControls.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 

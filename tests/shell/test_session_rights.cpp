@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFont>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
