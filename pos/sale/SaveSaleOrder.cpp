@@ -349,13 +349,11 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
             steps.uploading ? StoredSaleCardFigures(store, header, lines) : CurrentSaleCardFigures();
         storedCard = withCard && figures.cardKind == 2;
         {
-            // The stock the sale takes out and, for a card sale, the cards'
-            // change number are locked with the transaction's start, in that
-            // order (see the header).
+            // The stock the sale takes out is locked with the transaction's
+            // start; a card sale's lock of the cards' change number comes
+            // last, with the card's row (see the header).
             const bool checkStock = onServer && !steps.rowsOnly && !blnPosMinusStorage;
-            const bool cardLock = onServer && withCard && !steps.rowsOnly;
-            TransactionGuard tx(store, checkStock ? StockLockNumbers(header, lines) : QList<qint64>(),
-                                cardLock ? QStringLiteral("QTCards") : QString());
+            TransactionGuard tx(store, checkStock ? StockLockNumbers(header, lines) : QList<qint64>());
             insertRows(store, QStringLiteral("QTSaleOrder"), header);
             insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
             if (!steps.rowsOnly) {
@@ -367,7 +365,11 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
             }
             if (steps.afterInsert) steps.afterInsert(store, onServer, header, lines);
             if (addToShift && !onServer && steps.addToShift) steps.addToShift(header);
-            // Last: the card's row is locked only from here to the commit.
+            // Last: the cards' change-number lock, which every card sale,
+            // top-up and card service of the chain shares, and the card's
+            // row are held only from here to the commit. Asked for at the
+            // transaction's start, the lock made the chain's card sales wait
+            // on each other's stock checks and inserts too.
             if (withCard && !steps.rowsOnly)
                 earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices, &cardBalance);
             tx.commit();

@@ -15,9 +15,11 @@
 // wait on each other in a circle: online a sale holds, from its start, the
 // stock lock of every store, goods, colour and size it takes out (two tills
 // selling the last piece are checked one after the other; tills selling other
-// goods, in the same store or not, never wait), then for a card sale the card
-// lock (the cards' change number, which top-ups and the card services take
-// first too), and last the card's row, by the sale's last statement. On
+// goods, in the same store or not, never wait), then for a card sale, at its
+// last statement, the card lock (the cards' change number, which top-ups and
+// the card services take first too) and the card's row. Nothing that holds
+// the card lock waits for a stock lock, so the lock that every card sale of
+// the chain shares is held only from the card's update to the commit. On
 // SQLite the write transaction excludes every other writer already.
 
 #include "core/db/Connection.h"
