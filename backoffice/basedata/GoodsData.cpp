@@ -87,6 +87,37 @@ bool isOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QString& gr
     return own;
 }
 
+// Rows written several to a statement ("INSERT INTO t(a, b) VALUES (?, ?), (?, ?), ..."):
+// a goods' barcodes and group members are a handful of rows each, and an
+// import writes them for thousands of goods, where a statement per row costs
+// the engine and the driver a round trip each. `values` holds the rows one
+// after the other, `width` values each. The chunks stay short: SQLite names
+// every "?" of a statement by a list walk.
+void insertRows(Connection& c, const QString& head, int width, const QVariantList& values) {
+    constexpr int kRowsPerStatement = 16;
+    const QString rowMarks =
+        QStringLiteral("(") + QStringLiteral("?, ").repeated(width).chopped(2) + QStringLiteral(")");
+    const qsizetype rows = values.size() / width;
+    for (qsizetype first = 0; first < rows; first += kRowsPerStatement) {
+        const qsizetype count = qMin<qsizetype>(kRowsPerStatement, rows - first);
+        QString sql = head + QStringLiteral(" VALUES ");
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0) sql += QStringLiteral(", ");
+            sql += rowMarks;
+        }
+        c.execReused(sql, values.mid(first * width, count * width)).finish();
+    }
+}
+
+// The goods' colour-size barcode rows, in the order given.
+void insertClothBarcodes(Connection& c, const QString& goodsNo, const QVector<ClothBarcode>& rows) {
+    QVariantList values;
+    values.reserve(rows.size() * 4);
+    for (const ClothBarcode& r : rows)
+        values << goodsNo << r.barCode << r.colorNo << r.sizeNo;
+    insertRows(c, QStringLiteral("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo)"), 4, values);
+}
+
 QString saveOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QStringList& members,
                      const QString& goodsCode, const QString& currentGroupNo, const QString& goodsNo,
                      GroupKeysTaken* keys) {
@@ -114,10 +145,13 @@ QString saveOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QStrin
             .finish();
         if (keys) keys->add(kind, key);
     }
-    const QString insert = QStringLiteral("INSERT INTO %1(%2, %3) VALUES(?, ?)")
-                               .arg(kind.detailTable, kind.keyField, kind.member->keyField);
+    QVariantList rows;
     for (const QString& member : distinctKeys(members))
-        c.execReused(insert, {key, member}).finish();
+        rows << key << member;
+    insertRows(
+        c,
+        QStringLiteral("INSERT INTO %1(%2, %3)").arg(kind.detailTable, kind.keyField, kind.member->keyField),
+        2, rows);
     return key;
 }
 
@@ -235,11 +269,7 @@ int CreateClothBarcode(Connection& c, const QString& goodsNo, const QString& goo
     // unique BarNo index for "IS NULL" and walk every generated row of the table.
     c.execReused(QStringLiteral("DELETE FROM JBClothBarcode WHERE GoodsNo=? AND +BarNo IS NULL"), {goodsNo})
         .finish();
-    for (const ClothBarcode& r : rows)
-        c.execReused(QStringLiteral(
-                         "INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo) VALUES(?, ?, ?, ?)"),
-                     {goodsNo, r.barCode, r.colorNo, r.sizeNo})
-            .finish();
+    insertClothBarcodes(c, goodsNo, rows);
     if (written) *written = rows;
     return int(rows.size());
 }
@@ -286,11 +316,7 @@ int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QStr
         for (const CodedKey& size : sizeMembers)
             rows.push_back({colour.key, size.key,
                             ColorSizeBarcode(stem, csOptions, barcodeType, colour.code, size.code)});
-    for (const ClothBarcode& r : rows)
-        c.execReused(QStringLiteral(
-                         "INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo) VALUES(?, ?, ?, ?)"),
-                     {goodsNo, r.barCode, r.colorNo, r.sizeNo})
-            .finish();
+    insertClothBarcodes(c, goodsNo, rows);
     if (written) *written = rows;
     return int(rows.size());
 }

@@ -211,6 +211,11 @@ void Connection::prepareSession() {
         // The mode is kept in the file; setting it again is cheap.
         exec(QStringLiteral("PRAGMA journal_mode=WAL")).finish();
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // A savepoint (a nested transaction, a log line's try) keeps the
+        // pages it changes in a sub-journal, and temporary tables and sorts
+        // need room of their own: in memory, not in temporary files that
+        // every larger save inside a transaction would write and read back.
+        exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     } else {
         // Long administration statements are allowed half an hour.
         exec(QStringLiteral("SET statement_timeout = 1800000"));
