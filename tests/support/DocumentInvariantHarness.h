@@ -88,8 +88,8 @@ struct DocumentInvariantCase {
 
 struct DocumentInvariantRun {
     // Tables emptied, in this order, before each case (the documents the
-    // previous one left, generated ones included): the account must then be
-    // as at the start.
+    // previous one generated; its own document and red copy are removed by
+    // number): the account must then be as at the start.
     QStringList clearedTables;
     // Tables besides XTTables' (test-only ones).
     QStringList extraTables;

@@ -163,6 +163,13 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
             CheckEveryStatementRollsBack(c, QStringLiteral("delete"), tables, [&] { return e.deleteBill(); });
         EXPECT_TRUE(found.isEmpty()) << joined(found);
         for (const QString& t : {kind.masterTable, kind.detailTable, kind.csTable})
-            if (!t.isEmpty()) EXPECT_EQ(count(t, deleted), QStringLiteral("0")) << t.toStdString();
+            if (!t.isEmpty()) {
+                EXPECT_EQ(count(t, deleted), QStringLiteral("0")) << t.toStdString();
+            }
+        // The case's own documents go, so the next case starts from the account as it was.
+        for (const QString& t : {kind.csTable, kind.detailTable, kind.masterTable})
+            if (!t.isEmpty())
+                c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (?,?)").arg(t, kind.masterKey),
+                       {number, red});
     }
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The purchase order (JHOrder, "采购订单") and the sales order (XSOrder,
+// "销售订单") as two descriptions of one document: goods ordered from a
+// supplier or by a client for one store, with a settle type that approval
+// carries out (the goods at once, money in advance, or both). What the sales
+// order does differently (the client, SaleAmount, OutStoreQty, its texts and
+// credit labels, the postings' side) is data in OrderSettings; the life cycle
+// is OrderKind's, once for both. The postings are db/PostingTradeOrder.h's.
+
+#include "backoffice/documents/DocumentKind.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TradeOrderSide;
+
+// Everything the two orders differ in.
+struct OrderSettings {
+    bool sales = false;
+    QString moduleNo;               // frmBuyOrder / frmSaleOrder
+    QString caption;                // "采购订单" / "销售订单" (the window's title, the log)
+    QString tablePrefix;            // JHOrder / XSOrder
+    QStringList keys;               // dictionary keys: master, lines, colour-size rows
+    QString partnerNo, partnerName; // SupplierNo, SupplierName / ClientNo, ClientName
+    QString partnerCaption;         // "供应商" / "客户"
+    QString partnerControl;         // suidbSupplier / suidbClient
+    QString amountField;            // BuyAmount / SaleAmount
+    QString storeQtyField;          // InStoreQty / OutStoreQty
+    QString advanceCaption;         // "预付金额" / "预收金额"
+    QString advanceBox;             // "预付" / "预收": the caption of chkSelectPay
+    QString deliveryCaption;        // "收货日期" / "发货日期"
+    QString doneText; // "该单已入库，不能反审核！" / "该单已出库，不能反审核！"
+    QString picker;   // TfrmSelectBOrder / TfrmSelectSOrder
+    QString goodsBill, moneyBill; // CKJHCheck, JHPay / CKXSCheck, XSReceive: what approval generates
+    QString goodsLink, moneyLink; // CKJHCheckOrderNO, JHPayOrderNO / CKXSCheckOrderNO, XSReceiveOrderNO
+    const TradeOrderSide* side = nullptr;
+};
+
+class OrderKind : public DocumentKind {
+  public:
+    explicit OrderKind(const OrderSettings& s);
+    const OrderSettings& settings() const { return m_s; }
+
+    bool supports(Operation op) const override;
+    QString validate(const DataSet& master, const DataSet& lines) const override;
+    // The control the first failed check focuses (empty: none), for the window.
+    QString validateFocus(const DataSet& master, const DataSet& lines) const;
+    void approve(DocumentContext& ctx) const override;
+    void unApprove(DocumentContext& ctx) const override;
+    void red(DocumentContext& ctx) const override;
+
+  private:
+    OrderSettings m_s;
+};
+
+const OrderKind& PurchaseOrderKind();
+const OrderKind& SalesOrderKind();
+
+// True when a line of the stored order was received (delivered) in part.
+bool HasDoneLines(Connection& c, const OrderKind& kind, const QString& orderNo);
+
+struct OrderCheck {
+    QString text;
+    QString focus;
+};
+// The save's checks in their order: the first failed one's text and focus.
+OrderCheck FirstFailedOrderCheck(const OrderKind& kind, const DataSet& master, const DataSet& lines);
