@@ -245,3 +245,298 @@ TEST_P(OrderKindTest, EveryPurchaseOrderRollsBackWholeAndUndoesExactly) {
 TEST_P(OrderKindTest, EverySalesOrderRollsBackWholeAndUndoesExactly) {
     runInvariants(SalesOrderKind());
 }
+
+// Each refusal with its text, in the information box, changing nothing:
+// un-approval of an order whose goods were received (delivered) in part, or
+// whose generated documents were reversed or settled on their own (deleting
+// them would undo their postings a second time), a second approval and a
+// second reversal.
+TEST_P(OrderKindTest, RefusalsChangeNothingAndSayWhy) {
+    enum class Act { Approve, UnApprove, Red };
+    struct Case {
+        const char* name;
+        int settle;
+        std::function<void(const OrderKind&, const QString& number)> between; // after the approval
+        Act act;
+        const char* purchaseText;
+        const char* salesText;
+    };
+    const auto setOn = [this](bool goods, const char* assignment) {
+        return [this, goods, assignment](const OrderKind& kind, const QString& number) {
+            const OrderSettings& s = kind.settings();
+            conn().exec(QStringLiteral("UPDATE %1 SET %2 WHERE OrderNo=?")
+                            .arg(goods ? s.goodsBill : s.moneyBill, QString::fromLatin1(assignment)),
+                        {link(kind, goods ? s.goodsLink : s.moneyLink, number)});
+        };
+    };
+    const auto received = [this](const OrderKind& kind, const QString& number) {
+        conn().exec(QStringLiteral("UPDATE %1 SET %2=1 WHERE OrderNo=? AND SerialNo=2")
+                        .arg(kind.detailTable, kind.settings().storeQtyField),
+                    {number});
+    };
+    // A payment (client receipt) of its own settling 10 of the generated receipt.
+    const auto settledApart = [this](const OrderKind& kind, const QString& number) {
+        const OrderSettings& s = kind.settings();
+        conn().exec(QStringLiteral("INSERT INTO %1(OrderNo, %2, PayType, RePayType, CheckFlag, Amount) "
+                                   "VALUES('CF9',?,1,'A1',1,10)")
+                        .arg(s.moneyBill, s.partnerNo),
+                    {s.sales ? "C1" : "S1"});
+        conn().exec(
+            QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, PayOrderNo, NowCollated, Adjust, Amount) "
+                           "VALUES('CF9',1,?,10,0,10)")
+                .arg(s.moneyBill),
+            {link(kind, s.goodsLink, number)});
+    };
+    const auto nothing = [](const OrderKind&, const QString&) {};
+    const std::vector<Case> cases = {
+        {"received in part", 0, received, Act::UnApprove, "该单已入库，不能反审核！",
+         "该单已出库，不能反审核！"},
+        {"receipt reversed on its own", 1, setOn(true, "HasRed=1"), Act::UnApprove,
+         "该单已结款，不能反审核。", "该单已结款，不能反审核。"},
+        {"receipt settled by a payment of its own", 3, settledApart, Act::UnApprove,
+         "该单已结款，不能反审核。", "该单已结款，不能反审核。"},
+        {"advance reversed on its own", 2, setOn(false, "HasRed=1"), Act::UnApprove,
+         "该单已结款，不能反审核。", "该单已结款，不能反审核。"},
+        {"second approval", 1, nothing, Act::Approve, "该单已审核，不能再次审核。",
+         "该单已审核，不能再次审核。"},
+        {"second reversal", 2, nothing, Act::Red, "该单已冲红，不能再次冲红。", "该单已冲红，不能再次冲红。"},
+    };
+    const QStringList tables = SnapshotTableNames(conn());
+    SnapshotCompare noLog;
+    noLog.ignoredTables = {"XTUserLog"};
+    for (bool sales : {false, true})
+        for (const Case& k : cases) {
+            const OrderKind& kind = orderKind(sales);
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(kind.masterTable, k.name).toStdString());
+            DocumentEngine e(conn(), kind);
+            e.newBill();
+            fillOrder(e, kind, k.settle);
+            ASSERT_EQ(e.save(), QString());
+            const QString number = e.strMTableIDValue;
+            ASSERT_EQ(e.approve(), QString());
+            k.between(kind, number);
+            if (k.act == Act::Red) {
+                ASSERT_EQ(e.redBill(), QString());
+                e.openBill(number);
+            }
+            const TableSnapshot before = TakeTableSnapshot(conn(), tables);
+            messages.clear();
+            const QString text = k.act == Act::Approve     ? e.approve()
+                                 : k.act == Act::UnApprove ? e.unApprove()
+                                                           : e.redBill();
+            const QString expected = QString::fromUtf8(sales ? k.salesText : k.purchaseText);
+            EXPECT_EQ(text, expected);
+            EXPECT_TRUE(messages.contains(expected)) << messages.join('\n').toStdString();
+            const QStringList found = SnapshotDifferences(before, TakeTableSnapshot(conn(), tables), noLog);
+            EXPECT_TRUE(found.isEmpty()) << joined(found);
+            EXPECT_EQ(e.master().text("OrderNo"), number); // the refused document stays shown
+            removeOrders(kind);
+        }
+}
+
+// A generated document reversed in red on its own, then the order reversed:
+// stock, colour-size stock, balances and the account come back to what they
+// were before the approval, each once, and no generated document is reversed twice.
+TEST_P(OrderKindTest, RedReversalAfterAGeneratedDocumentsOwnReversalGivesBackOnce) {
+    const QStringList tables = SnapshotTableNames(conn());
+    for (bool sales : {false, true})
+        for (int settle : {1, 3}) {
+            const OrderKind& kind = orderKind(sales);
+            const OrderSettings& s = kind.settings();
+            SCOPED_TRACE(QStringLiteral("%1 settle type %2").arg(kind.masterTable).arg(settle).toStdString());
+            DocumentEngine e(conn(), kind);
+            e.newBill();
+            fillOrder(e, kind, settle);
+            ASSERT_EQ(e.save(), QString());
+            const QString number = e.strMTableIDValue;
+            const TableSnapshot saved = TakeTableSnapshot(conn(), tables);
+            ASSERT_EQ(e.approve(), QString());
+            const QString goods = link(kind, s.goodsLink, number);
+            if (settle == 1) {
+                // The receipt (delivery) reversed from its own window.
+                DocumentEngine own(conn(), sales ? static_cast<const DocumentKind&>(SalesDeliveryKind())
+                                                 : static_cast<const DocumentKind&>(PurchaseReceiptKind()));
+                own.openBill(goods);
+                ASSERT_EQ(own.redBill(), QString()) << messages.join('\n').toStdString();
+            } else {
+                // What the payment's own reversal does: marked reversed, the money
+                // back in the account, the receipt unpaid, the goods owed again.
+                conn().exec(QStringLiteral("UPDATE %1 SET HasRed=1 WHERE OrderNo=?").arg(s.moneyBill),
+                            {link(kind, s.moneyLink, number)});
+                conn().exec(
+                    QStringLiteral("UPDATE JBAccountDetail SET Amount=Amount%1 WHERE AccSubjectNo='A1'")
+                        .arg(sales ? "-60" : "+60"));
+                conn().exec(
+                    QStringLiteral("UPDATE %1 SET PayAmount=PayAmount-60 WHERE OrderNo=?").arg(s.goodsBill),
+                    {goods});
+                if (sales)
+                    conn().exec("UPDATE JBClient SET NeedRecive=NeedRecive+60 WHERE ClientNo='C1'");
+                else
+                    conn().exec("UPDATE JBSupplier SET NeedPay=NeedPay+60 WHERE SupplierNo='S1'");
+            }
+            const QString goodsBills = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.goodsBill));
+            const QString moneyBills = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.moneyBill));
+            e.openBill(number);
+            ASSERT_EQ(e.redBill(), QString()) << messages.join('\n').toStdString();
+            const QString red = e.strMTableIDValue;
+            EXPECT_NE(red, number);
+            // One red receipt at most, and no second red payment.
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.goodsBill)),
+                      settle == 1 ? goodsBills : QString::number(goodsBills.toInt() + 1));
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.moneyBill)), moneyBills);
+            SnapshotCompare audit;
+            audit.ignoredTables = {
+                "JBBill",     "XTUserLog",           kind.masterTable,       kind.detailTable,
+                kind.csTable, s.goodsBill,           s.goodsBill + "Detail", s.goodsBill + "DetailCS",
+                s.moneyBill,  s.moneyBill + "Detail"};
+            audit.ignoredColumns = {"JBGoods.LastBuyDate", "JBGoods.LastBuyPrice"};
+            audit.emptyTextIsNull = true;
+            const QStringList found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), audit);
+            EXPECT_TRUE(found.isEmpty()) << joined(found);
+            EXPECT_EQ(stockDisagreements(), "0");
+            // The red copy's own progress is posted all the same.
+            EXPECT_EQ(value(QStringLiteral("SELECT SUM(%1) FROM %2 WHERE OrderNo=?")
+                                .arg(s.storeQtyField, kind.detailTable),
+                            {red}),
+                      "-6");
+            removeOrders(kind);
+        }
+}
+
+// Without negative stock a 清货 sales order that takes more than the store
+// holds is refused whole; two workstations approving one order make one
+// receipt; a failed red reversal leaves the reversed order shown.
+TEST_P(OrderKindTest, NegativeStockTwoWorkstationsAndAFailedReversal) {
+    blnMinusStorage = false;
+    const QStringList tables = SnapshotTableNames(conn());
+    SnapshotCompare noLog;
+    noLog.ignoredTables = {"XTUserLog"};
+    {
+        DocumentEngine e(conn(), SalesOrderKind());
+        e.newBill();
+        fillOrder(e, SalesOrderKind(), 1);
+        ASSERT_TRUE(e.lines().locate("GoodsNo", "G2"));
+        e.lines().setValue("Quantity", 60);
+        e.lines().post();
+        ASSERT_TRUE(e.colourSize().locate("SerialNo", 2));
+        e.colourSize().setValue("Quantity", 60);
+        e.colourSize().post();
+        ASSERT_EQ(e.save(), QString());
+        const TableSnapshot before = TakeTableSnapshot(conn(), tables);
+        const QString error = e.approve();
+        EXPECT_TRUE(error.contains(QStringLiteral("库存变为负数"))) << error.toStdString();
+        EXPECT_EQ(e.master().asInt("CheckFlag"), 0);
+        const QStringList found = SnapshotDifferences(before, TakeTableSnapshot(conn(), tables), noLog);
+        EXPECT_TRUE(found.isEmpty()) << joined(found);
+        removeOrders(SalesOrderKind());
+    }
+    for (bool sales : {false, true}) {
+        const OrderKind& kind = orderKind(sales);
+        const OrderSettings& s = kind.settings();
+        SCOPED_TRACE(kind.masterTable.toStdString());
+        DocumentEngine a(conn(), kind);
+        a.newBill();
+        fillOrder(a, kind, 3);
+        ASSERT_EQ(a.save(), QString());
+        const QString number = a.strMTableIDValue;
+        std::unique_ptr<Connection> other = openAccount();
+        DocumentEngine b(*other, kind);
+        b.openBill(number);
+        EXPECT_EQ(b.approve(), QString());
+        EXPECT_EQ(a.approve(), QStringLiteral("该单已审核，不能再次审核。"));
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillOrderNo=?").arg(s.goodsBill), {number}),
+            "1");
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillOrderNo=?").arg(s.moneyBill), {number}),
+            "1");
+        EXPECT_EQ(b.unApprove(), QString());
+        EXPECT_EQ(a.unApprove(), QStringLiteral("该单未审核，不能反审核。"));
+        ASSERT_EQ(a.approve(), QString());
+        b.reopenBill();
+        // A reversal failed at its tenth statement: rolled back, the order shown as it was.
+        FailTransactionStatementAt(conn(), 10);
+        EXPECT_FALSE(a.redBill().isEmpty());
+        conn().setStatementHook({});
+        EXPECT_EQ(a.master().text("OrderNo"), number);
+        EXPECT_EQ(a.master().asInt("HasRed"), 0);
+        EXPECT_EQ(a.redBill(), QString());
+        EXPECT_EQ(b.redBill(), QStringLiteral("该单已冲红，不能再次冲红。"));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RedFlag=1").arg(kind.masterTable)),
+                  "1");
+        EXPECT_EQ(account(), "1000");
+        removeOrders(kind);
+    }
+}
+
+// The checks of a save in their order, each fixed in turn bringing the next
+// one's text and focus; a typed number with a quote in it works throughout.
+TEST_P(OrderKindTest, ChecksRunInOrderAndATypedNumberIsJustText) {
+    for (bool sales : {false, true}) {
+        const OrderKind& kind = orderKind(sales);
+        const OrderSettings& s = kind.settings();
+        SCOPED_TRACE(kind.masterTable.toStdString());
+        DocumentEngine e(conn(), kind);
+        e.newBill();
+        DataSet& m = e.master();
+        m.setValue("OrderNo", QVariant());
+        m.setValue("OrderDate", QVariant());
+        m.setValue("SettleTypeFlag", 1);
+        m.post();
+        struct Step {
+            QString text, focus;
+            std::function<void()> fix;
+        };
+        const std::vector<Step> steps = {
+            {"【单据编号】不能为空。", "dbOrderNo", [&] { m.setValue("OrderNo", "X1"); }},
+            {"【单据日期】不能为空。", "dbOrderDate",
+             [&] { m.setValue("OrderDate", QDateTime::currentDateTime()); }},
+            {sales ? "【客户】不能为空。" : "【供应商】不能为空。", s.partnerControl,
+             [&] { m.setValue(s.partnerNo, sales ? "C1" : "S1"); }},
+            {"请选择【仓库】", "suidbStoreName", [&] { m.setValue("StoreNo", "W1"); }},
+            {"【单据明细】不能为空。", "",
+             [&] {
+                 e.appendLine();
+                 e.lines().setValue("GoodsNo", "G2");
+                 e.lines().setValue("Quantity", 1);
+                 e.lines().post();
+                 m.edit();
+                 m.setValue("SettleTypeFlag", 2);
+             }},
+            {sales ? "请输入【预收金额】" : "请输入【预付金额】", "suidbRePayType",
+             [&] { m.setValue("PreAmount", 5); }},
+            {"请选择【结算账户】", "suidbRePayType", [&] { m.setValue("RePayType", "A1"); }},
+            {"", "", [] {}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.text.toStdString());
+            m.post();
+            EXPECT_EQ(kind.validate(m, e.lines()), step.text);
+            EXPECT_EQ(kind.validateFocus(m, e.lines()), step.focus);
+            m.edit();
+            step.fix();
+        }
+        e.cancel();
+
+        // Under manual numbering the typed number is stored, found and posted as typed.
+        intBillNoType = 2;
+        const QString typed = sales ? "XD'1" : "PO'1";
+        e.newBill();
+        fillOrder(e, kind, 3, typed);
+        ASSERT_EQ(e.save(), QString()) << messages.join('\n').toStdString();
+        EXPECT_EQ(e.strMTableIDValue, typed);
+        ASSERT_EQ(e.approve(), QString());
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillOrderNo=?").arg(s.goodsBill), {typed}),
+            "1");
+        ASSERT_EQ(e.unApprove(), QString());
+        ASSERT_EQ(e.approve(), QString());
+        ASSERT_EQ(e.redBill(), QString());
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT HasRed FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {typed}),
+            "1");
+        EXPECT_EQ(account(), "1000");
+        intBillNoType = 1;
+        removeOrders(kind);
+    }
+}
