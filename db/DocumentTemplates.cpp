@@ -23,6 +23,18 @@ const QVector<ShippedDocumentTemplate>& ShippedDocumentTemplates() {
          "SQLCKXSCheckeDetail",
          "SQLCKXSCheckeDetailCS",
          {"GoodsCode", "UnitQuantity", "Quantity", "SaleAmount", "TaxAmount", "Amount"}},
+        {"frmBuyOrder",
+         "采购订单",
+         "SQLJHOrder",
+         "SQLJHOrderDetail",
+         "SQLJHOrderDetailCS",
+         {"GoodsCode", "UnitQuantity", "Quantity", "BuyAmount", "TaxAmount", "Amount"}},
+        {"frmSaleOrder",
+         "销售订单",
+         "SQLXSOrder",
+         "SQLXSOderDetail",
+         "SQLXSOderDetailCS",
+         {"GoodsCode", "UnitQuantity", "Quantity", "SaleAmount", "TaxAmount", "Amount"}},
     };
     return kinds;
 }
