@@ -9,7 +9,7 @@
 #include "db/PostingSupport.h"
 #include "db/Settlement.h"
 
-// What tells the purchase order and the sales order apart when they post.
+// What tells the purchase and sales orders and returns apart when they post.
 struct TradeOrderSide {
     QString order;          // JHOrder
     QString done;           // InStoreQty: what the lines received (delivered) so far
@@ -26,6 +26,14 @@ struct TradeOrderSide {
     int stockIn[3];         // P_UpdateCKStock InOutFlag, ChangCPrice, JXFlag of approval
     int stockBack[3];       // ... of un-approval
     bool supplier;
+    // A return: its receipt (delivery) is of the return type and lowers the
+    // payable (receivable), its payment is negative. The order lines'
+    // ReturnQty is posted by that receipt's stock posting, its one owner.
+    bool isReturn = false;
+
+    bool positive() const { return !isReturn; }
+    // blnAddFlag of the receipt's (delivery's) payable: an order's raises it, a return's lowers it.
+    int addFlag(bool approving) const { return approving != isReturn ? 1 : 0; }
 };
 
 namespace {
@@ -71,16 +79,20 @@ void makeGoodsBill(Connection& c, const TradeOrderSide& side, const DataSet& mas
 
 void makeMoneyBill(Connection& c, const TradeOrderSide& side, const DataSet& master, const QString& no,
                    const QString& memo, int payType, const QString& settledNo, const GeneratingBill& who) {
+    const bool positive = side.positive();
     if (side.supplier) {
-        MakePayBill(c, master, no, memo, payType, true, who);
-        if (!settledNo.isEmpty()) MakePayBillDetail(c, master, no, settledNo, QString(), true);
+        MakePayBill(c, master, no, memo, payType, positive, who);
+        if (!settledNo.isEmpty()) MakePayBillDetail(c, master, no, settledNo, QString(), positive);
     } else {
-        MakeReceiptBill(c, master, no, memo, payType, true, who);
-        if (!settledNo.isEmpty()) MakeReceiptBillDetail(c, master, no, settledNo, QString(), true);
+        MakeReceiptBill(c, master, no, memo, payType, positive, who);
+        if (!settledNo.isEmpty()) MakeReceiptBillDetail(c, master, no, settledNo, QString(), positive);
     }
 }
 
-void addPaid(Connection& c, const TradeOrderSide& side, const QString& billNo, const Decimal& paid) {
+// The paid amount takes the sign of the settling line's NowCollated
+// (negative for a return), so a reversal of that payment restores it.
+void addPaid(Connection& c, const TradeOrderSide& side, const QString& billNo, const Decimal& amount) {
+    const Decimal paid = side.positive() ? amount : -amount;
     if (side.supplier)
         AddInCheckPaid(c, billNo, paid, Decimal(0));
     else
@@ -89,9 +101,9 @@ void addPaid(Connection& c, const TradeOrderSide& side, const QString& billNo, c
 
 void addPayable(Connection& c, const TradeOrderSide& side, const QString& partnerNo, const Decimal& amount) {
     if (side.supplier)
-        AddSupplierBalance(c, partnerNo, 0, amount, true);
+        AddSupplierBalance(c, partnerNo, 0, amount, side.positive());
     else
-        AddClientBalance(c, partnerNo, 0, amount, true);
+        AddClientBalance(c, partnerNo, 0, amount, side.positive());
 }
 
 int settleTypeOf(const DataSet& master) {
@@ -154,6 +166,40 @@ const TradeOrderSide& SalesOrderSide() {
     return s;
 }
 
+const TradeOrderSide& PurchaseReturnSide() {
+    static const TradeOrderSide s = [] {
+        TradeOrderSide r = PurchaseOrderSide();
+        r.order = QStringLiteral("JHReOrder");
+        r.kind = QStringLiteral("进货退回单");
+        r.redKind = QStringLiteral("冲红进货退回单");
+        r.redAdvanceKind = r.redKind;
+        r.stockIn[0] = kStockOut;
+        r.stockIn[2] = opPurchaseReturn;
+        r.stockBack[0] = kStockIn;
+        r.stockBack[2] = opPurchaseReturn;
+        r.isReturn = true;
+        return r;
+    }();
+    return s;
+}
+
+const TradeOrderSide& SalesReturnSide() {
+    static const TradeOrderSide s = [] {
+        TradeOrderSide r = SalesOrderSide();
+        r.order = QStringLiteral("XSReOrder");
+        r.kind = QStringLiteral("销售退回单");
+        r.redKind = QStringLiteral("冲红销售退回单");
+        r.redAdvanceKind = r.redKind;
+        r.stockIn[0] = kStockIn;
+        r.stockIn[2] = opSalesReturn;
+        r.stockBack[0] = kStockOut;
+        r.stockBack[2] = opSalesReturn;
+        r.isReturn = true;
+        return r;
+    }();
+    return s;
+}
+
 QString OrderSettledText() {
     return TranslateText(QStringLiteral("该单已结款，不能反审核。"));
 }
@@ -187,7 +233,7 @@ void PostTradeOrderApproval(Connection& c, const TradeOrderSide& side, const Dat
                       who);
         UpdateBillField(c, side.order, no, side.goodsLink, goods);
         postStock(c, side, goods, side.stockIn, allowNegative);
-        if (st == 1) postPay(c, side, goods, 0, 0, 0, 1, 0, checkMan);
+        if (st == 1) postPay(c, side, goods, 0, 0, 0, side.addFlag(true), 0, checkMan);
     }
     if (st == 2 || st == 3) {
         const QString money = takeNumber(c, side.money);
@@ -209,7 +255,7 @@ void PostTradeOrderUnApproval(Connection& c, const TradeOrderSide& side, const D
     const QString money = GetBillField(c, side.order, side.moneyLink, no);
     if ((st == 1 || st == 3) && !goods.isEmpty()) {
         postStock(c, side, goods, side.stockBack, allowNegative);
-        if (st == 1) postPay(c, side, goods, 0, 0, 1, 0, 0, checkMan);
+        if (st == 1) postPay(c, side, goods, 0, 0, 1, side.addFlag(false), 0, checkMan);
         DeleteGeneratedDocument(c, side.goodsBill, goods);
         UpdateBillField(c, side.order, no, side.goodsLink, QString());
     }
@@ -231,7 +277,8 @@ void PostTradeOrderRed(Connection& c, const TradeOrderSide& side, const DataSet&
     // The red copy has received and returned nothing yet, and links the red
     // documents it makes, never the original's.
     c.exec(QStringLiteral("UPDATE %1 SET FinishFlag=0 WHERE OrderNo=?").arg(side.order), {redNo});
-    c.exec(QStringLiteral("UPDATE %1Detail SET %2=0, ReturnQty=0 WHERE OrderNo=?").arg(side.order, side.done),
+    c.exec(QStringLiteral("UPDATE %1Detail SET %2=0%3 WHERE OrderNo=?")
+               .arg(side.order, side.done, side.isReturn ? QString() : QStringLiteral(", ReturnQty=0")),
            {redNo});
     c.exec(QStringLiteral("UPDATE %1DetailCS SET %2=0 WHERE OrderNo=?").arg(side.order, side.done), {redNo});
     UpdateBillField(c, side.order, redNo, side.goodsLink, QString());
@@ -246,10 +293,14 @@ void PostTradeOrderRed(Connection& c, const TradeOrderSide& side, const DataSet&
             makeGoodsBill(c, side, redMaster, redLines, redColourSize, goods,
                           GeneratedMemo(side.redKind, redNo, tail(side, st)), who);
             UpdateBillField(c, side.order, redNo, side.goodsLink, goods);
+            // A purchase return's receipt went out at the cost it met: its red
+            // receipt gives back exactly what the original took.
+            if (side.isReturn && side.stockIn[1] == 1 && !goodsOf.isEmpty())
+                CarryTakenCostToRedCopy(c, side.goodsBill, goods, goodsOf);
             // The negated lines in the approval's direction take the stock, the
             // cost sums and the progress (on the red copy's own lines) back.
             postStock(c, side, goods, side.stockIn, allowNegative);
-            if (st == 1) postPay(c, side, goods, 0, 0, 0, 1, 0, checkMan);
+            if (st == 1) postPay(c, side, goods, 0, 0, 0, side.addFlag(true), 0, checkMan);
             if (!goodsOf.isEmpty())
                 UpdateBillField(c, side.goodsBill, goodsOf, QStringLiteral("HasRed"), "1");
             goodsMade = true;

@@ -35,6 +35,15 @@
 struct TradeOrderSide;
 const TradeOrderSide& PurchaseOrderSide();
 const TradeOrderSide& SalesOrderSide();
+// The purchase return (JHReOrder) and the sales return (XSReOrder) post the
+// same way backwards: their receipt (delivery) is of the return type, takes
+// the goods out (in) and lowers the payable (receivable); their payment is
+// negative. The order lines' ReturnQty moves with that receipt's stock
+// posting (P_UpdateCKStock, AddReturnQtyByReturn), and only there, so it
+// moves once per returned unit: at approval, un-approval and red reversal of
+// a 清货 return as of a receipt made later from a plain return.
+const TradeOrderSide& PurchaseReturnSide();
+const TradeOrderSide& SalesReturnSide();
 
 // The refusal of an un-approval whose generated documents were settled or
 // reversed on their own: "该单已结款，不能反审核。".

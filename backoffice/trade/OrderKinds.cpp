@@ -61,6 +61,38 @@ OrderSettings salesSettings() {
     return s;
 }
 
+OrderSettings purchaseReturnSettings() {
+    OrderSettings s = purchaseSettings();
+    s.moduleNo = DocumentForms::BuyReturnOrder;
+    s.caption = QStringLiteral("采购退回单");
+    s.tablePrefix = QStringLiteral("JHReOrder");
+    s.keys = {QStringLiteral("SQLJHReOrder"), QStringLiteral("SQLJHReORderDetail"),
+              QStringLiteral("SQLJHReORderDetailCS")};
+    s.picker = QStringLiteral("TfrmSelectReBOrder");
+    s.side = &PurchaseReturnSide();
+    s.isReturn = true;
+    s.storeText = QStringLiteral("清货或或货款结清时请选择仓库！");
+    s.advanceText = QStringLiteral("预付时,请选输入预付金额！ ");
+    s.accountText = QStringLiteral("货款结清或预付时,请选择结算帐户！ ");
+    return s;
+}
+
+OrderSettings salesReturnSettings() {
+    OrderSettings s = salesSettings();
+    s.moduleNo = DocumentForms::SaleReturnOrder;
+    s.caption = QStringLiteral("销售退回单");
+    s.tablePrefix = QStringLiteral("XSReOrder");
+    s.keys = {QStringLiteral("SQLXSReOrder"), QStringLiteral("SQLXSReOrderDetail"),
+              QStringLiteral("SQLXSReOrderDetailCS")};
+    s.picker = QStringLiteral("TfrmSelectReSOrder");
+    s.side = &SalesReturnSide();
+    s.isReturn = true;
+    s.storeText = QStringLiteral("清货或或货款结清时请选择仓库！");
+    s.advanceText = QStringLiteral("预收时,请选输入预付金额！ ");
+    s.accountText = QStringLiteral("货款结清或预收时,请选择结算帐户！ ");
+    return s;
+}
+
 bool hasGoods(const DataSet& lines) {
     if (!lines.isActive() || !lines.hasField(QStringLiteral("GoodsNo"))) return false;
     for (int r = 0; r < lines.rowCount(); ++r)
@@ -129,13 +161,15 @@ OrderCheck FirstFailedOrderCheck(const OrderKind& kind, const DataSet& master, c
     if (masterText(master, s.partnerNo).isEmpty())
         return {EmptyFieldText(s.partnerCaption), s.partnerControl};
     if ((st == 1 || st == 3) && masterText(master, QStringLiteral("StoreNo")).isEmpty())
-        return {choose("请选择", "仓库"), QStringLiteral("suidbStoreName")};
+        return {s.storeText.isEmpty() ? choose("请选择", "仓库") : TranslateText(s.storeText),
+                QStringLiteral("suidbStoreName")};
     if (!hasGoods(lines)) return {EmptyFieldText(QStringLiteral("单据明细")), QString()};
     if (st == 2 && masterText(master, QStringLiteral("PreAmount")).isEmpty())
         return {TranslateText(QStringLiteral("请输入")) + Bracketed(s.advanceCaption),
                 QStringLiteral("suidbRePayType")};
     if ((st == 2 || st == 3) && masterText(master, QStringLiteral("RePayType")).isEmpty())
-        return {choose("请选择", "结算账户"), QStringLiteral("suidbRePayType")};
+        return {s.accountText.isEmpty() ? choose("请选择", "结算账户") : TranslateText(s.accountText),
+                QStringLiteral("suidbRePayType")};
     return {};
 }
 
@@ -179,5 +213,15 @@ const OrderKind& PurchaseOrderKind() {
 
 const OrderKind& SalesOrderKind() {
     static const OrderKind k{salesSettings()};
+    return k;
+}
+
+const OrderKind& PurchaseReturnKind() {
+    static const OrderKind k{purchaseReturnSettings()};
+    return k;
+}
+
+const OrderKind& SalesReturnKind() {
+    static const OrderKind k{salesReturnSettings()};
     return k;
 }

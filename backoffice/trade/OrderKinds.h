@@ -34,6 +34,10 @@ struct OrderSettings {
     QString goodsBill, moneyBill; // CKJHCheck, JHPay / CKXSCheck, XSReceive: what approval generates
     QString goodsLink, moneyLink; // CKJHCheckOrderNO, JHPayOrderNO / CKXSCheckOrderNO, XSReceiveOrderNO
     const TradeOrderSide* side = nullptr;
+    // A return (JHReOrder, XSReOrder): its checks have texts of their own
+    // (empty: the order's "请选择【仓库】" ... shapes).
+    bool isReturn = false;
+    QString storeText, advanceText, accountText;
 };
 
 class OrderKind : public DocumentKind {
@@ -55,6 +59,9 @@ class OrderKind : public DocumentKind {
 
 const OrderKind& PurchaseOrderKind();
 const OrderKind& SalesOrderKind();
+// The purchase return ("采购退回单") and the sales return ("销售退回单").
+const OrderKind& PurchaseReturnKind();
+const OrderKind& SalesReturnKind();
 
 // True when a line of the stored order was received (delivered) in part.
 bool HasDoneLines(Connection& c, const OrderKind& kind, const QString& orderNo);

@@ -540,3 +540,120 @@ TEST_P(OrderKindTest, ChecksRunInOrderAndATypedNumberIsJustText) {
         removeOrders(kind);
     }
 }
+
+namespace {
+
+class ReturnKindTest : public OrderKindTest {
+  protected:
+    // A return of the approved order PO1 (SO1): its two lines (2 of G1 in R/S
+    // and R/M, 4 of G2) at 10, total 60, from store W1.
+    void fillReturn(DocumentEngine& e, const OrderKind& kind, int settle) {
+        const OrderSettings& s = kind.settings();
+        const QString order = s.sales ? "SO1" : "PO1";
+        fillOrder(e, kind, settle);
+        e.master().setValue("ReturnOrderNo", order);
+        e.master().post();
+        for (int r = 0; r < e.lines().rowCount(); ++r) {
+            if (e.lines().valueAt(r, "GoodsNo").toString().isEmpty()) continue;
+            e.lines().setCurrentRow(r);
+            e.lines().setValue("RelateOrderNo", order);
+            e.lines().setValue("OrderSerialNo", e.lines().valueAt(r, "SerialNo"));
+            if (s.sales) e.lines().setValue("CKAmount", e.lines().valueAt(r, "Quantity").toInt() * 3);
+            e.lines().post();
+        }
+    }
+    QString returned(const OrderKind& kind) {
+        return value(QStringLiteral("SELECT SUM(ReturnQty) FROM %1 WHERE OrderNo=?")
+                         .arg(kind.settings().sales ? "XSOrderDetail" : "JHOrderDetail"),
+                     {kind.settings().sales ? "SO1" : "PO1"});
+    }
+    void runReturnInvariants(const OrderKind& kind) {
+        const OrderSettings& s = kind.settings();
+        const QString receipt = s.goodsBill, money = s.moneyBill;
+        std::vector<DocumentInvariantCase> cases;
+        for (int settle : {0, 1, 2, 3}) {
+            DocumentInvariantCase k;
+            k.name = QStringLiteral("settle type %1").arg(settle);
+            k.fill = [this, &kind, settle](DocumentEngine& e) { fillReturn(e, kind, settle); };
+            k.auditTables = {receipt, receipt + "Detail", receipt + "DetailCS", money, money + "Detail"};
+            k.auditColumns = {"JBGoods.LastBuyDate", "JBGoods.LastBuyPrice"};
+            k.approved = [this, &kind, &s, settle, receipt, money](DocumentEngine&, const QString& number) {
+                const bool goods = settle == 1 || settle == 3;
+                EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'"),
+                          goods ? (s.sales ? "52" : "48") : "50");
+                EXPECT_EQ(stockDisagreements(), "0");
+                // The goods go back once: the order lines' returned quantity.
+                EXPECT_EQ(returned(kind), goods ? "6" : "0");
+                EXPECT_EQ(partner(kind, "NeedPay"), settle == 1 ? "40" : "100");
+                EXPECT_EQ(partner(kind, "AdvanceAmount"), settle == 2 ? "-10" : "20");
+                EXPECT_EQ(account(), settle == 2   ? (s.sales ? "970" : "1030")
+                                     : settle == 3 ? (s.sales ? "940" : "1060")
+                                                   : "1000");
+                const QString goodsNo = link(kind, s.goodsLink, number);
+                const QString word = settle == 1   ? "清货"
+                                     : settle == 2 ? (s.sales ? "预收" : "预付")
+                                                   : "货款结清";
+                const QString memo = QStringLiteral("由%1《%2》的<%3>方式生成")
+                                         .arg(s.sales ? "销售退回单" : "进货退回单", number, word);
+                if (goods) {
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT Memo || '|' || InOutTypeNo FROM %1 WHERE OrderNo=?")
+                                  .arg(receipt),
+                              {goodsNo}),
+                        memo + "|2");
+                    EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(receipt),
+                                    {goodsNo}),
+                              settle == 3 ? "-60" : "0");
+                }
+                if (settle >= 2) {
+                    const QString moneyNo = link(kind, s.moneyLink, number);
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(money), {moneyNo}),
+                        settle == 2 ? "-30" : "-60");
+                }
+            };
+            k.reversed = [this, &kind](DocumentEngine&, const QString&, const QString&) {
+                EXPECT_EQ(stockDisagreements(), "0");
+                EXPECT_EQ(returned(kind), "0");
+            };
+            cases.push_back(k);
+        }
+        DocumentInvariantRun run;
+        run.requiredTables = {receipt, money, "JHOrderDetail", "XSOrderDetail"};
+        run.clearedTables = {receipt + "DetailCS", receipt + "Detail", receipt, money + "Detail", money};
+        run.postingStatements = [](const DocumentInvariantCase& k) { return k.name.endsWith('0') ? 1 : 10; };
+        RunDocumentInvariants(conn(), kind, cases, run);
+    }
+};
+TESSALY_BOTH_ENGINES(ReturnKindTest);
+
+} // namespace
+
+TEST_P(ReturnKindTest, EveryPurchaseReturnRollsBackWholeAndUndoesExactly) {
+    runReturnInvariants(PurchaseReturnKind());
+}
+
+TEST_P(ReturnKindTest, EverySalesReturnRollsBackWholeAndUndoesExactly) {
+    runReturnInvariants(SalesReturnKind());
+}
+
+// The receipt (delivery) a return generated cannot be un-approved from its
+// own window: the return's un-approval undoes it.
+TEST_P(ReturnKindTest, TheReturnsGeneratedReceiptRefusesItsOwnUnApproval) {
+    for (bool sales : {false, true}) {
+        const OrderKind& kind = sales ? SalesReturnKind() : PurchaseReturnKind();
+        SCOPED_TRACE(kind.masterTable.toStdString());
+        DocumentEngine e(conn(), kind);
+        e.newBill();
+        fillReturn(e, kind, 1);
+        ASSERT_EQ(e.save(), QString());
+        ASSERT_EQ(e.approve(), QString());
+        DocumentEngine own(conn(), sales ? static_cast<const DocumentKind&>(SalesDeliveryKind())
+                                         : static_cast<const DocumentKind&>(PurchaseReceiptKind()));
+        own.openBill(link(kind, kind.settings().goodsLink, e.strMTableIDValue));
+        EXPECT_EQ(own.unApprove(), QStringLiteral("该单为订单自动生成，不允许反审核，请反审核对应单据！"));
+        EXPECT_EQ(returned(kind), "6");
+        ASSERT_EQ(e.unApprove(), QString());
+        EXPECT_EQ(returned(kind), "0");
+    }
+}
