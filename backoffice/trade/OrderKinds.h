@@ -8,6 +8,7 @@
 // is OrderKind's, once for both. The postings are db/PostingTradeOrder.h's.
 
 #include "backoffice/documents/DocumentKind.h"
+#include "core/db/Condition.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,3 +73,24 @@ struct OrderCheck {
 };
 // The save's checks in their order: the first failed one's text and focus.
 OrderCheck FirstFailedOrderCheck(const OrderKind& kind, const DataSet& master, const DataSet& lines);
+
+class DocumentEngine;
+
+// The order button of a return: the standing condition of the order picker
+// (approved, unstopped, unreversed orders of the return's partner and store,
+// either left out when empty), bound.
+Condition ReturnOrderPickerCondition(const OrderKind& returnKind, const QString& partnerNo,
+                                     const QString& storeNo);
+
+// Fills the new return being entered from the order: its partner, store,
+// people, discount and tax rate, ReturnOrderNo and memo ("由进货订单《" +
+// number + "》生成"), and one line per order line received (delivered) in
+// part or whole, with the received quantities of its colour-size rows (never
+// an open or non-positive one), pointing at the order line (RelateOrderNo,
+// OrderSerialNo); a line keeps the serial it got when appended, shared with
+// its colour-size rows, and its unit quantity follows its own quantity. A
+// sales return line's CKAmount is its quantity at the goods' current cost.
+// Returns the refusal text ("该进货订单商品未入库！") when nothing was
+// received, else empty.
+QString LoadReturnLinesFromOrder(Connection& c, DocumentEngine& e, const OrderKind& returnKind,
+                                 const QString& orderNo);

@@ -9,6 +9,7 @@
 // workstations, and a typed number with a quote in it.
 
 #include "backoffice/trade/OrderKinds.h"
+#include "backoffice/documents/DocumentEngine.h"
 #include "core/Language.h"
 #include "db/PostingTradeOrder.h"
 #include "tests/support/DocumentInvariantHarness.h"
@@ -655,5 +656,79 @@ TEST_P(ReturnKindTest, TheReturnsGeneratedReceiptRefusesItsOwnUnApproval) {
         EXPECT_EQ(returned(kind), "6");
         ASSERT_EQ(e.unApprove(), QString());
         EXPECT_EQ(returned(kind), "0");
+    }
+}
+
+// Loading a return from its order: only the received (delivered) lines, with
+// the received colour-size quantities, a line's serial shared with its rows,
+// its unit quantity following its own quantity, a sales line at the current
+// cost; an order with nothing received is refused. Approved, un-approved and
+// reversed, the loaded return moves the order's ReturnQty once each way.
+TEST_P(ReturnKindTest, ALoadedReturnTakesTheReceivedQuantitiesAndReturnsThemOnce) {
+    for (bool sales : {false, true}) {
+        const OrderKind& kind = sales ? SalesReturnKind() : PurchaseReturnKind();
+        const OrderSettings& s = kind.settings();
+        SCOPED_TRACE(kind.masterTable.toStdString());
+        const QString order = sales ? "SO1" : "PO1", orderTable = sales ? "XSOrder" : "JHOrder";
+        DocumentEngine e(conn(), kind);
+        e.newBill();
+        e.master().setValue("SettleTypeFlag", 1);
+        e.master().post();
+        messages.clear();
+        EXPECT_EQ(LoadReturnLinesFromOrder(conn(), e, kind, order),
+                  sales ? QStringLiteral("该销售订单商品未出库！")
+                        : QStringLiteral("该进货订单商品未入库！"));
+        // Line 1 received in part (R/S only), line 2 in whole.
+        conn().exec(
+            QStringLiteral("UPDATE %1Detail SET %2=CASE SerialNo WHEN 1 THEN 1 ELSE 4 END WHERE OrderNo=?")
+                .arg(orderTable, s.storeQtyField),
+            {order});
+        conn().exec(QStringLiteral("UPDATE %1DetailCS SET %2=CASE WHEN SizeNo='M' THEN 0 ELSE Quantity END "
+                                   "WHERE OrderNo=?")
+                        .arg(orderTable, s.storeQtyField),
+                    {order});
+        EXPECT_EQ(LoadReturnLinesFromOrder(conn(), e, kind, order), QString());
+        EXPECT_EQ(e.master().text("ReturnOrderNo"), order);
+        EXPECT_EQ(e.master().text(s.partnerNo), sales ? "C1" : "S1");
+        EXPECT_EQ(e.master().text("Memo"),
+                  QStringLiteral("由%1《%2》生成").arg(sales ? "销售订单" : "进货订单", order));
+        QStringList got;
+        for (int r = 0; r < e.lines().rowCount(); ++r) {
+            if (e.lines().valueAt(r, "GoodsNo").toString().isEmpty()) continue;
+            QStringList cells;
+            for (const char* f :
+                 {"SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "RelateOrderNo", "OrderSerialNo"})
+                cells << Decimal::fromVariant(e.lines().valueAt(r, f)).toString();
+            cells[1] = e.lines().valueAt(r, "GoodsNo").toString();
+            cells[4] = e.lines().valueAt(r, "RelateOrderNo").toString();
+            if (sales) cells << Decimal::fromVariant(e.lines().valueAt(r, "CKAmount")).toString();
+            got << cells.join('|');
+        }
+        // G2 is ordered in boxes of 2: 4 pieces are 2 boxes. Sales at cost 7.5 and 3.
+        EXPECT_EQ(got, sales ? QStringList({"1|G1|1|1|SO1|1|7.5", "2|G2|4|2|SO1|2|12"})
+                             : QStringList({"1|G1|1|1|PO1|1", "2|G2|4|2|PO1|2"}));
+        QStringList rows;
+        for (int r = 0; r < e.colourSize().rowCount(); ++r)
+            rows << QStringLiteral("%1|%2|%3|%4")
+                        .arg(e.colourSize().valueAt(r, "SerialNo").toString(),
+                             e.colourSize().valueAt(r, "ColorNo").toString(),
+                             e.colourSize().valueAt(r, "SizeNo").toString(),
+                             Decimal::fromVariant(e.colourSize().valueAt(r, "Quantity")).toString());
+        rows.sort();
+        EXPECT_EQ(rows, QStringList({"1|R|S|1", "2|001|001|4"}));
+
+        e.master().setValue("StoreNo", "W1");
+        e.master().post();
+        ASSERT_EQ(e.save(), QString()) << messages.join('\n').toStdString();
+        ASSERT_EQ(e.approve(), QString()) << messages.join('\n').toStdString();
+        EXPECT_EQ(returned(kind), "5");
+        ASSERT_EQ(e.unApprove(), QString());
+        EXPECT_EQ(returned(kind), "0");
+        ASSERT_EQ(e.approve(), QString());
+        EXPECT_EQ(returned(kind), "5");
+        ASSERT_EQ(e.redBill(), QString());
+        EXPECT_EQ(returned(kind), "0");
+        EXPECT_EQ(stockDisagreements(), "0");
+        removeOrders(kind);
     }
 }
