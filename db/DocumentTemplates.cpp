@@ -35,6 +35,18 @@ const QVector<ShippedDocumentTemplate>& ShippedDocumentTemplates() {
          "SQLXSOderDetail",
          "SQLXSOderDetailCS",
          {"GoodsCode", "UnitQuantity", "Quantity", "SaleAmount", "TaxAmount", "Amount"}},
+        {"frmBuyReturnOrder",
+         "采购退回单",
+         "SQLJHReOrder",
+         "SQLJHReOrderDetail",
+         "SQLJHReOrderDetailCS",
+         {"GoodsCode", "UnitQuantity", "Quantity", "BuyAmount", "TaxAmount", "Amount"}},
+        {"frmSaleReturnOrder",
+         "销售退回单",
+         "SQLXSReOrder",
+         "SQLXSReOrderDetail",
+         "SQLXSReOrderDetailCS",
+         {"GoodsCode", "UnitQuantity", "Quantity", "SaleAmount", "TaxAmount", "Amount"}},
     };
     return kinds;
 }

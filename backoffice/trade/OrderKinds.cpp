@@ -66,8 +66,8 @@ OrderSettings purchaseReturnSettings() {
     s.moduleNo = DocumentForms::BuyReturnOrder;
     s.caption = QStringLiteral("采购退回单");
     s.tablePrefix = QStringLiteral("JHReOrder");
-    s.keys = {QStringLiteral("SQLJHReOrder"), QStringLiteral("SQLJHReORderDetail"),
-              QStringLiteral("SQLJHReORderDetailCS")};
+    s.keys = {QStringLiteral("SQLJHReOrder"), QStringLiteral("SQLJHReOrderDetail"),
+              QStringLiteral("SQLJHReOrderDetailCS")};
     s.picker = QStringLiteral("TfrmSelectReBOrder");
     s.side = &PurchaseReturnSide();
     s.isReturn = true;

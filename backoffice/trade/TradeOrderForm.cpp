@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "db/Settlement.h"
@@ -34,16 +35,37 @@ TfrmTradeOrder::TfrmTradeOrder(const OrderKind& kind, QWidget* owner)
     : TfrmRootOrderBill(kind, owner), m_order(kind) {
     const OrderSettings& s = settings();
 
-    // Row 2: partner, store, delivery date, department.
+    // Row 2: partner, store, delivery date (the return's order number), department.
     suidbPartner = dataEdit(s.sales ? "suidbClient" : "suidbSupplier", s.partnerName, s.sales ? 2 : 1);
     addHeaderField(s.sales ? QStringLiteral("lblClient") : QStringLiteral("lblSupplier"),
                    s.sales ? QStringLiteral("客  户") : QStringLiteral("供应商"), suidbPartner, 2, 0);
     suidbStoreName = dataEdit("suidbStoreName", QStringLiteral("StoreName"), 3);
-    addHeaderField(QStringLiteral("lblStoreName"), QStringLiteral("订货仓库"), suidbStoreName, 2, 1);
-    dbDtDeleryDate = new TsuiDBDateEdit(pnlMain);
-    dbDtDeleryDate->setObjectName(QStringLiteral("dbDtDeleryDate"));
-    dbDtDeleryDate->setDataField(dtsMain, QStringLiteral("DeliveryDate"));
-    addHeaderField(QStringLiteral("lblDeleryDate"), s.deliveryCaption, dbDtDeleryDate, 2, 2);
+    addHeaderField(QStringLiteral("lblStoreName"),
+                   s.isReturn ? QStringLiteral("仓  库") : QStringLiteral("订货仓库"), suidbStoreName, 2, 1);
+    if (s.isReturn) {
+        suidbReturnOrder =
+            dataEdit(s.sales ? "suidbSaleOrder" : "suidbBuyOrder", QStringLiteral("ReturnOrderNo"));
+        suidbReturnOrder->setDataReadOnly(true);
+        bt = new QPushButton(QStringLiteral("......."), pnlMain);
+        bt->setObjectName(QStringLiteral("bt"));
+        auto* label = new QLabel(QStringLiteral("订单号"), pnlMain);
+        label->setObjectName(QStringLiteral("lblReturnOrder"));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* pair = new QHBoxLayout;
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(2);
+        pair->addWidget(suidbReturnOrder, 1);
+        pair->addWidget(bt);
+        pnlMainLayout->addWidget(label, 2, 4);
+        pnlMainLayout->addLayout(pair, 2, 5);
+        suidbReturnOrder->setMinimumWidth(110);
+        connect(bt, &QPushButton::clicked, this, [this] { RunAction([this] { btClick(); }); });
+    } else {
+        dbDtDeleryDate = new TsuiDBDateEdit(pnlMain);
+        dbDtDeleryDate->setObjectName(QStringLiteral("dbDtDeleryDate"));
+        dbDtDeleryDate->setDataField(dtsMain, QStringLiteral("DeliveryDate"));
+        addHeaderField(QStringLiteral("lblDeleryDate"), s.deliveryCaption, dbDtDeleryDate, 2, 2);
+    }
     suidbDepartment = dataEdit("suidbDepartment", QStringLiteral("DepartmentName"), 5);
     addHeaderField(QStringLiteral("lblDepartment"), QStringLiteral("部  门"), suidbDepartment, 2, 3);
 
@@ -67,10 +89,11 @@ TfrmTradeOrder::TfrmTradeOrder(const OrderKind& kind, QWidget* owner)
     chkSelectStore = box("chkSelectStore", QStringLiteral("清货"));
     chkSelectPay = box("chkSelectPay", s.advanceBox);
     chkSelectPayNStore = box("chkSelectPayNStore", QStringLiteral("货款结清"));
-    // Only the advance is entered here; the other two exist for the settle
-    // types an order may carry from elsewhere, shown checked by the flag.
-    chkSelectStore->setVisible(false);
-    chkSelectPayNStore->setVisible(false);
+    // An order enters only the advance; the other two exist for the settle
+    // types an order may carry from elsewhere, shown checked by the flag. A
+    // return shows all three.
+    chkSelectStore->setVisible(s.isReturn);
+    chkSelectPayNStore->setVisible(s.isReturn);
     pnlMainLayout->addWidget(grbSelectType, 4, 0, 1, 2);
     suidbPreAmount = dataEdit("suidbPreAmount", QStringLiteral("PreAmount"));
     addHeaderField(QStringLiteral("lblPreAmount"), s.advanceCaption, suidbPreAmount, 4, 1);
@@ -128,7 +151,7 @@ TfrmTradeOrder::TfrmTradeOrder(const OrderKind& kind, QWidget* owner)
 
     // After the base's save (connected first): a refused save moves the focus.
     connect(bSave, &QAction::triggered, this, [this] { RunAction([this] { afterSave(); }); });
-    if (!s.sales)
+    if (!s.sales && !s.isReturn)
         m_quantityHook = dtsDetail->addFieldHook([this](DataSet& lines, int field) {
             if (lines.field(field).name.compare(QLatin1String("Quantity"), Qt::CaseInsensitive) == 0)
                 QuantityChanged();
@@ -230,6 +253,43 @@ void TfrmTradeOrder::bQueryExecute() {
     ReopenBill();
 }
 
+void TfrmTradeOrder::btClick() {
+    if (engine().intEdit != 1) {
+        ShowError(QStringLiteral("单据不是新增单据，不能选单号。"));
+        return;
+    }
+    for (QWidget* w : findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<DataAwareControl*>(w)) c->commitEdit();
+    const OrderSettings& s = settings();
+    std::unique_ptr<TfrmRootSelectOrder> picker(CreateTradePicker(
+        s.sales ? QStringLiteral("TfrmSelectSOrder") : QStringLiteral("TfrmSelectBOrder"), this));
+    if (!picker) return;
+    picker->strwhereExplain.clear();
+    picker->strWhere = ReturnOrderPickerCondition(orderKind(), dtsMain->text(s.partnerNo),
+                                                  dtsMain->text(QStringLiteral("StoreNo")));
+    const QString number = runPicker(*picker);
+    picker.reset();
+    if (number.isEmpty()) return;
+    ++m_quiet;
+    QString refused;
+    try {
+        refused = LoadReturnLinesFromOrder(FormConnection(), engine(), orderKind(), number);
+    } catch (...) {
+        --m_quiet;
+        PadRows(*dtsDetail, 20);
+        throw;
+    }
+    --m_quiet;
+    PadRows(*dtsDetail, 20);
+    if (!refused.isEmpty()) ShowInfo(refused);
+    AfterEngineStep();
+    SetFooterSums();
+}
+
 TfrmBuyOrder::TfrmBuyOrder(QWidget* owner) : TfrmTradeOrder(PurchaseOrderKind(), owner) {}
 
 TfrmSaleOrder::TfrmSaleOrder(QWidget* owner) : TfrmTradeOrder(SalesOrderKind(), owner) {}
+
+TfrmBuyReturnOrder::TfrmBuyReturnOrder(QWidget* owner) : TfrmTradeOrder(PurchaseReturnKind(), owner) {}
+
+TfrmSaleReturnOrder::TfrmSaleReturnOrder(QWidget* owner) : TfrmTradeOrder(SalesReturnKind(), owner) {}

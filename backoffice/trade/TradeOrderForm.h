@@ -7,7 +7,8 @@
 // one written with another settle type by other means is approved, un-approved
 // and reversed all the same), the advance and its settlement account; the
 // sales order also shows the client's credit position. Both show the approval
-// panel and the red reversal.
+// panel and the red reversal. The returns are the same window with all three
+// boxes shown and the order button that loads an order's received lines.
 
 #include "backoffice/documents/RootOrderBill.h"
 #include "backoffice/trade/OrderKinds.h"
@@ -34,7 +35,10 @@ class TfrmTradeOrder : public TfrmRootOrderBill {
     TsuiDBEdit* suidbPartner; // "suidbSupplier" / "suidbClient"
     TsuiDBEdit *suidbStoreName, *suidbDepartment, *suidbCounterMan, *suidbMemo, *suidbPreAmount,
         *suidbRePayType;
-    TsuiDBDateEdit* dbDtDeleryDate;
+    TsuiDBDateEdit* dbDtDeleryDate = nullptr; // orders only
+    // The return's order number and its order button (returns only).
+    TsuiDBEdit* suidbReturnOrder = nullptr; // "suidbBuyOrder" / "suidbSaleOrder"
+    QPushButton* bt = nullptr;
     QPushButton* btSelectRePay;
     QGroupBox* grbSelectType;
     QCheckBox *chkSelectStore, *chkSelectPay, *chkSelectPayNStore;
@@ -52,6 +56,9 @@ class TfrmTradeOrder : public TfrmRootOrderBill {
     void RefreshCreditLabels(bool debtOnly = false);
     // The purchase order's line check: a quantity below what was received goes back to it.
     void QuantityChanged();
+    // The return's order button: an approved order of its partner and store,
+    // its received lines loaded (a new return only).
+    void btClick();
 
   protected:
     void FormShow() override;
@@ -77,4 +84,18 @@ class TfrmSaleOrder : public TfrmTradeOrder {
     Q_OBJECT
   public:
     explicit TfrmSaleOrder(QWidget* owner = nullptr);
+};
+
+// "采购退回单": all three settle boxes, the order button.
+class TfrmBuyReturnOrder : public TfrmTradeOrder {
+    Q_OBJECT
+  public:
+    explicit TfrmBuyReturnOrder(QWidget* owner = nullptr);
+};
+
+// "销售退回单".
+class TfrmSaleReturnOrder : public TfrmTradeOrder {
+    Q_OBJECT
+  public:
+    explicit TfrmSaleReturnOrder(QWidget* owner = nullptr);
 };

@@ -11,6 +11,10 @@ const WindowList& TradeWindows() {
         {DocumentForms::CKXSOrder, [](QWidget* owner) -> QWidget* { return new TfrmCKXSOrder(owner); }},
         {DocumentForms::BuyOrder, [](QWidget* owner) -> QWidget* { return new TfrmBuyOrder(owner); }},
         {DocumentForms::SaleOrder, [](QWidget* owner) -> QWidget* { return new TfrmSaleOrder(owner); }},
+        {DocumentForms::BuyReturnOrder,
+         [](QWidget* owner) -> QWidget* { return new TfrmBuyReturnOrder(owner); }},
+        {DocumentForms::SaleReturnOrder,
+         [](QWidget* owner) -> QWidget* { return new TfrmSaleReturnOrder(owner); }},
     };
     return windows;
 }

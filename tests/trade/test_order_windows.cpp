@@ -13,9 +13,12 @@
 #include "backoffice/trade/TradeOrderForm.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
+#include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
+
+#include "backoffice/documents/RootSelectOrder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -220,4 +223,78 @@ TEST_P(OrderWindowTest, ABoxWithoutItsRightRevertsAndAQuantityStaysAboveWhatWasR
     w->dtsDetail->setValue("Quantity", 6);
     w->dtsDetail->post();
     EXPECT_EQ(w->dtsDetail->asDecimal("Quantity"), Decimal(6));
+}
+
+// The returns' windows: all three settle boxes, the order button refused on
+// a saved return, and on a new one the received lines of the order it picks.
+TEST_P(OrderWindowTest, AReturnShowsAllThreeBoxesAndLoadsAnOrdersReceivedLines) {
+    for (bool sales : {false, true}) {
+        const QString order = sales ? "XD9" : "PO9", table = sales ? "XSOrder" : "JHOrder";
+        const QString done = sales ? "OutStoreQty" : "InStoreQty";
+        conn().exec(QStringLiteral("INSERT INTO %1(OrderNo, OrderDate, %2, StoreNo, CheckFlag, Amount) "
+                                   "VALUES(?, '2026-12-01 00:00:00', ?, 'W1', 1, 100)")
+                        .arg(table, sales ? "ClientNo" : "SupplierNo"),
+                    {order, sales ? "C1" : "S1"});
+        conn().exec(
+            QStringLiteral(
+                "INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, Amount, "
+                "%2, UnitRate) VALUES(?, 1, 'G1', 0, 10, 10, 100, 6, 1)")
+                .arg(table, done),
+            {order});
+        conn().exec(QStringLiteral("INSERT INTO %1DetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity, %2) "
+                                   "VALUES(?, 1, '001', '001', 10, 6)")
+                        .arg(table, done),
+                    {order});
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(std::to_string(sales) + "/" + std::to_string(language));
+            intLanguage = language;
+            std::unique_ptr<TfrmTradeOrder> w;
+            if (sales)
+                w = std::make_unique<TfrmSaleReturnOrder>();
+            else
+                w = std::make_unique<TfrmBuyReturnOrder>();
+            w->show();
+            QApplication::processEvents();
+            ASSERT_TRUE(w->isOpened()) << messages.join('\n').toStdString();
+            EXPECT_EQ(w->objectName(), sales ? "frmSaleReturnOrder" : "frmBuyReturnOrder");
+            for (QCheckBox* b : {w->chkSelectStore, w->chkSelectPay, w->chkSelectPayNStore})
+                EXPECT_TRUE(b->isVisibleTo(w.get())) << b->objectName().toStdString();
+            ASSERT_TRUE(w->bt);
+            QStringList picked;
+            w->runPicker = [&](TfrmRootSelectOrder& picker) {
+                picked << picker.objectName();
+                return order;
+            };
+            QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+            typeAndEnter(w->suidbPartner, sales ? "C01" : "S01");
+            QTest::mouseClick(w->bt, Qt::LeftButton);
+            EXPECT_EQ(picked, QStringList({sales ? "frmSelectSOrder" : "frmSelectBOrder"}));
+            EXPECT_EQ(w->dtsMain->text("ReturnOrderNo"), order);
+            EXPECT_EQ(w->dtsMain->text("StoreNo"), "W1");
+            w->dtsDetail->first();
+            EXPECT_EQ(w->dtsDetail->asDecimal("Quantity"), Decimal(6));
+            EXPECT_EQ(w->dtsDetail->text("RelateOrderNo"), order);
+            if (language == 1) {
+                const QRegularExpression han(QStringLiteral("\\p{Han}"));
+                QStringList left;
+                for (QLabel* l : w->findChildren<QLabel*>())
+                    if (l->isVisibleTo(w.get()) && l->text().contains(han))
+                        left << l->objectName() + "=" + l->text();
+                for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                    if (b->isVisibleTo(w.get()) && b->text().contains(han))
+                        left << b->objectName() + "=" + b->text();
+                EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+            }
+            SaveShot(w.get(), QStringLiteral("return_%1_%2").arg(sales ? "sales" : "purchase").arg(language));
+            QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+            ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
+            // A saved return takes no other order.
+            messages.clear();
+            QTest::mouseClick(w->suitbEdit, Qt::LeftButton);
+            QTest::mouseClick(w->bt, Qt::LeftButton);
+            EXPECT_EQ(messages,
+                      QStringList({TranslateText(QStringLiteral("单据不是新增单据，不能选单号。"))}));
+            QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
+        }
+    }
 }
