@@ -12,6 +12,8 @@
 #include "tests/support/TestDb.h"
 
 #include "backoffice/documents/LineEntry.h"
+#include "backoffice/documents/RootSelectOrder.h"
+#include "core/ui/DataGrid.h"
 #include "backoffice/reports/ReportDrill.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
@@ -327,6 +329,132 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
                 EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n"
                                                      << text.toStdString();
         }
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains(QStringLiteral("失败")) || b.contains("fail", Qt::CaseInsensitive))
+                << b.toStdString();
+        boxes.clear();
+    }
+}
+
+// "销售退回单" run by name, as the hidden menu item runs: a new return
+// loaded from an approved, delivered sales order through its order button
+// and the picker, ticked "清货", saved and approved: the goods come back and
+// the order line's ReturnQty counts them once.
+TEST_P(OrderRoadTest, ASalesReturnIsLoadedFromItsOrderSavedAndApproved) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        const QString order = language ? QStringLiteral("XDR2") : QStringLiteral("XDR1");
+        enum Step { Open, Enter, Pick, Loaded, Saved, Approved, Done };
+        Step step = Open;
+        QString number;
+        QStringList failures;
+        const auto check = [&](bool ok, const QString& what) {
+            if (!ok) failures << QStringLiteral("%1: %2").arg(number, what);
+        };
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1200, 760);
+            Connection& c = MainConnection();
+            QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+            auto* w = sub ? qobject_cast<TfrmTradeOrder*>(sub->widget()) : nullptr;
+            if (w && (w->objectName() != QLatin1String("frmSaleReturnOrder") || !w->isVisible())) w = nullptr;
+            switch (step) {
+            case Open:
+                if (!c.exists("SELECT 1 FROM JBClient WHERE ClientNo=?", {"RC1"})) {
+                    c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('RC1','RC01',?)",
+                           {QStringLiteral("百货商场")});
+                    c.exec(
+                        "INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('RW1','RW',?,0)",
+                        {QStringLiteral("总仓")});
+                    c.exec(
+                        "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, "
+                        "SRefPrice) VALUES('RG1','R100',?,?,0,12,20)",
+                        {QStringLiteral("衬衫"), QStringLiteral("件")});
+                }
+                // An approved sales order of 10, 6 of them delivered.
+                c.exec("INSERT INTO XSOrder(OrderNo, OrderDate, ClientNo, StoreNo, CheckFlag, "
+                       "SettleTypeFlag, Amount, "
+                       "SaleAmount) VALUES(?, ?, 'RC1', 'RW1', 1, 0, 200, 200)",
+                       {order, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
+                c.exec("INSERT INTO XSOrderDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, "
+                       "SaleAmount, "
+                       "Amount, OutStoreQty, ReturnQty, Unit, UnitRate, UnitQuantity) "
+                       "VALUES(?, 1, 'RG1', 0, 10, 20, 200, 200, 6, 0, ?, 1, 10)",
+                       {order, QStringLiteral("件")});
+                c.exec(
+                    "INSERT INTO XSOrderDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity, OutStoreQty) "
+                    "VALUES(?, 1, '001', '001', 10, 6)",
+                    {order});
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NXSReOrder")));
+                step = Enter;
+                return false;
+            case Enter:
+                if (!w) return false;
+                check(w->chkSelectStore->isVisible() && w->chkSelectPayNStore->isVisible(),
+                      "all three boxes");
+                QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+                TypeAndEnter(w->suidbPartner, QStringLiteral("RC01"));
+                Later(w, [w] { QTest::mouseClick(w->bt, Qt::LeftButton); }); // the picker runs modally
+                step = Pick;
+                return false;
+            case Pick: {
+                TfrmRootSelectOrder* picker = nullptr;
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<TfrmRootSelectOrder*>(t); p && p->isVisible()) picker = p;
+                if (!picker) return false;
+                if (!picker->dbgMain->dataSet() || !picker->dbgMain->dataSet()->locate("OrderNo", order))
+                    return false; // its list is still being read
+                SaveShot(picker, QStringLiteral("road-frmSelectSOrder-%1").arg(lang));
+                Later(picker, [picker] { QTest::mouseClick(picker->btSelect, Qt::LeftButton); });
+                step = Loaded;
+                return false;
+            }
+            case Loaded:
+                if (!w || w->dtsMain->text(QStringLiteral("ReturnOrderNo")) != order) return false;
+                w->dtsDetail->first();
+                check(w->dtsDetail->asDecimal(QStringLiteral("Quantity")) == Decimal(6),
+                      "the delivered 6 loaded");
+                check(w->dtsMain->text(QStringLiteral("StoreNo")) == QLatin1String("RW1"),
+                      "the order's store");
+                QTest::mouseClick(w->chkSelectStore, Qt::LeftButton, {},
+                                  QPoint(6, w->chkSelectStore->height() / 2));
+                check(w->dtsMain->asInt(QStringLiteral("SettleTypeFlag")) == 1, "清货 ticked");
+                SaveShot(&main, QStringLiteral("road-frmSaleReturnOrder-loaded-%1").arg(lang));
+                Later(w, [w] { QTest::mouseClick(w->suitbSave, Qt::LeftButton); });
+                step = Saved;
+                return false;
+            case Saved:
+                if (!w || w->bSave->isEnabled()) {
+                    check(false, "not saved");
+                    return true;
+                }
+                number = w->dtsMain->text(QStringLiteral("OrderNo"));
+                check(number.startsWith(QStringLiteral("XT")), "numbered XT");
+                Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
+                step = Approved;
+                return false;
+            case Approved:
+                if (!w) return false;
+                check(c.scalar("SELECT CheckFlag FROM XSReOrder WHERE OrderNo=?", {number}).toInt() == 1,
+                      "approved");
+                check(Decimal::fromVariant(c.scalar("SELECT ReturnQty FROM XSOrderDetail WHERE OrderNo=?",
+                                                    {order})) == Decimal(6),
+                      "returned once");
+                check(Decimal::fromVariant(
+                          c.scalar("SELECT SUM(Quantity) FROM CKCurrStoreCS WHERE StoreNo='RW1'")) ==
+                          Decimal(6 * (language + 1)),
+                      "the goods back in stock");
+                SaveShot(&main, QStringLiteral("road-frmSaleReturnOrder-approved-%1").arg(lang));
+                step = Done;
+                return true;
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
         for (const QString& b : boxes)
             EXPECT_FALSE(b.contains(QStringLiteral("失败")) || b.contains("fail", Qt::CaseInsensitive))
                 << b.toStdString();
