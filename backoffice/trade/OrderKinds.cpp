@@ -165,7 +165,9 @@ OrderCheck FirstFailedOrderCheck(const OrderKind& kind, const DataSet& master, c
                 QStringLiteral("suidbStoreName")};
     if (!hasGoods(lines)) return {EmptyFieldText(QStringLiteral("单据明细")), QString()};
     if (st == 2 && masterText(master, QStringLiteral("PreAmount")).isEmpty())
-        return {TranslateText(QStringLiteral("请输入")) + Bracketed(s.advanceCaption),
+        return {s.advanceText.isEmpty()
+                    ? TranslateText(QStringLiteral("请输入")) + Bracketed(s.advanceCaption)
+                    : TranslateText(s.advanceText),
                 QStringLiteral("suidbRePayType")};
     if ((st == 2 || st == 3) && masterText(master, QStringLiteral("RePayType")).isEmpty())
         return {s.accountText.isEmpty() ? choose("请选择", "结算账户") : TranslateText(s.accountText),

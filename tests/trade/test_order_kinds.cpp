@@ -732,3 +732,54 @@ TEST_P(ReturnKindTest, ALoadedReturnTakesTheReceivedQuantitiesAndReturnsThemOnce
         removeOrders(kind);
     }
 }
+
+// The returns' own check texts, and a 清货 purchase return that takes more
+// than the store holds refused whole in an account without negative stock.
+TEST_P(ReturnKindTest, ChecksSayTheReturnsTextsAndNegativeStockIsRefused) {
+    for (bool sales : {false, true}) {
+        const OrderKind& kind = sales ? SalesReturnKind() : PurchaseReturnKind();
+        SCOPED_TRACE(kind.masterTable.toStdString());
+        DocumentEngine e(conn(), kind);
+        e.newBill();
+        fillReturn(e, kind, 1);
+        DataSet& m = e.master();
+        m.edit();
+        m.setValue("StoreNo", QVariant());
+        m.post();
+        EXPECT_EQ(kind.validate(m, e.lines()), QStringLiteral("清货或或货款结清时请选择仓库！"));
+        m.edit();
+        m.setValue("StoreNo", "W1");
+        m.setValue("SettleTypeFlag", 2);
+        m.setValue("PreAmount", QVariant());
+        m.post();
+        EXPECT_EQ(kind.validate(m, e.lines()), sales ? QStringLiteral("预收时,请选输入预付金额！ ")
+                                                     : QStringLiteral("预付时,请选输入预付金额！ "));
+        m.edit();
+        m.setValue("PreAmount", 5);
+        m.setValue("RePayType", QVariant());
+        m.post();
+        EXPECT_EQ(kind.validate(m, e.lines()), sales ? QStringLiteral("货款结清或预收时,请选择结算帐户！ ")
+                                                     : QStringLiteral("货款结清或预付时,请选择结算帐户！ "));
+        EXPECT_EQ(kind.validateFocus(m, e.lines()), "suidbRePayType");
+        e.cancel();
+    }
+    blnMinusStorage = false;
+    DocumentEngine e(conn(), PurchaseReturnKind());
+    e.newBill();
+    fillReturn(e, PurchaseReturnKind(), 1);
+    ASSERT_TRUE(e.lines().locate("GoodsNo", "G2"));
+    e.lines().setValue("Quantity", 60);
+    e.lines().post();
+    ASSERT_TRUE(e.colourSize().locate("SerialNo", 2));
+    e.colourSize().setValue("Quantity", 60);
+    e.colourSize().post();
+    ASSERT_EQ(e.save(), QString());
+    const QStringList tables = SnapshotTableNames(conn());
+    const TableSnapshot before = TakeTableSnapshot(conn(), tables);
+    EXPECT_TRUE(e.approve().contains(QStringLiteral("库存变为负数")));
+    SnapshotCompare noLog;
+    noLog.ignoredTables = {"XTUserLog"};
+    const QStringList found = SnapshotDifferences(before, TakeTableSnapshot(conn(), tables), noLog);
+    EXPECT_TRUE(found.isEmpty()) << joined(found);
+    EXPECT_EQ(returned(PurchaseReturnKind()), "0");
+}
