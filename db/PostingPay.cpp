@@ -109,12 +109,33 @@ void postMoneyBill(Connection& c, const PaySide& side, const MoneyBill& m, bool 
 
 void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int intType, int isQingKuan,
                const QString& checkMan, int isUnCheck, int blnAddFlag) {
-    if (intType != 0)
-        throw DbError(QStringLiteral("%1: intType %2 belongs to the order documents and is not defined yet")
-                          .arg(side.procedure)
-                          .arg(intType));
+    if (intType < 0 || intType > 2)
+        throw DbError(QStringLiteral("%1: unknown intType %2").arg(side.procedure).arg(intType));
     if (isUnCheck != 0 && isUnCheck != 1)
         throw DbError(QStringLiteral("%1: unknown IsUnCheck %2").arg(side.procedure).arg(isUnCheck));
+    if (blnAddFlag != 0 && blnAddFlag != 1)
+        throw DbError(QStringLiteral("%1: unknown blnAddFlag %2").arg(side.procedure).arg(blnAddFlag));
+    if (intType != 0) {
+        // The money document an order or return generated: an advance
+        // (intType 1) moves the partner's advance and the account, the
+        // payment settling the order's goods (2) the account alone, the
+        // payable having never been raised for those goods. blnAddFlag 1
+        // posts, 0 takes back; a negative payment (a return's) turns every sign.
+        DataSet money;
+        money.open(c, QStringLiteral("SELECT * FROM %1 WHERE OrderNo=?").arg(side.money), {orderNo});
+        if (money.isEmpty()) throw DbError(QStringLiteral("%1: no bill %2").arg(side.procedure, orderNo));
+        const bool positive = blnAddFlag == 1;
+        const Decimal amount = posting::DecimalOr(money, QStringLiteral("Amount"));
+        if (intType == 1) {
+            if (side.partner == QLatin1String("SupplierNo"))
+                AddSupplierBalance(c, posting::TextOr(money, side.partner), 1, amount, positive);
+            else
+                AddClientBalance(c, posting::TextOr(money, side.partner), 1, amount, positive);
+        }
+        AddAccountBalance(c, posting::TextOr(money, QStringLiteral("RePayType")),
+                          side.accountPaysOut ? !positive : positive, amount);
+        return;
+    }
     DataSet bill;
     bill.open(c, QStringLiteral("SELECT * FROM %1 WHERE OrderNo=?").arg(side.bill), {orderNo});
     if (bill.isEmpty()) throw DbError(QStringLiteral("%1: no bill %2").arg(side.procedure, orderNo));

@@ -20,10 +20,15 @@
 //    account pays it out (or takes it in); a bill of the return type
 //    (InOutTypeNo 2) generates the payment negated. Un-approval takes all of
 //    it back and removes the generated document and the link.
-// IsUnCheck 0 approves, 1 un-approves; another value is refused. intType 1
-// and 2 (the advance payments of orders and the payments that settle an
-// order's goods) belong to the order documents and refuse with a DbError
-// until they define them. blnGetJHPay is 0 for intType 0 and not read. An
+// IsUnCheck 0 approves, 1 un-approves; another value is refused. With
+// intType 1 and 2 the bill is the payment (JHPay) or client receipt
+// (XSReceive) an order's approval generated, already stored approved:
+// intType 1 (an advance, settle type 2) adds its Amount to the partner's
+// AdvanceAmount and pays it out of the account RePayType (a client's comes
+// in); intType 2 (the payment settling the order's generated receipt or
+// delivery, settle type 3) moves the account alone, since the payable of
+// those goods was never raised. blnAddFlag 1 posts, 0 takes back exactly.
+// blnGetJHPay is 1 for intType 1 and 2, 0 for intType 0, and not read. An
 // un-approval whose generated payment was reversed in red from its own window
 // is refused: that reversal gave the money back already.
 //

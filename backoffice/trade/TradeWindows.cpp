@@ -2,12 +2,19 @@
 
 #include "backoffice/documents/DocumentForms.h"
 #include "backoffice/trade/InOutOrderForm.h"
+#include "backoffice/trade/TradeOrderForm.h"
 
 // One line per window: form name and how to make it.
 const WindowList& TradeWindows() {
     static const WindowList windows = {
         {DocumentForms::CKJHOrder, [](QWidget* owner) -> QWidget* { return new TfrmCKJHOrder(owner); }},
         {DocumentForms::CKXSOrder, [](QWidget* owner) -> QWidget* { return new TfrmCKXSOrder(owner); }},
+        {DocumentForms::BuyOrder, [](QWidget* owner) -> QWidget* { return new TfrmBuyOrder(owner); }},
+        {DocumentForms::SaleOrder, [](QWidget* owner) -> QWidget* { return new TfrmSaleOrder(owner); }},
+        {DocumentForms::BuyReturnOrder,
+         [](QWidget* owner) -> QWidget* { return new TfrmBuyReturnOrder(owner); }},
+        {DocumentForms::SaleReturnOrder,
+         [](QWidget* owner) -> QWidget* { return new TfrmSaleReturnOrder(owner); }},
     };
     return windows;
 }

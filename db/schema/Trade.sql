@@ -178,7 +178,9 @@ CREATE TABLE XSOrder (
     RedMan           VARCHAR(50),
     RedDate          TIMESTAMP,
     HasRed           SMALLINT DEFAULT 0,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    tmpAdjAmount     NUMERIC(18,4) DEFAULT 0,
+    RecordCount      INTEGER
 );
 CREATE INDEX IX_XSOrder_OrderDate ON XSOrder(OrderDate);
 CREATE INDEX IX_XSOrder_ClientNo ON XSOrder(ClientNo);
@@ -216,6 +218,7 @@ CREATE TABLE XSOrderDetailCS (
     SizeNo           VARCHAR(20) NOT NULL,
     Quantity         NUMERIC(18,4) DEFAULT 0,
     OutStoreQty      NUMERIC(18,4) DEFAULT 0,
+    SendFlag         SMALLINT DEFAULT 0,
     PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo)
 );
 
@@ -248,7 +251,9 @@ CREATE TABLE XSReOrder (
     RedMan           VARCHAR(50),
     RedDate          TIMESTAMP,
     HasRed           SMALLINT DEFAULT 0,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    tmpAdjAmount     NUMERIC(18,4) DEFAULT 0,
+    RecordCount      INTEGER
 );
 CREATE INDEX IX_XSReOrder_OrderDate ON XSReOrder(OrderDate);
 CREATE INDEX IX_XSReOrder_ClientNo ON XSReOrder(ClientNo);

@@ -124,11 +124,13 @@ TEST_P(PostingPayTest, ApprovalPostsAndUnApprovalRestoresExactly) {
 }
 
 TEST_P(PostingPayTest, Refusals) {
-    // The order documents' pay types are not defined here yet.
+    // The orders' pay types name a payment or client receipt, never a
+    // receipt or delivery; an unknown pay type is refused.
     for (int intType : {1, 2}) {
         EXPECT_THROW(P_UpdateJHPay(conn(), "PK9", intType, 1, "操作员", 0, 1, 1), DbError);
         EXPECT_THROW(P_UpdateXSPay(conn(), "XJ9", intType, 1, "操作员", 0, 1, 1), DbError);
     }
+    EXPECT_THROW(P_UpdateJHPay(conn(), "PK9", 3, 0, "操作员", 0, 1, 0), DbError);
     EXPECT_THROW(P_UpdateJHPay(conn(), "nobody", 0, 0, "操作员", 0, 1, 0), DbError);
     EXPECT_THROW(P_UpdateXSPay(conn(), "XJ9", 0, 0, "操作员", 4, 1, 0), DbError);
     // Settled at once needs a settlement account.
@@ -154,4 +156,55 @@ TEST_P(PostingPayTest, Refusals) {
         }
     }
     EXPECT_EQ(snapshot(tradeTables()), before);
+}
+
+// The money documents an order or return generated: an advance (intType 1)
+// moves the partner's advance and the account, the payment settling the
+// order's goods (2) the account alone; a return's negative one turns every
+// sign; blnAddFlag 0 takes back exactly what 1 posted.
+TEST_P(PostingPayTest, TheOrdersAdvanceAndSettlingPayments) {
+    struct Case {
+        bool supplier;
+        int intType;
+        const char* amount;
+        const char* advanceDelta;
+        const char* accountDelta;
+    };
+    const Case cases[] = {
+        {true, 1, "30", "30", "-30"}, {true, 2, "60", "0", "-60"}, {true, 1, "-30", "-30", "30"},
+        {false, 1, "30", "30", "30"}, {false, 2, "60", "0", "60"}, {false, 2, "-60", "0", "-60"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(k.supplier ? "JHPay" : "XSReceive")
+                         .arg(k.intType)
+                         .arg(k.amount)
+                         .toStdString());
+        const QString money = k.supplier ? "JHPay" : "XSReceive";
+        const QString partner = k.supplier ? "SupplierNo" : "ClientNo";
+        conn().exec(QStringLiteral("INSERT INTO %1(OrderNo, %2, PayType, RePayType, CheckFlag, Amount) "
+                                   "VALUES('CF1', ?, ?, 'A1', 1, ?)")
+                        .arg(money, partner),
+                    {k.supplier ? "S1" : "C1", k.intType == 1 ? 2 : 1, QString::fromLatin1(k.amount)});
+        const QString advance = k.supplier ? "SELECT AdvanceAmount FROM JBSupplier WHERE SupplierNo='S1'"
+                                           : "SELECT AdvanceAmount FROM JBClient WHERE ClientNo='C1'";
+        const QString payable = k.supplier ? "SELECT NeedPay FROM JBSupplier WHERE SupplierNo='S1'"
+                                           : "SELECT NeedRecive FROM JBClient WHERE ClientNo='C1'";
+        const QString account = "SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='A1'";
+        const Decimal advance0 = num(advance), payable0 = num(payable), account0 = num(account);
+        const auto post = [&](int isUnCheck, int add) {
+            if (k.supplier)
+                P_UpdateJHPay(conn(), "CF1", k.intType, 1, "操作员", isUnCheck, add, 1);
+            else
+                P_UpdateXSPay(conn(), "CF1", k.intType, 1, "操作员", isUnCheck, add, 1);
+        };
+        post(0, 1);
+        EXPECT_EQ(num(advance) - advance0, d(k.advanceDelta));
+        EXPECT_EQ(num(account) - account0, d(k.accountDelta));
+        EXPECT_EQ(num(payable), payable0);
+        post(1, 0);
+        EXPECT_EQ(num(advance), advance0);
+        EXPECT_EQ(num(account), account0);
+        conn().exec(QStringLiteral("DELETE FROM %1 WHERE OrderNo='CF1'").arg(money));
+    }
 }

@@ -189,18 +189,6 @@ class ReceiptEngineTest : public DbTest {
             e.colourSize().post();
         }
     }
-    // What the window shows, as one text: its master, lines and colour-size rows.
-    static QString shown(DocumentEngine& e) {
-        QStringList out;
-        for (DataSet* ds : {&e.master(), &e.lines(), &e.colourSize()})
-            for (int r = 0; r < ds->rowCount(); ++r) {
-                QStringList cells;
-                for (int f = 0; f < ds->fieldCount(); ++f)
-                    cells << ds->valueAt(r, f).toString();
-                out << cells.join('|');
-            }
-        return out.join('\n');
-    }
     QString value(const QString& sql, const QVariantList& values = {}) {
         const QVariant v = conn().scalar(sql, values);
         if (v.isNull()) return QStringLiteral("~");
@@ -272,106 +260,46 @@ TEST_P(ReceiptEngineTest, EveryActionRollsBackWholeAndApprovalUndoesExactly) {
           {"SELECT ReturnQty FROM JHOrderDetail WHERE SerialNo=1", "2"}}},
     };
     ReceiptTestKind kind;
-    DocumentEngine e(conn(), kind);
-    const QStringList tables = SnapshotTableNames(conn());
-    for (const char* t :
-         {"ckjhcheck", "ckjhcheckdetailcs", "ckcurrstore", "ckcurrstorecs", "jbgoods", "jbsupplier",
-          "jbaccountdetail", "jhorderdetailcs", "jhreorderdetail", "jhpay", "jhpaydetail", "jbbill"})
-        ASSERT_TRUE(tables.contains(QString::fromLatin1(t))) << t;
-    const TableSnapshot start = TakeTableSnapshot(conn(), tables);
-    SnapshotCompare trail;
-    trail.ignoredTables = {"JBBill", "XTUserLog"};
-    trail.emptyTextIsNull = true;
-    // The audit trail of a red reversal: the receipt and its red copy, the
-    // generated payment marked reversed and its red copy, and the last
-    // purchase price the red lines write.
-    SnapshotCompare audit = trail;
-    audit.ignoredTables << "CKJHCheck"
-                        << "CKJHCheckDetail"
-                        << "CKJHCheckDetailCS"
-                        << "JHPay"
-                        << "JHPayDetail";
-    audit.ignoredColumns << "JBGoods.LastBuyDate"
-                         << "JBGoods.LastBuyPrice";
-    const auto window = [&] { return shown(e); };
-
+    std::vector<DocumentInvariantCase> runCases;
     for (const Case& k : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1, settled %2").arg(k.type).arg(k.collate).toStdString());
-        // Each case starts from the same account (the documents of the one before removed).
-        for (const char* t : {"CKJHCheckDetailCS", "CKJHCheckDetail", "CKJHCheck", "JHPayDetail", "JHPay"})
-            conn().exec(QStringLiteral("DELETE FROM %1").arg(t));
-        SnapshotCompare reset = trail;
-        reset.ignoredColumns = audit.ignoredColumns;
-        const QStringList left = SnapshotDifferences(start, TakeTableSnapshot(conn(), tables), reset);
-        ASSERT_TRUE(left.isEmpty()) << joined(left);
-
-        fillReceipt(e, k.type, k.collate);
-        int failures = 0;
-        QStringList found = CheckEveryStatementRollsBack(
-            conn(), "save", tables, [&] { return e.save(); }, &failures, window);
-        EXPECT_TRUE(found.isEmpty()) << joined(found);
-        EXPECT_GT(failures, 3);
-        const QString number = e.strMTableIDValue;
-        EXPECT_EQ(value("SELECT COUNT(*) FROM CKJHCheckDetailCS WHERE OrderNo=?", {number}), "3");
-        const TableSnapshot saved = TakeTableSnapshot(conn(), tables);
-
-        found = CheckEveryStatementRollsBack(
-            conn(), "approve", tables, [&] { return e.approve(); }, &failures);
-        EXPECT_TRUE(found.isEmpty()) << joined(found);
-        EXPECT_GT(failures, 10);
-        EXPECT_EQ(e.master().asInt("CheckFlag"), 1);
-        EXPECT_EQ(e.master().text("CheckMan"), QStringLiteral("李四"));
-        for (const auto& [sql, expected] : k.approved)
-            EXPECT_EQ(value(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
-
-        found = CheckEveryStatementRollsBack(
-            conn(), "unapprove", tables, [&] { return e.unApprove(); }, &failures);
-        EXPECT_TRUE(found.isEmpty()) << joined(found);
-        EXPECT_GT(failures, 10);
-        EXPECT_EQ(e.master().asInt("CheckFlag"), 0);
-        found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), trail);
-        EXPECT_TRUE(found.isEmpty()) << joined(found);
-
-        ASSERT_EQ(e.approve(), QString());
-        found = CheckEveryStatementRollsBack(
-            conn(), "red reversal", tables, [&] { return e.redBill(); }, &failures);
-        EXPECT_TRUE(found.isEmpty()) << joined(found);
-        EXPECT_GT(failures, 10);
-        found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), audit);
-        EXPECT_TRUE(found.isEmpty()) << joined(found);
-        // The red receipt: approved, red, negated, with its colour-size rows negated too.
-        const QString red = e.strMTableIDValue;
-        EXPECT_NE(red, number);
-        EXPECT_EQ(e.master().asInt("RedFlag"), 1);
-        EXPECT_EQ(e.master().asInt("CheckFlag"), 1);
-        EXPECT_EQ(e.master().text("RedMan"), QStringLiteral("李四"));
-        EXPECT_EQ(e.master().asDecimal("Amount"), Decimal(-60));
-        EXPECT_EQ(value("SELECT SUM(Quantity) FROM CKJHCheckDetailCS WHERE OrderNo=?", {red}), "-6");
-        EXPECT_EQ(value("SELECT HasRed FROM CKJHCheck WHERE OrderNo=?", {number}), "1");
-        if (k.type == 1) {
-            EXPECT_EQ(value("SELECT LastBuyPrice FROM JBGoods WHERE GoodsNo='G1'"), "10");
-        }
-        if (k.collate == 1) {
-            // The payment the approval made is marked reversed, and a red payment settles the red receipt.
-            EXPECT_EQ(value("SELECT p.HasRed FROM JHPay p JOIN CKJHCheck b ON b.JHPayOrderNO=p.OrderNo "
-                            "WHERE b.OrderNo=?",
-                            {number}),
-                      "1");
-            EXPECT_EQ(value("SELECT d.NowCollated FROM JHPayDetail d WHERE d.PayOrderNo=?", {red}),
-                      k.type == 1 ? "-60" : "60");
-        }
-
-        // A new receipt deleted, failed at each statement first.
-        fillReceipt(e, k.type, k.collate);
-        ASSERT_EQ(e.save(), QString());
-        const QString deleted = e.strMTableIDValue;
-        found = CheckEveryStatementRollsBack(conn(), "delete", tables, [&] { return e.deleteBill(); });
-        EXPECT_TRUE(found.isEmpty()) << joined(found);
-        for (const char* table : {"CKJHCheck", "CKJHCheckDetail", "CKJHCheckDetailCS"})
-            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(table), {deleted}),
-                      "0")
-                << table;
+        DocumentInvariantCase r;
+        r.name = QStringLiteral("type %1, settled %2").arg(k.type).arg(k.collate);
+        r.fill = [&k](DocumentEngine& e) { fillReceipt(e, k.type, k.collate); };
+        // The audit trail of a red reversal: the generated payment marked
+        // reversed and its red copy, and the last purchase price the red lines write.
+        r.auditTables = {"JHPay", "JHPayDetail"};
+        r.auditColumns = {"JBGoods.LastBuyDate", "JBGoods.LastBuyPrice"};
+        r.saved = [this](DocumentEngine&, const QString& number) {
+            EXPECT_EQ(value("SELECT COUNT(*) FROM CKJHCheckDetailCS WHERE OrderNo=?", {number}), "3");
+        };
+        r.approved = [this, &k](DocumentEngine&, const QString&) {
+            for (const auto& [sql, expected] : k.approved)
+                EXPECT_EQ(value(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+        };
+        r.reversed = [this, &k](DocumentEngine& e, const QString& number, const QString& red) {
+            EXPECT_EQ(e.master().asDecimal("Amount"), Decimal(-60));
+            EXPECT_EQ(value("SELECT SUM(Quantity) FROM CKJHCheckDetailCS WHERE OrderNo=?", {red}), "-6");
+            if (k.type == 1) {
+                EXPECT_EQ(value("SELECT LastBuyPrice FROM JBGoods WHERE GoodsNo='G1'"), "10");
+            }
+            if (k.collate == 1) {
+                // The payment the approval made is marked reversed, and a red payment settles the red
+                // receipt.
+                EXPECT_EQ(value("SELECT p.HasRed FROM JHPay p JOIN CKJHCheck b ON b.JHPayOrderNO=p.OrderNo "
+                                "WHERE b.OrderNo=?",
+                                {number}),
+                          "1");
+                EXPECT_EQ(value("SELECT d.NowCollated FROM JHPayDetail d WHERE d.PayOrderNo=?", {red}),
+                          k.type == 1 ? "-60" : "60");
+            }
+        };
+        runCases.push_back(r);
     }
+    DocumentInvariantRun run;
+    run.clearedTables = {"CKJHCheckDetailCS", "CKJHCheckDetail", "CKJHCheck", "JHPayDetail", "JHPay"};
+    run.requiredTables = {"CKCurrStore",     "CKCurrStoreCS",   "JBGoods", "JBSupplier",  "JBAccountDetail",
+                          "JHOrderDetailCS", "JHReOrderDetail", "JHPay",   "JHPayDetail", "JBBill"};
+    RunDocumentInvariants(conn(), kind, runCases, run);
 }
 
 // The payment a receipt settled at once generated at its approval is the

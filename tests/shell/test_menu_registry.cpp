@@ -395,10 +395,10 @@ TEST_P(MainMenuTest, DisabledItemsDoNothingAndHiddenItemsRunByName) {
     TfrmMain& main = mainWindow();
     main.show();
     flush();
-    QAction* item = main.menuItem("NJHORder");
+    QAction* item = main.menuItem("NJHPay");
     EXPECT_FALSE(item->isEnabled());
     item->trigger();
-    EXPECT_FALSE(main.runMenuItem("NJHORder"));
+    EXPECT_FALSE(main.runMenuItem("NJHPay"));
     flush();
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(messages.isEmpty());

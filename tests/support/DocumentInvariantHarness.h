@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // Every row of every table, as sorted texts (numbers without trailing zeros,
 // Null as "~"). A stock row (CKCurrStore, CKCurrStoreCS) whose quantities and
@@ -57,3 +58,56 @@ void FailTransactionStatementAt(Connection& c, int k, QSet<QString>* written = n
 QStringList CheckEveryStatementRollsBack(Connection& c, const QString& name, const QStringList& tables,
                                          const std::function<QString()>& action, int* failures = nullptr,
                                          const std::function<QString()>& windowState = {});
+
+// ---- the loop every document kind runs (DocumentInvariantHarnessRun.cpp, in
+// the library tessaly_test_documents, which links the document engine) ------
+// For each case a new document is filled, saved (and saved again after an
+// edit), approved, un-approved, approved again and reversed in red, every one
+// of those actions first failed at each of its statements in turn; then a
+// second document is saved and deleted the same way. After un-approval the
+// whole account is as it was saved but for the counters and the action log;
+// after the red reversal as well, but for the case's audit trail.
+class DocumentKind;
+class DocumentEngine;
+
+struct DocumentInvariantCase {
+    QString name;
+    // Fills a new document (newBill already called), unsaved. May fail a
+    // fatal assertion: the case then stops.
+    std::function<void(DocumentEngine&)> fill;
+    // The audit trail of a red reversal: the tables and the "Table.Column"s
+    // the reversal leaves changed (the document's own tables, the documents
+    // its approval generated, stamps such as the last purchase price).
+    QStringList auditTables;
+    QStringList auditColumns;
+    // Checks of the case after the save, the approval and the red reversal.
+    std::function<void(DocumentEngine&, const QString& number)> saved;
+    std::function<void(DocumentEngine&, const QString& number)> approved;
+    std::function<void(DocumentEngine&, const QString& number, const QString& red)> reversed;
+};
+
+struct DocumentInvariantRun {
+    // Tables emptied, in this order, before each case (the documents the
+    // previous one generated; its own document and red copy are removed by
+    // number): the account must then be as at the start.
+    QStringList clearedTables;
+    // Tables besides XTTables' (test-only ones).
+    QStringList extraTables;
+    // Tables that must be among those compared (a misspelt name would make
+    // the comparison see nothing).
+    QStringList requiredTables;
+    // At least this many statements in the save and in the postings, so a
+    // check that failed nothing is not taken for a pass.
+    int minimumSaveStatements = 3;
+    int minimumPostingStatements = 10;
+    // A case whose document kind approves without posting (settle type 0
+    // of an order) lowers the posting minimum to this.
+    std::function<int(const DocumentInvariantCase&)> postingStatements;
+};
+
+// Runs every case over the kind, on a document engine of its own.
+void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
+                           const std::vector<DocumentInvariantCase>& cases, const DocumentInvariantRun& run);
+
+// What the engine's window shows, as one text: its master, lines and colour-size rows.
+QString ShownDocumentText(DocumentEngine& e);

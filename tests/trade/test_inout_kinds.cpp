@@ -14,18 +14,6 @@ namespace {
 
 class InOutKindTest : public InOutKindsTest {
   protected:
-    // What the window shows, as one text: its master, lines and colour-size rows.
-    static QString shown(DocumentEngine& e) {
-        QStringList out;
-        for (DataSet* ds : {&e.master(), &e.lines(), &e.colourSize()})
-            for (int r = 0; r < ds->rowCount(); ++r) {
-                QStringList cells;
-                for (int f = 0; f < ds->fieldCount(); ++f)
-                    cells << ds->valueAt(r, f).toString();
-                out << cells.join('|');
-            }
-        return out.join('\n');
-    }
     void removeDocuments(const InOutKind& kind) {
         const InOutSettings& s = kind.settings();
         for (const QString& t :
@@ -51,139 +39,77 @@ const InOutKind& kindOf(bool sales) {
 
 void InOutKindTest::runInvariants(const InOutKind& kind) {
     const InOutSettings& s = kind.settings();
-    DocumentEngine e(conn(), kind);
-    const QStringList tables = SnapshotTableNames(conn());
-    for (const QString& t : {kind.masterTable, kind.csTable, s.moneyTable, s.moneyDetailTable,
-                             QStringLiteral("CKCurrStoreCS"), s.orderTable + "DetailCS"})
-        ASSERT_TRUE(tables.contains(t.toLower())) << t.toStdString();
-    const TableSnapshot start = TakeTableSnapshot(conn(), tables);
-    SnapshotCompare trail;
-    trail.ignoredTables = {"JBBill", "XTUserLog"};
-    trail.emptyTextIsNull = true;
-    // The audit trail of a red reversal: the document and its red copy, the
-    // money document settled at once and its red copy, the last purchase price.
-    SnapshotCompare audit = trail;
-    audit.ignoredTables << kind.masterTable << kind.detailTable << kind.csTable << s.moneyTable
-                        << s.moneyDetailTable;
-    audit.ignoredColumns << "JBGoods.LastBuyDate"
-                         << "JBGoods.LastBuyPrice";
-    const auto window = [&] { return shown(e); };
     // Goods come in on a receipt of type 1 and a delivery of type 2.
     const auto in = [&](int type) { return (type == 1) != s.sales; };
-
+    std::vector<DocumentInvariantCase> cases;
     for (int type : {1, 2})
         for (int collate : {0, 1})
             for (bool fromSource : {false, true}) {
-                SCOPED_TRACE(QStringLiteral("%1 type %2 settled %3%4")
-                                 .arg(kind.masterTable)
-                                 .arg(type)
-                                 .arg(collate)
-                                 .arg(fromSource ? " from its source" : "")
-                                 .toStdString());
-                removeDocuments(kind);
-                SnapshotCompare reset = trail;
-                reset.ignoredColumns = audit.ignoredColumns;
-                const QStringList left = SnapshotDifferences(start, TakeTableSnapshot(conn(), tables), reset);
-                ASSERT_TRUE(left.isEmpty()) << joined(left);
-
-                fill(e, kind, type, collate, fromSource);
-                if (HasFatalFailure()) return;
-                int failures = 0;
-                QStringList found = CheckEveryStatementRollsBack(
-                    conn(), "save", tables, [&] { return e.save(); }, &failures, window);
-                EXPECT_TRUE(found.isEmpty()) << joined(found);
-                EXPECT_GT(failures, 3);
-                const QString number = e.strMTableIDValue;
-                ASSERT_FALSE(number.isEmpty());
-                EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.csTable),
-                                {number}),
-                          "3");
-                EXPECT_EQ(value(QStringLiteral("SELECT PatchAmount FROM %1").arg(kind.masterTable)),
-                          collate == 1 ? "60" : "~");
-
-                // An edit saved again, failed at each statement first.
-                e.editBill();
-                e.master().setValue("Memo", "再存");
-                e.master().post();
-                found = CheckEveryStatementRollsBack(
-                    conn(), "edit-save", tables, [&] { return e.save(); }, &failures, window);
-                EXPECT_TRUE(found.isEmpty()) << joined(found);
-                EXPECT_GT(failures, 3);
-                const TableSnapshot saved = TakeTableSnapshot(conn(), tables);
-
-                found = CheckEveryStatementRollsBack(
-                    conn(), "approve", tables, [&] { return e.approve(); }, &failures);
-                EXPECT_TRUE(found.isEmpty()) << joined(found);
-                EXPECT_GT(failures, 10);
-                EXPECT_EQ(e.master().asInt("CheckFlag"), 1);
-                EXPECT_EQ(e.master().text("CheckMan"), QStringLiteral("李四"));
-                // Stock, balance, account and paid amount after approval.
-                EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'"),
-                          in(type) ? "52" : "48");
-                EXPECT_EQ(value("SELECT Quantity FROM CKCurrStoreCS WHERE GoodsNo='G2' AND StoreNo='W1'"),
-                          in(type) ? "54" : "46");
-                const bool pays = (type == 1) != s.sales; // money leaves the account
-                EXPECT_EQ(partnerBalance(kind), collate == 1 ? "100" : (type == 1 ? "160" : "40"));
-                EXPECT_EQ(account(), collate == 0 ? "1000" : (pays ? "940" : "1060"));
-                EXPECT_EQ(
-                    value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
-                          {number}),
-                    collate == 0 ? "0" : (type == 1 ? "60" : "-60"));
-                EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 p JOIN %2 b ON b.%3=p.OrderNo "
-                                               "AND p.BillOrderNo=b.OrderNo")
-                                    .arg(s.moneyTable, kind.masterTable, s.moneyLink)),
-                          collate == 1 ? "1" : "0");
-                if (fromSource) {
-                    EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM %2Detail WHERE SerialNo=2")
-                                        .arg(s.storeQtyField, sourceTable(kind, type))),
-                              "4");
-                }
-
-                found = CheckEveryStatementRollsBack(
-                    conn(), "unapprove", tables, [&] { return e.unApprove(); }, &failures);
-                EXPECT_TRUE(found.isEmpty()) << joined(found);
-                EXPECT_GT(failures, 10);
-                EXPECT_EQ(e.master().asInt("CheckFlag"), 0);
-                found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), trail);
-                EXPECT_TRUE(found.isEmpty()) << joined(found);
-
-                ASSERT_EQ(e.approve(), QString());
-                found = CheckEveryStatementRollsBack(
-                    conn(), "red reversal", tables, [&] { return e.redBill(); }, &failures);
-                EXPECT_TRUE(found.isEmpty()) << joined(found);
-                EXPECT_GT(failures, 10);
-                found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), audit);
-                EXPECT_TRUE(found.isEmpty()) << joined(found);
-                const QString red = e.strMTableIDValue;
-                EXPECT_NE(red, number);
-                EXPECT_EQ(e.master().asInt("RedFlag"), 1);
-                EXPECT_EQ(e.master().asDecimal("Amount"), Decimal(-60));
-                EXPECT_EQ(
-                    value(QStringLiteral("SELECT SUM(Quantity) FROM %1 WHERE OrderNo=?").arg(kind.csTable),
-                          {red}),
-                    "-6");
-                // The red lines' quantities in their own unit are negated too.
-                const QString unitQty =
-                    QStringLiteral("SELECT SUM(UnitQuantity) FROM %1 WHERE OrderNo=?").arg(kind.detailTable);
-                EXPECT_NE(value(unitQty, {number}), "0");
-                EXPECT_EQ(value(unitQty, {red}), (-Decimal::fromString(value(unitQty, {number}))).toString());
-                EXPECT_EQ(value(QStringLiteral("SELECT HasRed FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
-                                {number}),
-                          "1");
-
-                // A new document deleted, failed at each statement first.
-                fill(e, kind, type, collate, fromSource);
-                ASSERT_EQ(e.save(), QString());
-                const QString deleted = e.strMTableIDValue;
-                found =
-                    CheckEveryStatementRollsBack(conn(), "delete", tables, [&] { return e.deleteBill(); });
-                EXPECT_TRUE(found.isEmpty()) << joined(found);
-                for (const QString& t : {kind.masterTable, kind.detailTable, kind.csTable})
+                DocumentInvariantCase k;
+                k.name = QStringLiteral("type %1 settled %2%3")
+                             .arg(type)
+                             .arg(collate)
+                             .arg(fromSource ? " from its source" : "");
+                k.fill = [this, &kind, type, collate, fromSource](DocumentEngine& e) {
+                    fill(e, kind, type, collate, fromSource);
+                };
+                // The audit trail of a red reversal: the money document settled
+                // at once and its red copy, the last purchase price.
+                k.auditTables = {s.moneyTable, s.moneyDetailTable};
+                k.auditColumns = {"JBGoods.LastBuyDate", "JBGoods.LastBuyPrice"};
+                k.saved = [this, &kind, collate](DocumentEngine&, const QString& number) {
                     EXPECT_EQ(
-                        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(t), {deleted}),
-                        "0")
-                        << t.toStdString();
+                        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.csTable),
+                              {number}),
+                        "3");
+                    EXPECT_EQ(value(QStringLiteral("SELECT PatchAmount FROM %1").arg(kind.masterTable)),
+                              collate == 1 ? "60" : "~");
+                };
+                k.approved = [this, &kind, &s, in, type, collate, fromSource](DocumentEngine&,
+                                                                              const QString& number) {
+                    // Stock, balance, account and paid amount after approval.
+                    EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'"),
+                              in(type) ? "52" : "48");
+                    EXPECT_EQ(value("SELECT Quantity FROM CKCurrStoreCS WHERE GoodsNo='G2' AND StoreNo='W1'"),
+                              in(type) ? "54" : "46");
+                    const bool pays = (type == 1) != s.sales; // money leaves the account
+                    EXPECT_EQ(partnerBalance(kind), collate == 1 ? "100" : (type == 1 ? "160" : "40"));
+                    EXPECT_EQ(account(), collate == 0 ? "1000" : (pays ? "940" : "1060"));
+                    EXPECT_EQ(
+                        value(
+                            QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
+                            {number}),
+                        collate == 0 ? "0" : (type == 1 ? "60" : "-60"));
+                    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 p JOIN %2 b ON b.%3=p.OrderNo "
+                                                   "AND p.BillOrderNo=b.OrderNo")
+                                        .arg(s.moneyTable, kind.masterTable, s.moneyLink)),
+                              collate == 1 ? "1" : "0");
+                    if (fromSource) {
+                        EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM %2Detail WHERE SerialNo=2")
+                                            .arg(s.storeQtyField, sourceTable(kind, type))),
+                                  "4");
+                    }
+                };
+                k.reversed = [this, &kind](DocumentEngine& e, const QString& number, const QString& red) {
+                    EXPECT_EQ(e.master().asDecimal("Amount"), Decimal(-60));
+                    EXPECT_EQ(
+                        value(
+                            QStringLiteral("SELECT SUM(Quantity) FROM %1 WHERE OrderNo=?").arg(kind.csTable),
+                            {red}),
+                        "-6");
+                    // The red lines' quantities in their own unit are negated too.
+                    const QString unitQty = QStringLiteral("SELECT SUM(UnitQuantity) FROM %1 WHERE OrderNo=?")
+                                                .arg(kind.detailTable);
+                    EXPECT_NE(value(unitQty, {number}), "0");
+                    EXPECT_EQ(value(unitQty, {red}),
+                              (-Decimal::fromString(value(unitQty, {number}))).toString());
+                };
+                cases.push_back(k);
             }
+    DocumentInvariantRun run;
+    run.clearedTables = {kind.csTable, kind.detailTable, kind.masterTable, s.moneyDetailTable, s.moneyTable};
+    run.requiredTables = {s.moneyTable, s.moneyDetailTable, "CKCurrStoreCS", s.orderTable + "DetailCS"};
+    RunDocumentInvariants(conn(), kind, cases, run);
 }
 
 } // namespace

@@ -1,0 +1,463 @@
+// The purchase order on the operator's road: RunTessaly from an empty data
+// folder, the administrator logged in, once in Chinese and once in English.
+// From the main menu "采购订单" a "清货" order is typed and saved (in Chinese
+// printed through its system template to PDF, read back with pdftotext),
+// approved, un-approved, approved again and reversed in red through the
+// toolbar; the receipt its approval generated then opens by its number as a
+// report's drill-down opens it.
+
+#include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestDb.h"
+
+#include "backoffice/documents/LineEntry.h"
+#include "backoffice/documents/RootSelectOrder.h"
+#include "core/ui/DataGrid.h"
+#include "backoffice/reports/ReportDrill.h"
+#include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/shell/Main.h"
+#include "backoffice/trade/InOutOrderForm.h"
+#include "backoffice/trade/TradeOrderForm.h"
+#include "core/DMFM.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+#include "core/ui/DataControls.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+void Later(QObject* context, std::function<void()> fn) {
+    QTimer::singleShot(0, context, std::move(fn));
+}
+
+template <class T> T* VisibleTopLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void TypeAndEnter(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    e->setText(text);
+    emit e->textEdited(text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+class OrderRoadTest : public EmptyDataFolderTest {
+  protected:
+    void SetUp() override {
+        EmptyDataFolderTest::SetUp();
+        SetUpgradePackagePath(BaseUpgradePackage());
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        EmptyDataFolderTest::TearDown();
+    }
+    QStringList boxes;
+};
+TESSALY_BOTH_ENGINES(OrderRoadTest);
+
+} // namespace
+
+TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        enum Step {
+            Open,
+            Enter,
+            Saved,
+            Choose,
+            SavePdf,
+            FileName,
+            WaitForPdf,
+            Approve,
+            Approved,
+            Unapproved,
+            Reapproved,
+            Reversed,
+            ByNumber,
+            Done
+        };
+        Step step = Open;
+        QString number, receipt, title, pdf;
+        QStringList failures, chinese;
+        const auto check = [&](bool ok, const QString& what) {
+            if (!ok) failures << QStringLiteral("%1: %2").arg(number, what);
+        };
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1200, 760);
+            Connection& c = MainConnection();
+            QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+            auto* w = sub ? qobject_cast<TfrmTradeOrder*>(sub->widget()) : nullptr;
+            if (w && (w->objectName() != QLatin1String("frmBuyOrder") || !w->isVisible())) w = nullptr;
+            const auto flag = [&](const char* field) {
+                return c.scalar(QStringLiteral("SELECT %1 FROM JHOrder WHERE OrderNo=?").arg(field), {number})
+                    .toInt();
+            };
+            // The receipts the order (or its red copy) generated.
+            const auto receipts = [&](const QString& order) {
+                return c.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheck WHERE BillOrderNo=?"), {order})
+                    .toInt();
+            };
+            // The store's stock and colour-size stock, which move together.
+            const auto stock = [&] {
+                const Decimal q = Decimal::fromVariant(
+                    c.scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE StoreNo='OW1'"));
+                const Decimal cs = Decimal::fromVariant(
+                    c.scalar("SELECT SUM(Quantity) FROM CKCurrStoreCS WHERE StoreNo='OW1'"));
+                return q == cs ? q.toString() : q.toString() + "/" + cs.toString();
+            };
+            switch (step) {
+            case Open:
+                if (!c.exists("SELECT 1 FROM JBGoods WHERE GoodsNo=?", {"OG1"})) {
+                    c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) "
+                           "VALUES('OS1','OS01',?)",
+                           {QStringLiteral("华联纺织")});
+                    c.exec(
+                        "INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('OW1','OW',?,0)",
+                        {QStringLiteral("总仓")});
+                    c.exec(
+                        "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, "
+                        "SRefPrice) VALUES('OG1','O100',?,?,0,12,20)",
+                        {QStringLiteral("衬衫"), QStringLiteral("件")});
+                }
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NJHORder")));
+                step = Enter;
+                return false;
+            case Enter:
+                if (!w) return false;
+                title = w->windowTitle();
+                QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+                TypeAndEnter(w->suidbPartner, QStringLiteral("OS01"));
+                TypeAndEnter(w->suidbStoreName, QStringLiteral("OW"));
+                w->dtsDetail->first();
+                w->lineEntry().WMGoodsChosen(QStringLiteral("OG1"));
+                w->dtsDetail->first();
+                w->dtsDetail->setValue(QStringLiteral("Quantity"), 10);
+                w->dtsDetail->post();
+                // "清货" is not shown in this window; its box takes the click
+                // all the same (an order written by other means carries it).
+                w->chkSelectStore->click();
+                check(w->dtsMain->asInt(QStringLiteral("SettleTypeFlag")) == 1,
+                      QStringLiteral("清货 chosen"));
+                SaveShot(&main, QStringLiteral("road-frmBuyOrder-new-%1").arg(lang));
+                Later(w, [w] { QTest::mouseClick(w->suitbSave, Qt::LeftButton); });
+                step = Saved;
+                return false;
+            case Saved:
+                if (!w || w->bSave->isEnabled()) {
+                    check(false, QStringLiteral("not saved"));
+                    return true;
+                }
+                number = w->dtsMain->text(QStringLiteral("OrderNo"));
+                check(number.startsWith(QStringLiteral("PO")), QStringLiteral("numbered PO"));
+                check(flag("SettleTypeFlag") == 1 && flag("CheckFlag") == 0,
+                      QStringLiteral("stored 清货, unapproved"));
+                if (language == 0) {
+                    Later(w, [w] { w->suitbPrint->click(); }); // drops the print menu down
+                    step = Choose;
+                } else {
+                    step = Approve;
+                }
+                return false;
+            case Choose: {
+                QMenu* menu = VisibleTopLevel<QMenu>();
+                if (!menu) return false;
+                QAction* first = nullptr;
+                for (QAction* a : menu->actions())
+                    if (!first && a->objectName().startsWith("Pm")) first = a;
+                if (!first) {
+                    failures << QStringLiteral("no template in the print menu");
+                    menu->close();
+                    return true;
+                }
+                menu->setActiveAction(first);
+                Later(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+                step = SavePdf;
+                return false;
+            }
+            case SavePdf: {
+                auto* preview = VisibleTopLevel<ReportPreviewDialog>();
+                if (!preview) return false;
+                QAction* save = preview->findChild<QAction*>("actSavePdf");
+                if (!save) {
+                    failures << "no save as PDF";
+                    return true;
+                }
+                Later(preview, [save] { save->trigger(); });
+                step = FileName;
+                return false;
+            }
+            case FileName: {
+                auto* dialog = VisibleTopLevel<QFileDialog>();
+                if (!dialog) return false;
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                if (!name) {
+                    dialog->close();
+                    failures << "no file name edit";
+                    return true;
+                }
+                pdf = m_dir.path() + QStringLiteral("/frmBuyOrder.pdf");
+                name->setText(pdf);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                step = WaitForPdf;
+                return false;
+            }
+            case WaitForPdf:
+                if (!QFile::exists(pdf)) return false;
+                if (auto* preview = VisibleTopLevel<ReportPreviewDialog>()) {
+                    QAction* close = preview->findChild<QAction*>("actClose");
+                    Later(preview, [close] { close->trigger(); });
+                    return false;
+                }
+                step = Approve;
+                return false;
+            case Approve:
+                if (!w) return false;
+                Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
+                step = Approved;
+                return false;
+            case Approved:
+                if (!w) return false;
+                check(flag("CheckFlag") == 1, QStringLiteral("approved"));
+                check(receipts(number) == 1, QStringLiteral("its receipt made"));
+                check(stock() == "10", QStringLiteral("stock in"));
+                Later(w, [w] { QTest::mouseClick(w->ToolButton1, Qt::LeftButton); });
+                step = Unapproved;
+                return false;
+            case Unapproved:
+                if (!w) return false;
+                check(flag("CheckFlag") == 0, QStringLiteral("un-approved"));
+                check(receipts(number) == 0, QStringLiteral("its receipt removed"));
+                Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
+                step = Reapproved;
+                return false;
+            case Reapproved:
+                if (!w) return false;
+                check(flag("CheckFlag") == 1, QStringLiteral("approved again"));
+                receipt =
+                    c.scalar("SELECT CKJHCheckOrderNO FROM JHOrder WHERE OrderNo=?", {number}).toString();
+                check(!receipt.isEmpty(), QStringLiteral("linked to its receipt"));
+                SaveShot(&main, QStringLiteral("road-frmBuyOrder-approved-%1").arg(lang));
+                Later(w, [w] { QTest::mouseClick(w->suitbRed, Qt::LeftButton); });
+                step = Reversed;
+                return false;
+            case Reversed:
+                if (!w) return false;
+                if (w->dtsMain->text(QStringLiteral("OrderNo")) == number) return false; // still asking
+                check(flag("HasRed") == 1, QStringLiteral("reversed"));
+                check(w->dtsMain->asInt(QStringLiteral("RedFlag")) == 1, QStringLiteral("red copy shown"));
+                check(stock() == "0", QStringLiteral("stock back"));
+                check(receipts(w->dtsMain->text(QStringLiteral("OrderNo"))) == 1,
+                      QStringLiteral("a red receipt"));
+                SaveShot(&main, QStringLiteral("road-frmBuyOrder-red-%1").arg(lang));
+                if (language == 1) {
+                    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+                    for (QLabel* l : w->findChildren<QLabel*>())
+                        if (l->isVisibleTo(w) && l->text().contains(han)) chinese << l->text();
+                    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                        if (b->isVisibleTo(w) && b->text().contains(han)) chinese << b->text();
+                }
+                Later(&main, [&main, no = receipt] {
+                    OpenDocumentWindow(QStringLiteral("frmCKJHOrder"), QString(), no, &main);
+                });
+                step = ByNumber;
+                return false;
+            case ByNumber: {
+                TfrmInOutOrder* shown = nullptr;
+                for (TfrmInOutOrder* d : main.findChildren<TfrmInOutOrder*>())
+                    if (d->objectName() == QLatin1String("frmCKJHOrder") && d->isVisible()) shown = d;
+                if (!shown) return false;
+                check(shown->dtsMain->text(QStringLiteral("OrderNo")) == receipt,
+                      QStringLiteral("receipt by number"));
+                check(shown->dtsMain->text(QStringLiteral("BillOrderNo")) == number,
+                      QStringLiteral("names its order"));
+                SaveShot(&main, QStringLiteral("road-frmBuyOrder-receipt-%1").arg(lang));
+                step = Done;
+                return true;
+            }
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        EXPECT_EQ(title, language == 0 ? QStringLiteral("采购订单") : QStringLiteral("Purchase Order"));
+        EXPECT_TRUE(chinese.isEmpty()) << chinese.join(", ").toStdString();
+        if (language == 0) {
+            const QString text = PdfText(pdf);
+            for (const QString& expected :
+                 {QStringLiteral("采购订单"), number, QStringLiteral("华联纺织"), QStringLiteral("总仓"),
+                  QStringLiteral("O100"), QStringLiteral("衬衫"), QStringLiteral("合计"),
+                  QStringLiteral("120.00"), QStringLiteral("壹佰贰拾元"), QStringLiteral("制单人"),
+                  QStringLiteral("第1页")})
+                EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n"
+                                                     << text.toStdString();
+        }
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains(QStringLiteral("失败")) || b.contains("fail", Qt::CaseInsensitive))
+                << b.toStdString();
+        boxes.clear();
+    }
+}
+
+// "销售退回单" run by name, as the hidden menu item runs: a new return
+// loaded from an approved, delivered sales order through its order button
+// and the picker, ticked "清货", saved and approved: the goods come back and
+// the order line's ReturnQty counts them once.
+TEST_P(OrderRoadTest, ASalesReturnIsLoadedFromItsOrderSavedAndApproved) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        const QString order = language ? QStringLiteral("XDR2") : QStringLiteral("XDR1");
+        enum Step { Open, Enter, Pick, Loaded, Saved, Approved, Done };
+        Step step = Open;
+        QString number;
+        QStringList failures;
+        const auto check = [&](bool ok, const QString& what) {
+            if (!ok) failures << QStringLiteral("%1: %2").arg(number, what);
+        };
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1200, 760);
+            Connection& c = MainConnection();
+            QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+            auto* w = sub ? qobject_cast<TfrmTradeOrder*>(sub->widget()) : nullptr;
+            if (w && (w->objectName() != QLatin1String("frmSaleReturnOrder") || !w->isVisible())) w = nullptr;
+            switch (step) {
+            case Open:
+                if (!c.exists("SELECT 1 FROM JBClient WHERE ClientNo=?", {"RC1"})) {
+                    c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('RC1','RC01',?)",
+                           {QStringLiteral("百货商场")});
+                    c.exec(
+                        "INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('RW1','RW',?,0)",
+                        {QStringLiteral("总仓")});
+                    c.exec(
+                        "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, "
+                        "SRefPrice) VALUES('RG1','R100',?,?,0,12,20)",
+                        {QStringLiteral("衬衫"), QStringLiteral("件")});
+                }
+                // An approved sales order of 10, 6 of them delivered.
+                c.exec("INSERT INTO XSOrder(OrderNo, OrderDate, ClientNo, StoreNo, CheckFlag, "
+                       "SettleTypeFlag, Amount, "
+                       "SaleAmount) VALUES(?, ?, 'RC1', 'RW1', 1, 0, 200, 200)",
+                       {order, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
+                c.exec("INSERT INTO XSOrderDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, "
+                       "SaleAmount, "
+                       "Amount, OutStoreQty, ReturnQty, Unit, UnitRate, UnitQuantity) "
+                       "VALUES(?, 1, 'RG1', 0, 10, 20, 200, 200, 6, 0, ?, 1, 10)",
+                       {order, QStringLiteral("件")});
+                c.exec(
+                    "INSERT INTO XSOrderDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity, OutStoreQty) "
+                    "VALUES(?, 1, '001', '001', 10, 6)",
+                    {order});
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NXSReOrder")));
+                step = Enter;
+                return false;
+            case Enter:
+                if (!w) return false;
+                check(w->chkSelectStore->isVisible() && w->chkSelectPayNStore->isVisible(),
+                      "all three boxes");
+                QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+                TypeAndEnter(w->suidbPartner, QStringLiteral("RC01"));
+                Later(w, [w] { QTest::mouseClick(w->bt, Qt::LeftButton); }); // the picker runs modally
+                step = Pick;
+                return false;
+            case Pick: {
+                TfrmRootSelectOrder* picker = nullptr;
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<TfrmRootSelectOrder*>(t); p && p->isVisible()) picker = p;
+                if (!picker) return false;
+                if (!picker->dbgMain->dataSet() || !picker->dbgMain->dataSet()->locate("OrderNo", order))
+                    return false; // its list is still being read
+                SaveShot(picker, QStringLiteral("road-frmSelectSOrder-%1").arg(lang));
+                Later(picker, [picker] { QTest::mouseClick(picker->btSelect, Qt::LeftButton); });
+                step = Loaded;
+                return false;
+            }
+            case Loaded:
+                if (!w || w->dtsMain->text(QStringLiteral("ReturnOrderNo")) != order) return false;
+                w->dtsDetail->first();
+                check(w->dtsDetail->asDecimal(QStringLiteral("Quantity")) == Decimal(6),
+                      "the delivered 6 loaded");
+                check(w->dtsMain->text(QStringLiteral("StoreNo")) == QLatin1String("RW1"),
+                      "the order's store");
+                QTest::mouseClick(w->chkSelectStore, Qt::LeftButton, {},
+                                  QPoint(6, w->chkSelectStore->height() / 2));
+                check(w->dtsMain->asInt(QStringLiteral("SettleTypeFlag")) == 1, "清货 ticked");
+                SaveShot(&main, QStringLiteral("road-frmSaleReturnOrder-loaded-%1").arg(lang));
+                Later(w, [w] { QTest::mouseClick(w->suitbSave, Qt::LeftButton); });
+                step = Saved;
+                return false;
+            case Saved:
+                if (!w || w->bSave->isEnabled()) {
+                    check(false, "not saved");
+                    return true;
+                }
+                number = w->dtsMain->text(QStringLiteral("OrderNo"));
+                check(number.startsWith(QStringLiteral("XT")), "numbered XT");
+                Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
+                step = Approved;
+                return false;
+            case Approved:
+                if (!w) return false;
+                check(c.scalar("SELECT CheckFlag FROM XSReOrder WHERE OrderNo=?", {number}).toInt() == 1,
+                      "approved");
+                check(Decimal::fromVariant(c.scalar("SELECT ReturnQty FROM XSOrderDetail WHERE OrderNo=?",
+                                                    {order})) == Decimal(6),
+                      "returned once");
+                check(Decimal::fromVariant(
+                          c.scalar("SELECT SUM(Quantity) FROM CKCurrStoreCS WHERE StoreNo='RW1'")) ==
+                          Decimal(6 * (language + 1)),
+                      "the goods back in stock");
+                SaveShot(&main, QStringLiteral("road-frmSaleReturnOrder-approved-%1").arg(lang));
+                step = Done;
+                return true;
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains(QStringLiteral("失败")) || b.contains("fail", Qt::CaseInsensitive))
+                << b.toStdString();
+        boxes.clear();
+    }
+}
