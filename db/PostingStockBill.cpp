@@ -9,8 +9,9 @@
 namespace {
 
 const QStringList& stockBillTables() {
-    static const QStringList tables = {QStringLiteral("CKInitStore"), QStringLiteral("CKMove"),
-                                       QStringLiteral("CKOtherInOut"), QStringLiteral("CKLose")};
+    static const QStringList tables = {QStringLiteral("CKInitStore"),  QStringLiteral("CKMove"),
+                                       QStringLiteral("CKOtherInOut"), QStringLiteral("CKLose"),
+                                       QStringLiteral("CKCombine"),    QStringLiteral("CKDepart")};
     return tables;
 }
 
@@ -49,6 +50,32 @@ void postLeg(Connection& c, const QString& table, const QString& orderNo, const 
     throw DbError(NegativeStockText(r.goodsName));
 }
 
+// The product of a combining or splitting: into (inOutFlag 0) or out of the
+// store at its colour and size, by the master's quantity as stored (a red
+// copy's is negative, so it moves back); combining also moves the cost sums
+// by the master's cost price. A shortage is refused with the line text.
+void postProduct(Connection& c, const QString& table, const QString& orderNo, int inOutFlag,
+                 bool allowNegative) {
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT m.GoodsNo, m.StoreNo, m.ColorNo, m.SizeNo, m.Quantity, m.CKPrice, g.GoodsName "
+                       "FROM %1 m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo WHERE m.OrderNo = ?")
+            .arg(table),
+        {orderNo});
+    if (!q.next()) throw DbError(QStringLiteral("stock posting: no document %1 in %2").arg(orderNo, table));
+    const QString goods = q.value(0).toString().trimmed(), store = q.value(1).toString().trimmed();
+    const QString color = q.value(2).toString().trimmed(), size = q.value(3).toString().trimmed();
+    const Decimal qty = Decimal::fromVariant(q.value(4)), price = Decimal::fromVariant(q.value(5));
+    if (goods.isEmpty() || store.isEmpty())
+        throw DbError(QStringLiteral("stock posting: document %1 names no product or store").arg(orderNo));
+    const int neg = NegInFlagFor(allowNegative);
+    if (is(table, "CKCombine")) P_UpdateCostPrice(c, goods, qty, price, inOutFlag);
+    const StockPostResult r = P_InOutCurrStock(c, goods, store, qty, neg, inOutFlag);
+    const int cs = P_InOutCurrStockCS(c, goods, store, color.isEmpty() ? QStringLiteral("001") : color,
+                                      size.isEmpty() ? QStringLiteral("001") : size, qty, neg, inOutFlag);
+    if (!allowNegative && (r.returnMsg == 1 || cs == -1))
+        throw DbError(TransferNegativeStockText(q.value(6).toString(), r.returnQty.toString()));
+}
+
 } // namespace
 
 bool IsStockBillTable(const QString& table) {
@@ -66,6 +93,9 @@ QVector<StockBillLeg> StockBillApprovalLegs(Connection& c, const QString& tableN
     if (is(table, "CKMove")) return {{12, kStockOut}, {13, kStockIn}};
     if (is(table, "CKInitStore")) return {{4, kStockIn}};
     if (is(table, "CKLose")) return {{4, kStockOut}};
+    // The components: out of the store when combined, back in when split.
+    if (is(table, "CKCombine")) return {{4, kStockOut}};
+    if (is(table, "CKDepart")) return {{4, kStockIn}};
     // Other in and out: the class of the document says the direction.
     const QVariant flag =
         c.scalar(QStringLiteral("SELECT InOutFlag FROM CKOtherInOut WHERE OrderNo = ?"), {orderNo});
@@ -81,9 +111,12 @@ void PostStockBillApproval(Connection& c, const QString& tableName, const QStrin
                            const QString& checkMan, bool allowNegative) {
     const QString table = tableOf(tableName);
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, orderNo);
+    // Splitting takes the product out before its components come in.
+    if (is(table, "CKDepart")) postProduct(c, table, orderNo, kStockOut, allowNegative);
     // The last leg stamps the master approved.
     for (int i = 0; i < legs.size(); ++i)
         postLeg(c, table, orderNo, legs[i], i == legs.size() - 1 ? 0 : 4, checkMan, allowNegative);
+    if (is(table, "CKCombine")) postProduct(c, table, orderNo, kStockIn, allowNegative);
     if (is(table, "CKLose")) P_UpdateCKLose(c, masterStore(c, table, orderNo), orderNo, 1);
 }
 
@@ -91,9 +124,12 @@ void PostStockBillUnApproval(Connection& c, const QString& tableName, const QStr
                              const QString& checkMan, bool allowNegative) {
     const QString table = tableOf(tableName);
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, orderNo);
+    // The combined product goes out again, checked as splitting checks it.
+    if (is(table, "CKCombine")) postProduct(c, table, orderNo, kStockOut, allowNegative);
     for (int i = 0; i < legs.size(); ++i)
         postLeg(c, table, orderNo, {legs[i].jxFlag, opposite(legs[i].inOutFlag)},
                 i == legs.size() - 1 ? 1 : 4, checkMan, allowNegative);
+    if (is(table, "CKDepart")) postProduct(c, table, orderNo, kStockIn, allowNegative);
     if (is(table, "CKLose")) P_UpdateCKLose(c, masterStore(c, table, orderNo), orderNo, 0);
 }
 
@@ -103,8 +139,11 @@ void PostStockBillRed(Connection& c, const QString& tableName, const QString& re
     // order, so the leg that takes the goods back from where they went comes
     // first and is judged on that stock.
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, redNo);
+    // Combining's product (negative on the red copy) leaves first, checked.
+    if (is(table, "CKCombine")) postProduct(c, table, redNo, kStockIn, allowNegative);
     for (int i = legs.size() - 1; i >= 0; --i)
         postLeg(c, table, redNo, legs[i], 4, QString(), allowNegative);
+    if (is(table, "CKDepart")) postProduct(c, table, redNo, kStockOut, allowNegative);
     // The red lines' negative quantities, added, take the loss back.
     if (is(table, "CKLose")) P_UpdateCKLose(c, masterStore(c, table, redNo), redNo, 1);
 }

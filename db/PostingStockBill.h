@@ -1,8 +1,9 @@
 #pragma once
 // What approving, un-approving and reversing in red a stock document posts:
 // opening stock (CKInitStore), transfer (CKMove), other stock in and out
-// (CKOtherInOut) and loss (CKLose), one routine each for all of them, so that
-// the windows and every test over these tables post exactly the same.
+// (CKOtherInOut), loss (CKLose), combining (CKCombine) and splitting
+// (CKDepart), one routine each for all of them, so that the windows and every
+// test over these tables post exactly the same.
 //
 // Approval runs P_UpdateCKStock once per leg (a transfer has two: out of
 // OutStoreNo, JXFlag 12, then into InStoreNo, JXFlag 13; the others one, JXFlag
@@ -15,7 +16,11 @@
 // sums by its lines' CKPrice; the others leave the cost alone. A loss also
 // moves the store's lost quantity (P_UpdateCKLose): added on approval, taken
 // back on un-approval, and the red copy's negative quantities added, which
-// takes them back.
+// takes them back. Combining takes its components (the lines) out and puts
+// the product (the master's goods, at its colour and size) in, adding the
+// product's cost; splitting takes the product out and the components in,
+// without cost. The product's stock is checked whichever way it leaves:
+// splitting, and combining's un-approval and red reversal alike.
 //
 // Each runs on the caller's connection inside the caller's transaction and
 // throws DbError; docs/posting.md gives the flags.

@@ -2,14 +2,22 @@
 
 #include "backoffice/basedata/PrintBarcodeWindow.h"
 #include "backoffice/documents/RootSelectOrder.h"
+#include "backoffice/basedata/SelectBaseNOrder.h"
+#include "backoffice/warehouse/ComponentLines.h"
+#include "backoffice/warehouse/OpeningStockImport.h"
 #include "backoffice/warehouse/WarehouseSelect.h"
 #include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
+#include "backoffice/documents/Units.h"
+#include "core/SqlHelpers.h"
 #include "core/ui/DataControls.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QMenu>
 #include <QPointer>
 #include <QSqlQuery>
@@ -49,6 +57,49 @@ TfrmStockBill::TfrmStockBill(const StockBillKind& kind, QWidget* owner)
             RunAction([this] { suiCmbStoreTypeChange(); });
         });
     }
+    if (s.twin) {
+        // The product: name with its button, colour, size and quantity.
+        suidbGoodsName = dataEdit("suidbGoodsName", QStringLiteral("GoodsName"));
+        suitbGoodsName = new QToolButton(pnlMain);
+        suitbGoodsName->setObjectName(QStringLiteral("suitbGoodsName"));
+        suitbGoodsName->setText(QStringLiteral("…"));
+        auto* product = new QWidget(pnlMain);
+        auto* pair = new QHBoxLayout(product);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(2);
+        pair->addWidget(suidbGoodsName, 1);
+        pair->addWidget(suitbGoodsName);
+        addHeaderField(QStringLiteral("lblGoodsName"), QStringLiteral("商品名称"), product, 1, 3);
+        cmbColor = new TsuiDBComboBox(pnlMain);
+        cmbColor->setObjectName(QStringLiteral("cmbColor"));
+        cmbColor->setProperty("tessNoTranslate", true);
+        cmbColor->setDataField(dtsMain, QStringLiteral("ColorNo"));
+        addHeaderField(QStringLiteral("lblColor"), QStringLiteral("颜色"), cmbColor, row, 1);
+        cmbSize = new TsuiDBComboBox(pnlMain);
+        cmbSize->setObjectName(QStringLiteral("cmbSize"));
+        cmbSize->setProperty("tessNoTranslate", true);
+        cmbSize->setDataField(dtsMain, QStringLiteral("SizeNo"));
+        addHeaderField(QStringLiteral("lblSize"), QStringLiteral("尺码"), cmbSize, row, 2);
+        suidbQuantity = dataEdit("suidbQuantity", QStringLiteral("Quantity"));
+        addHeaderField(QStringLiteral("lblQuantity"), s.quantityCaption, suidbQuantity, row, 3);
+        ++row;
+        connect(suitbGoodsName, &QToolButton::clicked, this,
+                [this] { RunAction([this] { suitbGoodsNameClick(); }); });
+        m_classHook = dtsMain->addFieldHook([this](DataSet& m, int field) {
+            if (m_quiet || engine().state() == ToolbarState::Browse) return;
+            const QString name = m.field(field).name;
+            if (name.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) == 0)
+                RunAction([this] { PickProductGoods(dtsMain->text(QStringLiteral("GoodsName"))); });
+            else if (name.compare(QLatin1String("Quantity"), Qt::CaseInsensitive) == 0)
+                RunAction([this] { ScaleComponentLinesToQuantity(); });
+        });
+        // The master's cost follows the lines' cost.
+        dtsDetail->addFieldHook([this](DataSet& l, int field) {
+            if (m_quiet || engine().state() == ToolbarState::Browse) return;
+            if (l.field(field).name.compare(QLatin1String("CKAmount"), Qt::CaseInsensitive) == 0)
+                ProductCostFromLines();
+        });
+    }
     suidbDepartment = dataEdit("suidbDepartment", QStringLiteral("DepartmentName"), 5);
     addHeaderField(QStringLiteral("lblDepartment"), QStringLiteral("部  门"), suidbDepartment, row, 2);
     suidbCounterMan = dataEdit("suidbCounterMan", QStringLiteral("EmployeeName"), 6);
@@ -67,7 +118,16 @@ TfrmStockBill::TfrmStockBill(const StockBillKind& kind, QWidget* owner)
     bRed->setVisible(true);
 
     if (s.transfer) {
-        N20 = suiOrderMenu->addAction(QStringLiteral("条码打印"));
+        // The transfer's own line arithmetic, over what the shared one did:
+        // the unit quantity and the quantity by the line's rate (a rate of 0
+        // divides nothing), the sale value and the cost value.
+        dtsDetail->addFieldHook([this](DataSet& l, int field) {
+            if (m_quiet) return;
+            TransferLineChange(l, l.field(field).name);
+        });
+    }
+    if (s.transfer || s.opening) {
+        N20 = suiOrderMenu->addAction(s.transfer ? QStringLiteral("条码打印") : QStringLiteral("导入期初"));
         N20->setObjectName(QStringLiteral("N20"));
         connect(N20, &QAction::triggered, this, [this] { RunAction([this] { N20Click(); }); });
     }
@@ -79,6 +139,11 @@ TfrmStockBill::TfrmStockBill(const StockBillKind& kind, QWidget* owner)
         return picker.strOrderNo;
     };
     runLabels = [](TfrmRootDialog& dialog) { dialog.exec(); };
+    chooseImportFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            TranslateText(QStringLiteral("文件")) +
+                                                QStringLiteral(" (*.Txt *.txt)"));
+    };
     resize(980, 620);
 }
 
@@ -134,6 +199,18 @@ void TfrmStockBill::suiCmbStoreTypeChange() {
 
 void TfrmStockBill::AfterEngineStep() {
     TfrmRootOrderBill::AfterEngineStep();
+    if (settings().twin && !m_quiet) {
+        ++m_quiet;
+        loadProductColorsSizes(false);
+        --m_quiet;
+        const bool shown = dtsMain->isActive() && !dtsMain->isEmpty();
+        m_oldQty = shown ? dtsMain->asDecimal(QStringLiteral("Quantity")) : Decimal();
+        if (m_oldQty.isZero()) m_oldQty = Decimal(1);
+        const bool entering = engine().state() != ToolbarState::Browse;
+        suitbGoodsName->setEnabled(entering);
+        cmbColor->setEnabled(entering);
+        cmbSize->setEnabled(entering);
+    }
     if (!suiCmbStoreType) return;
     const bool entering = engine().state() != ToolbarState::Browse;
     if (!entering) m_typeOpen = false;
@@ -147,6 +224,153 @@ void TfrmStockBill::AfterEngineStep() {
     }
     suiCmbStoreType->setEnabled(entering);
     suidblkbInOutType->setEnabled(entering && m_typeOpen);
+}
+
+void TransferLineChange(DataSet& l, const QString& field) {
+    const auto is = [&](const char* f) { return field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0; };
+    if (!is("UnitQuantity") && !is("Quantity") && !is("Price") && !is("CKPrice")) return;
+    const auto dec = [&](const char* f) { return l.asDecimal(QString::fromLatin1(f)); };
+    const Decimal rate = dec("UnitRate");
+    // One change is one computation: what is written here runs no hook again.
+    l.suspendHooks();
+    struct Resume {
+        DataSet& d;
+        ~Resume() { d.resumeHooks(); }
+    } resume{l};
+    const auto mix = [&] {
+        l.setValue(QStringLiteral("MixUnit"),
+                   UnitNumberText(dec("UnitQuantity")) + l.text(QStringLiteral("Unit")));
+    };
+    if (is("UnitQuantity") && !rate.isZero()) {
+        l.setValue(QStringLiteral("Quantity"), (dec("UnitQuantity") / rate).toVariant());
+        mix();
+    } else if (is("Quantity") && !rate.isZero()) {
+        l.setValue(QStringLiteral("UnitQuantity"), (dec("Quantity") * rate).toVariant());
+        mix();
+    }
+    l.setValue(QStringLiteral("Amount"), (dec("Quantity") * dec("Price")).toVariant());
+    l.setValue(QStringLiteral("CKAmount"), (dec("Quantity") * dec("CKPrice")).toVariant());
+}
+
+void TfrmStockBill::suitbGoodsNameClick() {
+    if (engine().state() == ToolbarState::Browse || suidbGoodsName->isDataReadOnly()) return;
+    PickProductGoods(suidbGoodsName->text());
+}
+
+void TfrmStockBill::PickProductGoods(const QString& text) {
+    const StockBillSettings& s = settings();
+    if (dtsMain->text(QStringLiteral("StoreNo")).trimmed().isEmpty()) {
+        ShowInfo(s.splitting ? QStringLiteral("请先选择拆卸仓库！") : QStringLiteral("请先选择组装仓库！"));
+        return;
+    }
+    DataSet found;
+    const bool chosen =
+        LookupGoods(QStringLiteral("GoodsName"), text,
+                    Condition(QStringLiteral("COALESCE(CombineFlag,0)=1 AND COALESCE(StopFlag,0)=0")),
+                    found) &&
+        found.isActive() && !found.isEmpty();
+    ++m_quiet;
+    if (dtsMain->state() == DataSetState::Browse) dtsMain->edit();
+    const auto copy = [&](const char* f) {
+        dtsMain->setValue(QString::fromLatin1(f), chosen && found.hasField(QString::fromLatin1(f))
+                                                      ? found.value(QString::fromLatin1(f))
+                                                      : QVariant(QString()));
+    };
+    for (const char* f : {"GoodsCode", "GoodsName", "BaseUnit", "Model"})
+        if (dtsMain->hasField(QString::fromLatin1(f))) copy(f);
+    dtsMain->setValue(QStringLiteral("GoodsNo"),
+                      chosen ? found.value(QStringLiteral("GoodsNo")) : QVariant());
+    dtsMain->setValue(QStringLiteral("CKPrice"),
+                      chosen ? found.value(QStringLiteral("CostPrice")) : QVariant());
+    dtsMain->setValue(QStringLiteral("Quantity"), 1);
+    m_oldQty = Decimal(1);
+    if (chosen) {
+        dtsDetail->disableControls();
+        // The components come whole: no line rule or unit question on the way.
+        dtsDetail->suspendHooks();
+        FillComponentLines(*dtsDetail,
+                           ProductComponents(FormConnection(), dtsMain->text(QStringLiteral("GoodsNo"))));
+        dtsDetail->resumeHooks();
+        PadRows(*dtsDetail, 30);
+        dtsDetail->first();
+        dtsDetail->enableControls();
+    }
+    loadProductColorsSizes(true);
+    --m_quiet;
+    ProductCostFromLines();
+    SetFooterSums();
+}
+
+void TfrmStockBill::loadProductColorsSizes(bool chooseFirst) {
+    QStringList colorNames, sizeNames;
+    QVariantList colorKeys, sizeKeys;
+    const QString goods =
+        dtsMain->isActive() && !dtsMain->isEmpty() ? dtsMain->text(QStringLiteral("GoodsNo")) : QString();
+    Connection& c = FormConnection();
+    if (!goods.isEmpty() && c.isOpen()) {
+        QSqlQuery q = c.query(QStringLiteral("SELECT a.ColorNo, b.ColorName FROM JBCGroupDetail a "
+                                             "LEFT JOIN JBColor b ON a.ColorNo = b.ColorNo "
+                                             "JOIN JBGoods g ON g.CGroupNo = a.CGroupNo WHERE g.GoodsNo = ? "
+                                             "ORDER BY a.ColorNo"),
+                              {goods});
+        while (q.next()) {
+            colorKeys << q.value(0).toString();
+            colorNames << (q.value(1).toString().isEmpty() ? q.value(0).toString() : q.value(1).toString());
+        }
+        QSqlQuery z = c.query(QStringLiteral("SELECT a.SizeNo, b.SizeName FROM JBSGroupDetail a "
+                                             "LEFT JOIN JBSize b ON a.SizeNo = b.SizeNo "
+                                             "JOIN JBGoods g ON g.SGroupNo = a.SGroupNo WHERE g.GoodsNo = ? "
+                                             "ORDER BY a.SizeNo"),
+                              {goods});
+        while (z.next()) {
+            sizeKeys << z.value(0).toString();
+            sizeNames << (z.value(1).toString().isEmpty() ? z.value(0).toString() : z.value(1).toString());
+        }
+    }
+    cmbColor->setKeyItems(colorNames, colorKeys);
+    cmbSize->setKeyItems(sizeNames, sizeKeys);
+    if (!chooseFirst || !dtsMain->isActive() || dtsMain->isEmpty()) return;
+    if (dtsMain->state() == DataSetState::Browse) dtsMain->edit();
+    dtsMain->setValue(QStringLiteral("ColorNo"),
+                      colorKeys.isEmpty() ? QVariant(QString()) : colorKeys.first());
+    dtsMain->setValue(QStringLiteral("SizeNo"), sizeKeys.isEmpty() ? QVariant(QString()) : sizeKeys.first());
+    cmbColor->refreshFromData();
+    cmbSize->refreshFromData();
+}
+
+void TfrmStockBill::ScaleComponentLinesToQuantity() {
+    const Decimal qty = dtsMain->asDecimal(QStringLiteral("Quantity"));
+    if (qty.isZero()) {
+        // Scaling to 0 would lose the components' ratios for good.
+        ShowInfo(QStringLiteral("成品数量不能为0！"));
+        suidbQuantity->setFocus();
+        return;
+    }
+    ++m_quiet;
+    dtsDetail->disableControls();
+    dtsDetail->suspendHooks();
+    ScaleComponentLines(*dtsDetail, qty, m_oldQty);
+    dtsDetail->resumeHooks();
+    dtsDetail->first();
+    dtsDetail->enableControls();
+    m_oldQty = qty;
+    --m_quiet;
+    ProductCostFromLines();
+    SetFooterSums();
+}
+
+void TfrmStockBill::ProductCostFromLines() {
+    if (!dtsMain->isActive() || dtsMain->isEmpty()) return;
+    const Decimal qty = dtsMain->asDecimal(QStringLiteral("Quantity"));
+    if (qty.isZero()) return;
+    Decimal total;
+    for (int r = 0; r < dtsDetail->rowCount(); ++r)
+        total += Decimal::fromVariant(dtsDetail->valueAt(r, QStringLiteral("CKAmount")));
+    ++m_quiet;
+    if (dtsMain->state() == DataSetState::Browse) dtsMain->edit();
+    dtsMain->setValue(QStringLiteral("CKAmount"), total.toVariant());
+    dtsMain->setValue(QStringLiteral("CKPrice"), (total / qty).rounded(6).toVariant());
+    --m_quiet;
 }
 
 void TfrmStockBill::FormShow() {
@@ -197,6 +421,15 @@ void TfrmStockBill::bQueryExecute() {
 }
 
 void TfrmStockBill::N20Click() {
+    if (settings().opening) {
+        if (!bSave->isEnabled()) {
+            ShowInfo(QStringLiteral("单据不在编辑状态。"));
+            return;
+        }
+        const QString path = chooseImportFile();
+        if (!path.isEmpty()) ImportOpeningStock(path);
+        return;
+    }
     const QString number =
         dtsMain->isActive() && !dtsMain->isEmpty() ? dtsMain->text(QStringLiteral("OrderNo")) : QString();
     const bool rows =
@@ -214,7 +447,28 @@ void TfrmStockBill::N20Click() {
     delete dialog.data();
 }
 
+void TfrmStockBill::ImportOpeningStock(const QString& path) {
+    try {
+        const QStringList text = ReadOpeningStockFile(path);
+        for (const QString& line : text) {
+            OpeningStockLine l;
+            if (!ParseOpeningStockLine(line, l)) continue;
+            // The quantity first: a line that does not convert makes no goods.
+            Decimal qty;
+            if (!OpeningStockQuantity(l, qty)) throw std::runtime_error(line.toStdString());
+            AddImportedGoods(FormConnection(), l.barcode, l.name, l.price);
+            barcodeEntry().AddBarcodeToFreeLine(l.barcode, qty);
+        }
+    } catch (const std::exception& e) {
+        ShowError(TranslateText(QStringLiteral("发生错误。")) + QStringLiteral("\r\n") +
+                  QString::fromUtf8(e.what()));
+    }
+    SetFooterSums();
+}
+
 TfrmInitStoreGoods::TfrmInitStoreGoods(QWidget* owner) : TfrmStockBill(InitStoreKind(), owner) {}
 TfrmCKMove::TfrmCKMove(QWidget* owner) : TfrmStockBill(StockMoveKind(), owner) {}
 TfrmCKOtherInOut::TfrmCKOtherInOut(QWidget* owner) : TfrmStockBill(OtherInOutKind(), owner) {}
+TfrmCKCombine::TfrmCKCombine(QWidget* owner) : TfrmStockBill(CombineKind(), owner) {}
+TfrmCKDepart::TfrmCKDepart(QWidget* owner) : TfrmStockBill(DepartKind(), owner) {}
 TfrmCKLose::TfrmCKLose(QWidget* owner) : TfrmStockBill(StockLoseKind(), owner) {}

@@ -46,6 +46,7 @@ StockBillKind::StockBillKind(const StockBillSettings& s) : m_s(s) {
     saveTotals = {{QStringLiteral("CKAmount"), QStringLiteral("CKAmount")}};
     redMasterNegated = {QStringLiteral("CKAmount")};
     redLineNegated = {QStringLiteral("Quantity"), QStringLiteral("CKAmount"), QStringLiteral("UnitQuantity")};
+    if (s.twin) redMasterNegated << QStringLiteral("Quantity");
     if (s.transfer) {
         footerFields << QStringLiteral("Amount");
         saveTotals << qMakePair(QStringLiteral("Amount"), QStringLiteral("Amount"));
@@ -79,6 +80,15 @@ StockBillCheck FirstFailedStockCheck(const StockBillKind& kind, const DataSet& m
         if (in == out)
             return {TranslateText(QStringLiteral("调入仓库与调出仓库不能相同！")),
                     QStringLiteral("suidbInStoreName")};
+    } else if (s.twin) {
+        // The twins' own texts, as they stand.
+        if (masterText(master, QStringLiteral("StoreNo")).isEmpty())
+            return {s.storeMissing, QStringLiteral("suidbStoreName")};
+        if (masterText(master, QStringLiteral("GoodsNo")).isEmpty())
+            return {s.productMissing, QStringLiteral("suidbGoodsName")};
+        if (masterText(master, QStringLiteral("Quantity")).isEmpty() ||
+            master.asDecimal(QStringLiteral("Quantity")).isZero())
+            return {s.quantityMissing, QStringLiteral("suidbQuantity")};
     } else {
         if (s.otherInOut) {
             const QString flag = masterText(master, QStringLiteral("InOutFlag"));
@@ -101,6 +111,19 @@ QString StockBillKind::validate(const DataSet& master, const DataSet& lines) con
 
 QString StockBillKind::validateFocus(const DataSet& master, const DataSet& lines) const {
     return FirstFailedStockCheck(*this, master, lines).focus;
+}
+
+void StockBillKind::save(DocumentContext& ctx) const {
+    // A product without colours and sizes is kept at colour and size "001".
+    DataSet& m = ctx.master;
+    if (m_s.twin && m.isActive() && !m.isEmpty()) {
+        m.first();
+        for (const char* f : {"ColorNo", "SizeNo"})
+            if (m.text(QString::fromLatin1(f)).trimmed().isEmpty())
+                m.setValue(QString::fromLatin1(f), QStringLiteral("001"));
+        m.post();
+    }
+    DocumentKind::save(ctx);
 }
 
 void StockBillKind::approve(DocumentContext& ctx) const {
@@ -155,9 +178,36 @@ const StockBillKind& StockLoseKind() {
     return k;
 }
 
+namespace {
+StockBillSettings twinSettings(bool splitting) {
+    StockBillSettings s =
+        splitting ? settingsOf("CKDepart", "CKDepart", QStringLiteral("拆卸单"), "TfrmSelectCKDepart")
+                  : settingsOf("CKCombine", "CKCombine", QStringLiteral("组装单"), "TfrmSelectCKCombine");
+    s.twin = true;
+    s.splitting = splitting;
+    const QString w = splitting ? QStringLiteral("拆卸") : QStringLiteral("组装");
+    s.storeCaption = w + QStringLiteral("仓库");
+    s.quantityCaption = w + QStringLiteral("数量");
+    s.storeMissing = w + QStringLiteral("仓库不能为空！ ");
+    s.productMissing = w + QStringLiteral("商品不能为空！ ");
+    s.quantityMissing = w + QStringLiteral("数量不能为空！ ");
+    return s;
+}
+} // namespace
+
+const StockBillKind& CombineKind() {
+    static const StockBillKind k{twinSettings(false)};
+    return k;
+}
+
+const StockBillKind& DepartKind() {
+    static const StockBillKind k{twinSettings(true)};
+    return k;
+}
+
 const QVector<const StockBillKind*>& StockBillKinds() {
     static const QVector<const StockBillKind*> kinds = {&InitStoreKind(), &StockMoveKind(), &OtherInOutKind(),
-                                                        &StockLoseKind()};
+                                                        &CombineKind(),   &DepartKind(),    &StockLoseKind()};
     return kinds;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The stock documents as descriptions of one stock bill: opening stock
 // (CKInitStore, "期初库存商品录入单"), transfer (CKMove, "仓库调拨单"), other
-// stock in and out (CKOtherInOut, "其他出入库单") and loss (CKLose, "报损单").
+// stock in and out (CKOtherInOut, "其他出入库单"), loss (CKLose, "报损单"),
+// combining (CKCombine, "组装单") and splitting (CKDepart, "拆卸单").
 // Each is a row of StockBillSettings (tables, keys, numbering, footer, what a
 // red copy negates, its store fields and texts); the life cycle and the
 // postings (db/PostingStockBill.h) are StockBillKind's, once for all.
@@ -24,6 +25,12 @@ struct StockBillSettings {
     bool otherInOut = false; // the class (InOutFlag) and the business type (InOutTypeNo)
     bool opening = false;    // posts the cost and imports text files
     bool loss = false;       // moves the store's lost quantity
+    // Combining and splitting: the product (GoodsNo, ColorNo, SizeNo,
+    // Quantity) on the master, its components on the lines.
+    bool twin = false;
+    bool splitting = false;
+    QString quantityCaption;                               // "组装数量" / "拆卸数量"
+    QString storeMissing, productMissing, quantityMissing; // the checks' own texts
 };
 
 class StockBillKind : public DocumentKind {
@@ -35,6 +42,7 @@ class StockBillKind : public DocumentKind {
     QString validate(const DataSet& master, const DataSet& lines) const override;
     // The control the first failed check focuses (empty: none).
     QString validateFocus(const DataSet& master, const DataSet& lines) const;
+    void save(DocumentContext& ctx) const override;
     void approve(DocumentContext& ctx) const override;
     void unApprove(DocumentContext& ctx) const override;
     void red(DocumentContext& ctx) const override;
@@ -47,6 +55,8 @@ const StockBillKind& InitStoreKind();
 const StockBillKind& StockMoveKind();
 const StockBillKind& OtherInOutKind();
 const StockBillKind& StockLoseKind();
+const StockBillKind& CombineKind();
+const StockBillKind& DepartKind();
 // All of them, in the menu's order; each lives as long as the program.
 const QVector<const StockBillKind*>& StockBillKinds();
 // The kind of a form name (frmCKMove); null for another.

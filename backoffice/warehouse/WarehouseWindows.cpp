@@ -10,6 +10,8 @@ const WindowList& WarehouseWindows() {
         {QStringLiteral("frmCKMove"), [](QWidget* owner) -> QWidget* { return new TfrmCKMove(owner); }},
         {QStringLiteral("frmCKOtherInOut"),
          [](QWidget* owner) -> QWidget* { return new TfrmCKOtherInOut(owner); }},
+        {QStringLiteral("frmCKCombine"), [](QWidget* owner) -> QWidget* { return new TfrmCKCombine(owner); }},
+        {QStringLiteral("frmCKDepart"), [](QWidget* owner) -> QWidget* { return new TfrmCKDepart(owner); }},
         {QStringLiteral("frmCKLose"), [](QWidget* owner) -> QWidget* { return new TfrmCKLose(owner); }},
     };
     return windows;

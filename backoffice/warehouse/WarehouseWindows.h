@@ -1,6 +1,6 @@
 #pragma once
 // The warehouse documents' windows the main menu opens (and report
-// drill-downs open by the numbers' prefixes "QC", "DB", "SF" and "BS").
+// drill-downs open by the numbers' prefixes "QC", "DB", "SF", "ZZ", "CD" and "BS").
 
 #include "core/ui/WindowCatalog.h"
 

@@ -2,7 +2,9 @@
 // The account the stock-document tests start from: stores S1 and S2; goods H
 // kept by colour and size (C1/Z1, C1/Z2, C2/Z1, C2/Z2, 5 of each in S1, 20 in
 // all) and goods N without (10 in S1), both at cost 6; goods F without stock
-// or cost; business types T-IN (in) and T-OUT (out).
+// or cost; business types T-IN (in) and T-OUT (out); product P (colours and
+// sizes, 6 at C1/Z1 in S1 at cost 15) made of A×2 and B×1 (20 A and 10 B in
+// S1, both at cost 6).
 
 #include "backoffice/documents/DocumentEngine.h"
 #include "backoffice/warehouse/StockBillKinds.h"
@@ -42,6 +44,23 @@ class StockBillTest : public DbTest {
             for (const char* size : {"Z1", "Z2"})
                 UpsertCurrStoreCS(c, "H", "S1", color, size, Decimal(5), false);
         UpsertCurrStoreCS(c, "N", "S1", "001", "001", Decimal(10), false);
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, CombineFlag, BaseUnit) "
+               "VALUES('P','P','成品',1,1,'套')");
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit) "
+               "VALUES('A','A','部件甲',0,'个')");
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit) "
+               "VALUES('B','B','部件乙',0,'个')");
+        c.exec("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity) VALUES('P','A',2)");
+        c.exec("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity) VALUES('P','B',1)");
+        const struct {
+            const char *goods, *color, *size;
+            int qty, cost;
+        } more[] = {{"P", "C1", "Z1", 6, 15}, {"A", "001", "001", 20, 6}, {"B", "001", "001", 10, 6}};
+        for (const auto& m : more) {
+            UpsertCurrStoreCS(c, m.goods, "S1", m.color, m.size, Decimal(m.qty), false);
+            P_InOutCurrStock(c, m.goods, "S1", Decimal(m.qty), 0, kStockIn);
+            P_UpdateCostPrice(c, m.goods, Decimal(m.qty), Decimal(m.cost), kStockIn);
+        }
         P_InOutCurrStock(c, "H", "S1", Decimal(20), 0, kStockIn);
         P_InOutCurrStock(c, "N", "S1", Decimal(10), 0, kStockIn);
         P_UpdateCostPrice(c, "H", Decimal(20), Decimal(6), kStockIn);

@@ -246,6 +246,24 @@ TEST_P(StockBillKindTest, NegativeStockIsRefusedAndNothingChanges) {
     EXPECT_TRUE(SnapshotDifferences(before, TakeTableSnapshot(conn(), tables), how).isEmpty());
     EXPECT_EQ(stock("N", "S1"), "3");
 
+    // Combining un-approved after its product was written off.
+    DocumentEngine combine(conn(), CombineKind());
+    newWith(combine,
+            V{{"StoreNo", "S1"}, {"GoodsNo", "P"}, {"ColorNo", "C1"}, {"SizeNo", "Z1"}, {"Quantity", 5}});
+    addLine(combine, "A", 10, "6");
+    addLine(combine, "B", 5, "6");
+    ASSERT_EQ(combine.save(), QString());
+    ASSERT_EQ(combine.approve(), QString());
+    DocumentEngine lossP(conn(), StockLoseKind());
+    newWith(lossP, V{{"StoreNo", "S1"}});
+    addLine(lossP, "P", 11, "15", {{"C1", "Z1", 11}});
+    ASSERT_EQ(lossP.save(), QString());
+    ASSERT_EQ(lossP.approve(), QString());
+    const TableSnapshot sold = TakeTableSnapshot(conn(), tables);
+    EXPECT_EQ(combine.unApprove(), TransferNegativeStockText(QStringLiteral("成品"), "0"));
+    EXPECT_EQ(combine.redBill(), TransferNegativeStockText(QStringLiteral("成品"), "0"));
+    EXPECT_TRUE(SnapshotDifferences(sold, TakeTableSnapshot(conn(), tables), how).isEmpty());
+
     // With negative stock allowed the transfer is posted.
     blnMinusStorage = true;
     DocumentEngine move(conn(), StockMoveKind());
@@ -301,6 +319,12 @@ TEST_P(StockBillKindTest, TheFirstFailedCheckWinsWithItsFocus) {
         {&StockLoseKind, V{}, true, EmptyFieldText("仓库"), "suidbStoreName"},
         {&InitStoreKind, V{{"StoreNo", "S1"}}, false, EmptyFieldText("单据明细"), ""},
         {&InitStoreKind, V{{"StoreNo", "S1"}}, true, QString(), QString()},
+        {&CombineKind, V{{"GoodsNo", "P"}, {"Quantity", 1}}, true, QStringLiteral("组装仓库不能为空！ "),
+         "suidbStoreName"},
+        {&CombineKind, V{{"StoreNo", "S1"}, {"Quantity", 1}}, true, QStringLiteral("组装商品不能为空！ "),
+         "suidbGoodsName"},
+        {&DepartKind, V{{"StoreNo", "S1"}, {"GoodsNo", "P"}}, true, QStringLiteral("拆卸数量不能为空！ "),
+         "suidbQuantity"},
     };
     for (const Check& k : cases) {
         const StockBillKind& kind = k.kind();
