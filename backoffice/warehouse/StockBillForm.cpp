@@ -126,6 +126,20 @@ TfrmStockBill::TfrmStockBill(const StockBillKind& kind, QWidget* owner)
             TransferLineChange(l, l.field(field).name);
         });
     }
+    if (!s.transfer) {
+        // A line's cost value follows its quantity and cost price, whichever changed.
+        dtsDetail->addFieldHook([this](DataSet& l, int field) {
+            if (m_quiet) return;
+            const QString f = l.field(field).name;
+            if (f.compare(QLatin1String("Quantity"), Qt::CaseInsensitive) != 0 &&
+                f.compare(QLatin1String("CKPrice"), Qt::CaseInsensitive) != 0)
+                return;
+            const Decimal amount =
+                l.asDecimal(QStringLiteral("Quantity")) * l.asDecimal(QStringLiteral("CKPrice"));
+            if (l.asDecimal(QStringLiteral("CKAmount")) != amount)
+                l.setValue(QStringLiteral("CKAmount"), amount.toVariant());
+        });
+    }
     if (s.transfer || s.opening) {
         N20 = suiOrderMenu->addAction(s.transfer ? QStringLiteral("条码打印") : QStringLiteral("导入期初"));
         N20->setObjectName(QStringLiteral("N20"));

@@ -168,6 +168,8 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
         Step step = Open;
         int job = 0, byNumber = 0;
         QString number, pdf;
+        // The stock before the job: the account stays for the second language.
+        Decimal before1, before2, lostBefore, kp, ka, kb;
         QStringList saved, titles, failures, chinese, labelRows;
         const auto check = [&](bool ok, const QString& what) {
             if (!ok) failures << QStringLiteral("%1 %2: %3").arg(kJobs[qMin(job, 4)].form, number, what);
@@ -190,6 +192,14 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
             switch (step) {
             case Open:
                 StockBaseData(c);
+                before1 = stock("KW1");
+                before2 = stock("KW2");
+                lostBefore = Decimal::fromVariant(c.scalar("SELECT COALESCE(SUM(LoseQty),0) FROM CKCurrStore "
+                                                           "WHERE GoodsNo='KG1' AND StoreNo='KW1'"));
+                for (auto [goods, at] : {std::pair{"KP", &kp}, {"KA", &ka}, {"KB", &kb}})
+                    *at = Decimal::fromVariant(c.scalar(
+                        "SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStore WHERE GoodsNo=? AND StoreNo='KW1'",
+                        {QString::fromLatin1(goods)}));
                 EXPECT_TRUE(main.runMenuItem(QString::fromLatin1(j.menuItem)));
                 step = Enter;
                 return false;
@@ -250,17 +260,17 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                 check(flag("CheckFlag") == 1, QStringLiteral("approved"));
                 check(w->imgCheck->isVisible(), QStringLiteral("approval stamp"));
                 if (job == 0) {
-                    check(stock("KW1") == Decimal(10), QStringLiteral("opening stock in"));
+                    check(stock("KW1") == before1 + Decimal(10), QStringLiteral("opening stock in"));
                     check(Decimal::fromVariant(
                               c.scalar("SELECT CostPrice FROM JBGoods WHERE GoodsNo='KG1'")) == Decimal(12),
                           QStringLiteral("opening cost"));
                 }
-                if (job == 2) check(stock("KW1") == Decimal(5), QStringLiteral("booked out"));
+                if (job == 2) check(stock("KW1") == before1 - Decimal(1), QStringLiteral("booked out"));
                 if (job == 3) {
-                    check(stock("KW1") == Decimal(3), QStringLiteral("written off"));
+                    check(stock("KW1") == before1 - Decimal(2), QStringLiteral("written off"));
                     check(Decimal::fromVariant(c.scalar(
                               "SELECT LoseQty FROM CKCurrStore WHERE GoodsNo='KG1' AND StoreNo='KW1'")) ==
-                              Decimal(2),
+                              lostBefore + Decimal(2),
                           QStringLiteral("lost quantity"));
                 }
                 if (job == 4) {
@@ -269,8 +279,8 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                                                              "CKCurrStore WHERE GoodsNo=? AND StoreNo='KW1'",
                                                              {QString::fromLatin1(goods)}));
                     };
-                    check(stockOf("KP") == Decimal(5) && stockOf("KA") == Decimal(10) &&
-                              stockOf("KB") == Decimal(5),
+                    check(stockOf("KP") == kp + Decimal(5) && stockOf("KA") == ka - Decimal(10) &&
+                              stockOf("KB") == kb - Decimal(5),
                           QStringLiteral("combined"));
                 }
                 if (!j.reverse) {
@@ -278,15 +288,15 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                     step = job < int(std::size(kJobs)) ? Open : ByNumber;
                     return false;
                 }
-                check(stock("KW1") == Decimal(6) && stock("KW2") == Decimal(4), QStringLiteral("moved"));
+                check(stock("KW1") == before1 - Decimal(4) && stock("KW2") == before2 + Decimal(4),
+                      QStringLiteral("moved"));
                 Later(w, [w] { QTest::mouseClick(w->ToolButton1, Qt::LeftButton); });
                 step = Unapproved;
                 return false;
             case Unapproved:
                 if (!w) return false;
                 check(flag("CheckFlag") == 0, QStringLiteral("un-approved"));
-                check(stock("KW1") == Decimal(10) && stock("KW2") == Decimal(0),
-                      QStringLiteral("moved back"));
+                check(stock("KW1") == before1 && stock("KW2") == before2, QStringLiteral("moved back"));
                 Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
                 step = Reapproved;
                 return false;
@@ -303,8 +313,7 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                 check(flag("HasRed") == 1, QStringLiteral("reversed"));
                 check(w->dtsMain->asInt(QStringLiteral("RedFlag")) == 1, QStringLiteral("red copy shown"));
                 check(w->imgRed->isVisible(), QStringLiteral("red stamp"));
-                check(stock("KW1") == Decimal(10) && stock("KW2") == Decimal(0),
-                      QStringLiteral("reversed stock"));
+                check(stock("KW1") == before1 && stock("KW2") == before2, QStringLiteral("reversed stock"));
                 SaveShot(&main, QStringLiteral("road-%1-red-%2").arg(j.form, lang));
                 if (language == 1) {
                     const QRegularExpression han(QStringLiteral("\\p{Han}"));

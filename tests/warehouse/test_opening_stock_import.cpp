@@ -186,6 +186,8 @@ TEST_P(OpeningStockImportTest, TheWindowImportsUntilALineFails) {
     w.dtsDetail->first();
     w.dtsDetail->setValue("CKPrice", 12);
     w.dtsDetail->post();
+    // The line's cost value follows its cost price.
+    EXPECT_EQ(w.dtsDetail->asDecimal("CKAmount"), Decimal(60));
     messages.clear();
     QTest::mouseClick(w.suitbSave, Qt::LeftButton);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
