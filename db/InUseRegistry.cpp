@@ -64,6 +64,32 @@ QVector<InUseReference> buildReferences() {
         add(cs, "ColorNo", "JBColor", d);
         add(cs, "SizeNo", "JBSize", d);
     }
+    // The stock documents: the store (the transfer's two), department,
+    // salesperson, the other movement's business type, the lines' goods
+    // and their colours and sizes.
+    const QStringList stockBills = {"CKInitStore", "CKMove",   "CKOtherInOut",
+                                    "CKCombine",   "CKDepart", "CKLose"};
+    for (const QString& m : stockBills) {
+        if (m == QLatin1String("CKMove")) {
+            add(m, "OutStoreNo", "JBStore");
+            add(m, "InStoreNo", "JBStore");
+        } else {
+            add(m, "StoreNo", "JBStore");
+        }
+        add(m, "EmployeeNo", "JBEmployee");
+        add(m, "DepartmentNo", "JBDepartMent");
+        const QString d = m + QStringLiteral("Detail");
+        const QByteArray goods = d.toLatin1();
+        add(d, "GoodsNo", "JBGoods");
+        add(d + QStringLiteral("CS"), "ColorNo", "JBColor", goods.constData());
+        add(d + QStringLiteral("CS"), "SizeNo", "JBSize", goods.constData());
+    }
+    add("CKOtherInOut", "InOutTypeNo", "JBSTInOutType");
+    for (const char* m : {"CKCombine", "CKDepart"}) {
+        add(m, "GoodsNo", "JBGoods");
+        add(m, "ColorNo", "JBColor", "GoodsNo");
+        add(m, "SizeNo", "JBSize", "GoodsNo");
+    }
     add("JHExpenseDetail", "ExpenseNo", "JBExpense");
     add("XSExpenseDetail", "ExpenseNo", "JBExpense");
 

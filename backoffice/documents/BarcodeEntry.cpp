@@ -526,9 +526,17 @@ bool BarcodeEntry::ImportCheckFile(const QString& path) {
 }
 
 QStringList DecodeCountFile(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = FromGbk(bytes);
+    QString text;
+    // A UTF-16 byte-order mark says the file's encoding (written by Notepad's "Unicode").
+    const bool le = bytes.startsWith("\xff\xfe"), be = bytes.startsWith("\xfe\xff");
+    if (le || be) {
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = utf16.decode(bytes.mid(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) text = FromGbk(bytes);
+    }
     if (text.startsWith(QChar(0xfeff))) text.remove(0, 1);
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)

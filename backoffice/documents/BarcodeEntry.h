@@ -120,8 +120,9 @@ class BarcodeEntry {
     QList<QMetaObject::Connection> m_watching;
 };
 
-// The text of a count file: UTF-8 when the bytes are valid UTF-8, else the
-// legacy Chinese code page (GBK), as the counting devices write it. Lines
+// The text of a count file: UTF-16 after its byte-order mark, UTF-8 when the
+// bytes are valid UTF-8, else the legacy Chinese code page (GBK), as the
+// counting devices write it. Lines
 // split at line breaks ("\r\n" or "\n"); nothing else is trimmed.
 QStringList DecodeCountFile(const QByteArray& bytes);
 // Reads a count file; throws std::runtime_error when it cannot be read.

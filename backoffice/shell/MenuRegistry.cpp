@@ -10,6 +10,7 @@
 #include "backoffice/shell/uCreateAccount.h"
 #include "backoffice/shell/uOrgan.h"
 #include "backoffice/trade/TradeWindows.h"
+#include "backoffice/warehouse/WarehouseWindows.h"
 
 #include "core/Language.h"
 #include "core/ui/CoreWindows.h"
@@ -34,7 +35,10 @@ namespace {
 // menu has one already). Until then its menu items stay disabled.
 const std::vector<std::pair<QString, WindowFactory>>& builtInWindows() {
     static const std::vector<std::pair<QString, WindowFactory>> windows = {
-        {"frmCreateAccount", [](QWidget* owner) -> QWidget* { return new TfrmCreateAccount(owner, TfrmCreateAccount::TabSheet2); }},
+        {"frmCreateAccount",
+         [](QWidget* owner) -> QWidget* {
+             return new TfrmCreateAccount(owner, TfrmCreateAccount::TabSheet2);
+         }},
         {"frmOrgan", [](QWidget* owner) -> QWidget* { return new TfrmOrgan(owner); }},
         {"frmBackUp", [](QWidget* owner) -> QWidget* { return new TfrmBackUp(owner); }},
         {"frmDataBaseRestore", [](QWidget* owner) -> QWidget* { return new TfrmDataBaseRestore(owner); }},
@@ -463,8 +467,9 @@ QHash<QString, Registration>& registry() {
         for (const auto& [name, factory] : builtInWindows())
             h.insert(name.toLower(), Registration{name, factory});
         // The windows of each area, listed by the area itself.
-        for (const WindowList* area : {&CoreWindows(), &BaseDataWindows(), &ReportWindows(), &AdminWindows(),
-                                       &TradeWindows(), &RetailWindows(), &HomeWindows()})
+        for (const WindowList* area :
+             {&CoreWindows(), &BaseDataWindows(), &ReportWindows(), &AdminWindows(), &TradeWindows(),
+              &WarehouseWindows(), &RetailWindows(), &HomeWindows()})
             for (const WindowEntry& w : *area)
                 h.insert(w.formName.toLower(), Registration{w.formName, w.factory});
         return h;

@@ -589,7 +589,7 @@ CREATE INDEX IX_XSReceiveDetail_PayOrderNo ON XSReceiveDetail(PayOrderNo);
 -- Every business document in one list: number, kind (its Chinese name, the
 -- key the all-documents report filters by), date, store and approval flag.
 -- Each document kind adds its own branch; receipts and deliveries are named by
--- their type.
+-- their type; a transfer stands under the store it leaves.
 CREATE VIEW V_JXCAllOrder AS
 SELECT OrderNo, CAST('采购订单' AS VARCHAR(40)) AS OrderType, OrderDate, StoreNo, CheckFlag FROM JHOrder
 UNION ALL
@@ -611,4 +611,16 @@ SELECT OrderNo, CAST('采购付款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS 
 UNION ALL
 SELECT OrderNo, CAST('销售费用单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM XSExpense
 UNION ALL
-SELECT OrderNo, CAST('销售收款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM XSReceive;
+SELECT OrderNo, CAST('销售收款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM XSReceive
+UNION ALL
+SELECT OrderNo, CAST('期初库存商品录入单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKInitStore
+UNION ALL
+SELECT OrderNo, CAST('仓库调拨单' AS VARCHAR(40)), OrderDate, OutStoreNo, CheckFlag FROM CKMove
+UNION ALL
+SELECT OrderNo, CAST('其他出入库单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKOtherInOut
+UNION ALL
+SELECT OrderNo, CAST('组装单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKCombine
+UNION ALL
+SELECT OrderNo, CAST('拆卸单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKDepart
+UNION ALL
+SELECT OrderNo, CAST('报损单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKLose;

@@ -61,15 +61,11 @@ class PostingStockTest : public DbTest {
                        .arg(table),
                    {no, color, qty});
     }
+    // The transfer's tables come with the account; the document the test
+    // inserts needs only their keys, stores and quantities.
     void makeTransferTables() {
-        Connection& c = conn();
-        c.exec("CREATE TABLE CKMove (OrderNo VARCHAR(30) PRIMARY KEY, OutStoreNo VARCHAR(20), "
-               "InStoreNo VARCHAR(20), CheckFlag SMALLINT, CheckMan VARCHAR(50), CheckDate TIMESTAMP)");
-        c.exec("CREATE TABLE CKMoveDetail (OrderNo VARCHAR(30), SerialNo INTEGER, GoodsNo VARCHAR(20), "
-               "Quantity NUMERIC(18,4), Price NUMERIC(18,4), PRIMARY KEY (OrderNo, SerialNo))");
-        c.exec(
-            "CREATE TABLE CKMoveDetailCS (OrderNo VARCHAR(30), SerialNo INTEGER, ColorNo VARCHAR(20), "
-            "SizeNo VARCHAR(20), Quantity NUMERIC(18,4), PRIMARY KEY (OrderNo, SerialNo, ColorNo, SizeNo))");
+        for (const char* t : {"CKMove", "CKMoveDetail", "CKMoveDetailCS"})
+            ASSERT_TRUE(conn().columns(QString::fromLatin1(t)).contains("OrderNo", Qt::CaseInsensitive)) << t;
     }
 
     Decimal num(const QString& sql, const QVariantList& v = {}) {

@@ -1,0 +1,47 @@
+#pragma once
+// The opening stock's text import ("导入期初"): one line per text line,
+// barcode, quantity, price and name separated by commas. The barcode ends at
+// the first comma, the quantity at the second, the price at the third; the
+// name is the rest of the line and may itself hold commas. A missing comma
+// leaves the field it would end empty and passes the rest on, so "B1,5,Coat"
+// is B1, 5, no price, Coat. A line without a name is skipped; an empty price
+// is "0". The quantity is a decimal number with a point.
+//
+// A barcode that is not known makes a goods item of it (AddImportedGoods):
+// the goods row and its barcode in one transaction, key and change number
+// taken under lock.
+
+#include "core/db/Connection.h"
+#include "core/db/Decimal.h"
+
+#include <QString>
+#include <QStringList>
+
+struct OpeningStockLine {
+    QString barcode;
+    QString quantity; // as written
+    QString price;    // "0" when empty
+    QString name;
+};
+
+// Splits one text line; false for a line to skip (no name).
+bool ParseOpeningStockLine(const QString& line, OpeningStockLine& out);
+
+// The line's quantity; false when it is no decimal number with a point.
+bool OpeningStockQuantity(const OpeningStockLine& line, Decimal& quantity);
+
+// The goods of a barcode that JBClothBarcode or JBGoods knows; else a new
+// goods item: GoodsCode and BarCode the barcode, the name (the barcode when
+// empty), SRefPrice the price, CSOptions 0, BarcodeType 1, colour and size
+// groups "001", with its barcode row at colour and size "001" (no BarNo).
+// Runs its own transaction; returns the goods' key and whether it was made.
+struct ImportedGoods {
+    QString goodsNo;
+    bool created = false;
+};
+ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QString& name,
+                               const QString& price);
+
+// Reads the import file: UTF-8 when valid, else GBK; a UTF-16 byte-order
+// mark selects UTF-16. Throws std::runtime_error when it cannot be read.
+QStringList ReadOpeningStockFile(const QString& path);

@@ -1,0 +1,19 @@
+-- The stock documents: masters, then lines, then colour-size rows.
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKInitStore', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKMove', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKOtherInOut', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCombine', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKDepart', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKLose', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKInitStoreDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKMoveDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKOtherInOutDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCombineDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKDepartDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKLoseDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKInitStoreDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKMoveDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKOtherInOutDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKCombineDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKDepartDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKLoseDetailCS', 6, 0);

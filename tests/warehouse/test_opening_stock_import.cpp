@@ -1,0 +1,203 @@
+// The opening stock's text import: the line rule as a table; a barcode
+// already known makes no goods, a new one makes goods and barcode together;
+// driven through the window, a line whose quantity does not convert stops the
+// import with "发生错误。", the lines before it kept and no goods made for it;
+// a UTF-16 file with its mark reads alike. Both engines.
+
+#include "tests/support/TestDb.h"
+
+#include "backoffice/basedata/SelectBaseNOrder.h"
+#include "backoffice/documents/BarcodeEntry.h"
+#include "backoffice/documents/LineEntry.h"
+#include "backoffice/warehouse/OpeningStockImport.h"
+#include "backoffice/warehouse/StockBillForm.h"
+#include "core/DMFM.h"
+#include "core/Globals.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/db/DataSet.h"
+#include "core/ui/DataControls.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+TEST(OpeningStockLineRule, SplitsAtTheFirstThreeCommas) {
+    struct Case {
+        const char* line;
+        bool kept;
+        const char *barcode, *quantity, *price, *name;
+    };
+    const Case cases[] = {
+        {"B1,5,,Coat", true, "B1", "5", "0", "Coat"},
+        {"B1,5,Coat", true, "B1", "5", "0", "Coat"},
+        {"B1,5,9.5,Coat, red", true, "B1", "5", "9.5", "Coat, red"},
+        {"B1,5,9.5,", false, "B1", "5", "9.5", ""},
+        {"", false, "", "", "0", ""},
+        {"X9,abc,1,Hat", true, "X9", "abc", "1", "Hat"},
+        {"B1", true, "", "", "0", "B1"},
+    };
+    for (const Case& c : cases) {
+        OpeningStockLine l;
+        EXPECT_EQ(ParseOpeningStockLine(QString::fromUtf8(c.line), l), c.kept) << c.line;
+        EXPECT_EQ(l.barcode, QString::fromUtf8(c.barcode)) << c.line;
+        EXPECT_EQ(l.quantity, QString::fromUtf8(c.quantity)) << c.line;
+        EXPECT_EQ(l.price, QString::fromUtf8(c.price)) << c.line;
+        EXPECT_EQ(l.name, QString::fromUtf8(c.name)) << c.line;
+    }
+    for (const auto& [text, ok] :
+         {std::pair{"5", true}, {"2.5", true}, {"abc", false}, {"", false}, {"5,5", false}}) {
+        OpeningStockLine l;
+        l.quantity = QString::fromUtf8(text);
+        Decimal q;
+        EXPECT_EQ(OpeningStockQuantity(l, q), ok) << text;
+    }
+}
+
+TEST(OpeningStockLineRule, AUtf16FileWithItsMarkReadsAlike) {
+    const QString text = QStringLiteral("B1,5,,大衣\r\nB2,1,2,帽子\r\n");
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    QStringEncoder be(QStringEncoder::Utf16BE);
+    const QByteArray leBytes = QByteArray("\xff\xfe") + QByteArray(le.encode(text));
+    const QByteArray beBytes = QByteArray("\xfe\xff") + QByteArray(be.encode(text));
+    const QStringList expected = {QStringLiteral("B1,5,,大衣"), QStringLiteral("B2,1,2,帽子")};
+    EXPECT_EQ(DecodeCountFile(leBytes), expected);
+    EXPECT_EQ(DecodeCountFile(beBytes), expected);
+    EXPECT_EQ(DecodeCountFile(text.toUtf8()), expected);
+}
+
+class OpeningStockImportTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        ResetGlobals();
+        SetMessageHandler([this](int, const QString&, const QString& message, int, const QString&) {
+            messages << message;
+            return 6;
+        });
+        ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
+        strCurUserNo = "001";
+        strCurUserCode = "system";
+        strCurUserName = "Administrator";
+        intBillNoType = 1;
+        intOrderNoLength = 6;
+        conn().exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('W1','01',?,0)",
+                    {QStringLiteral("总仓")});
+        conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, CSOptions) "
+                    "VALUES('OLD','OLD1','OLD1',?,0)",
+                    {QStringLiteral("衬衫")});
+        conn().exec(
+            "INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo) VALUES('OLD','OLD1','001','001')");
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        TDMFM::instance().closeAll();
+        ResetGlobals();
+        DbTest::TearDown();
+    }
+    QString file(const QByteArray& bytes) {
+        const QString path = m_dir.path() + QStringLiteral("/import.txt");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir m_dir;
+    QStringList messages;
+};
+TESSALY_BOTH_ENGINES(OpeningStockImportTest);
+
+TEST_P(OpeningStockImportTest, AKnownBarcodeMakesNoGoodsANewOneMakesGoodsAndBarcode) {
+    EXPECT_EQ(AddImportedGoods(conn(), "OLD1", "x", "1").goodsNo, "OLD");
+    EXPECT_FALSE(AddImportedGoods(conn(), "OLD1", "x", "1").created);
+    const ImportedGoods g = AddImportedGoods(conn(), "B1", "Coat", "0");
+    EXPECT_TRUE(g.created);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 2);
+    EXPECT_EQ(conn()
+                  .scalar("SELECT GoodsCode || '|' || BarCode || '|' || GoodsName || '|' || "
+                          "CAST(CSOptions AS VARCHAR(5)) || '|' || CAST(BarcodeType AS VARCHAR(5)) || '|' || "
+                          "CGroupNo || '|' || SGroupNo FROM JBGoods WHERE GoodsNo=?",
+                          {g.goodsNo})
+                  .toString(),
+              "B1|B1|Coat|0|1|001|001");
+    EXPECT_TRUE(
+        Decimal::fromVariant(conn().scalar("SELECT SRefPrice FROM JBGoods WHERE GoodsNo=?", {g.goodsNo}))
+            .isZero());
+    EXPECT_GT(conn().scalar("SELECT DownLogNo FROM JBGoods WHERE GoodsNo=?", {g.goodsNo}).toLongLong(), 0);
+    EXPECT_EQ(conn()
+                  .scalar("SELECT ColorNo || SizeNo FROM JBClothBarcode WHERE BarCode='B1' AND BarNo IS NULL")
+                  .toString(),
+              "001001");
+    // Goods and barcode are one: a failed barcode row leaves no goods.
+    conn().setStatementHook([](const QString& sql) {
+        if (sql.contains("INSERT INTO JBClothBarcode")) throw DbError("injected failure");
+    });
+    EXPECT_THROW(AddImportedGoods(conn(), "B9", "Hat", "2"), DbError);
+    conn().setStatementHook({});
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods WHERE GoodsCode='B9'").toInt(), 0);
+}
+
+TEST_P(OpeningStockImportTest, TheWindowImportsUntilALineFails) {
+    TfrmInitStoreGoods w;
+    w.show();
+    QApplication::processEvents();
+    // Not being edited: nothing is asked.
+    bool asked = false;
+    w.chooseImportFile = [&] {
+        asked = true;
+        return QString();
+    };
+    w.N20->trigger();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(messages, QStringList({TranslateText(QStringLiteral("单据不在编辑状态。"))}));
+
+    QTest::mouseClick(w.suitbAdd, Qt::LeftButton);
+    messages.clear();
+    const QString path =
+        file("B1,5,,Coat\r\nOLD1,2,9.5,Shirt\r\n\r\nB2,3,1.5,Hat, red\r\nX9,abc,1,Bag\r\nB3,1,1,Cap\r\n");
+    w.chooseImportFile = [&] { return path; };
+    w.N20->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(TranslateText(QStringLiteral("发生错误。")) + "\r\n"))
+        << messages[0].toStdString();
+    QStringList lines;
+    for (int r = 0; r < w.dtsDetail->rowCount(); ++r)
+        if (!w.dtsDetail->valueAt(r, "GoodsNo").toString().isEmpty())
+            lines << w.dtsDetail->valueAt(r, "GoodsCode").toString() + "×" +
+                         Decimal::fromVariant(w.dtsDetail->valueAt(r, "Quantity")).toString();
+    EXPECT_EQ(lines, QStringList({"B1×5", "OLD1×2", "B2×3"}));
+    EXPECT_EQ(conn().scalar("SELECT GoodsName FROM JBGoods WHERE GoodsCode='B2'").toString(), "Hat, red");
+    for (const char* none : {"X9", "B3"})
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods WHERE GoodsCode=?", {QString(none)}).toInt(), 0)
+            << none;
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 3);
+
+    // Saved into a store and approved: stock and cost of the typed cost price.
+    w.suidbStoreName->setFocus();
+    QTest::keyClicks(w.suidbStoreName, "01");
+    QTest::keyClick(w.suidbStoreName, Qt::Key_Return);
+    EXPECT_EQ(w.dtsMain->text("StoreNo"), "W1");
+    w.dtsDetail->first();
+    w.dtsDetail->setValue("CKPrice", 12);
+    w.dtsDetail->post();
+    // The line's cost value follows its cost price.
+    EXPECT_EQ(w.dtsDetail->asDecimal("CKAmount"), Decimal(60));
+    messages.clear();
+    QTest::mouseClick(w.suitbSave, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    QTest::mouseClick(w.suitbPrc, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT s.Quantity FROM CKCurrStore s JOIN JBGoods g ON "
+                                                 "g.GoodsNo=s.GoodsNo WHERE g.GoodsCode='B1'")),
+              Decimal(5));
+    EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT CostPrice FROM JBGoods WHERE GoodsCode='B1'")),
+              Decimal(12));
+}
+
+} // namespace
