@@ -80,8 +80,10 @@ ShiftSummary CloseShift(Connection& client, const QString& ini, const QDateTime&
     if (server) {
         try {
             counted = CountShiftSaleCash(*server, client, strPosShiftNo);
-        } catch (const DbError&) {
-            // The server is gone: the running total is all there is.
+        } catch (const DbError& e) {
+            // The server is gone: the running total is all there is. Any other
+            // failure is the hand-over's own and is shown, not passed over.
+            if (!e.isConnectionLost()) throw;
         }
     }
     if (counted)
