@@ -93,6 +93,10 @@ bool keyValueOf(const QString& line, QString* key, QString* value) {
     if (eq <= 0) return false;
     *key = t.left(eq).trimmed();
     *value = t.mid(eq + 1).trimmed();
+    // A value written with blanks at its edges is kept in double quotes, which
+    // come off again here, as other programs reading such files expect.
+    if (value->size() >= 2 && value->startsWith(QLatin1Char('"')) && value->endsWith(QLatin1Char('"')))
+        *value = value->mid(1, value->size() - 2);
     return true;
 }
 
@@ -335,6 +339,11 @@ void WriteIniString(const QString& fileName, const QString& section, const QStri
     IniText ini = loadIni(fileName);
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Blanks at the edges (a password) and a value that is itself quoted
+    // survive the reading's trim only inside quotes.
+    if (clean != clean.trimmed() ||
+        (clean.size() >= 2 && clean.startsWith(QLatin1Char('"')) && clean.endsWith(QLatin1Char('"'))))
+        clean = QLatin1Char('"') + clean + QLatin1Char('"');
 
     qsizetype sectionLine = -1, lastContent = -1, keyLine = -1;
     bool inSection = false;

@@ -1,6 +1,6 @@
 #include "db/DocumentTemplates.h"
 
-#include "db/TemplateText.h"
+#include "core/TemplateText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,13 +80,7 @@ const QVector<ShippedDocumentTemplate>& ShippedDocumentTemplates() {
 
 namespace {
 
-// A4 with 10 mm margins, turned when the lines need the room.
-constexpr double kPortraitWidth = 190;
-constexpr double kLandscapeWidth = 277;
-constexpr double kPixelsPerMm = 4;
-constexpr double kMinColumnMm = 8;
 constexpr double kNumberColumnMm = 10;
-constexpr double kRowMm = 6;
 constexpr double kFieldRowMm = 6;
 constexpr int kFieldsPerRow = 3;
 

@@ -1,7 +1,7 @@
 #include "db/ReportTemplates.h"
 
 #include "db/DocumentTemplates.h"
-#include "db/TemplateText.h"
+#include "core/TemplateText.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -42,13 +42,6 @@ namespace {
 // The shipped templates' numbers; operators' templates are numbered above.
 constexpr int kFirstShippedNo = 1;
 constexpr int kLastShippedNo = 99;
-
-// The paper: A4 with 10 mm margins, turned when the columns need the room.
-constexpr double kPortraitWidth = 190;
-constexpr double kLandscapeWidth = 277;
-constexpr double kPixelsPerMm = 4;
-constexpr double kMinColumnMm = 8;
-constexpr double kRowMm = 6;
 
 bool Contains(const QStringList& names, const QString& name) {
     return names.contains(name, Qt::CaseInsensitive);

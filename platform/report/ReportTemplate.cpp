@@ -1,5 +1,7 @@
 #include "platform/report/ReportTemplate.h"
 
+#include "core/TemplateText.h"
+
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -37,52 +39,11 @@ constexpr ObjectName kObjectNames[] = {
     {ObjectKind::Barcode, "Barcode"},
 };
 
-QString Number(double v) {
-    QString s = QString::number(v, 'f', 3);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
-}
-
-bool NeedsQuotes(const QString& v) {
-    if (v.isEmpty()) return true;
-    for (QChar c : v)
-        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('=') || c == QLatin1Char('\\') ||
-            c == QLatin1Char('#'))
-            return true;
-    return false;
-}
-
+// Numbers and attribute values are written as the generated system
+// templates write them, so a template saved here reads back the same.
+using templatetext::Number;
 QString Quote(const QString& v) {
-    if (!NeedsQuotes(v)) return v;
-    QString out;
-    out.reserve(v.size() + 2);
-    out += QLatin1Char('"');
-    for (QChar c : v) {
-        switch (c.unicode()) {
-        case '"':
-            out += QLatin1String("\\\"");
-            break;
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        default:
-            out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
+    return templatetext::Value(v);
 }
 
 class LineWriter {

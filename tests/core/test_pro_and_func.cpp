@@ -56,6 +56,23 @@ TEST(IniFile, RoundTripKeepsOtherLinesAndComments) {
     EXPECT_EQ(ReadIniString(ini, "SysSet", "ServerName"), "new host");
 }
 
+TEST(IniFile, ValuesWithBlanksAtTheirEdgesOrQuotesComeBackAsWritten) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("ConfigServer.ini");
+    const QStringList values = {QStringLiteral("  s3 cret "), QStringLiteral(" "), QStringLiteral("\"quoted\""),
+                                QStringLiteral("\""), QStringLiteral("a \"b\" c"), QStringLiteral("plain"),
+                                QString()};
+    for (const QString& v : values) {
+        WriteIniString(ini, "SysSet", "admpsw", v);
+        EXPECT_EQ(ReadIniString(ini, "SysSet", "admpsw"), v) << readAll(ini).toStdString();
+    }
+    // A plain value is written bare, as before; a value quoted by hand reads without its quotes.
+    WriteIniString(ini, "SysSet", "ServerName", "db1");
+    EXPECT_TRUE(readAll(ini).contains("ServerName=db1\n") || readAll(ini).contains("ServerName=db1\r\n"));
+    writeAll(ini, "[SysSet]\r\nDBName=\" Zuta \"\r\n");
+    EXPECT_EQ(ReadIniString(ini, "SysSet", "DBName"), " Zuta ");
+}
+
 TEST(IniFile, UnwritableFileThrows) {
     QTemporaryDir dir;
     EXPECT_THROW(WriteIniString(dir.filePath("no/such/folder/a.ini"), "S", "K", "V"), DbError);

@@ -3,6 +3,8 @@
 // program made, its window found in the MDI area, and one entered as an
 // operator enters it (not saved).
 
+#include "tests/shell/RoadSteps.h"
+
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/trade/InOutOrderForm.h"
@@ -26,15 +28,6 @@ inline void ReceiptBaseData(Connection& c) {
     c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
            "VALUES('RG1','R100',?,?,0,12,20)",
            {QStringLiteral("衬衫"), QStringLiteral("件")});
-}
-
-// The code goes in as one edit, as when pasted, and Enter takes it.
-inline void TypeAndEnter(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->setText(text);
-    emit e->textEdited(text);
-    QTest::keyClick(e, Qt::Key_Return);
 }
 
 // The receipt window when it is the active MDI window.

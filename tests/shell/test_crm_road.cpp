@@ -11,6 +11,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TypeText.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/basedata/PartnerWindows.h"
 #include "backoffice/reports/RootReport.h"
@@ -44,8 +45,6 @@
 #include <functional>
 
 namespace {
-
-void Later(QObject* context, std::function<void()> fn) { QTimer::singleShot(0, context, std::move(fn)); }
 
 void Retype(QLineEdit* e, const QString& text) {
     e->setFocus();

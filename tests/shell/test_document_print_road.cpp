@@ -9,6 +9,7 @@
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/PrintRoad.h"
 
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/shell/AccountUpgrade.h"
@@ -37,35 +38,6 @@
 #include <functional>
 
 namespace {
-
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-void TypeAndEnter(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->setText(text);
-    emit e->textEdited(text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
 
 struct Kind {
     const char* menuItem;
@@ -96,9 +68,10 @@ TESSALY_BOTH_ENGINES(DocumentPrintRoadTest);
 } // namespace
 
 TEST_P(DocumentPrintRoadTest, AReceiptAndADeliveryPrintTheirSystemTemplateToPdf) {
-    enum { Open, Enter, Save, Print, Choose, SavePdf, FileName, WaitForPdf, Next, Done } step = Open;
+    enum { Open, Enter, Save, Printing, Next, Done } step = Open;
+    PdfPrintSteps printing;
     int kind = 0;
-    QString number, templateName;
+    QString number;
     QStringList pdfs, numbers, failures;
     const int rc = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
         main.resize(1200, 760);
@@ -145,60 +118,16 @@ TEST_P(DocumentPrintRoadTest, AReceiptAndADeliveryPrintTheirSystemTemplateToPdf)
             }
             number = w->dtsMain->text(QStringLiteral("OrderNo"));
             numbers << number;
-            Later(w, [w] { w->suitbPrint->click(); }); // drops the print menu down
-            step = Choose;
+            printing.start(w->suitbPrint, m_dir.path() + QStringLiteral("/%1.pdf").arg(k.form));
+            step = Printing;
             return false;
-        case Choose: {
-            QMenu* menu = VisibleTopLevel<QMenu>();
-            if (!menu) return false;
-            QAction* first = nullptr;
-            for (QAction* a : menu->actions())
-                if (!first && a->objectName().startsWith("Pm")) first = a;
-            if (!first) {
-                failures << QStringLiteral("%1: no template in the print menu").arg(k.form);
-                menu->close();
+        case Printing:
+            if (!printing.tick()) return false;
+            if (!printing.failure().isEmpty()) {
+                failures << QStringLiteral("%1: %2").arg(k.form, printing.failure());
                 return true;
             }
-            templateName = first->text();
-            menu->setActiveAction(first);
-            Later(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
-            step = SavePdf;
-            return false;
-        }
-        case SavePdf: {
-            auto* preview = VisibleTopLevel<ReportPreviewDialog>();
-            if (!preview) return false;
-            QAction* save = preview->findChild<QAction*>("actSavePdf");
-            if (!save) {
-                failures << "no save as PDF";
-                return true;
-            }
-            Later(preview, [save] { save->trigger(); });
-            step = FileName;
-            return false;
-        }
-        case FileName: {
-            auto* dialog = VisibleTopLevel<QFileDialog>();
-            if (!dialog) return false;
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!name) {
-                dialog->close();
-                failures << "no file name edit";
-                return true;
-            }
-            pdfs << m_dir.path() + QStringLiteral("/%1.pdf").arg(k.form);
-            name->setText(pdfs.last());
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            step = WaitForPdf;
-            return false;
-        }
-        case WaitForPdf:
-            if (!QFile::exists(pdfs.last())) return false;
-            if (auto* preview = VisibleTopLevel<ReportPreviewDialog>()) {
-                QAction* close = preview->findChild<QAction*>("actClose");
-                Later(preview, [close] { close->trigger(); });
-                return false;
-            }
+            pdfs << printing.pdf();
             step = Next;
             return false;
         case Next:
@@ -219,7 +148,7 @@ TEST_P(DocumentPrintRoadTest, AReceiptAndADeliveryPrintTheirSystemTemplateToPdf)
     ASSERT_EQ(pdfs.size(), 2);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(kKinds[i].form);
-        const QString text = PdfText(pdfs[i]);
+        const QString text = PdfPlainText(pdfs[i]);
         // 10 at the goods' reference price: 120 buying, 200 selling.
         const QString amount = i == 0 ? QStringLiteral("120.00") : QStringLiteral("200.00");
         const QString words = i == 0 ? QStringLiteral("壹佰贰拾元") : QStringLiteral("贰佰元");

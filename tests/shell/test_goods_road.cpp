@@ -7,6 +7,7 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
@@ -34,18 +35,6 @@
 #include <functional>
 
 namespace {
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-// Runs fn outside the current event handler, so a modal window it opens
-// does not hold up the driver that asked for it.
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
 
 class GoodsRoadTest : public EmptyDataFolderTest {
   protected:

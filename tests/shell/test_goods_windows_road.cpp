@@ -9,6 +9,7 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/basedata/GoodsWindows.h"
 #include "backoffice/basedata/PrintBarcodeWindow.h"
@@ -32,17 +33,6 @@
 #include <functional>
 
 namespace {
-
-// Runs fn outside the current tick, so a modal window it opens does not hold up the driver.
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
 
 template <class T> T* ActiveChild(TfrmMain& main, const char* formName) {
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();

@@ -11,6 +11,7 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
@@ -42,10 +43,6 @@
 #include <functional>
 
 namespace {
-
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
 
 QString activeForm(TfrmMain& main) {
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();

@@ -10,6 +10,7 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/PrintRoad.h"
 
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/documents/RootSelectOrder.h"
@@ -46,35 +47,6 @@
 
 namespace {
 
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-void TypeAndEnter(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->setText(text);
-    emit e->textEdited(text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
-
 class OrderRoadTest : public EmptyDataFolderTest {
   protected:
     void SetUp() override {
@@ -99,10 +71,7 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
             Open,
             Enter,
             Saved,
-            Choose,
-            SavePdf,
-            FileName,
-            WaitForPdf,
+            Printing,
             Approve,
             Approved,
             Unapproved,
@@ -113,6 +82,7 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
         };
         Step step = Open;
         QString number, receipt, title, pdf;
+        PdfPrintSteps printing;
         QStringList failures, chinese;
         const auto check = [&](bool ok, const QString& what) {
             if (!ok) failures << QStringLiteral("%1: %2").arg(number, what);
@@ -187,61 +157,18 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
                 check(flag("SettleTypeFlag") == 1 && flag("CheckFlag") == 0,
                       QStringLiteral("stored 清货, unapproved"));
                 if (language == 0) {
-                    Later(w, [w] { w->suitbPrint->click(); }); // drops the print menu down
-                    step = Choose;
+                    pdf = m_dir.path() + QStringLiteral("/frmBuyOrder.pdf");
+                    printing.start(w->suitbPrint, pdf);
+                    step = Printing;
                 } else {
                     step = Approve;
                 }
                 return false;
-            case Choose: {
-                QMenu* menu = VisibleTopLevel<QMenu>();
-                if (!menu) return false;
-                QAction* first = nullptr;
-                for (QAction* a : menu->actions())
-                    if (!first && a->objectName().startsWith("Pm")) first = a;
-                if (!first) {
-                    failures << QStringLiteral("no template in the print menu");
-                    menu->close();
+            case Printing:
+                if (!printing.tick()) return false;
+                if (!printing.failure().isEmpty()) {
+                    failures << printing.failure();
                     return true;
-                }
-                menu->setActiveAction(first);
-                Later(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
-                step = SavePdf;
-                return false;
-            }
-            case SavePdf: {
-                auto* preview = VisibleTopLevel<ReportPreviewDialog>();
-                if (!preview) return false;
-                QAction* save = preview->findChild<QAction*>("actSavePdf");
-                if (!save) {
-                    failures << "no save as PDF";
-                    return true;
-                }
-                Later(preview, [save] { save->trigger(); });
-                step = FileName;
-                return false;
-            }
-            case FileName: {
-                auto* dialog = VisibleTopLevel<QFileDialog>();
-                if (!dialog) return false;
-                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                if (!name) {
-                    dialog->close();
-                    failures << "no file name edit";
-                    return true;
-                }
-                pdf = m_dir.path() + QStringLiteral("/frmBuyOrder.pdf");
-                name->setText(pdf);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                step = WaitForPdf;
-                return false;
-            }
-            case WaitForPdf:
-                if (!QFile::exists(pdf)) return false;
-                if (auto* preview = VisibleTopLevel<ReportPreviewDialog>()) {
-                    QAction* close = preview->findChild<QAction*>("actClose");
-                    Later(preview, [close] { close->trigger(); });
-                    return false;
                 }
                 step = Approve;
                 return false;
@@ -320,7 +247,7 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
         EXPECT_EQ(title, language == 0 ? QStringLiteral("采购订单") : QStringLiteral("Purchase Order"));
         EXPECT_TRUE(chinese.isEmpty()) << chinese.join(", ").toStdString();
         if (language == 0) {
-            const QString text = PdfText(pdf);
+            const QString text = PdfPlainText(pdf);
             for (const QString& expected :
                  {QStringLiteral("采购订单"), number, QStringLiteral("华联纺织"), QStringLiteral("总仓"),
                   QStringLiteral("O100"), QStringLiteral("衬衫"), QStringLiteral("合计"),

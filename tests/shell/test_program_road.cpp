@@ -9,6 +9,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/reports/PrintTemplateStore.h"
 #include "backoffice/reports/ReportDesign.h"
@@ -74,18 +75,6 @@ QString PdfToText(const QString& pdf) {
 bool HasChinese(const QString& text) {
     static const QRegularExpression han(QStringLiteral("\\p{Han}"));
     return text.contains(han);
-}
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-// Runs fn outside the current event handler, so a modal window it opens
-// does not hold up the driver that asked for it.
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
 }
 
 // Catches the pages the program opens in the desktop's browser.

@@ -52,6 +52,9 @@ class SettingsWritesTest : public EmptyDataFolderTest {
 };
 INSTANTIATE_TEST_SUITE_P(Engines, SettingsWritesTest, testing::Values(Engine::SQLite), EngineTestName);
 
+class ConnectionPageTest : public SettingsWritesTest {};
+TESSALY_BOTH_ENGINES(ConnectionPageTest);
+
 } // namespace
 
 TEST_P(SettingsWritesTest, TheGuidePagesPreferencesSayASettingsFileThatCannotBeWritten) {
@@ -132,3 +135,56 @@ TEST_P(SettingsWritesTest, TheBannerReplacedByItsOwnFileStays) {
     EXPECT_FALSE(QFile::exists(banner + QStringLiteral(".new")));
 }
 
+// The server cannot be reached at start: the connection page. The password
+// typed there with blanks around it is the one the program connects with and keeps.
+TEST_P(ConnectionPageTest, TheServerPasswordIsUsedAndKeptAsTyped) {
+    const QString ini = DataFolder() + QStringLiteral("/ConfigServer.ini");
+    WriteIniString(ini, "SysSet", "ServerName", "127.0.0.1:1");
+    const QString typed = QStringLiteral("  s3 cret ");
+    bool filled = false;
+    QString used, kept;
+    int ticks = 0;
+    QTimer driver;
+    driver.setInterval(30);
+    QObject::connect(&driver, &QTimer::timeout, [&]() {
+        if (++ticks > 3000) {
+            ADD_FAILURE() << "the run did not end; boxes: " << boxes.join(" / ").toStdString();
+            AbandonRun(driver);
+            return;
+        }
+        if (AnswerMessageBox(boxes, true)) return;
+        if (TfrmUseAccount* w = VisibleWizard()) {
+            if (w->page() == TfrmUseAccount::tbsConnect) {
+                // The click's connection and the demo account it makes take a
+                // while on a server: the page stays until then.
+                if (filled) return;
+                filled = true;
+                w->suiSerName->setText(TestServerFor(GetParam()));
+                w->suiSaName->setText(QStringLiteral("postgres"));
+                w->suiSAPasssword->setText(typed);
+                auto* next = w->findChild<QPushButton*>(QStringLiteral("suiButton5"));
+                QTimer::singleShot(0, next, [next] { next->click(); });
+                return;
+            }
+            if (w->page() == TfrmUseAccount::tbsSelectAccount && used.isNull()) {
+                used = MainConnection().password();
+                kept = UnscrambleText(ReadIniString(ini, "SysSet", "admpsw"));
+            }
+            DriveLoginWizard();
+            return;
+        }
+        if (auto* main = VisibleWindow<TfrmMain>()) QTimer::singleShot(0, main, &QWidget::close);
+    });
+    const QString appName = QApplication::applicationName(), orgName = QApplication::organizationName();
+    const QFont appFont = QApplication::font();
+    driver.start();
+    const int rc = RunTessaly();
+    driver.stop();
+    QApplication::setApplicationName(appName);
+    QApplication::setOrganizationName(orgName);
+    QApplication::setFont(appFont);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(used, typed);
+    EXPECT_EQ(kept, typed);
+}

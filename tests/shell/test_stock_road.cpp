@@ -11,6 +11,7 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/PrintRoad.h"
 
 #include "backoffice/basedata/PrintBarcodeWindow.h"
 #include "backoffice/documents/LineEntry.h"
@@ -46,27 +47,6 @@
 
 namespace {
 
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TfrmStockBill* ActiveDocument(TfrmMain& main, const QString& formName) {
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
     auto* w = sub ? qobject_cast<TfrmStockBill*>(sub->widget()) : nullptr;
@@ -101,14 +81,6 @@ void StockBaseData(Connection& c) {
     }
     c.exec("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity) VALUES('KP','KA',2)");
     c.exec("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity) VALUES('KP','KB',1)");
-}
-
-void TypeAndEnter(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->setText(text);
-    emit e->textEdited(text);
-    QTest::keyClick(e, Qt::Key_Return);
 }
 
 // What the road does with one document.
@@ -157,10 +129,7 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
             Reapproved,
             Reversed,
             Labels,
-            Choose,
-            SavePdf,
-            FileName,
-            WaitForPdf,
+            Printing,
             ByNumber,
             CheckByNumber,
             Done
@@ -168,6 +137,7 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
         Step step = Open;
         int job = 0, byNumber = 0;
         QString number, pdf;
+        PdfPrintSteps printing;
         // The stock before the job: the account stays for the second language.
         Decimal before1, before2, lostBefore, kp, ka, kb;
         QStringList saved, titles, failures, chinese, labelRows;
@@ -343,59 +313,14 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                     step = Open;
                     return false;
                 }
-                Later(w, [w] { w->suitbPrint->click(); });
-                step = Choose;
-                return false;
-            case Choose: {
-                QMenu* menu = VisibleTopLevel<QMenu>();
-                if (!menu) return false;
-                QAction* first = nullptr;
-                for (QAction* a : menu->actions())
-                    if (!first && a->objectName().startsWith("Pm")) first = a;
-                if (!first) {
-                    check(false, QStringLiteral("no template in the print menu"));
-                    menu->close();
-                    return true;
-                }
-                menu->setActiveAction(first);
-                Later(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
-                step = SavePdf;
-                return false;
-            }
-            case SavePdf: {
-                auto* preview = VisibleTopLevel<ReportPreviewDialog>();
-                if (!preview) return false;
-                QAction* save = preview->findChild<QAction*>("actSavePdf");
-                if (!save) {
-                    check(false, QStringLiteral("no save as PDF"));
-                    return true;
-                }
-                Later(preview, [save] { save->trigger(); });
-                step = FileName;
-                return false;
-            }
-            case FileName: {
-                auto* dialog = VisibleTopLevel<QFileDialog>();
-                if (!dialog) return false;
-                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                if (!name) {
-                    dialog->close();
-                    check(false, QStringLiteral("no file name edit"));
-                    return true;
-                }
                 pdf = m_dir.path() + QStringLiteral("/transfer.pdf");
-                name->setText(pdf);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                step = WaitForPdf;
+                printing.start(w->suitbPrint, pdf);
+                step = Printing;
                 return false;
-            }
-            case WaitForPdf:
-                if (!QFile::exists(pdf)) return false;
-                if (auto* preview = VisibleTopLevel<ReportPreviewDialog>()) {
-                    QAction* close = preview->findChild<QAction*>("actClose");
-                    Later(preview, [close] { close->trigger(); });
-                    return false;
-                }
+            case Printing:
+                if (!printing.tick()) return false;
+                check(printing.failure().isEmpty(), printing.failure());
+                if (!printing.failure().isEmpty()) return true;
                 ++job;
                 step = Open;
                 return false;
@@ -437,7 +362,7 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
             EXPECT_EQ(titles, QStringList({QStringLiteral("期初库存商品录入单"), QStringLiteral("仓库调拨单"),
                                            QStringLiteral("其他出入库单"), QStringLiteral("报损单"),
                                            QStringLiteral("组装单")}));
-            const QString text = PdfText(pdf);
+            const QString text = PdfPlainText(pdf);
             for (const QString& expected :
                  {QStringLiteral("仓库调拨单"), saved.value(1), QStringLiteral("总仓"),
                   QStringLiteral("门店仓"), QStringLiteral("K100"), QStringLiteral("风衣"),

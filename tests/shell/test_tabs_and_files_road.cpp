@@ -11,6 +11,7 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/basedata/StoreWindows.h"
 #include "backoffice/shell/AccountUpgrade.h"
@@ -37,16 +38,6 @@
 #include <functional>
 
 namespace {
-
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
 
 QWidget* ActiveForm(TfrmMain& main, const char* formName) {
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();

@@ -9,6 +9,7 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/reports/ReportDrill.h"
@@ -34,10 +35,6 @@
 
 namespace {
 
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
-
 TfrmInOutOrder* ActiveDocument(TfrmMain& main, const QString& formName) {
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
     auto* w = sub ? qobject_cast<TfrmInOutOrder*>(sub->widget()) : nullptr;
@@ -56,16 +53,6 @@ void TradeBaseData(Connection& c) {
     c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
            "VALUES('RG1','R100',?,?,0,12,20)",
            {QStringLiteral("衬衫"), QStringLiteral("件")});
-}
-
-// The code goes in as one edit, as when pasted: typed key by key, a name
-// field looks its first letter up and opens the picker on it.
-void TypeAndEnter(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->setText(text);
-    emit e->textEdited(text);
-    QTest::keyClick(e, Qt::Key_Return);
 }
 
 // What the road does with one document.

@@ -10,6 +10,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/WindowTexts.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/basedata/GoodsWindows.h"
 #include "backoffice/documents/RootSelectOrder.h"
@@ -31,16 +32,6 @@
 #include <functional>
 
 namespace {
-
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
 
 QWidget* ActiveForm(TfrmMain& main, const char* formName) {
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();

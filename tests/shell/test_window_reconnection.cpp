@@ -11,6 +11,7 @@
 #include "tests/shell/ReceiptRoad.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TypeText.h"
+#include "tests/shell/RoadSteps.h"
 
 #include "backoffice/basedata/ColorSizeWindows.h"
 #include "backoffice/documents/LineEntry.h"
@@ -40,10 +41,6 @@
 #include <functional>
 
 namespace {
-
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
 
 // The server ends the program's session (on SQLite: the connection closes).
 void DropMainSession(Engine engine) {

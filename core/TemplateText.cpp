@@ -1,4 +1,4 @@
-#include "db/TemplateText.h"
+#include "core/TemplateText.h"
 
 #include <QStringList>
 

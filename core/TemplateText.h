@@ -7,6 +7,14 @@
 
 namespace templatetext {
 
+// The paper of the generated templates: A4 with 10 mm margins, turned when
+// the columns need the room; lengths in millimetres.
+inline constexpr double kPortraitWidth = 190;
+inline constexpr double kLandscapeWidth = 277;
+inline constexpr double kPixelsPerMm = 4;
+inline constexpr double kMinColumnMm = 8;
+inline constexpr double kRowMm = 6;
+
 // A length as the text writes it: up to three places, no trailing zeros.
 QString Number(double v);
 // An attribute value: quoted when it holds a blank, a quote, "=", a
