@@ -96,6 +96,10 @@ void removeNew(Connection& c) {
     c.exec("DELETE FROM JBClient WHERE ClientNo > ?", {QString::fromLatin1(kLastExistingKey)});
     c.exec("DELETE FROM XTUserLog");
     tx.commit();
+    // A server's clients are analysed and vacuumed as it runs; the rows this
+    // run deleted would otherwise stand in every look-up of the largest key
+    // and code, which no account that never deletes clients pays.
+    if (c.isPostgres()) c.exec("VACUUM ANALYZE JBClient");
 }
 
 // Every new client is there, with its own code and the operator's marker.

@@ -89,15 +89,17 @@ QString digitKeyPage(Connection& c, const QString& table, const QString& column,
         QString sql = QStringLiteral("SELECT %1%3 FROM %2 WHERE LENGTH(%1)=?")
                           .arg(column, table, as.isEmpty() ? QString() : QStringLiteral(" AS ") + as);
         values << length;
+        // Every all-digit text of the length (after the prefix) lies between
+        // "00…0" and "99…9": the index starts there, not above the texts with
+        // letters (codes such as "BJ-00001" sort after every digit and may be
+        // thousands). A server's plan kept for any prefix cannot use the LIKE
+        // for the index; the range it can.
+        const int digits = qMax(0, length - int(prefix.size()));
+        sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column);
+        values << prefix + QString(digits, QLatin1Char('0')) << prefix + QString(digits, QLatin1Char('9'));
         if (!prefix.isEmpty()) {
             sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(column);
             values << Dialect::startsPattern(prefix);
-        } else {
-            // Every all-digit text of the length lies between "00…0" and "99…9":
-            // the index starts there, not above the texts with letters (codes
-            // such as "BJ-00001" sort after every digit and may be thousands).
-            sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column);
-            values << QString(length, QLatin1Char('0')) << QString(length, QLatin1Char('9'));
         }
         if (!below.isNull()) {
             sql += QStringLiteral(" AND %1 < ?").arg(column);
