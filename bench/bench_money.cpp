@@ -45,25 +45,30 @@ void fillSettlement(Connection& c) {
            "SELECT 'S' || substr(CAST(10000+i AS VARCHAR(10)), 2, 4), 'S' || i, 'S' || i, 0, 0 FROM n");
     const int receipts = kDocuments * 4 / 5, expenses = kDocuments - receipts;
     const int ownReceipts = kOpen * 4 / 5, ownExpenses = kOpen - ownReceipts;
-    c.exec(BenchNumbers(receipts) +
-           "INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, PayAmount, AdjustAmount, "
-           "CheckFlag, RedFlag, HasRed, CollateType) SELECT 'PK' || substr(CAST(10000000+i AS VARCHAR(10)), 2, 7), "
-           "'2026-01-01 00:00:00', CASE WHEN i <= " +
-           QString::number(ownReceipts) +
-           " THEN 'S0001' ELSE 'S' || substr(CAST(10000 + 2 + i % 1999 AS VARCHAR(10)), 2, 4) END, "
-           "1, 100 + i % 50, CASE WHEN i % 3 = 0 AND i > " +
-           QString::number(ownReceipts) + " THEN 100 + i % 50 ELSE 0 END, 0, 1, 0, 0, 0 FROM n");
-    c.exec(BenchNumbers(expenses) +
-           "INSERT INTO JHExpense(OrderNo, OrderDate, SupplierNo, ExpenseType, CollateType, Amount, PayAmount, "
-           "AdjustAmount, CheckFlag, RedFlag, HasRed) SELECT 'CY' || substr(CAST(10000000+i AS VARCHAR(10)), 2, 7), "
-           "'2026-01-01 00:00:00', CASE WHEN i <= " +
-           QString::number(ownExpenses) +
-           " THEN 'S0001' ELSE 'S' || substr(CAST(10000 + 2 + i % 1999 AS VARCHAR(10)), 2, 4) END, "
-           "'对方垫付', 0, 30, 0, 0, 1, 0, 0 FROM n");
+    c.exec(
+        BenchNumbers(receipts) +
+        "INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, PayAmount, AdjustAmount, "
+        "CheckFlag, RedFlag, HasRed, CollateType) SELECT 'PK' || substr(CAST(10000000+i AS VARCHAR(10)), 2, "
+        "7), "
+        "'2026-01-01 00:00:00', CASE WHEN i <= " +
+        QString::number(ownReceipts) +
+        " THEN 'S0001' ELSE 'S' || substr(CAST(10000 + 2 + i % 1999 AS VARCHAR(10)), 2, 4) END, "
+        "1, 100 + i % 50, CASE WHEN i % 3 = 0 AND i > " +
+        QString::number(ownReceipts) + " THEN 100 + i % 50 ELSE 0 END, 0, 1, 0, 0, 0 FROM n");
+    c.exec(
+        BenchNumbers(expenses) +
+        "INSERT INTO JHExpense(OrderNo, OrderDate, SupplierNo, ExpenseType, CollateType, Amount, PayAmount, "
+        "AdjustAmount, CheckFlag, RedFlag, HasRed) SELECT 'CY' || substr(CAST(10000000+i AS VARCHAR(10)), 2, "
+        "7), "
+        "'2026-01-01 00:00:00', CASE WHEN i <= " +
+        QString::number(ownExpenses) +
+        " THEN 'S0001' ELSE 'S' || substr(CAST(10000 + 2 + i % 1999 AS VARCHAR(10)), 2, 4) END, "
+        "'对方垫付', 0, 30, 0, 0, 1, 0, 0 FROM n");
     // Spread over the year by the number (portably: one day per step of the remainder).
     for (const char* table : {"CKJHCheck", "JHExpense"})
         for (int month = 2; month <= 12; ++month)
-            c.exec(QStringLiteral("UPDATE %1 SET OrderDate=? WHERE CAST(substr(OrderNo, 3, 7) AS INTEGER) %% 12 = ?")
+            c.exec(QStringLiteral(
+                       "UPDATE %1 SET OrderDate=? WHERE CAST(substr(OrderNo, 3, 7) AS INTEGER) %% 12 = ?")
                        .arg(QString::fromLatin1(table))
                        .replace("%%", "%"),
                    {QStringLiteral("2026-%1-15 00:00:00").arg(month, 2, 10, QLatin1Char('0')), month - 1});
@@ -72,12 +77,15 @@ void fillSettlement(Connection& c) {
            "VALUES('P','P','P',100000,0)");
     c.exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, Amount) "
            "VALUES('BX','BX','BX',1000000)");
-    c.exec(BenchNumbers(kLines) +
-           "INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, PayAmount, AdjustAmount, "
-           "CheckFlag, RedFlag, HasRed, CollateType) SELECT 'PP' || substr(CAST(10000000+i AS VARCHAR(10)), 2, 7), "
-           "'2026-06-01 00:00:00', 'P', 1, 100, 0, 0, 1, 0, 0, 0 FROM n");
+    c.exec(
+        BenchNumbers(kLines) +
+        "INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, PayAmount, AdjustAmount, "
+        "CheckFlag, RedFlag, HasRed, CollateType) SELECT 'PP' || substr(CAST(10000000+i AS VARCHAR(10)), 2, "
+        "7), "
+        "'2026-06-01 00:00:00', 'P', 1, 100, 0, 0, 1, 0, 0, 0 FROM n");
     c.exec("INSERT INTO JHPay(OrderNo, OrderDate, SupplierNo, PayType, RePayType, Amount, TAdjustAmount, "
-           "CheckFlag, RedFlag, HasRed) VALUES('CFBENCH', '2026-06-02 00:00:00', 'P', 1, 'BX', 100000, 0, 0, 0, 0)");
+           "CheckFlag, RedFlag, HasRed) VALUES('CFBENCH', '2026-06-02 00:00:00', 'P', 1, 'BX', 100000, 0, 0, "
+           "0, 0)");
     c.exec(BenchNumbers(kLines) +
            "INSERT INTO JHPayDetail(OrderNo, SerialNo, PayOrderNo, NowCollated, Adjust, Amount) "
            "SELECT 'CFBENCH', i, 'PP' || substr(CAST(10000000+i AS VARCHAR(10)), 2, 7), 100, 0, 100 FROM n");
@@ -102,7 +110,8 @@ void SettlementList(benchmark::State& state, Engine engine) {
         const Condition where = listCondition(c);
         ds.open(c, SelectStatementText(statement, where), where.values());
         if (ds.rowCount() != kOpen) {
-            state.SkipWithError(QStringLiteral("%1 rows, not %2").arg(ds.rowCount()).arg(kOpen).toStdString().c_str());
+            state.SkipWithError(
+                QStringLiteral("%1 rows, not %2").arg(ds.rowCount()).arg(kOpen).toStdString().c_str());
             break;
         }
         benchmark::DoNotOptimize(ds.valueAt(kOpen - 1, 0));
@@ -141,7 +150,8 @@ void ApprovePayment(benchmark::State& state, Engine engine) {
     Connection& c = account(engine);
     for (auto _ : state) {
         c.begin();
-        c.exec("UPDATE JHPay SET CheckMan=?, CheckDate=?, CheckFlag=1 WHERE OrderNo=? AND COALESCE(CheckFlag,0)=0",
+        c.exec("UPDATE JHPay SET CheckMan=?, CheckDate=?, CheckFlag=1 WHERE OrderNo=? AND "
+               "COALESCE(CheckFlag,0)=0",
                {QStringLiteral("李四"), QStringLiteral("2026-06-02 10:00:00"), QStringLiteral("CFBENCH")});
         PostPayBill(c, SupplierPaySide(), QStringLiteral("CFBENCH"), true);
         state.PauseTiming();
@@ -161,7 +171,8 @@ void ApprovePayment_Floor(benchmark::State& state, Engine engine) {
     QSqlQuery paid = c.prepare("UPDATE CKJHCheck SET PayAmount=COALESCE(PayAmount,0)+?, "
                                "AdjustAmount=COALESCE(AdjustAmount,0)+? WHERE OrderNo=?");
     QSqlQuery payable = c.prepare("UPDATE JBSupplier SET NeedPay=COALESCE(NeedPay,0)+? WHERE SupplierNo=?");
-    QSqlQuery accountRow = c.prepare("UPDATE JBAccountDetail SET Amount=COALESCE(Amount,0)+? WHERE AccSubjectNo=?");
+    QSqlQuery accountRow =
+        c.prepare("UPDATE JBAccountDetail SET Amount=COALESCE(Amount,0)+? WHERE AccSubjectNo=?");
     QSqlQuery stamp = c.prepare("UPDATE JHPay SET CheckMan=?, CheckDate=?, CheckFlag=1 WHERE OrderNo=?");
     QStringList numbers;
     for (int i = 1; i <= kLines; ++i)
@@ -173,7 +184,8 @@ void ApprovePayment_Floor(benchmark::State& state, Engine engine) {
     };
     for (auto _ : state) {
         c.begin();
-        run(stamp, {QStringLiteral("李四"), QStringLiteral("2026-06-02 10:00:00"), QStringLiteral("CFBENCH")});
+        run(stamp,
+            {QStringLiteral("李四"), QStringLiteral("2026-06-02 10:00:00"), QStringLiteral("CFBENCH")});
         for (const QString& no : numbers)
             run(paid, {Decimal(100).toVariant(), Decimal().toVariant(), no});
         run(payable, {Decimal(-100000).toVariant(), QStringLiteral("P")});

@@ -64,8 +64,8 @@ bool settledAtOnce(const DataSet& master) {
 // The partner's balance of an expense not settled at once, `sign` +1 for the
 // approval's direction and -1 for its undoing, on the amount `a` (the red
 // copy's negative amount posts the approval's way).
-void movePartner(Connection& c, const ExpenseSide& side, const QString& partner, Advance type, const Decimal& a,
-                 bool positive) {
+void movePartner(Connection& c, const ExpenseSide& side, const QString& partner, Advance type,
+                 const Decimal& a, bool positive) {
     if (type == Advance::Own) return;
     // Supplier: 对方 raises NeedPay; client: 对方 lowers NeedRecive.
     const bool raises = (type == Advance::Theirs) != side.sales;
@@ -117,7 +117,8 @@ bool IsExpensePaid(Connection& c, const ExpenseSide& side, const QString& number
                     {number});
 }
 
-void PostExpenseApproval(Connection& c, const ExpenseSide& side, const DataSet& master, const QString& checkMan) {
+void PostExpenseApproval(Connection& c, const ExpenseSide& side, const DataSet& master,
+                         const QString& checkMan) {
     const QString number = posting::TextOr(master, QStringLiteral("OrderNo"));
     const Advance type = advanceOf(master);
     if (!settledAtOnce(master)) {
@@ -158,13 +159,14 @@ void PostExpenseUnApproval(Connection& c, const ExpenseSide& side, const DataSet
         const QString linked = GetBillField(c, side.table, side.link, number);
         if (!linked.isEmpty()) DeleteGeneratedDocument(c, side.money, linked);
         SetExpensePaid(c, side.table, number, Decimal(), true);
-        AddAccountBalance(c, posting::TextOr(master, QStringLiteral("RePayType")), type == Advance::Theirs, a);
+        AddAccountBalance(c, posting::TextOr(master, QStringLiteral("RePayType")), type == Advance::Theirs,
+                          a);
     }
     UpdateBillField(c, side.table, number, side.link, QString());
 }
 
-void PostExpenseRed(Connection& c, const ExpenseSide& side, const DataSet& redMaster, const QString& reversedNo,
-                    const QString& checkMan) {
+void PostExpenseRed(Connection& c, const ExpenseSide& side, const DataSet& redMaster,
+                    const QString& reversedNo, const QString& checkMan) {
     const QString redNo = posting::TextOr(redMaster, QStringLiteral("OrderNo"));
     const Advance type = advanceOf(redMaster);
     const Decimal f = posting::DecimalOr(redMaster, QStringLiteral("Amount"));
@@ -182,8 +184,8 @@ void PostExpenseRed(Connection& c, const ExpenseSide& side, const DataSet& redMa
             movePartner(c, side, partner, type, f, true);
             SetExpensePaid(c, side.table, redNo, Decimal(), true);
         } else {
-            redMoney = generateMoney(c, side, redMaster, type, true,
-                                     side.sales ? redNo : reversedNo, checkMan);
+            redMoney =
+                generateMoney(c, side, redMaster, type, true, side.sales ? redNo : reversedNo, checkMan);
         }
     }
     // The red copy names its own money document (none when none was made),
@@ -191,5 +193,6 @@ void PostExpenseRed(Connection& c, const ExpenseSide& side, const DataSet& redMa
     UpdateBillField(c, side.table, redNo, side.link, redMoney);
     const QString linked = GetBillField(c, side.table, side.link, reversedNo);
     if (!linked.isEmpty())
-        c.exec(QStringLiteral("UPDATE %1 SET HasRed=1 WHERE OrderNo=?").arg(posting::Name(side.money)), {linked});
+        c.exec(QStringLiteral("UPDATE %1 SET HasRed=1 WHERE OrderNo=?").arg(posting::Name(side.money)),
+               {linked});
 }

@@ -53,11 +53,12 @@ QString ExpenseTypeOwn();    // "自营费用"
 bool IsExpensePaid(Connection& c, const ExpenseSide& side, const QString& number);
 
 // The expense's master is the dataset's current row (as stored).
-void PostExpenseApproval(Connection& c, const ExpenseSide& side, const DataSet& master, const QString& checkMan);
+void PostExpenseApproval(Connection& c, const ExpenseSide& side, const DataSet& master,
+                         const QString& checkMan);
 // The refusal text of the un-approval (empty: it may go on), read inside the
 // un-approval's transaction.
 QString ExpenseUnApprovalRefusal(Connection& c, const ExpenseSide& side, const DataSet& master);
 void PostExpenseUnApproval(Connection& c, const ExpenseSide& side, const DataSet& master);
 // The postings of the red copy (stored, approved, negated) of `reversedNo`.
-void PostExpenseRed(Connection& c, const ExpenseSide& side, const DataSet& redMaster, const QString& reversedNo,
-                    const QString& checkMan);
+void PostExpenseRed(Connection& c, const ExpenseSide& side, const DataSet& redMaster,
+                    const QString& reversedNo, const QString& checkMan);

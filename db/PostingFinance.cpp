@@ -24,8 +24,10 @@ void PostFinanceDocument(Connection& c, FinanceDocument kind, const QString& ord
         }
         return;
     }
-    const QString table = kind == FinanceDocument::Expense ? QStringLiteral("CWExpense") : QStringLiteral("CWInCome");
-    QSqlQuery q = c.query(QStringLiteral("SELECT RePayType, Amount FROM %1 WHERE OrderNo=?").arg(table), {orderNo});
+    const QString table =
+        kind == FinanceDocument::Expense ? QStringLiteral("CWExpense") : QStringLiteral("CWInCome");
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT RePayType, Amount FROM %1 WHERE OrderNo=?").arg(table), {orderNo});
     if (!q.next()) throw DbError(QStringLiteral("%1: no bill %2").arg(table, orderNo));
     const QString account = q.value(0).toString();
     const Decimal amount = Decimal::fromVariant(q.value(1));

@@ -93,8 +93,9 @@ void PostPayBill(Connection& c, const PayBillSide& side, const QString& orderNo,
 
 QString PayBillUnApprovalRefusal(Connection& c, const PayBillSide& side, const QString& orderNo) {
     if (IsMadeByCollate(c, side.table, side.goodsBill, orderNo, side.goodsLink))
-        return TranslateText(side.sales ? QStringLiteral("该单为销售出库单自动生成，不允许反审核，请反审核对应单据！")
-                                        : QStringLiteral("该单为采购入库单自动生成，不允许反审核，请反审核对应单据！"));
+        return TranslateText(
+            side.sales ? QStringLiteral("该单为销售出库单自动生成，不允许反审核，请反审核对应单据！")
+                       : QStringLiteral("该单为采购入库单自动生成，不允许反审核，请反审核对应单据！"));
     if (!GetBillField(c, side.table, QStringLiteral("BillOrderNo"), orderNo).trimmed().isEmpty())
         return TranslateText(QStringLiteral("该单为订单自动生成，不允许反审核，请反审核对应单据！"));
     return QString();

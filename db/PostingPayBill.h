@@ -27,12 +27,12 @@
 #include <QString>
 
 struct PayBillSide {
-    bool sales = false;     // the customer receipt
-    QString table, detail;  // JHPay, JHPayDetail / XSReceive, XSReceiveDetail
-    QString partnerNo;      // SupplierNo / ClientNo
-    QString goodsBill;      // CKJHCheck / CKXSCheck: TableType 1
-    QString expenseBill;    // JHExpense / XSExpense: TableType 2
-    QString goodsLink;      // JHPayOrderNO / XSReceiveOrderNO on the goods bill
+    bool sales = false;    // the customer receipt
+    QString table, detail; // JHPay, JHPayDetail / XSReceive, XSReceiveDetail
+    QString partnerNo;     // SupplierNo / ClientNo
+    QString goodsBill;     // CKJHCheck / CKXSCheck: TableType 1
+    QString expenseBill;   // JHExpense / XSExpense: TableType 2
+    QString goodsLink;     // JHPayOrderNO / XSReceiveOrderNO on the goods bill
 };
 const PayBillSide& SupplierPaySide();
 const PayBillSide& ClientReceiptSide();

@@ -116,8 +116,8 @@ TfrmPayBill::TfrmPayBill(const PayKind& kind, QWidget* owner)
     place("lblPayType", s.typeCaption, suicmbPayType, nullptr, 1, 3);
 
     suidbPartner = dataEdit(s.sales ? "suidbClient" : "suidbSupplier", s.partnerName, s.sales ? 2 : 1);
-    place(s.sales ? "lblClient" : "lblSupplier", s.sales ? QStringLiteral("客  户") : QStringLiteral("供应商"),
-          suidbPartner, nullptr, 2, 0);
+    place(s.sales ? "lblClient" : "lblSupplier",
+          s.sales ? QStringLiteral("客  户") : QStringLiteral("供应商"), suidbPartner, nullptr, 2, 0);
     suidbRePayType = dataEdit("suidbRePayType", QStringLiteral("RePayName"), 4);
     btSelectRePay = accountButton();
     place("lblRePayType", QStringLiteral("结算账户"), suidbRePayType, btSelectRePay, 2, 1);
@@ -210,7 +210,8 @@ void TfrmPayBill::suicmbPayTypeChange() {
         setAccountEnabled(false);
         if (dtsMain->state() == DataSetState::Browse) dtsMain->edit();
         for (const char* f : {"RePayType", "RePayName", "BankNo"})
-            if (dtsMain->hasField(QString::fromLatin1(f))) dtsMain->setValue(QString::fromLatin1(f), QVariant());
+            if (dtsMain->hasField(QString::fromLatin1(f)))
+                dtsMain->setValue(QString::fromLatin1(f), QVariant());
     };
     if (key != 3 && key != 4) setAccountEnabled(true);
     if (settings().sales && key == 3) {
@@ -220,7 +221,8 @@ void TfrmPayBill::suicmbPayTypeChange() {
             return;
         }
         if (dtsMain->state() == DataSetState::Browse) dtsMain->edit();
-        dtsMain->setValue(QStringLiteral("Amount"), GetClientCredit(FormConnection(), client, ccAdvance).toVariant());
+        dtsMain->setValue(QStringLiteral("Amount"),
+                          GetClientCredit(FormConnection(), client, ccAdvance).toVariant());
     }
     if (key == 3 || key == 4) clearAccount();
     if (!PayKind::HasLines(key)) discardLines();
@@ -279,8 +281,8 @@ void TfrmPayBill::btBBClick() {
     dtsDetail->enableControls();
     SetFooterSums();
     for (const QString& number : skipped)
-        ShowInfo(TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + number + QStringLiteral("》") +
-                 TranslateText(QStringLiteral("已存在。")));
+        ShowInfo(TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + number +
+                 QStringLiteral("》") + TranslateText(QStringLiteral("已存在。")));
 }
 
 void TfrmPayBill::spbtAutoPayClick() {
@@ -324,8 +326,8 @@ TfrmExpenseBill::TfrmExpenseBill(const ExpenseKind& kind, QWidget* owner)
     place("lblExpenseType", QStringLiteral("费用类型"), suidbExpenseType, nullptr, 1, 3);
 
     suidbPartner = dataEdit(s.sales ? "suidbClient" : "suidbSupplier", s.partnerName, s.sales ? 2 : 1);
-    place(s.sales ? "lblClient" : "lblSupplier", s.sales ? QStringLiteral("客    户") : QStringLiteral("供应商"),
-          suidbPartner, nullptr, 2, 0);
+    place(s.sales ? "lblClient" : "lblSupplier",
+          s.sales ? QStringLiteral("客    户") : QStringLiteral("供应商"), suidbPartner, nullptr, 2, 0);
     suidbDepartment = dataEdit("suidbDepartment", QStringLiteral("DepartmentName"), 5);
     place("lblDepartment", QStringLiteral("部  门"), suidbDepartment, nullptr, 2, 1);
     suidbCounterMan = dataEdit("suidbCounterMan", QStringLiteral("EmployeeName"), 6);
@@ -354,8 +356,8 @@ void TfrmExpenseBill::FormShow() {
 void TfrmExpenseBill::AfterEngineStep() {
     TfrmMoneyBill::AfterEngineStep();
     const bool editing = engine().state() != ToolbarState::Browse;
-    const bool collate = dtsMain->isActive() && !dtsMain->isEmpty() &&
-                         dtsMain->asInt(QStringLiteral("CollateType")) == 1;
+    const bool collate =
+        dtsMain->isActive() && !dtsMain->isEmpty() && dtsMain->asInt(QStringLiteral("CollateType")) == 1;
     suidbExpenseType->setEnabled(editing);
     chkCollateMoney->setChecked(collate);
     suidbRePayType->setEnabled(editing && collate);

@@ -56,7 +56,8 @@ class TfrmPayBill : public TfrmMoneyBill {
     const PaySettings& settings() const { return m_pay.settings(); }
 
     TsuiDBComboBox* suicmbPayType;
-    TsuiDBEdit *suidbPartner, *suidbRePayType, *suidbPayAmount, *suidbDepartment, *suidbCounterMan, *suidbMemo;
+    TsuiDBEdit *suidbPartner, *suidbRePayType, *suidbPayAmount, *suidbDepartment, *suidbCounterMan,
+        *suidbMemo;
     QPushButton *btSelectRePay, *spbtAutoPay;
 
     // Runs the settlement dialog modally and returns the chosen rows. Tests

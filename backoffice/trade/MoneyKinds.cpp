@@ -115,8 +115,9 @@ PayKind::PayKind(const PaySettings& s) : m_s(s) {
     masterTable = s.table;
     detailTable = s.table + QStringLiteral("Detail");
     billName = s.table;
-    footerFields = {QStringLiteral("PayOrderNo"),    QStringLiteral("NeedPayAmount"), QStringLiteral("Amount"),
-                    QStringLiteral("RealPayAmount"), QStringLiteral("NowCollated"),   QStringLiteral("Adjust")};
+    footerFields = {QStringLiteral("PayOrderNo"),  QStringLiteral("NeedPayAmount"),
+                    QStringLiteral("Amount"),      QStringLiteral("RealPayAmount"),
+                    QStringLiteral("NowCollated"), QStringLiteral("Adjust")};
     saveTotals = {{QStringLiteral("TAdjustAmount"), QStringLiteral("Adjust")}};
     redMasterNegated = {QStringLiteral("Amount"), QStringLiteral("TAdjustAmount")};
     redLineNegated = {QStringLiteral("NowCollated"), QStringLiteral("Adjust"), QStringLiteral("Amount")};
@@ -136,7 +137,8 @@ MoneyCheck FirstFailedPayCheck(const PayKind& kind, const DataSet& master, const
         return {EmptyFieldText(QStringLiteral("单据编号")), QStringLiteral("dbOrderNo")};
     if (masterText(master, QStringLiteral("OrderDate")).isEmpty())
         return {EmptyFieldText(QStringLiteral("单据日期")), QStringLiteral("dbOrderDate")};
-    if (masterText(master, s.partnerNo).isEmpty()) return {EmptyFieldText(s.partnerCaption), s.partnerControl};
+    if (masterText(master, s.partnerNo).isEmpty())
+        return {EmptyFieldText(s.partnerCaption), s.partnerControl};
     const int payType = payTypeOf(master);
     if (payType < 1 || payType > 5) return {EmptyFieldText(s.typeCaption), QStringLiteral("suicmbPayType")};
     if (PayKind::HasAccount(payType) && masterText(master, QStringLiteral("RePayType")).isEmpty())
@@ -209,18 +211,21 @@ const PayKind& ClientReceiptKind() {
 }
 
 Condition SettlementStandingCondition(const QString& partnerField, const QString& partnerNo) {
-    Condition c(QStringLiteral("CheckFlag=1 AND COALESCE(RedFlag,0)<>1 AND COALESCE(HasRed,0)<>1 AND "
-                               "ABS(COALESCE(NeedPayAmount,0))>ABS(COALESCE(PayAmount,0)+COALESCE(AdjustAmount,0))"));
+    Condition c(
+        QStringLiteral("CheckFlag=1 AND COALESCE(RedFlag,0)<>1 AND COALESCE(HasRed,0)<>1 AND "
+                       "ABS(COALESCE(NeedPayAmount,0))>ABS(COALESCE(PayAmount,0)+COALESCE(AdjustAmount,0))"));
     if (!partnerNo.isEmpty()) c &= Condition::equals(partnerField, partnerNo);
     return c;
 }
 
-Condition SettlementListCondition(const Dialect& dialect, const QString& partnerField, const QString& partnerNo,
-                                  const QDate& begin, const QDate& end, const QString& fragment) {
+Condition SettlementListCondition(const Dialect& dialect, const QString& partnerField,
+                                  const QString& partnerNo, const QDate& begin, const QDate& end,
+                                  const QString& fragment) {
     Condition c = SettlementStandingCondition(partnerField, partnerNo);
     if (begin.isValid() && end.isValid()) c &= PickerDateCondition(begin, end);
     if (!fragment.trimmed().isEmpty())
-        c &= Condition(dialect.likeCI(QStringLiteral("PDOrderNo")), {Dialect::containsPattern(fragment.trimmed())});
+        c &= Condition(dialect.likeCI(QStringLiteral("PDOrderNo")),
+                       {Dialect::containsPattern(fragment.trimmed())});
     return c;
 }
 
@@ -351,7 +356,8 @@ ExpenseKind::ExpenseKind(const ExpenseSettings& s) : m_s(s) {
     billName = s.billName;
     footerFields = {QStringLiteral("ExpenseName"), QStringLiteral("Amount")};
     saveTotals = {{QStringLiteral("Amount"), QStringLiteral("Amount")}};
-    redMasterNegated = {QStringLiteral("Amount"), QStringLiteral("PayAmount"), QStringLiteral("AdjustAmount")};
+    redMasterNegated = {QStringLiteral("Amount"), QStringLiteral("PayAmount"),
+                        QStringLiteral("AdjustAmount")};
     redLineNegated = {QStringLiteral("Amount")};
     lineRequired = {QStringLiteral("ExpenseCode")};
 }
@@ -370,7 +376,8 @@ MoneyCheck FirstFailedExpenseCheck(const ExpenseKind& kind, const DataSet& maste
         return {EmptyFieldText(QStringLiteral("单据编号")), QStringLiteral("dbOrderNo")};
     if (masterText(master, QStringLiteral("OrderDate")).isEmpty())
         return {EmptyFieldText(QStringLiteral("单据日期")), QStringLiteral("dbOrderDate")};
-    if (masterText(master, s.partnerNo).isEmpty()) return {EmptyFieldText(s.partnerCaption), s.partnerControl};
+    if (masterText(master, s.partnerNo).isEmpty())
+        return {EmptyFieldText(s.partnerCaption), s.partnerControl};
     if (!ExpenseTypes().contains(masterText(master, QStringLiteral("ExpenseType"))))
         return {EmptyFieldText(QStringLiteral("费用类型")), QStringLiteral("suidbExpenseType")};
     if (countedLines(kind, lines) == 0) return {EmptyFieldText(QStringLiteral("单据明细")), QString()};
@@ -424,7 +431,8 @@ FinanceKind::FinanceKind(const FinanceSettings& s) : m_s(s) {
     detailTable = s.table + QStringLiteral("Detail");
     billName = s.table;
     const bool bank = s.document == FinanceDocument::Bank;
-    footerFields = {bank ? QStringLiteral("OutRePayName") : QStringLiteral("ExpenseName"), QStringLiteral("Amount")};
+    footerFields = {bank ? QStringLiteral("OutRePayName") : QStringLiteral("ExpenseName"),
+                    QStringLiteral("Amount")};
     saveTotals = {{QStringLiteral("Amount"), QStringLiteral("Amount")}};
     redMasterNegated = {QStringLiteral("Amount")};
     redLineNegated = {QStringLiteral("Amount")};

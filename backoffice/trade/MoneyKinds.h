@@ -90,8 +90,9 @@ MoneyCheck FirstFailedPayCheck(const PayKind& kind, const DataSet& master, const
 // open documents of the partner, dated within the days (an indexable range),
 // whose number contains the fragment (a bound, escaped LIKE; nothing for
 // blanks). An invalid day leaves that end open.
-Condition SettlementListCondition(const Dialect& dialect, const QString& partnerField, const QString& partnerNo,
-                                  const QDate& begin, const QDate& end, const QString& fragment);
+Condition SettlementListCondition(const Dialect& dialect, const QString& partnerField,
+                                  const QString& partnerNo, const QDate& begin, const QDate& end,
+                                  const QString& fragment);
 // The standing part alone (open documents of the partner), for the advanced query.
 Condition SettlementStandingCondition(const QString& partnerField, const QString& partnerNo);
 
@@ -151,10 +152,11 @@ MoneyCheck FirstFailedExpenseCheck(const ExpenseKind& kind, const DataSet& maste
 
 struct FinanceSettings {
     FinanceDocument document = FinanceDocument::Expense;
-    QString moduleNo, caption; // frmCWExpense "其他费用单", frmCWIncome "其他收入单", frmCWBank "银行存取款单"
-    QString table;             // CWExpense / CWInCome / CWBank
-    QStringList keys;          // SQLCWExpense, SQLCWExpenseDetail ...
-    QString picker;            // TfrmSelectCWExpense / TfrmSelectCWInCome / TfrmSelectCWBank
+    QString moduleNo,
+        caption; // frmCWExpense "其他费用单", frmCWIncome "其他收入单", frmCWBank "银行存取款单"
+    QString table;    // CWExpense / CWInCome / CWBank
+    QStringList keys; // SQLCWExpense, SQLCWExpenseDetail ...
+    QString picker;   // TfrmSelectCWExpense / TfrmSelectCWInCome / TfrmSelectCWBank
     bool hasAccount() const { return document != FinanceDocument::Bank; }
 };
 

@@ -34,7 +34,8 @@ TfrmSelectPayDetail::TfrmSelectPayDetail(const PaySettings& settings, QWidget* o
     : TfrmRootDialog(owner, settings.sales ? QStringLiteral("frmSelectReciveDetail")
                                            : QStringLiteral("frmSelectPayDetail")),
       m_s(settings) {
-    setObjectName(settings.sales ? QStringLiteral("frmSelectReciveDetail") : QStringLiteral("frmSelectPayDetail"));
+    setObjectName(settings.sales ? QStringLiteral("frmSelectReciveDetail")
+                                 : QStringLiteral("frmSelectPayDetail"));
     setWindowTitle(settings.dialogCaption);
     dtsMain = new DataSet(this);
     dtsMain->setObjectName(QStringLiteral("dtsMain"));
@@ -110,11 +111,13 @@ TfrmSelectPayDetail::TfrmSelectPayDetail(const PaySettings& settings, QWidget* o
     suiMainMenu->setObjectName(QStringLiteral("suiMainMenu"));
     N1 = suiMainMenu->addAction(QStringLiteral("保存界面"));
     N1->setObjectName(QStringLiteral("N1"));
-    N2 = suiMainMenu->addAction(settings.sales ? QStringLiteral("修改模块列设置") : QStringLiteral("修改模块列"));
+    N2 = suiMainMenu->addAction(settings.sales ? QStringLiteral("修改模块列设置")
+                                               : QStringLiteral("修改模块列"));
     N2->setObjectName(QStringLiteral("N2"));
     connect(N1, &QAction::triggered, this, [this] { SaveColumnLayout(dbgMain, m_s.dialogKey); });
-    connect(N2, &QAction::triggered, this,
-            [this] { RunAction([this] { EditModuleColumnsAsAdmin(this, FormConnection(), m_s.dialogKey); }); });
+    connect(N2, &QAction::triggered, this, [this] {
+        RunAction([this] { EditModuleColumnsAsAdmin(this, FormConnection(), m_s.dialogKey); });
+    });
     connect(dbgMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { suiMainMenu->popup(dbgMain->mapToGlobal(at)); });
     connect(btQuery, &QPushButton::clicked, this, [this] { RunAction([this] { btQueryClick(); }); });
@@ -122,7 +125,8 @@ TfrmSelectPayDetail::TfrmSelectPayDetail(const PaySettings& settings, QWidget* o
     connect(suiButton3, &QPushButton::clicked, this, [this] { RunAction([this] { suiButton3Click(); }); });
     connect(suiButton5, &QPushButton::clicked, this, [this] { RunAction([this] { suiButton5Click(); }); });
     connect(suiButton6, &QPushButton::clicked, this, [this] { suiButton6Click(); });
-    connect(dbgMain, &DataGrid::cellDoubleClicked, this, [this](int, int) { RunAction([this] { btSelectClick(); }); });
+    connect(dbgMain, &DataGrid::cellDoubleClicked, this,
+            [this](int, int) { RunAction([this] { btSelectClick(); }); });
     resize(900, 520);
 }
 
@@ -154,8 +158,9 @@ void TfrmSelectPayDetail::IniForm() {
     dbtEndDate->setText(today.toString(kDayFormat));
     strBeginDate = dbtBeginDate->text();
     strEndDate = dbtEndDate->text();
-    openMain(strWhere && SettlementListCondition(Dialect(FormConnection().engine()), m_s.partnerNo, SupplierNo,
-                                                 dayOf(strBeginDate), dayOf(strEndDate), QString()));
+    openMain(strWhere &&
+             SettlementListCondition(Dialect(FormConnection().engine()), m_s.partnerNo, SupplierNo,
+                                     dayOf(strBeginDate), dayOf(strEndDate), QString()));
     initDbGrid(dbgMain, m_s.dialogKey);
 }
 
@@ -179,8 +184,8 @@ void TfrmSelectPayDetail::btQueryClick() {
     }
     strBeginDate = dbtBeginDate->text();
     strEndDate = dbtEndDate->text();
-    openMain(strWhere && SettlementListCondition(Dialect(FormConnection().engine()), m_s.partnerNo, SupplierNo,
-                                                 begin, end, edtOrderNo->text()));
+    openMain(strWhere && SettlementListCondition(Dialect(FormConnection().engine()), m_s.partnerNo,
+                                                 SupplierNo, begin, end, edtOrderNo->text()));
 }
 
 void TfrmSelectPayDetail::suiButton3Click() {

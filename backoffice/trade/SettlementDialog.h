@@ -31,8 +31,8 @@ class TfrmSelectPayDetail : public TfrmRootDialog {
     ~TfrmSelectPayDetail() override;
 
     // ---- set by the opener ----------------------------------------------------------------
-    QString SupplierNo;  // the partner (a client on the receipt's dialog)
-    Condition strWhere;  // a further standing condition; empty: none
+    QString SupplierNo; // the partner (a client on the receipt's dialog)
+    Condition strWhere; // a further standing condition; empty: none
     // ---- result ------------------------------------------------------------------------------
     QList<QVariantMap> chosen;
     // ---- own fields --------------------------------------------------------------------------

@@ -59,7 +59,8 @@ template <class T> T* VisibleTopLevel() {
 
 QString PdfText(const QString& pdf) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
         return {};
@@ -140,17 +141,22 @@ TEST_P(MoneyRoadTest, APaymentSettlesTwoReceiptsAndATransferMovesMoney) {
                            "VALUES('MS1','MS01',?,500)",
                            {QStringLiteral("华联纺织")});
                     for (const char* a : {"MX", "MY"})
-                        c.exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, Amount) "
+                        c.exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, "
+                               "Amount) "
                                "VALUES(?,?,?,1000)",
                                {QString::fromLatin1(a), QString::fromLatin1(a), QStringLiteral("银行") + a});
                 }
                 const QString day = QDateTime::currentDateTime().toString("yyyy-MM-dd 00:00:00");
                 for (const auto& [no, amountValue] : {std::pair{r1, 100}, std::pair{r2, 200}})
-                    c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, PayAmount, "
-                           "AdjustAmount, CheckFlag, RedFlag, HasRed, CollateType) VALUES(?,?,'MS1',1,?,0,0,1,0,0,0)",
+                    c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, "
+                           "PayAmount, "
+                           "AdjustAmount, CheckFlag, RedFlag, HasRed, CollateType) "
+                           "VALUES(?,?,'MS1',1,?,0,0,1,0,0,0)",
                            {no, day, amountValue});
-                x = Decimal::fromVariant(c.scalar("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='MX'"));
-                y = Decimal::fromVariant(c.scalar("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='MY'"));
+                x = Decimal::fromVariant(
+                    c.scalar("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='MX'"));
+                y = Decimal::fromVariant(
+                    c.scalar("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='MY'"));
                 EXPECT_TRUE(main.runMenuItem(QStringLiteral("NJHPay")));
                 step = Enter;
                 return false;
@@ -281,10 +287,12 @@ TEST_P(MoneyRoadTest, APaymentSettlesTwoReceiptsAndATransferMovesMoney) {
                 if (!w) return false;
                 check(amount("SELECT CheckFlag FROM JHPay WHERE OrderNo=?", pay) == "1", "approved");
                 check(amount("SELECT PayAmount FROM CKJHCheck WHERE OrderNo=?", r1) == "100", "first paid");
-                check(amount("SELECT PayAmount FROM CKJHCheck WHERE OrderNo=?", r2) == "150", "second in part");
+                check(amount("SELECT PayAmount FROM CKJHCheck WHERE OrderNo=?", r2) == "150",
+                      "second in part");
                 check(amount("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo=?", "MX") ==
                           (x - Decimal(250)).toString(),
-                      "paid out of the account: " + amount("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo=?", "MX"));
+                      "paid out of the account: " +
+                          amount("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo=?", "MX"));
                 SaveShot(&main, QStringLiteral("road-frmJHPay-approved-%1").arg(lang));
                 step = OpenBank;
                 return false;
@@ -330,12 +338,15 @@ TEST_P(MoneyRoadTest, APaymentSettlesTwoReceiptsAndATransferMovesMoney) {
                       "money into Y");
                 if (language == 1) {
                     const QRegularExpression han(QStringLiteral("\\p{Han}"));
-                    for (QWidget* win : {static_cast<QWidget*>(b), static_cast<QWidget*>(main.findChild<TfrmJHPay*>())})
+                    for (QWidget* win :
+                         {static_cast<QWidget*>(b), static_cast<QWidget*>(main.findChild<TfrmJHPay*>())})
                         if (win)
                             for (QAbstractButton* bt : win->findChildren<QAbstractButton*>())
                                 if (bt->isVisibleTo(win) && bt->text().contains(han)) chinese << bt->text();
                 }
-                Later(&main, [&main, pay] { OpenDocumentWindow(QStringLiteral("frmJHPay"), QString(), pay, &main); });
+                Later(&main, [&main, pay] {
+                    OpenDocumentWindow(QStringLiteral("frmJHPay"), QString(), pay, &main);
+                });
                 step = ByNumber;
                 return false;
             case ByNumber: {
@@ -359,13 +370,16 @@ TEST_P(MoneyRoadTest, APaymentSettlesTwoReceiptsAndATransferMovesMoney) {
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(step, Done);
         EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
-        EXPECT_EQ(title, language == 0 ? QStringLiteral("采购付款单") : QStringLiteral("Purchase Payment Bill"));
+        EXPECT_EQ(title,
+                  language == 0 ? QStringLiteral("采购付款单") : QStringLiteral("Purchase Payment Bill"));
         EXPECT_TRUE(chinese.isEmpty()) << chinese.join(", ").toStdString();
         if (language == 0) {
             const QString text = PdfText(pdf);
-            for (const QString& expected : {QStringLiteral("采购付款单"), pay, QStringLiteral("华联纺织"), r1, r2,
-                                            QStringLiteral("合计"), QStringLiteral("250.00"), QStringLiteral("第1页")})
-                EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
+            for (const QString& expected :
+                 {QStringLiteral("采购付款单"), pay, QStringLiteral("华联纺织"), r1, r2,
+                  QStringLiteral("合计"), QStringLiteral("250.00"), QStringLiteral("第1页")})
+                EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n"
+                                                     << text.toStdString();
         }
         for (const QString& box : boxes)
             EXPECT_FALSE(box.contains(QStringLiteral("失败")) || box.contains("fail", Qt::CaseInsensitive))

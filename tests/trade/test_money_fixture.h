@@ -41,8 +41,8 @@ class MoneyTest : public DbTest {
                    {no, no, QStringLiteral("帐户") + no, amount});
         c.exec("INSERT INTO JBExpense(ExpenseNo, ExpenseCode, ExpenseName) VALUES('E1','E1','运费')");
         c.exec("INSERT INTO JBExpense(ExpenseNo, ExpenseCode, ExpenseName) VALUES('E2','E2','杂费')");
-        for (const auto& [no, type, amount] : {std::tuple{"PK1", 1, 100}, std::tuple{"PK2", 1, 200},
-                                               std::tuple{"PK3", 2, 50}})
+        for (const auto& [no, type, amount] :
+             {std::tuple{"PK1", 1, 100}, std::tuple{"PK2", 1, 200}, std::tuple{"PK3", 2, 50}})
             c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, PayAmount, "
                    "AdjustAmount, CheckFlag, RedFlag, HasRed, CollateType) "
                    "VALUES(?,'2026-12-10 00:00:00','S1',?,?,0,0,1,0,0,0)",
@@ -52,13 +52,15 @@ class MoneyTest : public DbTest {
                    "AdjustAmount, CheckFlag, RedFlag, HasRed, CollateType) "
                    "VALUES(?,'2026-12-10 00:00:00','C1',?,?,0,0,1,0,0,0)",
                    {no, type, amount});
-        for (const auto& [no, type, amount] : {std::tuple{"CY1", "对方垫付", 60}, std::tuple{"CY2", "我方垫付", 30},
-                                               std::tuple{"CY3", "自营费用", 20}})
+        for (const auto& [no, type, amount] :
+             {std::tuple{"CY1", "对方垫付", 60}, std::tuple{"CY2", "我方垫付", 30},
+              std::tuple{"CY3", "自营费用", 20}})
             c.exec("INSERT INTO JHExpense(OrderNo, OrderDate, SupplierNo, ExpenseType, CollateType, Amount, "
                    "PayAmount, AdjustAmount, CheckFlag, RedFlag, HasRed) "
                    "VALUES(?,'2026-12-10 00:00:00','S1',?,0,?,0,0,1,0,0)",
                    {no, QString::fromUtf8(type), amount});
-        for (const auto& [no, type, amount] : {std::tuple{"XF1", "对方垫付", 60}, std::tuple{"XF2", "我方垫付", 30}})
+        for (const auto& [no, type, amount] :
+             {std::tuple{"XF1", "对方垫付", 60}, std::tuple{"XF2", "我方垫付", 30}})
             c.exec("INSERT INTO XSExpense(OrderNo, OrderDate, ClientNo, ExpenseType, CollateType, Amount, "
                    "PayAmount, AdjustAmount, CheckFlag, RedFlag, HasRed) "
                    "VALUES(?,'2026-12-10 00:00:00','C1',?,0,?,0,0,1,0,0)",

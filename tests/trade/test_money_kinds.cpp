@@ -19,10 +19,6 @@
 
 namespace {
 
-std::string joined(const QStringList& differences) {
-    return differences.join('\n').toStdString();
-}
-
 class MoneyKindsTest : public MoneyTest {
   protected:
     // A payment (receipt) of pay type `payType`: Amount 85; for 1 and 3 one
@@ -70,7 +66,7 @@ struct PayExpectation {
     const char *need, *advance, *supplierX, *clientX, *paid, *adjust;
 };
 const PayExpectation kPayExpectations[] = {
-    {1, "415", "200", "920", "1080", "80", "5"}, {2, "500", "285", "915", "1085", "0", "0"},
+    {1, "415", "200", "920", "1080", "80", "5"},  {2, "500", "285", "915", "1085", "0", "0"},
     {3, "415", "115", "1000", "1000", "80", "5"}, {4, "585", "285", "1000", "1000", "0", "0"},
     {5, "415", "200", "915", "1085", "0", "0"},
 };
@@ -86,20 +82,25 @@ TEST_P(MoneyKindsTest, PaymentsAndReceiptsOfEveryPayTypeKeepTheInvariants) {
             k.name = QStringLiteral("pay type %1").arg(x.payType);
             k.fill = [this, &kind, x](DocumentEngine& e) { fillPay(e, kind, x.payType); };
             k.saved = [this, &kind, x](DocumentEngine&, const QString& number) {
-                EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.detailTable),
-                                {number}),
-                          PayKind::HasLines(x.payType) ? "1" : "0");
-                EXPECT_EQ(value(QStringLiteral("SELECT TAdjustAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
-                                {number}),
-                          PayKind::HasLines(x.payType) ? "5" : "0");
+                EXPECT_EQ(
+                    value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.detailTable),
+                          {number}),
+                    PayKind::HasLines(x.payType) ? "1" : "0");
+                EXPECT_EQ(
+                    value(
+                        QStringLiteral("SELECT TAdjustAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
+                        {number}),
+                    PayKind::HasLines(x.payType) ? "5" : "0");
             };
             k.approved = [this, sales, settled, first, x](DocumentEngine&, const QString&) {
                 EXPECT_EQ(partner(sales, "NeedPay"), x.need);
                 EXPECT_EQ(partner(sales, "AdvanceAmount"), x.advance);
                 EXPECT_EQ(account("X"), sales ? x.clientX : x.supplierX);
-                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(settled), {first}),
-                          x.paid);
-                EXPECT_EQ(value(QStringLiteral("SELECT AdjustAmount FROM %1 WHERE OrderNo=?").arg(settled), {first}),
+                EXPECT_EQ(
+                    value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(settled), {first}),
+                    x.paid);
+                EXPECT_EQ(value(QStringLiteral("SELECT AdjustAmount FROM %1 WHERE OrderNo=?").arg(settled),
+                                {first}),
                           x.adjust);
             };
             k.reversed = [this, &kind](DocumentEngine& e, const QString& number, const QString&) {
@@ -130,20 +131,22 @@ TEST_P(MoneyKindsTest, ExpensesOfEveryTypeKeepTheInvariantsAndGenerateTheirMoney
                 };
                 k.auditTables = {money, money + "Detail"};
                 k.saved = [this, &kind](DocumentEngine&, const QString& number) {
-                    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.detailTable),
-                                    {number}),
-                              "2");
-                    EXPECT_EQ(value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
-                                    {number}),
-                              "100");
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.detailTable),
+                              {number}),
+                        "2");
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
+                              {number}),
+                        "100");
                 };
                 const bool theirs = type == ExpenseTypeTheirs(), own = type == ExpenseTypeOwn();
                 // The money document's sign: + for the supplier's 对方 and the client's 我方.
                 const int sign = own ? 0 : (theirs != sales ? 1 : -1);
                 k.approved = [=, this, &kind, &s](DocumentEngine&, const QString& number) {
-                    const QString link =
-                        value(QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(s.link, kind.masterTable),
-                              {number});
+                    const QString link = value(
+                        QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(s.link, kind.masterTable),
+                        {number});
                     if (!settledAtOnce) {
                         // 对方 raises the supplier's payable, lowers the client's receivable.
                         const int move = own ? 0 : (theirs != sales ? 100 : -100);
@@ -160,43 +163,55 @@ TEST_P(MoneyKindsTest, ExpensesOfEveryTypeKeepTheInvariantsAndGenerateTheirMoney
                         return;
                     }
                     EXPECT_EQ(account("X"), theirs ? "900" : "1100");
-                    const QString memo = (sales ? QStringLiteral("由销售费用单《") : QStringLiteral("由进货费用单《")) +
-                                         number +
-                                         (theirs ? QStringLiteral("》对方垫付的<结款>方式生成")
-                                                 : sales ? QStringLiteral("》我方付垫付<结款>方式生成")
-                                                         : QStringLiteral("》我方垫付的<结款>方式生成"));
-                    EXPECT_EQ(value(QStringLiteral("SELECT PayType || '|' || CheckFlag || '|' || BillOrderNo || '|' || "
-                                                   "Memo FROM %1 WHERE OrderNo=?")
+                    const QString memo =
+                        (sales ? QStringLiteral("由销售费用单《") : QStringLiteral("由进货费用单《")) +
+                        number +
+                        (theirs  ? QStringLiteral("》对方垫付的<结款>方式生成")
+                         : sales ? QStringLiteral("》我方付垫付<结款>方式生成")
+                                 : QStringLiteral("》我方垫付的<结款>方式生成"));
+                    EXPECT_EQ(value(QStringLiteral(
+                                        "SELECT PayType || '|' || CheckFlag || '|' || BillOrderNo || '|' || "
+                                        "Memo FROM %1 WHERE OrderNo=?")
                                         .arg(money),
                                     {link}),
                               QStringLiteral("1|1|%1|%2").arg(number, memo));
-                    EXPECT_EQ(value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(money), {link}),
-                              QString::number(100 * sign));
-                    EXPECT_EQ(value(QStringLiteral("SELECT PayOrderNo || '|' || SerialNo FROM %1Detail WHERE OrderNo=?")
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(money), {link}),
+                        QString::number(100 * sign));
+                    EXPECT_EQ(value(QStringLiteral(
+                                        "SELECT PayOrderNo || '|' || SerialNo FROM %1Detail WHERE OrderNo=?")
                                         .arg(money),
                                     {link}),
                               number + "|1");
-                    EXPECT_EQ(value(QStringLiteral("SELECT NowCollated FROM %1Detail WHERE OrderNo=?").arg(money),
-                                    {link}),
-                              QString::number(100 * sign));
-                    EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
-                                    {number}),
-                              QString::number(100 * sign));
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT NowCollated FROM %1Detail WHERE OrderNo=?").arg(money),
+                              {link}),
+                        QString::number(100 * sign));
+                    EXPECT_EQ(
+                        value(
+                            QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
+                            {number}),
+                        QString::number(100 * sign));
                 };
-                k.reversed = [=, this, &kind, &s](DocumentEngine&, const QString& number, const QString& red) {
+                k.reversed = [=, this, &kind, &s](DocumentEngine&, const QString& number,
+                                                  const QString& red) {
                     if (!settledAtOnce || own) return;
-                    const QString redMoney =
-                        value(QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(s.link, kind.masterTable), {red});
-                    EXPECT_EQ(value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(money), {redMoney}),
-                              QString::number(-100 * sign));
-                    EXPECT_TRUE(value(QStringLiteral("SELECT Memo FROM %1 WHERE OrderNo=?").arg(money), {redMoney})
-                                    .startsWith(sales ? QStringLiteral("由冲红销售费用单《") + red
-                                                      : QStringLiteral("由冲红进货费用单《") + number));
-                    const QString original =
-                        value(QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(s.link, kind.masterTable),
-                              {number});
-                    EXPECT_EQ(value(QStringLiteral("SELECT HasRed FROM %1 WHERE OrderNo=?").arg(money), {original}),
-                              "1");
+                    const QString redMoney = value(
+                        QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(s.link, kind.masterTable),
+                        {red});
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(money), {redMoney}),
+                        QString::number(-100 * sign));
+                    EXPECT_TRUE(
+                        value(QStringLiteral("SELECT Memo FROM %1 WHERE OrderNo=?").arg(money), {redMoney})
+                            .startsWith(sales ? QStringLiteral("由冲红销售费用单《") + red
+                                              : QStringLiteral("由冲红进货费用单《") + number));
+                    const QString original = value(
+                        QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(s.link, kind.masterTable),
+                        {number});
+                    EXPECT_EQ(
+                        value(QStringLiteral("SELECT HasRed FROM %1 WHERE OrderNo=?").arg(money), {original}),
+                        "1");
                 };
                 cases.push_back(k);
             }
@@ -216,8 +231,9 @@ TEST_P(MoneyKindsTest, FinanceDocumentsMoveTheirAccounts) {
         const FinanceKind* kind;
         const char *x, *y, *z;
     };
-    for (const Case& f : {Case{&OtherExpenseKind(), "950", "500", "0"}, Case{&OtherIncomeKind(), "1050", "500", "0"},
-                          Case{&BankTransferKind(), "900", "560", "40"}}) {
+    for (const Case& f :
+         {Case{&OtherExpenseKind(), "950", "500", "0"}, Case{&OtherIncomeKind(), "1050", "500", "0"},
+          Case{&BankTransferKind(), "900", "560", "40"}}) {
         const FinanceKind& kind = *f.kind;
         DocumentInvariantCase k;
         k.name = kind.settings().caption;
@@ -231,15 +247,19 @@ TEST_P(MoneyKindsTest, FinanceDocumentsMoveTheirAccounts) {
                 // Only the source account: not a line.
                 addLine(e, {{"OutRePayType", "X"}, {"Amount", 7}});
             } else {
-                addLine(e, {{"ExpenseNo", "E1"}, {"ExpenseCode", "E1"}, {"ExpenseName", "运费"}, {"Amount", 30}});
-                addLine(e, {{"ExpenseNo", "E2"}, {"ExpenseCode", "E2"}, {"ExpenseName", "杂费"}, {"Amount", 20}});
+                addLine(
+                    e, {{"ExpenseNo", "E1"}, {"ExpenseCode", "E1"}, {"ExpenseName", "运费"}, {"Amount", 30}});
+                addLine(
+                    e, {{"ExpenseNo", "E2"}, {"ExpenseCode", "E2"}, {"ExpenseName", "杂费"}, {"Amount", 20}});
                 addLine(e, {{"ExpenseName", "没有"}, {"Amount", 9}});
             }
         };
         k.saved = [this, &kind](DocumentEngine&, const QString& number) {
-            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.detailTable), {number}),
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.detailTable),
+                            {number}),
                       "2");
-            EXPECT_EQ(value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {number}),
+            EXPECT_EQ(value(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo=?").arg(kind.masterTable),
+                            {number}),
                       kind.settings().hasAccount() ? "50" : "140");
         };
         k.approved = [this, f](DocumentEngine&, const QString&) {
@@ -268,8 +288,9 @@ TEST_P(MoneyKindsTest, GeneratedPaymentsAreUnApprovedOnlyByTheirSource) {
             EXPECT_EQ(e.save(), QString());
             const QString number = e.strMTableIDValue;
             if (!billOrderNo.isEmpty())
-                conn().exec(QStringLiteral("UPDATE %1 SET BillOrderNo=? WHERE OrderNo=?").arg(kind.masterTable),
-                            {billOrderNo, number});
+                conn().exec(
+                    QStringLiteral("UPDATE %1 SET BillOrderNo=? WHERE OrderNo=?").arg(kind.masterTable),
+                    {billOrderNo, number});
             e.openBill(number);
             EXPECT_EQ(e.approve(), QString());
             return number;
@@ -278,8 +299,9 @@ TEST_P(MoneyKindsTest, GeneratedPaymentsAreUnApprovedOnlyByTheirSource) {
         conn().exec(QStringLiteral("UPDATE %1 SET CollateType=1, %2=? WHERE OrderNo=?").arg(bill, link),
                     {collated, sales ? "XJ1" : "PK1"});
         e.openBill(collated);
-        EXPECT_EQ(e.unApprove(), sales ? QStringLiteral("该单为销售出库单自动生成，不允许反审核，请反审核对应单据！")
-                                       : QStringLiteral("该单为采购入库单自动生成，不允许反审核，请反审核对应单据！"));
+        EXPECT_EQ(e.unApprove(),
+                  sales ? QStringLiteral("该单为销售出库单自动生成，不允许反审核，请反审核对应单据！")
+                        : QStringLiteral("该单为采购入库单自动生成，不允许反审核，请反审核对应单据！"));
         for (const QString& source : {QStringLiteral("PO1"), QStringLiteral("PR1"), QStringLiteral("CY1")}) {
             const QString generated = payment(source);
             EXPECT_EQ(e.unApprove(), QStringLiteral("该单为订单自动生成，不允许反审核，请反审核对应单据！"));
@@ -374,7 +396,8 @@ TEST_P(MoneyKindsTest, PaymentChecksInTheirOrder) {
              EmptyFieldText(s.amountCaption), "suidbPayAmount"},
             {"no line", [](DataSet&, DataSet& l) { l.setValue("PayOrderNo", QVariant()); },
              EmptyFieldText("单据明细"), ""},
-            {"a cent off", [](DataSet& m, DataSet&) { m.setValue("Amount", Decimal::fromString("85.01").toVariant()); },
+            {"a cent off",
+             [](DataSet& m, DataSet&) { m.setValue("Amount", Decimal::fromString("85.01").toVariant()); },
              s.mismatchText, "suidbPayAmount"},
             {"all well", [](DataSet&, DataSet&) {}, "", ""},
         };
@@ -444,10 +467,12 @@ TEST_P(MoneyKindsTest, ExpenseAndFinanceChecks) {
     DocumentEngine b(conn(), BankTransferKind());
     b.newBill();
     addLine(b, {{"OutRePayType", "X"}, {"Amount", 5}});
-    EXPECT_EQ(FirstFailedFinanceCheck(BankTransferKind(), b.master(), b.lines()).text, EmptyFieldText("单据明细"));
+    EXPECT_EQ(FirstFailedFinanceCheck(BankTransferKind(), b.master(), b.lines()).text,
+              EmptyFieldText("单据明细"));
     DocumentEngine o(conn(), OtherIncomeKind());
     o.newBill();
-    EXPECT_EQ(FirstFailedFinanceCheck(OtherIncomeKind(), o.master(), o.lines()).text, EmptyFieldText("结算账户"));
+    EXPECT_EQ(FirstFailedFinanceCheck(OtherIncomeKind(), o.master(), o.lines()).text,
+              EmptyFieldText("结算账户"));
 }
 
 TEST_P(MoneyKindsTest, AutomaticDistribution) {
@@ -457,8 +482,10 @@ TEST_P(MoneyKindsTest, AutomaticDistribution) {
         QVector<int> expected;
     };
     const Row rows[] = {
-        {"300", {100, 200, 50}, {100, 200, 0}}, {"250", {100, 200, 50}, {100, 150, 0}},
-        {"100", {100, 200, 50}, {100, 0, 0}},   {"-150", {-100, -100}, {-100, -50}},
+        {"300", {100, 200, 50}, {100, 200, 0}},
+        {"250", {100, 200, 50}, {100, 150, 0}},
+        {"100", {100, 200, 50}, {100, 0, 0}},
+        {"-150", {-100, -100}, {-100, -50}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.amount);
@@ -476,8 +503,9 @@ TEST_P(MoneyKindsTest, AutomaticDistribution) {
         QVector<int> got;
         for (int row = 0; row < e.lines().rowCount(); ++row) {
             if (e.lines().valueAt(row, "PayOrderNo").toString().isEmpty()) {
-                if (e.lines().valueAt(row, "Memo").toString() == "no document")
+                if (e.lines().valueAt(row, "Memo").toString() == "no document") {
                     EXPECT_EQ(Decimal::fromVariant(e.lines().valueAt(row, "NowCollated")), Decimal(9));
+                }
                 continue;
             }
             got << Decimal::fromVariant(e.lines().valueAt(row, "NowCollated")).toString().toInt();
@@ -493,15 +521,15 @@ TEST_P(MoneyKindsTest, AutomaticDistribution) {
 // documents in the days, the number fragment bound ("10%_'" finds only itself).
 TEST_P(MoneyKindsTest, SettlementListShowsOpenDocumentsOfThePartner) {
     auto& c = conn();
-    c.exec("UPDATE CKJHCheck SET PayAmount=200 WHERE OrderNo='PK2'");                // paid in full
+    c.exec("UPDATE CKJHCheck SET PayAmount=200 WHERE OrderNo='PK2'"); // paid in full
     c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, CheckFlag, HasRed) "
-           "VALUES('PK4','2026-12-10 00:00:00','S1',1,10,0,0)");                       // not approved
+           "VALUES('PK4','2026-12-10 00:00:00','S1',1,10,0,0)"); // not approved
     c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, CheckFlag, HasRed) "
-           "VALUES('PK5','2026-12-10 00:00:00','S1',1,10,1,1)");                       // reversed
+           "VALUES('PK5','2026-12-10 00:00:00','S1',1,10,1,1)"); // reversed
     c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, CheckFlag, HasRed) "
-           "VALUES('PK6','2026-11-01 00:00:00','S1',1,10,1,0)");                       // before the days
+           "VALUES('PK6','2026-11-01 00:00:00','S1',1,10,1,0)"); // before the days
     c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, CheckFlag, HasRed) "
-           "VALUES('PK7','2026-12-10 00:00:00','S2',1,10,1,0)");                       // another supplier
+           "VALUES('PK7','2026-12-10 00:00:00','S2',1,10,1,0)"); // another supplier
     c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, CheckFlag, HasRed) "
            "VALUES('10%_''','2026-12-11 00:00:00','S1',1,10,1,0)");
     c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, InOutTypeNo, Amount, CheckFlag, HasRed) "
@@ -517,12 +545,15 @@ TEST_P(MoneyKindsTest, SettlementListShowsOpenDocumentsOfThePartner) {
         return out;
     };
     const Dialect d(c.engine());
-    EXPECT_EQ(list(SettlementListCondition(d, "SupplierNo", "S1", QDate(2026, 12, 1), QDate(2026, 12, 12), "")),
-              QStringList({"CY1=60", "CY2=-30", "PK1=100", "PK3=-50", "10%_'=10", "10AB=10"}));
-    EXPECT_EQ(list(SettlementListCondition(d, "SupplierNo", "S1", QDate(2026, 12, 1), QDate(2026, 12, 12), "10%_'")),
+    EXPECT_EQ(
+        list(SettlementListCondition(d, "SupplierNo", "S1", QDate(2026, 12, 1), QDate(2026, 12, 12), "")),
+        QStringList({"CY1=60", "CY2=-30", "PK1=100", "PK3=-50", "10%_'=10", "10AB=10"}));
+    EXPECT_EQ(list(SettlementListCondition(d, "SupplierNo", "S1", QDate(2026, 12, 1), QDate(2026, 12, 12),
+                                           "10%_'")),
               QStringList({"10%_'=10"}));
-    EXPECT_EQ(list(SettlementListCondition(d, "SupplierNo", "S1", QDate(2026, 12, 1), QDate(2026, 12, 12), "pk")),
-              QStringList({"PK1=100", "PK3=-50"}));
+    EXPECT_EQ(
+        list(SettlementListCondition(d, "SupplierNo", "S1", QDate(2026, 12, 1), QDate(2026, 12, 12), "pk")),
+        QStringList({"PK1=100", "PK3=-50"}));
     const QString receipts = OpenModuleSQL(c, "SQLSelectReciveDetail");
     QSqlQuery q = c.query(SelectStatementText(receipts, SettlementStandingCondition("ClientNo", "C1")),
                           SettlementStandingCondition("ClientNo", "C1").values());
@@ -540,9 +571,13 @@ TEST_P(MoneyKindsTest, ChosenDocumentsBecomeLines) {
     addLine(e, {{"SerialNo", 4}, {"PayOrderNo", "PK1"}});
     int serial = 4;
     QVariantMap pk1{{"PDOrderNo", "PK1"}, {"NeedPayAmount", 100}};
-    QVariantMap pk3{{"PDOrderNo", "PK3"}, {"OrderDate", "2026-12-10"}, {"TableType", 1}, {"NeedPayAmount", -50},
+    QVariantMap pk3{{"PDOrderNo", "PK3"},
+                    {"OrderDate", "2026-12-10"},
+                    {"TableType", 1},
+                    {"NeedPayAmount", -50},
                     {"RealPayAmount", -20}};
-    QVariantMap cy1{{"PDOrderNo", "CY1"}, {"TableType", 2}, {"NeedPayAmount", 60}, {"RealPayAmount", QVariant()}};
+    QVariantMap cy1{
+        {"PDOrderNo", "CY1"}, {"TableType", 2}, {"NeedPayAmount", 60}, {"RealPayAmount", QVariant()}};
     EXPECT_EQ(AddSettlementLines(e.lines(), {pk1, pk3, cy1}, serial), QStringList{"PK1"});
     ASSERT_EQ(e.lines().rowCount(), 3);
     EXPECT_EQ(e.lines().valueAt(1, "SerialNo").toInt(), 5);

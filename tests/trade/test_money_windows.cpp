@@ -39,11 +39,15 @@ class MoneyWindowTest : public MoneyTest {
         strCurUserCode = "system";
         strCurUserName = "Administrator";
         // Every date of the fixture within the dialog's days.
-        conn().exec("UPDATE CKJHCheck SET OrderDate=?", {QDateTime(QDate::currentDate().addDays(-2), QTime())});
-        conn().exec("UPDATE JHExpense SET OrderDate=?", {QDateTime(QDate::currentDate().addDays(-2), QTime())});
-        conn().exec("UPDATE CKXSCheck SET OrderDate=?", {QDateTime(QDate::currentDate().addDays(-2), QTime())});
+        conn().exec("UPDATE CKJHCheck SET OrderDate=?",
+                    {QDateTime(QDate::currentDate().addDays(-2), QTime())});
+        conn().exec("UPDATE JHExpense SET OrderDate=?",
+                    {QDateTime(QDate::currentDate().addDays(-2), QTime())});
+        conn().exec("UPDATE CKXSCheck SET OrderDate=?",
+                    {QDateTime(QDate::currentDate().addDays(-2), QTime())});
         SetLookupSelectorRunner([this](LookupKind kind, const QString&, const Condition&) {
-            if (kind == LookupKind::RePay && !accounts.isEmpty()) return LookupChoice{true, accounts.takeFirst()};
+            if (kind == LookupKind::RePay && !accounts.isEmpty())
+                return LookupChoice{true, accounts.takeFirst()};
             return LookupChoice{kind == LookupKind::RePay, QStringLiteral("X")};
         });
     }
@@ -52,8 +56,7 @@ class MoneyWindowTest : public MoneyTest {
         TDMFM::instance().closeAll();
         MoneyTest::TearDown();
     }
-    template <class W>
-    std::unique_ptr<W> open() {
+    template <class W> std::unique_ptr<W> open() {
         auto w = std::make_unique<W>();
         w->show();
         QApplication::processEvents();
@@ -93,9 +96,12 @@ QStringList hanLeft(QWidget* w) {
 
 TEST_P(MoneyWindowTest, EveryWindowShowsItsHeaderInBothLanguages) {
     const std::vector<std::pair<QString, std::function<QWidget*()>>> windows = {
-        {"frmJHPay", [] { return new TfrmJHPay; }},         {"frmXSPay", [] { return new TfrmXSPay; }},
-        {"frmJHExpense", [] { return new TfrmJHExpense; }}, {"frmXSExpense", [] { return new TfrmXSExpense; }},
-        {"frmCWExpense", [] { return new TfrmCWExpense; }}, {"frmCWIncome", [] { return new TfrmCWIncome; }},
+        {"frmJHPay", [] { return new TfrmJHPay; }},
+        {"frmXSPay", [] { return new TfrmXSPay; }},
+        {"frmJHExpense", [] { return new TfrmJHExpense; }},
+        {"frmXSExpense", [] { return new TfrmXSExpense; }},
+        {"frmCWExpense", [] { return new TfrmCWExpense; }},
+        {"frmCWIncome", [] { return new TfrmCWIncome; }},
         {"frmCWBank", [] { return new TfrmCWBank; }},
     };
     for (int language : {0, 1})
