@@ -74,6 +74,13 @@ const QVector<ShippedDocumentTemplate>& ShippedDocumentTemplates() {
          "SQLCKLoseDetailCS",
          {"GoodsCode", "Quantity", "CKAmount"},
          "CKAmount"},
+        {"frmJHPay", "采购付款单", "SQLJHPay", "SQLJHPayDetail", "", {"PayOrderNo", "NowCollated", "Adjust", "Amount"}},
+        {"frmXSPay", "销售收款单", "SQLXSPay", "SQLXSPayDetail", "", {"PayOrderNo", "NowCollated", "Adjust", "Amount"}},
+        {"frmJHExpense", "采购费用单", "SQLJHExpense", "SQLJHExpenseDetail", "", {"ExpenseName", "Amount"}},
+        {"frmXSExpense", "销售费用单", "SQLXSExpense", "SQLXSExpenseDetail", "", {"ExpenseName", "Amount"}},
+        {"frmCWExpense", "其他费用单", "SQLCWExpense", "SQLCWExpenseDetail", "", {"ExpenseName", "Amount"}},
+        {"frmCWIncome", "其他收入单", "SQLCWIncome", "SQLCWIncomeDetail", "", {"ExpenseName", "Amount"}},
+        {"frmCWBank", "银行存取款单", "SQLCWBank", "SQLCWBankDetail", "", {"OutRePayName", "Amount"}},
     };
     return kinds;
 }

@@ -92,6 +92,18 @@ QVector<InUseReference> buildReferences() {
     }
     add("JHExpenseDetail", "ExpenseNo", "JBExpense");
     add("XSExpenseDetail", "ExpenseNo", "JBExpense");
+    // The finance documents: people, the settlement account of an expense or
+    // income, the items of their lines, the two accounts of a transfer line.
+    for (const char* m : {"CWExpense", "CWInCome", "CWBank"}) {
+        add(m, "EmployeeNo", "JBEmployee");
+        add(m, "DepartmentNo", "JBDepartMent");
+    }
+    add("CWExpense", "RePayType", "JBAccountDetail");
+    add("CWInCome", "RePayType", "JBAccountDetail");
+    add("CWExpenseDetail", "ExpenseNo", "JBExpense");
+    add("CWInComeDetail", "ExpenseNo", "JBExpense");
+    add("CWBankDetail", "OutRePayType", "JBAccountDetail");
+    add("CWBankDetail", "InRePayType", "JBAccountDetail");
 
     // ---- stock by colour and size (the store and the goods have their keys)
     add("CKCurrStoreCS", "ColorNo", "JBColor", "GoodsNo");

@@ -78,16 +78,33 @@ void addPaid(Connection& c, const QString& table, const QString& billNo, const D
 
 void addPaidByLines(Connection& c, const DataSet& lines, bool positive, const QString& receiptTable,
                     const QString& expenseTable) {
-    if (lines.rowCount() > 0 && !lines.hasField(QStringLiteral("TableType")))
-        throw DbError(QStringLiteral("payment lines without TableType"));
+    if (lines.rowCount() == 0) return;
+    if (!lines.hasField(QStringLiteral("TableType"))) throw DbError(QStringLiteral("payment lines without TableType"));
+    // A payment may settle a thousand documents: the statements and the
+    // columns are found once, not per line.
+    const auto statement = [](const QString& table) {
+        return QStringLiteral("UPDATE %1 SET PayAmount=COALESCE(PayAmount,0)+?, "
+                              "AdjustAmount=COALESCE(AdjustAmount,0)+? WHERE OrderNo=?")
+            .arg(Name(table));
+    };
+    const QString receiptSql = statement(receiptTable), expenseSql = statement(expenseTable);
+    const int payOrderNo = lines.fieldIndex(QStringLiteral("PayOrderNo"));
+    const int tableType = lines.fieldIndex(QStringLiteral("TableType"));
+    const int nowCollated = lines.fieldIndex(QStringLiteral("NowCollated"));
+    const int adjust = lines.fieldIndex(QStringLiteral("Adjust"));
+    if (payOrderNo < 0) return;
+    const auto decimalAt = [&lines](int row, int field) {
+        return field < 0 ? Decimal() : Decimal::fromVariant(lines.valueAt(row, field));
+    };
     for (int row = 0; row < lines.rowCount(); ++row) {
-        const QString payOrderNo = TextOr(lines, QStringLiteral("PayOrderNo"), row);
-        if (payOrderNo.isEmpty()) continue;
-        const int tableType = FieldOr(lines, QStringLiteral("TableType"), row).toInt();
-        const QString table = tableType == 1 ? receiptTable : tableType == 2 ? expenseTable : QString();
-        if (table.isEmpty()) continue;
-        addPaid(c, table, payOrderNo, Signed(DecimalOr(lines, QStringLiteral("NowCollated"), row), positive),
-                Signed(DecimalOr(lines, QStringLiteral("Adjust"), row), positive));
+        const QString number = lines.valueAt(row, payOrderNo).toString();
+        if (number.isEmpty()) continue;
+        const int type = lines.valueAt(row, tableType).toInt();
+        const QString* sql = type == 1 ? &receiptSql : type == 2 ? &expenseSql : nullptr;
+        if (!sql) continue;
+        c.execReused(*sql, {Signed(decimalAt(row, nowCollated), positive).toVariant(),
+                            Signed(decimalAt(row, adjust), positive).toVariant(), number})
+            .finish();
     }
 }
 

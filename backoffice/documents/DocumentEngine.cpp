@@ -12,6 +12,16 @@
 #include <optional>
 
 namespace {
+// A line counts only with a value in each column the kind requires of its
+// lines (the goods, a settled document, an item, both accounts): the
+// others are filler or half-entered and are neither stored nor reversed.
+void dropUncountedLines(const DocumentKind& kind, DataSet& lines) {
+    for (const QString& field : kind.lineRequired)
+        if (lines.hasField(field)) DeleteEmptyRows(lines, field);
+}
+} // namespace
+
+namespace {
 constexpr int kLineRows = 30;
 const QString kCRLF = QStringLiteral("\r\n");
 
@@ -338,8 +348,7 @@ QString DocumentEngine::save() {
         return error;
     };
 
-    if (m_kind.hasLines() && m_lines->hasField(QStringLiteral("GoodsNo")))
-        DeleteEmptyRows(*m_lines, QStringLiteral("GoodsNo"));
+    if (m_kind.hasLines()) dropUncountedLines(m_kind, *m_lines);
     if (m_master->isEmpty()) {
         restore();
         ShowError(tr("空单不能保存！"));
@@ -359,6 +368,10 @@ QString DocumentEngine::save() {
         restore();
         ShowError(error);
         return failed(error);
+    }
+    if (const QString answer = m_kind.confirmSave(m_c, *m_master, *m_lines); !answer.isEmpty()) {
+        restore();
+        return failed(answer);
     }
 
     QString number = m_master->text(QStringLiteral("OrderNo"));
@@ -536,8 +549,7 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
             postPending(*m);
             postPending(*l);
             postPending(*cs);
-            if (m_kind.hasLines() && l->hasField(QStringLiteral("GoodsNo")))
-                DeleteEmptyRows(*l, QStringLiteral("GoodsNo"));
+            if (m_kind.hasLines()) dropUncountedLines(m_kind, *l);
             const QString redNo = GetBillNo(m_c, m_kind.billName, 1);
             if (redNo.isEmpty()) throw DocumentRefused(tr("无法生成新的单据编号！"));
             m->first();

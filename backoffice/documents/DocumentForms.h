@@ -17,6 +17,9 @@ inline const QString JHExpense = QStringLiteral("frmJHExpense");
 inline const QString XSExpense = QStringLiteral("frmXSExpense");
 inline const QString JHPay = QStringLiteral("frmJHPay");
 inline const QString XSPay = QStringLiteral("frmXSPay");
+inline const QString CWExpense = QStringLiteral("frmCWExpense");
+inline const QString CWIncome = QStringLiteral("frmCWIncome");
+inline const QString CWBank = QStringLiteral("frmCWBank");
 inline const QString CKMove = QStringLiteral("frmCKMove");
 inline const QString CKCheck = QStringLiteral("frmCKCheck");
 

@@ -76,6 +76,10 @@ QString DocumentKind::validate(const DataSet&, const DataSet&) const {
     return QString();
 }
 
+QString DocumentKind::confirmSave(Connection&, const DataSet&, const DataSet&) const {
+    return QString();
+}
+
 void DocumentKind::save(DocumentContext& ctx) const {
     zeroWhereNull(ctx.master, savedAsZero);
     zeroWhereNull(ctx.lines, savedAsZero);

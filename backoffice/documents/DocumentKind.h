@@ -72,6 +72,10 @@ class DocumentKind {
     QStringList redMasterNegated;
     QStringList redLineNegated;
     QStringList redColourSizeNegated = {QStringLiteral("Quantity")};
+    // A line counts only with a value in each of these columns (those the
+    // lines have): the save drops the others before it totals and checks,
+    // and a red reversal copies none of them.
+    QStringList lineRequired = {QStringLiteral("GoodsNo")};
     bool redCopiesColourSize = true;
     // A copy starts a new, unapproved document: these columns are cleared
     // (numbers to 0, everything else to Null) where the tables have them.
@@ -105,6 +109,10 @@ class DocumentKind {
     // The first failed check's text, empty when the document may be saved;
     // the engine shows it in the error box (the window moves the focus).
     virtual QString validate(const DataSet& master, const DataSet& lines) const;
+    // A question the save asks once the checks passed (a receipt above the
+    // client's advance): empty to go on, else the save's error text, which
+    // the answer already said (no box shows it again).
+    virtual QString confirmSave(Connection& c, const DataSet& master, const DataSet& lines) const;
     // Inserts the master, the lines and the colour-size rows (already numbered).
     virtual void save(DocumentContext& ctx) const;
     // Deletes the stored document ctx.number (with the guard of DeleteBillTables)

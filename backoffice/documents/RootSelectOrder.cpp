@@ -219,7 +219,7 @@ bool TfrmRootSelectOrder::openMain(const Condition& where) {
 void TfrmRootSelectOrder::translateMain() {
     // The translations change values the operator reads, not the rows.
     dtsMain->disableControls();
-    TranslateDataSetFields(*dtsMain, QStringLiteral("CheckStatus,InOutFlagName"));
+    TranslateDataSetFields(*dtsMain, QStringLiteral("CheckStatus,InOutFlagName,PayTypeName"));
     TranslateAdminName(*dtsMain, QStringLiteral("Operator,CheckMan"));
     TranslateAccountNames(*dtsMain, QStringLiteral("RePayName"));
     TranslateIncomeTypes(*dtsMain, QStringLiteral("ExpenseTypeName,ExpenseType"));

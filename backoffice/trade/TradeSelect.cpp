@@ -16,6 +16,20 @@ const QVector<TradePickerDef>& TradePickerDefs() {
          "SQLSelectCKJHDetail"},
         {"TfrmSelectCKXSOrder", "frmSelectCKXSOrder", QStringLiteral("选择销售出库单"), "SQLSelectCKXS",
          "SQLSelectCKXSDetail"},
+        {"TfrmSelectJHPay", "frmSelectJHPay", QStringLiteral("选择采购付款单"), "SQLSelectJHPay",
+         "SQLSelectJHPayDetail"},
+        {"TfrmSelectXSPay", "frmSelectXSPay", QStringLiteral("选择销售收款单"), "SQLSelectXSPay",
+         "SQLSelectXSPayDetail"},
+        {"TfrmSelectJHExpense", "frmSelectJHExpense", QStringLiteral("选择采购费用单"), "SQLSelectJHExpense",
+         "SQLSelectJHExpenseDetail"},
+        {"TfrmSelectXSExpense", "frmSelectXSExpense", QStringLiteral("选择销售费用单"), "SQLSelectXSExpense",
+         "SQLSelectXSExpenseDetail"},
+        {"TfrmSelectCWExpense", "frmSelectCWExpense", QStringLiteral("选择其他费用单"), "SQLSelectCWExpense",
+         "SQLSelectCWExpenseDetail"},
+        {"TfrmSelectCWInCome", "frmSelectCWInCome", QStringLiteral("选择其他收入单"), "SelectSQLCWIncome",
+         "SelectSQLCWIncomeDetail"},
+        {"TfrmSelectCWBank", "frmSelectCWBank", QStringLiteral("选择银行存取款单"), "SQLSelectCWBank",
+         "SQLSelectCWBankDetail"},
     };
     return defs;
 }

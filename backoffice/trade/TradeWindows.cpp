@@ -2,6 +2,7 @@
 
 #include "backoffice/documents/DocumentForms.h"
 #include "backoffice/trade/InOutOrderForm.h"
+#include "backoffice/trade/MoneyForms.h"
 #include "backoffice/trade/TradeOrderForm.h"
 
 // One line per window: form name and how to make it.
@@ -15,6 +16,13 @@ const WindowList& TradeWindows() {
          [](QWidget* owner) -> QWidget* { return new TfrmBuyReturnOrder(owner); }},
         {DocumentForms::SaleReturnOrder,
          [](QWidget* owner) -> QWidget* { return new TfrmSaleReturnOrder(owner); }},
+        {DocumentForms::JHPay, [](QWidget* owner) -> QWidget* { return new TfrmJHPay(owner); }},
+        {DocumentForms::XSPay, [](QWidget* owner) -> QWidget* { return new TfrmXSPay(owner); }},
+        {DocumentForms::JHExpense, [](QWidget* owner) -> QWidget* { return new TfrmJHExpense(owner); }},
+        {DocumentForms::XSExpense, [](QWidget* owner) -> QWidget* { return new TfrmXSExpense(owner); }},
+        {DocumentForms::CWExpense, [](QWidget* owner) -> QWidget* { return new TfrmCWExpense(owner); }},
+        {DocumentForms::CWIncome, [](QWidget* owner) -> QWidget* { return new TfrmCWIncome(owner); }},
+        {DocumentForms::CWBank, [](QWidget* owner) -> QWidget* { return new TfrmCWBank(owner); }},
     };
     return windows;
 }

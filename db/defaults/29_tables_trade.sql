@@ -27,3 +27,9 @@ INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSOrderDetailCS', 6
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XSReOrderDetailCS', 6, 0);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKJHCheckDetailCS', 6, 0);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CKXSCheckDetailCS', 6, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CWExpense', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CWInCome', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CWBank', 4, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CWExpenseDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CWInComeDetail', 5, 0);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('CWBankDetail', 5, 0);

@@ -586,6 +586,93 @@ CREATE TABLE XSReceiveDetail (
 );
 CREATE INDEX IX_XSReceiveDetail_PayOrderNo ON XSReceiveDetail(PayOrderNo);
 
+-- Money without goods: other expenses paid out of a settlement account,
+-- other income paid into one, and transfers between two accounts line by line.
+CREATE TABLE CWExpense (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    RePayType        VARCHAR(20),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_CWExpense_OrderDate ON CWExpense(OrderDate);
+CREATE TABLE CWExpenseDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ExpenseNo        VARCHAR(20),
+    ExpenseCode      VARCHAR(20),
+    ExpenseName      VARCHAR(100),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+
+CREATE TABLE CWInCome (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    RePayType        VARCHAR(20),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_CWInCome_OrderDate ON CWInCome(OrderDate);
+CREATE TABLE CWInComeDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    ExpenseNo        VARCHAR(20),
+    ExpenseCode      VARCHAR(20),
+    ExpenseName      VARCHAR(100),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+
+CREATE TABLE CWBank (
+    OrderNo          VARCHAR(30) NOT NULL PRIMARY KEY,
+    OrderDate        TIMESTAMP,
+    Operator         VARCHAR(50),
+    DepartmentNo     VARCHAR(20),
+    EmployeeNo       VARCHAR(20),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    CheckFlag        SMALLINT DEFAULT 0,
+    CheckMan         VARCHAR(50),
+    CheckDate        TIMESTAMP,
+    RedFlag          SMALLINT DEFAULT 0,
+    RedMan           VARCHAR(50),
+    RedDate          TIMESTAMP,
+    HasRed           SMALLINT DEFAULT 0,
+    Memo             VARCHAR(400)
+);
+CREATE INDEX IX_CWBank_OrderDate ON CWBank(OrderDate);
+CREATE TABLE CWBankDetail (
+    OrderNo          VARCHAR(30) NOT NULL,
+    SerialNo         INTEGER NOT NULL,
+    OutRePayType     VARCHAR(20),
+    InRePayType      VARCHAR(20),
+    Amount           NUMERIC(18,4) DEFAULT 0,
+    Memo             VARCHAR(400),
+    PRIMARY KEY (OrderNo, SerialNo)
+);
+
 -- Every business document in one list: number, kind (its Chinese name, the
 -- key the all-documents report filters by), date, store and approval flag.
 -- Each document kind adds its own branch; receipts and deliveries are named by
@@ -623,4 +710,10 @@ SELECT OrderNo, CAST('组装单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag 
 UNION ALL
 SELECT OrderNo, CAST('拆卸单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKDepart
 UNION ALL
-SELECT OrderNo, CAST('报损单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKLose;
+SELECT OrderNo, CAST('报损单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKLose
+UNION ALL
+SELECT OrderNo, CAST('其他费用单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM CWExpense
+UNION ALL
+SELECT OrderNo, CAST('其他收入单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM CWInCome
+UNION ALL
+SELECT OrderNo, CAST('银行存取款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM CWBank;

@@ -100,16 +100,18 @@ class MainWindowTest : public DbTest {
                 "VALUES('frmJHPay',?,?,?,80,1,1,0,0,?,40,1)",
                 {++serial, QStringLiteral("F%1").arg(serial), QString::fromUtf8(caption),
                  QString::fromUtf8(caption)});
+        payWindow = WindowFactoryFor("frmJHPay");
         RegisterWindow("frmJHPay", [this](QWidget* owner) -> QWidget* {
             ++created;
             return new TfrmTestList(owner, "frmJHPay", QStringLiteral("采购付款单"), &iniCount);
         });
     }
-    WindowFactory guidePage, desktop;
+    WindowFactory guidePage, desktop, payWindow;
     void TearDown() override {
         RegisterWindow(QStringLiteral("frmGuidForm"), guidePage);
         RegisterWindow(QStringLiteral("frmMainDock"), desktop);
-        RegisterWindow("frmJHPay", {});
+        // The program's own payment window comes back for the tests that follow.
+        RegisterWindow("frmJHPay", payWindow);
         delete m_main.data();
         SetMessageHandler(nullptr);
         TDMFM::instance().closeAll();

@@ -209,8 +209,9 @@ class MainMenuTest : public DbTest {
     void TearDown() override {
         RegisterWindow(QStringLiteral("frmGuidForm"), guidePage);
         RegisterWindow(QStringLiteral("frmMainDock"), desktop);
-        for (const QString& form : m_registered)
-            RegisterWindow(form, {});
+        // The program's own windows come back for the tests that follow.
+        for (auto it = m_registered.cbegin(); it != m_registered.cend(); ++it)
+            RegisterWindow(it.key(), it.value());
         delete m_main.data();
         SetTerminationHook({});
         SetMessageHandler(nullptr);
@@ -228,7 +229,7 @@ class MainMenuTest : public DbTest {
     }
     // A tiny window for a form of the menu; counts what it creates.
     void registerTestWindow(const QString& form) {
-        m_registered << form;
+        if (!m_registered.contains(form)) m_registered.insert(form, WindowFactoryFor(form));
         RegisterWindow(form, [this, form](QWidget* owner) -> QWidget* {
             ++created;
             auto* w = new QWidget(owner);
@@ -251,7 +252,7 @@ class MainMenuTest : public DbTest {
     }
 
     QPointer<TfrmMain> m_main;
-    QStringList m_registered;
+    QHash<QString, WindowFactory> m_registered; // form -> the factory it had before
     QList<Recorded> messages;
     int answer = 6;
     int created = 0;
@@ -304,8 +305,7 @@ TEST_P(MainMenuTest, ARegisteredWindowOpensOnceAndComesForwardOnTheSecondClick) 
     main.show();
     flush();
     QAction* item = main.menuItem("NJHPay");
-    ASSERT_FALSE(item->isEnabled()); // not registered yet
-    registerTestWindow("frmJHPay");
+    registerTestWindow("frmJHPay"); // a window that counts its makings in place of the program's
     ASSERT_TRUE(item->isEnabled());
 
     item->trigger();
@@ -370,7 +370,8 @@ TEST_P(MainMenuTest, OtherLaunchPatterns) {
     EXPECT_TRUE(log->isVisible());
 
     // A modal dialog is shown modally, with its field set, and released.
-    m_registered << "frmPrintBarcode";
+    if (!m_registered.contains("frmPrintBarcode"))
+        m_registered.insert("frmPrintBarcode", WindowFactoryFor("frmPrintBarcode"));
     QPointer<QDialog> dialog;
     QString goodsNo;
     bool wasModal = false;
@@ -395,10 +396,10 @@ TEST_P(MainMenuTest, DisabledItemsDoNothingAndHiddenItemsRunByName) {
     TfrmMain& main = mainWindow();
     main.show();
     flush();
-    QAction* item = main.menuItem("NJHPay");
+    QAction* item = main.menuItem("NQTDayCollate");
     EXPECT_FALSE(item->isEnabled());
     item->trigger();
-    EXPECT_FALSE(main.runMenuItem("NJHPay"));
+    EXPECT_FALSE(main.runMenuItem("NQTDayCollate"));
     flush();
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(messages.isEmpty());

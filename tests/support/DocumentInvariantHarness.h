@@ -103,6 +103,9 @@ struct DocumentInvariantRun {
     // A case whose document kind approves without posting (settle type 0
     // of an order) lowers the posting minimum to this.
     std::function<int(const DocumentInvariantCase&)> postingStatements;
+    // The line column whose sum the red copy must negate (money documents'
+    // lines carry amounts, no quantity).
+    QString lineFigure = QStringLiteral("Quantity");
 };
 
 // Runs every case over the kind, on a document engine of its own.

@@ -103,7 +103,7 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
         const QString amount = valueOf(
             c, QStringLiteral("SELECT Amount FROM %1 WHERE %2=?").arg(kind.masterTable, kind.masterKey),
             {number});
-        const QString quantity = sumOf(kind.detailTable, QStringLiteral("Quantity"), number);
+        const QString quantity = sumOf(kind.detailTable, run.lineFigure, number);
         const QString csQuantity =
             kind.hasColourSize() ? sumOf(kind.csTable, QStringLiteral("Quantity"), number) : QString();
 
@@ -142,7 +142,7 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
                     QStringLiteral("SELECT Amount FROM %1 WHERE %2=?").arg(kind.masterTable, kind.masterKey),
                     {red}),
             negated(amount));
-        EXPECT_EQ(sumOf(kind.detailTable, QStringLiteral("Quantity"), red), negated(quantity));
+        EXPECT_EQ(sumOf(kind.detailTable, run.lineFigure, red), negated(quantity));
         if (kind.hasColourSize() && kind.redCopiesColourSize) {
             EXPECT_EQ(sumOf(kind.csTable, QStringLiteral("Quantity"), red), negated(csQuantity));
         }

@@ -264,7 +264,10 @@ TEST_P(InOutWindowTest, ThePickersShowTheirCaptionsAndListsInBothLanguages) {
             // The sources list their one document (approved: shown under "全部").
             picker->suicmbStatus->setCurrentIndex(2);
             picker->btQueryClick();
-            if (!def.className.contains("CK")) EXPECT_EQ(picker->dtsMain->rowCount(), 1);
+            // (The money documents' pickers have nothing to list here.)
+            if (def.className.contains("Order") && !def.className.contains("CK")) {
+                EXPECT_EQ(picker->dtsMain->rowCount(), 1);
+            }
             if (language == 0) {
                 EXPECT_EQ(picker->windowTitle(), def.caption);
             } else {
