@@ -1,6 +1,7 @@
 #include "backoffice/shell/AdminWindows.h"
 
 #include "backoffice/shell/uChangePasswoed.h"
+#include "backoffice/shell/uCreateUpgrade.h"
 #include "backoffice/shell/uSystemLog.h"
 #include "backoffice/shell/uUserInfo.h"
 
@@ -10,6 +11,8 @@ const WindowList& AdminWindows() {
         {QStringLiteral("frmChangePasswoed"),
          [](QWidget* owner) -> QWidget* { return new TfrmChangePasswoed(owner); }},
         {QStringLiteral("frmSystemLog"), [](QWidget* owner) -> QWidget* { return new TfrmSystemLog(owner); }},
+        {QStringLiteral("frmCreateUpgrade"),
+         [](QWidget* owner) -> QWidget* { return new TfrmCreateUpgrade(owner); }},
     };
     return windows;
 }
