@@ -507,6 +507,21 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"版本号不能为空！", "The version number cannot be empty!"},
     {"版本号请输入数字！", "Enter the version as a number!"},
     {"本次版本号必须大于上一次版本号！", "The new version must be greater than the last one!"},
+    // The base-data import.
+    {"供应商代码", "Supplier Code"},
+    {"员工代码", "Employee Code"},
+    {"类别代码", "Category Code"},
+    {"不是日期。", "is not a date."},
+    {"系统开始检查数据", "Checking the data"},
+    {"系统开始导入数据", "Importing the data"},
+    {"导入数据完毕", "Import finished"},
+    {"从Excel导入", "Import from Excel"},
+    {"从Access导入", "Import from a Database File"},
+    {"从SQL Server 导入", "Import from a Database Server"},
+    {"选择字段", "Map the Fields"},
+    {"不是有效的数据库文件，只能导入本系统的数据库文件（SQLite）。", "is no database file this program can read; only its own (SQLite) files can be imported."},
+    {"连接数据库失败！", "Connecting to the database failed!"},
+    {"导入失败！", "Import failed!"},
 };
 // clang-format on
 

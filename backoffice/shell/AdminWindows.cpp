@@ -2,6 +2,7 @@
 
 #include "backoffice/shell/uChangePasswoed.h"
 #include "backoffice/shell/uCreateUpgrade.h"
+#include "backoffice/shell/uImportBaseInfo.h"
 #include "backoffice/shell/uSystemLog.h"
 #include "backoffice/shell/uUserInfo.h"
 
@@ -11,6 +12,8 @@ const WindowList& AdminWindows() {
         {QStringLiteral("frmChangePasswoed"),
          [](QWidget* owner) -> QWidget* { return new TfrmChangePasswoed(owner); }},
         {QStringLiteral("frmSystemLog"), [](QWidget* owner) -> QWidget* { return new TfrmSystemLog(owner); }},
+        {QStringLiteral("frmImportBaseInfo"),
+         [](QWidget* owner) -> QWidget* { return new TfrmImportBaseInfo(owner); }},
         {QStringLiteral("frmCreateUpgrade"),
          [](QWidget* owner) -> QWidget* { return new TfrmCreateUpgrade(owner); }},
     };
