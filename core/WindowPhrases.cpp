@@ -522,6 +522,9 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"不是有效的数据库文件，只能导入本系统的数据库文件（SQLite）。", "is no database file this program can read; only its own (SQLite) files can be imported."},
     {"连接数据库失败！", "Connecting to the database failed!"},
     {"导入失败！", "Import failed!"},
+    // The system reset.
+    {"注意:", "Note:"},
+    {"只有系统管理员才拥有此功能！", "Only a system administrator may do this!"},
 };
 // clang-format on
 
