@@ -525,6 +525,18 @@ const WindowPhraseRow kWindowPhrases[] = {
     // The system reset.
     {"注意:", "Note:"},
     {"只有系统管理员才拥有此功能！", "Only a system administrator may do this!"},
+    // The year-end carry-over.
+    {"帐套结转", "Year-End Carry-Over"},
+    {"1、帐套结转前请务必先备份好本帐套数据", "1. Back this account up before the carry-over."},
+    {"2、帐套结转必须在服务器上进行", "2. Run the carry-over on the server."},
+    {"3、结转后系统将本帐套的期末数据结转到新帐套中，作为新帐套的期初数据。", "3. The closing figures of this account become the opening figures of a new account."},
+    {"4、结转过程中请耐心等候，请不要按取消退出", "4. Please wait while it runs; do not cancel."},
+    {"5、结转后系统将自动退出", "5. The program ends after the carry-over."},
+    {"开始结转", "Start"},
+    {"结转之前请务必先备份您的数据！是否确定要结转?", "Back your data up before the carry-over! Carry the year over now?"},
+    {"备份数据库失败!", "Backing up the database failed!"},
+    {"系统重建失败！原因：", "The carry-over failed! Reason: "},
+    {"结转完毕!", "The carry-over is done!"},
 };
 // clang-format on
 

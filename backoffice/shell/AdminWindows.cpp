@@ -3,6 +3,7 @@
 #include "backoffice/shell/uChangePasswoed.h"
 #include "backoffice/shell/uCreateUpgrade.h"
 #include "backoffice/shell/uImportBaseInfo.h"
+#include "backoffice/shell/uNDjiezhuan.h"
 #include "backoffice/shell/uSysTemReset.h"
 #include "backoffice/shell/uSystemLog.h"
 #include "backoffice/shell/uUserInfo.h"
@@ -14,6 +15,7 @@ const WindowList& AdminWindows() {
          [](QWidget* owner) -> QWidget* { return new TfrmChangePasswoed(owner); }},
         {QStringLiteral("frmSystemLog"), [](QWidget* owner) -> QWidget* { return new TfrmSystemLog(owner); }},
         {QStringLiteral("frmSysTemReset"), [](QWidget* owner) -> QWidget* { return new TfrmSysTemReset(owner); }},
+        {QStringLiteral("frmNDjiezhuan"), [](QWidget* owner) -> QWidget* { return new TfrmNDjiezhuan(owner); }},
         {QStringLiteral("frmImportBaseInfo"),
          [](QWidget* owner) -> QWidget* { return new TfrmImportBaseInfo(owner); }},
         {QStringLiteral("frmCreateUpgrade"),
