@@ -60,7 +60,7 @@ TfrmImportBaseInfo::TfrmImportBaseInfo(QWidget* owner) : TfrmRootSui(owner, QStr
         rbServer->setObjectName(QStringLiteral("rbServer"));
         for (QRadioButton* r : {rbExcel, rbAccess, rbServer}) v->addWidget(r);
         rbExcel->setChecked(true);
-        static_cast<QVBoxLayout*>(p->layout())->insertWidget(0, box);
+        static_cast<QVBoxLayout*>(p->layout())->insertWidget(1, box);
     }
     // 1: a workbook.
     auto pathRow = [&](QWidget* p, QGridLayout* g, int row, const QString& caption, QLineEdit* edit,
@@ -84,7 +84,7 @@ TfrmImportBaseInfo::TfrmImportBaseInfo(QWidget* owner) : TfrmRootSui(owner, QStr
         pathRow(p, g, 0, T("文件"), edtExcelPath,
                 QStringLiteral("EXCEL ") + T("文件") + QStringLiteral(" (*.xls *.xlsx);;") + T("所有文件") +
                     QStringLiteral(" (*)"));
-        static_cast<QVBoxLayout*>(p->layout())->insertLayout(0, g);
+        static_cast<QVBoxLayout*>(p->layout())->insertLayout(1, g);
     }
     // 2: an embedded database file.
     {
@@ -98,7 +98,7 @@ TfrmImportBaseInfo::TfrmImportBaseInfo(QWidget* owner) : TfrmRootSui(owner, QStr
         edtAccessPassword->setEchoMode(QLineEdit::Password);
         g->addWidget(new QLabel(QStringLiteral("密码"), p), 1, 0, Qt::AlignRight);
         g->addWidget(edtAccessPassword, 1, 1);
-        static_cast<QVBoxLayout*>(p->layout())->insertLayout(0, g);
+        static_cast<QVBoxLayout*>(p->layout())->insertLayout(1, g);
     }
     // 3: another database on a server.
     {
@@ -121,7 +121,7 @@ TfrmImportBaseInfo::TfrmImportBaseInfo(QWidget* owner) : TfrmRootSui(owner, QStr
             g->addWidget(new QLabel(rows[i].first, p), i, 0, Qt::AlignRight);
             g->addWidget(rows[i].second, i, 1);
         }
-        static_cast<QVBoxLayout*>(p->layout())->insertLayout(0, g);
+        static_cast<QVBoxLayout*>(p->layout())->insertLayout(1, g);
     }
     // 4: the mapping and the result.
     {
@@ -155,8 +155,8 @@ TfrmImportBaseInfo::TfrmImportBaseInfo(QWidget* owner) : TfrmRootSui(owner, QStr
         body->addWidget(dbgFiedls, 1);
         body->addWidget(result, 1);
         auto* v = static_cast<QVBoxLayout*>(p->layout());
-        v->insertLayout(0, g);
-        v->insertLayout(1, body, 1);
+        v->insertLayout(1, g);
+        v->insertLayout(2, body, 1);
         connect(cmbOrignTable, &QComboBox::currentIndexChanged, this, [this] { cmbOrignTableChange(); });
         connect(cmAimbable, &QComboBox::currentIndexChanged, this, [this] { cmAimbableChange(); });
     }
@@ -209,6 +209,9 @@ void TfrmImportBaseInfo::IniForm() {
     // The kinds show translated; each is known by its Chinese key.
     for (int i = 0; i < cmAimbable->count(); ++i)
         cmAimbable->setItemText(i, TranslateText(cmAimbable->itemData(i).toString()));
+    // The grid's titles are no widgets of their own: translated here.
+    dbgFiedls->setHorizontalHeaderLabels({TranslateText(QStringLiteral("源字段名")),
+                                          TranslateText(QStringLiteral("目的字段名"))});
     suiPageControl1->setCurrentIndex(pgSource);
 }
 
