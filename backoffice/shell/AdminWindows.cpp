@@ -1,6 +1,10 @@
 #include "backoffice/shell/AdminWindows.h"
 
 #include "backoffice/shell/uChangePasswoed.h"
+#include "backoffice/shell/uCreateUpgrade.h"
+#include "backoffice/shell/uImportBaseInfo.h"
+#include "backoffice/shell/uNDjiezhuan.h"
+#include "backoffice/shell/uSysTemReset.h"
 #include "backoffice/shell/uSystemLog.h"
 #include "backoffice/shell/uUserInfo.h"
 
@@ -10,6 +14,12 @@ const WindowList& AdminWindows() {
         {QStringLiteral("frmChangePasswoed"),
          [](QWidget* owner) -> QWidget* { return new TfrmChangePasswoed(owner); }},
         {QStringLiteral("frmSystemLog"), [](QWidget* owner) -> QWidget* { return new TfrmSystemLog(owner); }},
+        {QStringLiteral("frmSysTemReset"), [](QWidget* owner) -> QWidget* { return new TfrmSysTemReset(owner); }},
+        {QStringLiteral("frmNDjiezhuan"), [](QWidget* owner) -> QWidget* { return new TfrmNDjiezhuan(owner); }},
+        {QStringLiteral("frmImportBaseInfo"),
+         [](QWidget* owner) -> QWidget* { return new TfrmImportBaseInfo(owner); }},
+        {QStringLiteral("frmCreateUpgrade"),
+         [](QWidget* owner) -> QWidget* { return new TfrmCreateUpgrade(owner); }},
     };
     return windows;
 }

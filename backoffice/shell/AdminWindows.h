@@ -1,6 +1,7 @@
 #pragma once
 // The administration windows of the shell that the main menu opens: the
-// operators and their rights, the password dialog and the action log.
+// operators and their rights, the password dialog, the action log, the
+// base-data import and the maintainer's upgrade package maker.
 
 #include "core/ui/WindowCatalog.h"
 

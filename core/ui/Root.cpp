@@ -267,9 +267,10 @@ bool TfrmRoot::FormKeyDown(QWidget* focused, QKeyEvent* e) {
     if (NavigateFormKey(this, focused, e, UpKey)) return true;
     if (isMaintainerKey(e)) {
         // The maintainer's SQL editor and upgrade maker, when the program has them.
-        // The editor rewrites the statement every window runs: a logged-in
-        // system administrator's tool, never open on the way in.
-        if (key == Qt::Key_A && !MaySqlDictionaryEditor(strModuleNo)) return true;
+        // The editor rewrites the statement every window runs and the maker
+        // ships the account's system tables: a logged-in system administrator's
+        // tools, never open on the way in.
+        if (!MaySqlDictionaryEditor(strModuleNo)) return true;
         if (QWidget* w = CreateRegisteredForm(
                 key == Qt::Key_A ? QStringLiteral("frmSQLMade") : QStringLiteral("frmCreateUpgrade"), this))
             ShowModalAndFree(w);

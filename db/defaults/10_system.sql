@@ -1,9 +1,4 @@
--- Rows every new account starts with. The system reset runs this same script again.
-
--- The administrator; the initial password is empty (stored as a salted hash of "").
-INSERT INTO JBUser(UserNo, UserCode, UserName, Password, SystemFlag, StopFlag)
-VALUES ('001', 'system', 'Administrator',
-        'pbkdf2-sha256$20000$5465737361c3a179$9b6315e3f9786f790ca4905866a5c170daa63547f8de4c492b7cda6589c2151e', 1, 0);
+-- Rows every new account starts with.
 
 -- The data version this template is at.
 INSERT INTO XTUpgrade(UpgradeID, CurrVersion, UpgradeDate, Description)

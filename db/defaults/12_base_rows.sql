@@ -6,8 +6,8 @@
 -- goods without colours or sizes carry ("Non-Color", "Non-Size", code "00")
 -- with the groups that hold only them, and the two member card types.
 -- The lists protect the neutral colour and size from editing and deleting.
--- The administrator is written by 10_system.sql, since the reset may keep the
--- operators while it rewrites these rows.
+-- The administrator is written by 11_administrator.sql, since the reset may
+-- keep the operators while it rewrites these rows.
 -- The accounting subject "货币资金" (cash and bank) with the two subjects the
 -- settlement accounts belong to; a settlement account takes its subject from
 -- under it.

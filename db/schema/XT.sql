@@ -89,8 +89,12 @@ CREATE TABLE XTReport (
     PRIMARY KEY (ModuleNo, ReportNo)
 );
 
+-- TType 1 marks a base-data table: the system reset keeps it when asked to
+-- keep the base data, and the year-end carry-over never empties it. Any other
+-- value (0, the default: documents, stock, logs) is emptied by both.
 CREATE TABLE XTTables (
     TableName  VARCHAR(60) NOT NULL PRIMARY KEY,
     TLevel     INTEGER NOT NULL,
-    SysDefault SMALLINT DEFAULT 0
+    SysDefault SMALLINT DEFAULT 0,
+    TType      SMALLINT NOT NULL DEFAULT 0
 );

@@ -320,32 +320,26 @@ TEST_F(RootFormsTest, AComboBoxOverAFieldKeepsUpAndDown) {
     form.close();
 }
 
-TEST_F(RootFormsTest, MaintainerKeysOpenOnlyRegisteredWindows) {
+TEST_F(RootFormsTest, MaintainerKeysAreRefusedBeforeAnyoneLogsIn) {
     TfrmSample form;
     showAndActivate(form);
     const auto hidden = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
     MessageRecorder recorder;
 
-    QTest::keyClick(form.edtCode, Qt::Key_Z, hidden); // nothing registered: nothing happens
-    EXPECT_TRUE(form.isVisible());
-
     QStringList asked;
-    QPointer<TfrmRootDialog> shown;
     SetFormFactory([&](const QString& formName, QWidget* owner) -> QWidget* {
         asked << formName;
-        if (formName != QLatin1String("frmSQLMade")) return nullptr;
         auto* d = new TfrmRootDialog(owner, formName);
         d->blnSkipRightsCheck = true;
-        shown = d;
         QTimer::singleShot(0, d, [d] { d->accept(); });
         return d;
     });
-    // Nobody has logged in: the SQL editor is refused before it is made.
+    // Nobody has logged in: the SQL editor and the upgrade maker are both
+    // refused before they are made.
     QTest::keyClick(form.edtCode, Qt::Key_A, hidden);
-    EXPECT_EQ(recorder.messages, QStringList({QStringLiteral("对不起，只有系统管理员有该权限！")}));
     QTest::keyClick(form.edtCode, Qt::Key_Z, hidden);
-    EXPECT_EQ(asked, QStringList({"frmCreateUpgrade"}));
-    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(recorder.messages, QStringList(2, QStringLiteral("对不起，只有系统管理员有该权限！")));
+    EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.edtCode->text().isEmpty()); // the window took the keys, the edit typed nothing
 }

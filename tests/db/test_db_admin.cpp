@@ -523,6 +523,41 @@ TEST_P(DbAdminTest, TableListNamesEveryTableOfANewAccount) {
     EXPECT_TRUE(extra.isEmpty()) << "XTTables rows without a table: " << extra.join(", ").toStdString();
 }
 
+TEST_P(DbAdminTest, TableListMarksTheBaseDataTables) {
+    // TType decides what the reset keeps with the base data and what the
+    // carry-over takes into the new period: every row says one or the other.
+    QHash<QString, int> type;
+    {
+        QSqlQuery q = conn().query("SELECT TableName, TType FROM XTTables");
+        while (q.next()) {
+            ASSERT_FALSE(q.value(1).isNull()) << q.value(0).toString().toStdString();
+            type.insert(q.value(0).toString().toLower(), q.value(1).toInt());
+        }
+    }
+    const struct {
+        const char* table;
+        int type;
+    } cases[] = {
+        {"JBClient", 1},       {"JBSupplier", 1},     {"JBGoods", 1},        {"JBClothBarcode", 1},
+        {"JBGoodsBarCode", 1}, {"JBGoodsPhoto", 1},   {"JBWarnQty", 1},      {"JBGoodsType", 1},
+        {"JBColor", 1},        {"JBSize", 1},         {"JBSGroupDetail", 1}, {"JBStore", 1},
+        {"JBAccountDetail", 1}, {"JBExpense", 1},     {"JBExpenseType", 1},  {"QTShop", 1},
+        {"QTShopTem", 1},      {"QTCashier", 1},      {"QTCards", 1},        {"JBClientLevel", 1},
+        {"QTCardDiscount", 1}, {"JBBrand", 1},        {"KHBStatus", 1},      {"KHContactMeansE", 1},
+        {"CKInitStore", 1},    {"CKInitStoreDetail", 1}, {"CKInitStoreDetailCS", 1},
+        {"JBUser", 1},         {"XTOPRight", 1},
+        {"CKCurrStore", 0},    {"CKCurrStoreCS", 0},  {"JHOrder", 0},        {"XSOrderDetailCS", 0},
+        {"CKMove", 0},         {"QTSaleOrder", 0},    {"QTOnOverOrder", 0},  {"QTADDCardAmount", 0},
+        {"KHContact", 0},      {"KHServer", 0},       {"FZAffiche", 0},      {"FZOAInfo", 0},
+        {"SMOrder", 0},        {"XTUserLog", 0},
+    };
+    for (const auto& c : cases) {
+        const QString t = QString::fromLatin1(c.table).toLower();
+        ASSERT_TRUE(type.contains(t)) << c.table;
+        EXPECT_EQ(type.value(t), c.type) << c.table;
+    }
+}
+
 TEST_P(DbAdminTest, TableLevelsRespectTheForeignKeys) {
     // Emptied from level 8 down and copied from level -3 up: a table that
     // references another must sit at a higher level than the one it references.

@@ -13,6 +13,7 @@
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/MenuRegistry.h"
+#include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"

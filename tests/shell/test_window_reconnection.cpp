@@ -18,6 +18,7 @@
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/Reconnect.h"
+#include "backoffice/shell/StartupRoutines.h"
 #include "backoffice/trade/InOutOrderForm.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"

@@ -1,0 +1,112 @@
+#include "backoffice/shell/UpgradeMaker.h"
+
+#include "backoffice/shell/AccountManager.h"
+#include "core/SqlHelpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+QString& programFileOverride() {
+    static QString path;
+    return path;
+}
+
+// Replaces `target` by `source` (both files of one folder): remove, then rename.
+void replaceFile(const QString& source, const QString& target) {
+    if (QFile::exists(target) && !QFile::remove(target))
+        throw DbError(QStringLiteral("cannot replace %1").arg(QDir::toNativeSeparators(target)));
+    if (!QFile::rename(source, target))
+        throw DbError(QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(target)));
+}
+} // namespace
+
+QStringList UpgradeMakerTables() {
+    return {QStringLiteral("JBBill"),         QStringLiteral("XTFCondition"),  QStringLiteral("XTFConditionE"),
+            QStringLiteral("XTGroupRight"),   QStringLiteral("XTModule"),      QStringLiteral("XTModuleE"),
+            QStringLiteral("XTModuleGroup"),  QStringLiteral("XTModuleGroupE"), QStringLiteral("XTReport"),
+            QStringLiteral("XTSetField"),     QStringLiteral("XTSqlData"),     QStringLiteral("XTSqlDataE"),
+            QStringLiteral("XTSqlField"),     QStringLiteral("XTSqlFieldE"),   QStringLiteral("XTSysRight"),
+            QStringLiteral("XTTables"),       QStringLiteral("XTUpgrade")};
+}
+
+Decimal ProposedVersion(const Decimal& last) { return last + Decimal::fromUnits(Decimal::kOne / 100); }
+
+QString CheckNewVersion(const QString& text, const Decimal& last, Decimal* accepted) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QStringLiteral("版本号不能为空！");
+    // At most two decimal places: a version is kept and compared as such.
+    static const QRegularExpression number(QStringLiteral("^\\d{1,9}(\\.\\d{0,2})?$"));
+    if (!number.match(t).hasMatch()) return QStringLiteral("版本号请输入数字！");
+    bool ok = false;
+    const Decimal v = Decimal::fromString(t, &ok);
+    if (!ok) return QStringLiteral("版本号请输入数字！");
+    if (v <= last) return QStringLiteral("本次版本号必须大于上一次版本号！");
+    if (accepted) *accepted = v;
+    return QString();
+}
+
+bool AccountHoldsGoods(Connection& account) {
+    return account.exists(QStringLiteral("SELECT 1 FROM JBGoods"));
+}
+
+QString PackFolder() { return QDir(DataFolder()).filePath(QStringLiteral("Pack")); }
+
+QString PackedProgramFile() {
+    return programFileOverride().isEmpty() ? QCoreApplication::applicationFilePath() : programFileOverride();
+}
+
+void SetPackedProgramFile(const QString& path) { programFileOverride() = path; }
+
+void ExportUpgradePackage(Connection& account, const QString& installed, const QString& target) {
+    if (!QFileInfo::exists(installed))
+        throw DbError(QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(installed)));
+    if (QFileInfo(installed).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        throw DbError(QStringLiteral("the installed package is never written"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString building = target + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(installed, building))
+        throw DbError(QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(building)));
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    try {
+        {
+            Connection package;
+            QString error;
+            if (!package.openFile(building, false, &error)) throw DbError(error);
+            TransactionGuard tx(package);
+            for (const QString& table : UpgradeMakerTables()) {
+                // The package holds the tables the template has; it gets none new.
+                if (!package.hasTable(table)) {
+                    if (account.hasTable(table))
+                        throw DbError(QStringLiteral("the package has no table %1").arg(table));
+                    continue;
+                }
+                DeleteRows(package, table, Condition());
+                CopyTableRows(account, package, table, Condition(), table);
+                AccountFaultPoint(QStringLiteral("maker:") + table);
+            }
+            tx.commit();
+            package.close();
+        }
+        replaceFile(building, target);
+    } catch (...) {
+        QFile::remove(building);
+        throw;
+    }
+}
+
+void CopyProgramIntoPack(const QString& programFile, const QString& folder) {
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QFileInfo(programFile).fileName());
+    const QString building = target + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(programFile, building))
+        throw DbError(QStringLiteral("cannot copy %1 to %2")
+                          .arg(QDir::toNativeSeparators(programFile), QDir::toNativeSeparators(folder)));
+    QFile::setPermissions(building, QFileInfo(programFile).permissions());
+    replaceFile(building, target);
+}

@@ -1,0 +1,15 @@
+-- The fields the base-data import offers for the three category trees (the
+-- other kinds use the field lists of their own lists). The key, parent and
+-- tree code are made by the import itself.
+INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) VALUES ('SQLGoodsType', '商品类别资料', '基本资料', 'SELECT GoodsTypeNo, GoodsTypeCode, GoodsTypeName, ParentNo, AutoCode FROM JBGoodsType WHERE %s ORDER BY AutoCode', 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLGoodsType', 1, 'GoodsTypeCode', '类别代码', 90, 1, 1, 0, 0, '类别代码', 90, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLGoodsType', 2, 'GoodsTypeName', '类别名称', 140, 1, 1, 0, 0, '类别名称', 140, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLGoodsType', 3, 'GoodsTypeNo', '类别序号', 90, 1, 0, 0, 1, '类别序号', 90, 0);
+INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) VALUES ('SQLClientType', '客户类别资料', '基本资料', 'SELECT TypeNo, TypeCode, TypeName, ParentNo, AutoCode FROM JBClientType WHERE %s ORDER BY AutoCode', 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLClientType', 1, 'TypeCode', '类别代码', 90, 1, 1, 0, 0, '类别代码', 90, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLClientType', 2, 'TypeName', '类别名称', 140, 1, 1, 0, 0, '类别名称', 140, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLClientType', 3, 'TypeNo', '类别序号', 90, 1, 0, 0, 1, '类别序号', 90, 0);
+INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) VALUES ('SQLSupplierType', '供应商类别资料', '基本资料', 'SELECT SupplierTypeNo, SupplierTypeCode, SupplierTypeName, ParentNo, AutoCode FROM JBSupplierType WHERE %s ORDER BY AutoCode', 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLSupplierType', 1, 'SupplierTypeCode', '类别代码', 90, 1, 1, 0, 0, '类别代码', 90, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLSupplierType', 2, 'SupplierTypeName', '类别名称', 140, 1, 1, 0, 0, '类别名称', 140, 1);
+INSERT INTO XTSqlField(DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) VALUES ('SQLSupplierType', 3, 'SupplierTypeNo', '类别序号', 90, 1, 0, 0, 1, '类别序号', 90, 0);
