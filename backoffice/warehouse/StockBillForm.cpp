@@ -84,6 +84,13 @@ TfrmStockBill::TfrmStockBill(const StockBillKind& kind, QWidget* owner)
         suidbQuantity = dataEdit("suidbQuantity", QStringLiteral("Quantity"));
         addHeaderField(QStringLiteral("lblQuantity"), s.quantityCaption, suidbQuantity, row, 3);
         ++row;
+        // The product's cost, from its components' cost: shown, never typed.
+        suidbPrice = dataEdit("suidbPrice", QStringLiteral("CKPrice"));
+        suidbPrice->setDataReadOnly(true);
+        addHeaderField(QStringLiteral("lblPrice"), QStringLiteral("成本价"), suidbPrice, row, 0);
+        suidbAmount = dataEdit("suidbAmount", QStringLiteral("CKAmount"));
+        suidbAmount->setDataReadOnly(true);
+        addHeaderField(QStringLiteral("lblAmount"), QStringLiteral("成本金额"), suidbAmount, row, 1);
         connect(suitbGoodsName, &QToolButton::clicked, this,
                 [this] { RunAction([this] { suitbGoodsNameClick(); }); });
         m_classHook = dtsMain->addFieldHook([this](DataSet& m, int field) {
@@ -433,6 +440,13 @@ void TfrmStockBill::bQueryExecute() {
     if (number.isEmpty()) return;
     strMTableIDValue = number;
     ReopenBill();
+}
+
+void TfrmStockBill::SetsuiToolar() {
+    TfrmRootOrderBill::SetsuiToolar();
+    // The product's cost follows its components in every state.
+    for (TsuiDBEdit* e : {suidbPrice, suidbAmount})
+        if (e) e->setDataReadOnly(true);
 }
 
 void TfrmStockBill::N20Click() {
