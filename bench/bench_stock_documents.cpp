@@ -34,15 +34,18 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
+#include "db/AccountDatabase.h"
 #include "db/PostingStockBill.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <array>
+#include <set>
 
 namespace {
 
@@ -290,6 +293,24 @@ Connection& importAccount(Engine engine) {
     return BenchOwnAccount(engine, QStringLiteral("benchinit"), fillGoods);
 }
 
+// The window reads the system database (prices, parameters): one of this
+// run's own on the engine, made once.
+void useBenchMsdb(Engine engine) {
+    static std::set<Engine> made;
+    const QString name = QStringLiteral("msdb_bench_%1").arg(QCoreApplication::applicationPid());
+    SetMsdbName(name);
+    if (made.count(engine)) return;
+    BenchConnection(engine); // sets the data folder
+    const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
+    Connection admin;
+    if (!admin.open(host, "postgres", QString(), QString())) qFatal("bench: cannot connect");
+    if (!DatabaseExists(admin, name)) CreateEmptyDatabase(admin, name);
+    Connection msdb;
+    if (!msdb.open(host, "postgres", QString(), name)) qFatal("bench: cannot open the system database");
+    CreateMsdbTables(msdb);
+    made.insert(engine);
+}
+
 // The file: line i names a known barcode (of goods i * 2) when i is even, else a new one.
 QString importFile() {
     static QTemporaryDir dir;
@@ -325,6 +346,7 @@ bool imported(Connection& c) {
 
 void ImportOpeningStock(benchmark::State& state, Engine engine) {
     Connection& c = importAccount(engine);
+    useBenchMsdb(engine);
     useGlobals();
     strCurUserNo = QStringLiteral("001");
     strCurUserCode = QStringLiteral("system");
