@@ -3,6 +3,10 @@
 #include "core/PriceDate.h"
 #include "db/PostingSupport.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
 using posting::DecimalOr;
 using posting::FieldOr;
 using posting::Name;
@@ -72,19 +76,68 @@ void makeGoodsBill(Connection& c, const GoodsBillKind& kind, const DataSet& src,
             collate});
 }
 
-void makeGoodsBillCS(Connection& c, const GoodsBillKind& kind, const QString& sourceNo, const QString& newNo,
-                     const DataSet& cs, int newSerial, int sourceSerial) {
+// The raw rows of a colour-size dataset by their document number and line
+// serial, found in one pass: a bill of a thousand lines looks each line's rows
+// up instead of reading every row for every line.
+using CSRowsBySerial = QHash<QPair<QString, int>, QVector<int>>;
+CSRowsBySerial csRowsBySerial(const DataSet& cs) {
+    CSRowsBySerial out;
+    const int orderNo = cs.fieldIndex(QStringLiteral("OrderNo"));
+    const int serial = cs.fieldIndex(QStringLiteral("SerialNo"));
+    for (int raw = 0; raw < cs.rawRowCount(); ++raw)
+        out[{orderNo < 0 ? QString() : cs.rawValue(raw, orderNo).toString().trimmed(),
+             serial < 0 ? 0 : cs.rawValue(raw, serial).toInt()}]
+            .push_back(raw);
+    return out;
+}
+
+void makeGoodsBillCS(Connection& c, const GoodsBillKind& kind, const QString& newNo, const DataSet& cs,
+                     const QVector<int>& rawRows, int newSerial) {
     const QString sql =
         QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) VALUES(?,?,?,?,?)")
             .arg(kind.detailCS);
-    for (int raw = 0; raw < cs.rawRowCount(); ++raw) {
-        if (RawFieldOr(cs, QStringLiteral("OrderNo"), raw).toString().trimmed() != sourceNo) continue;
-        if (RawFieldOr(cs, QStringLiteral("SerialNo"), raw).toInt() != sourceSerial) continue;
-        c.execReused(sql, {newNo, newSerial, RawFieldOr(cs, QStringLiteral("ColorNo"), raw),
-                           RawFieldOr(cs, QStringLiteral("SizeNo"), raw),
-                           RawFieldOr(cs, QStringLiteral("Quantity"), raw)})
-            .finish();
+    const int color = cs.fieldIndex(QStringLiteral("ColorNo"));
+    const int size = cs.fieldIndex(QStringLiteral("SizeNo"));
+    const int quantity = cs.fieldIndex(QStringLiteral("Quantity"));
+    const auto at = [&](int raw, int f) { return f < 0 ? QVariant() : cs.rawValue(raw, f); };
+    for (int raw : rawRows)
+        c.execReused(sql, {newNo, newSerial, at(raw, color), at(raw, size), at(raw, quantity)}).finish();
+}
+
+void makeGoodsBillCS(Connection& c, const GoodsBillKind& kind, const QString& sourceNo, const QString& newNo,
+                     const DataSet& cs, int newSerial, int sourceSerial) {
+    makeGoodsBillCS(c, kind, newNo, cs, csRowsBySerial(cs).value({sourceNo, sourceSerial}), newSerial);
+}
+
+// The goods' current cost prices (0 for goods without one), read in a few
+// statements rather than one per line.
+QHash<QString, Decimal> costPrices(Connection& c, const DataSet& lines) {
+    QStringList goods;
+    QSet<QString> seen;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const QString g = TextOr(lines, QStringLiteral("GoodsNo"), row);
+        if (!g.isEmpty() && !seen.contains(g)) {
+            seen.insert(g);
+            goods << g;
+        }
     }
+    QHash<QString, Decimal> out;
+    constexpr int kChunk = 500;
+    for (int from = 0; from < goods.size(); from += kChunk) {
+        const QStringList part = goods.mid(from, kChunk);
+        QStringList marks;
+        QVariantList values;
+        for (const QString& g : part) {
+            marks << QStringLiteral("?");
+            values << g;
+        }
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT GoodsNo, CostPrice FROM JBGoods WHERE GoodsNo IN (%1)").arg(marks.join(',')),
+            values);
+        while (q.next())
+            if (!q.value(1).isNull()) out.insert(q.value(0).toString(), Decimal::fromVariant(q.value(1)));
+    }
+    return out;
 }
 
 void makeGoodsBillDetail(Connection& c, const GoodsBillKind& kind, const DataSet& lines, const DataSet& cs,
@@ -96,16 +149,18 @@ void makeGoodsBillDetail(Connection& c, const GoodsBillKind& kind, const DataSet
             "UnitRate, RelatedOrderNo, OrderSerialNo, Memo) "
             "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?)")
             .arg(kind.detail, kind.lineAmount);
+    const CSRowsBySerial rowsOf = csRowsBySerial(cs);
+    const QHash<QString, Decimal> costs = costFromGoods ? costPrices(c, lines) : QHash<QString, Decimal>();
     for (int row = 0; row < lines.rowCount(); ++row) {
         const QString goods = TextOr(lines, QStringLiteral("GoodsNo"), row);
         if (goods.isEmpty()) continue;
         const QString sourceNo = TextOr(lines, QStringLiteral("OrderNo"), row);
         const int serial = FieldOr(lines, QStringLiteral("SerialNo"), row).toInt();
-        makeGoodsBillCS(c, kind, sourceNo, newNo, cs, serial, serial);
+        makeGoodsBillCS(c, kind, newNo, cs, rowsOf.value({sourceNo, serial}), serial);
         QVariant ckPrice = FieldOr(lines, QStringLiteral("Price"), row);
         QVariant ckAmount = FieldOr(lines, kind.lineAmount, row);
         if (costFromGoods) {
-            const Decimal cost = GetPriceByMethod(c, QString(), goods, pmCostPrice);
+            const Decimal cost = costs.value(goods);
             ckPrice = cost.toVariant();
             ckAmount = (cost * DecimalOr(lines, QStringLiteral("Quantity"), row)).toVariant();
         }

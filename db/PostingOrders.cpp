@@ -38,14 +38,18 @@ Decimal signedQuantity(const Decimal& quantity, int addFlag) {
 
 } // namespace
 
-void P_UpdateJXOrderFinishi(Connection& c, const QString& orderNo, int serialNo, const Decimal& quantity,
-                            int addFlag, int jxFlag) {
-    const ProgressTables& t = progressTables(jxFlag);
-    if (orderNo.trimmed().isEmpty()) return;
+namespace {
+
+void addLineProgress(Connection& c, const ProgressTables& t, const QString& orderNo, int serialNo,
+                     const Decimal& quantity, int addFlag) {
     c.execReused(QStringLiteral("UPDATE %1 SET %2=COALESCE(%2,0)+? WHERE OrderNo=? AND SerialNo=?")
                      .arg(t.detail, t.done),
                  {signedQuantity(quantity, addFlag).toVariant(), orderNo, serialNo})
         .finish();
+}
+
+// The order is finished when no line has less done than ordered.
+void refreshFinishFlag(Connection& c, const ProgressTables& t, const QString& orderNo) {
     c.execReused(
          QStringLiteral("UPDATE %1 SET FinishFlag=CASE WHEN EXISTS(SELECT 1 FROM %2 d WHERE d.OrderNo=? "
                         "AND ABS(COALESCE(d.%3,0))<ABS(COALESCE(d.Quantity,0))) THEN 0 ELSE 1 END "
@@ -53,6 +57,16 @@ void P_UpdateJXOrderFinishi(Connection& c, const QString& orderNo, int serialNo,
              .arg(t.master, t.detail, t.done),
          {orderNo, orderNo})
         .finish();
+}
+
+} // namespace
+
+void P_UpdateJXOrderFinishi(Connection& c, const QString& orderNo, int serialNo, const Decimal& quantity,
+                            int addFlag, int jxFlag) {
+    const ProgressTables& t = progressTables(jxFlag);
+    if (orderNo.trimmed().isEmpty()) return;
+    addLineProgress(c, t, orderNo, serialNo, quantity, addFlag);
+    refreshFinishFlag(c, t, orderNo);
 }
 
 void P_UpdateJXOrderCS(Connection& c, const QString& orderNo, int serialNo, const QString& colorNo,
@@ -120,6 +134,10 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
                 csBySerial[serial].push_back({cs.value(1), cs.value(2), cs.value(3)});
         }
     }
+    // Each line's progress, then each source's finish flag once, from its
+    // lines as they stand at the end (as the line-by-line routine leaves it).
+    const ProgressTables& t = progressTables(jxFlag);
+    QStringList sources;
     for (int row = 0; row < lines.rowCount(); ++row) {
         const QString source = lines.valueAt(row, QStringLiteral("RelatedOrderNo")).toString().trimmed();
         if (source.isEmpty()) continue;
@@ -128,9 +146,11 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
         for (const auto& cs : csBySerial.value(serial))
             P_UpdateJXOrderCS(c, source, sourceSerial, cs[0].toString(), cs[1].toString(),
                               Decimal::fromVariant(cs[2]), addFlag, jxFlag);
-        P_UpdateJXOrderFinishi(c, source, sourceSerial,
-                               Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))), addFlag,
-                               jxFlag);
+        addLineProgress(c, t, source, sourceSerial,
+                        Decimal::fromVariant(lines.valueAt(row, QStringLiteral("Quantity"))), addFlag);
+        if (!sources.contains(source)) sources << source;
     }
+    for (const QString& source : sources)
+        refreshFinishFlag(c, t, source);
     if (fromReturn) AddReturnQtyByReturn(c, purchase ? rkPurchase : rkSales, lines, addFlag == 0);
 }

@@ -274,13 +274,27 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     }
 
     StockPostResult result;
-    if (negInFlag == 1) {
+    // Only a row that takes stock away can leave it below zero: a document
+    // that only brings stock in (most receipts) needs no search.
+    const bool takesStock =
+        negInFlag == 1 &&
+        (c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE OrderNo = ? AND (%2) * COALESCE(Quantity,0) < 0")
+                          .arg(t.detail, sign) +
+                      d.limit(1),
+                  {orderNo}) ||
+         c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE OrderNo = ? AND (%2) * COALESCE(Quantity,0) < 0")
+                          .arg(t.detailCS, sign) +
+                      d.limit(1),
+                  {orderNo}));
+    if (takesStock) {
         // A goods item this posting took stock from, now below zero in the
         // store or in one of its colours and sizes.
         QSqlQuery q = c.query(
-            QStringLiteral("SELECT s.GoodsNo, s.Quantity - (%1) * m.Qty FROM CKCurrStore s "
-                           "JOIN (%2) m ON m.GoodsNo = s.GoodsNo "
-                           "WHERE s.StoreNo = ? AND (%1) * m.Qty < 0 AND s.Quantity < -%3 ORDER BY s.GoodsNo")
+            // The document's goods first, each looked up in the store by its
+            // key (CROSS JOIN keeps that order on SQLite).
+            QStringLiteral("SELECT s.GoodsNo, s.Quantity - (%1) * m.Qty FROM (%2) m CROSS JOIN CKCurrStore s "
+                           "WHERE s.GoodsNo = m.GoodsNo AND s.StoreNo = ? AND (%1) * m.Qty < 0 "
+                           "AND s.Quantity < -%3 ORDER BY s.GoodsNo")
                     .arg(sign, lineMovement(t), QLatin1String(kQtyEpsilon)) +
                 d.limit(1),
             {orderNo, storeNo});
@@ -288,7 +302,13 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
         if (q.next()) {
             goods = q.value(0).toString();
             result.returnQty = Decimal::fromVariant(q.value(1));
-        } else {
+        } else if (c.exists(QStringLiteral("SELECT 1 FROM %1 d CROSS JOIN CKCurrStoreCS s WHERE d.OrderNo = ? "
+                                           "AND s.GoodsNo = d.GoodsNo AND s.StoreNo = ? AND s.Quantity < -%2")
+                                    .arg(t.detail, QLatin1String(kQtyEpsilon)) +
+                                d.limit(1),
+                            {orderNo, storeNo})) {
+            // A colour or size of the document's goods is below zero in the
+            // store: was it one this posting took from?
             QSqlQuery cs = c.query(
                 QStringLiteral("SELECT s.GoodsNo FROM CKCurrStoreCS s JOIN (%2) m ON m.GoodsNo = s.GoodsNo "
                                "AND m.ColorNo = s.ColorNo AND m.SizeNo = s.SizeNo "

@@ -449,17 +449,21 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
             e.m_maxSerial = 0;
         }
     } keep(*this);
-    // The colour-size rows' watchers (a grid) follow once at the end rather
-    // than at every row; the entry's own index stays valid through it.
+    // The lines' and colour-size rows' watchers (grids) follow once at the
+    // end rather than at every row: a grid that lays itself out again for
+    // every new current line makes a long batch cost the square of its rows.
+    // The entry's own index stays valid through it.
     struct Quiet {
         BarcodeEntry& e;
         explicit Quiet(BarcodeEntry& entry) : e(entry) {
             SelfChange self(e.m_selfChange);
+            e.m_lines.disableControls();
             e.m_cs.disableControls();
         }
         ~Quiet() {
             SelfChange self(e.m_selfChange);
             e.m_cs.enableControls();
+            e.m_lines.enableControls();
         }
     } quiet(*this);
     int added = 0;

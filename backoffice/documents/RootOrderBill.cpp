@@ -93,7 +93,8 @@ TfrmRootOrderBill::TfrmRootOrderBill(const DocumentKind& kind, QWidget* owner) :
     m_barcode->setLineFiller([this](DataSet& lines, const BarcodeGoods& hit) -> qlonglong {
         assignSerialIfMissing();
         DataSet goods;
-        goods.open(FormConnection(), QStringLiteral("SELECT * FROM JBGoods WHERE GoodsNo=?"), {hit.goodsNo});
+        // Prepared once: a count or import file fills thousands of lines.
+        goods.openPrepared(FormConnection(), QStringLiteral("SELECT * FROM JBGoods WHERE GoodsNo=?"), {hit.goodsNo});
         m_lineEntry->FillLineFromGoods(goods, hit.code);
         return lines.value(QStringLiteral("SerialNo")).toLongLong();
     });

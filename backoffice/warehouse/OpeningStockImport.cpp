@@ -41,14 +41,21 @@ ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QStr
     bool ok = false;
     const Decimal sRefPrice = Decimal::fromString(price.isEmpty() ? QStringLiteral("0") : price, &ok);
     if (!ok) throw DbError(QStringLiteral("%1: %2").arg(barcode, price));
-    TransactionGuard guard(c);
     // A goods item already registered under the barcode is that one.
-    const QVariant known =
-        c.scalar(QStringLiteral("SELECT GoodsNo FROM JBClothBarcode WHERE BarCode=?"), {barcode});
-    if (known.isValid() && !known.isNull()) return {known.toString(), false};
-    const QVariant byGoods =
-        c.scalar(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE BarCode=?"), {barcode});
-    if (byGoods.isValid() && !byGoods.isNull()) return {byGoods.toString(), false};
+    const auto registered = [&]() -> QString {
+        const QVariant known =
+            c.scalar(QStringLiteral("SELECT GoodsNo FROM JBClothBarcode WHERE BarCode=?"), {barcode});
+        if (known.isValid() && !known.isNull()) return known.toString();
+        const QVariant byGoods =
+            c.scalar(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE BarCode=?"), {barcode});
+        if (byGoods.isValid() && !byGoods.isNull()) return byGoods.toString();
+        return QString();
+    };
+    // Most barcodes of a file are known: those need no write transaction.
+    if (const QString goods = registered(); !goods.isEmpty()) return {goods, false};
+    TransactionGuard guard(c);
+    // Asked again under the lock: another workstation may have made it since.
+    if (const QString goods = registered(); !goods.isEmpty()) return {goods, false};
     const QString goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 6);
     const qint64 changeNo = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
     c.exec(QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, SRefPrice, DownLogNo, "

@@ -1,6 +1,7 @@
 #include "backoffice/warehouse/StockBillForm.h"
 
 #include "backoffice/basedata/PrintBarcodeWindow.h"
+#include "backoffice/documents/BarcodeEntry.h"
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "backoffice/warehouse/ComponentLines.h"
@@ -83,6 +84,13 @@ TfrmStockBill::TfrmStockBill(const StockBillKind& kind, QWidget* owner)
         suidbQuantity = dataEdit("suidbQuantity", QStringLiteral("Quantity"));
         addHeaderField(QStringLiteral("lblQuantity"), s.quantityCaption, suidbQuantity, row, 3);
         ++row;
+        // The product's cost, from its components' cost: shown, never typed.
+        suidbPrice = dataEdit("suidbPrice", QStringLiteral("CKPrice"));
+        suidbPrice->setDataReadOnly(true);
+        addHeaderField(QStringLiteral("lblPrice"), QStringLiteral("成本价"), suidbPrice, row, 0);
+        suidbAmount = dataEdit("suidbAmount", QStringLiteral("CKAmount"));
+        suidbAmount->setDataReadOnly(true);
+        addHeaderField(QStringLiteral("lblAmount"), QStringLiteral("成本金额"), suidbAmount, row, 1);
         connect(suitbGoodsName, &QToolButton::clicked, this,
                 [this] { RunAction([this] { suitbGoodsNameClick(); }); });
         m_classHook = dtsMain->addFieldHook([this](DataSet& m, int field) {
@@ -434,6 +442,13 @@ void TfrmStockBill::bQueryExecute() {
     ReopenBill();
 }
 
+void TfrmStockBill::SetsuiToolar() {
+    TfrmRootOrderBill::SetsuiToolar();
+    // The product's cost follows its components in every state.
+    for (TsuiDBEdit* e : {suidbPrice, suidbAmount})
+        if (e) e->setDataReadOnly(true);
+}
+
 void TfrmStockBill::N20Click() {
     if (settings().opening) {
         if (!bSave->isEnabled()) {
@@ -462,6 +477,11 @@ void TfrmStockBill::N20Click() {
 }
 
 void TfrmStockBill::ImportOpeningStock(const QString& path) {
+    // The goods of every line are made (or found) in file order; the lines
+    // read before a failure then go into the document together, as one line
+    // after the other would, in a few reads instead of two per line.
+    QVector<BarcodeQuantity> rows;
+    QString error;
     try {
         const QStringList text = ReadOpeningStockFile(path);
         for (const QString& line : text) {
@@ -471,12 +491,18 @@ void TfrmStockBill::ImportOpeningStock(const QString& path) {
             Decimal qty;
             if (!OpeningStockQuantity(l, qty)) throw std::runtime_error(line.toStdString());
             AddImportedGoods(FormConnection(), l.barcode, l.name, l.price);
-            barcodeEntry().AddBarcodeToFreeLine(l.barcode, qty);
+            rows.push_back({l.barcode, qty});
         }
     } catch (const std::exception& e) {
-        ShowError(TranslateText(QStringLiteral("发生错误。")) + QStringLiteral("\r\n") +
-                  QString::fromUtf8(e.what()));
+        error = QString::fromUtf8(e.what());
     }
+    try {
+        if (!rows.isEmpty()) barcodeEntry().AddBarcodesToFreeLines(rows);
+    } catch (const std::exception& e) {
+        if (error.isEmpty()) error = QString::fromUtf8(e.what());
+    }
+    if (!error.isEmpty())
+        ShowError(TranslateText(QStringLiteral("发生错误。")) + QStringLiteral("\r\n") + error);
     SetFooterSums();
 }
 

@@ -33,6 +33,8 @@ class TfrmStockBill : public TfrmRootOrderBill {
     TsuiDBComboBox *suiCmbStoreType = nullptr, *suidblkbInOutType = nullptr;
     // The product of combining and splitting.
     TsuiDBEdit *suidbGoodsName = nullptr, *suidbQuantity = nullptr;
+    // The product's cost price and value (read-only).
+    TsuiDBEdit *suidbPrice = nullptr, *suidbAmount = nullptr;
     QToolButton* suitbGoodsName = nullptr;
     TsuiDBComboBox *cmbColor = nullptr, *cmbSize = nullptr;
     QAction* N20 = nullptr; // "条码打印" of the transfer, "导入期初" of the opening stock
@@ -68,6 +70,7 @@ class TfrmStockBill : public TfrmRootOrderBill {
   protected:
     void FormShow() override;
     void AfterEngineStep() override;
+    void SetsuiToolar() override;
 
   private:
     TsuiDBEdit* dataEdit(const char* name, const QString& field, int tag = 0);

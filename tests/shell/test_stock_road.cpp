@@ -3,9 +3,11 @@
 // From the main menu "期初库存商品录入单" puts goods into a store; "仓库调拨单"
 // moves part of them to a second store (saved, approved, un-approved,
 // approved again, reversed in red, its labels listed, printed to PDF and read
-// back); "其他出入库单" books some out by class and type, "报损单" writes some
-// off; the hidden "组装单" makes a product of its components; then each window
-// opens on its number as a report's drill-down hands it.
+// back); "其他出入库单" books some out by class and type and "报损单" writes some
+// off, each then un-approved, approved again and reversed in red through the
+// toolbar, stock and lost quantity back each time; the hidden "组装单" makes a
+// product of its components; then each window opens on its number as a
+// report's drill-down hands it.
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -90,14 +92,15 @@ struct Job {
     const char* table;
     const char* prefix;
     int quantity;
-    bool reverse; // approve, un-approve, approve again, red reversal, labels and print; else approve only
+    bool reverse; // approve, un-approve, approve again, red reversal; else approve only
+    bool labels;  // then its labels listed and the document printed
 };
 const Job kJobs[] = {
-    {"NJBInitStoreOrder", "frmInitStoreGoods", "CKInitStore", "QC", 10, false},
-    {"NCKMove", "frmCKMove", "CKMove", "DB", 4, true},
-    {"NCKOtherInOut", "frmCKOtherInOut", "CKOtherInOut", "SF", 1, false},
-    {"NCKLose", "frmCKLose", "CKLose", "BS", 2, false},
-    {"NCKCombine", "frmCKCombine", "CKCombine", "ZZ", 5, false},
+    {"NJBInitStoreOrder", "frmInitStoreGoods", "CKInitStore", "QC", 10, false, false},
+    {"NCKMove", "frmCKMove", "CKMove", "DB", 4, true, true},
+    {"NCKOtherInOut", "frmCKOtherInOut", "CKOtherInOut", "SF", 1, true, false},
+    {"NCKLose", "frmCKLose", "CKLose", "BS", 2, true, false},
+    {"NCKCombine", "frmCKCombine", "CKCombine", "ZZ", 5, false, false},
 };
 
 class StockRoadTest : public EmptyDataFolderTest {
@@ -153,6 +156,10 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                     .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo=?").arg(field, j.table), {number})
                     .toInt();
             };
+            const auto lost = [&] {
+                return Decimal::fromVariant(c.scalar("SELECT COALESCE(SUM(LoseQty),0) FROM CKCurrStore "
+                                                     "WHERE GoodsNo='KG1' AND StoreNo='KW1'"));
+            };
             const auto stock = [&](const char* store) {
                 return Decimal::fromVariant(c.scalar(
                     "SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStore WHERE GoodsNo='KG1' AND StoreNo=?",
@@ -164,8 +171,7 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                 StockBaseData(c);
                 before1 = stock("KW1");
                 before2 = stock("KW2");
-                lostBefore = Decimal::fromVariant(c.scalar("SELECT COALESCE(SUM(LoseQty),0) FROM CKCurrStore "
-                                                           "WHERE GoodsNo='KG1' AND StoreNo='KW1'"));
+                lostBefore = lost();
                 for (auto [goods, at] : {std::pair{"KP", &kp}, {"KA", &ka}, {"KB", &kb}})
                     *at = Decimal::fromVariant(c.scalar(
                         "SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStore WHERE GoodsNo=? AND StoreNo='KW1'",
@@ -258,8 +264,9 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                     step = job < int(std::size(kJobs)) ? Open : ByNumber;
                     return false;
                 }
-                check(stock("KW1") == before1 - Decimal(4) && stock("KW2") == before2 + Decimal(4),
-                      QStringLiteral("moved"));
+                if (j.labels)
+                    check(stock("KW1") == before1 - Decimal(4) && stock("KW2") == before2 + Decimal(4),
+                          QStringLiteral("moved"));
                 Later(w, [w] { QTest::mouseClick(w->ToolButton1, Qt::LeftButton); });
                 step = Unapproved;
                 return false;
@@ -267,6 +274,7 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                 if (!w) return false;
                 check(flag("CheckFlag") == 0, QStringLiteral("un-approved"));
                 check(stock("KW1") == before1 && stock("KW2") == before2, QStringLiteral("moved back"));
+                check(lost() == lostBefore, QStringLiteral("lost quantity back"));
                 Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
                 step = Reapproved;
                 return false;
@@ -284,7 +292,19 @@ TEST_P(StockRoadTest, StockDocumentsGoThroughTheirLifeFromTheMenu) {
                 check(w->dtsMain->asInt(QStringLiteral("RedFlag")) == 1, QStringLiteral("red copy shown"));
                 check(w->imgRed->isVisible(), QStringLiteral("red stamp"));
                 check(stock("KW1") == before1 && stock("KW2") == before2, QStringLiteral("reversed stock"));
+                check(lost() == lostBefore, QStringLiteral("reversed lost quantity"));
+                check(Decimal::fromVariant(c.scalar(QStringLiteral("SELECT SUM(Quantity) FROM %1Detail WHERE "
+                                                                   "OrderNo=?")
+                                                        .arg(j.table),
+                                                    {w->dtsMain->text(QStringLiteral("OrderNo"))})) ==
+                          Decimal(-j.quantity),
+                      QStringLiteral("red lines"));
                 SaveShot(&main, QStringLiteral("road-%1-red-%2").arg(j.form, lang));
+                if (!j.labels) {
+                    ++job;
+                    step = Open;
+                    return false;
+                }
                 if (language == 1) {
                     const QRegularExpression han(QStringLiteral("\\p{Han}"));
                     for (QLabel* l : w->findChildren<QLabel*>())

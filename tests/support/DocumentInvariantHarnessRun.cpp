@@ -100,9 +100,26 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
         EXPECT_TRUE(found.isEmpty()) << joined(found);
         EXPECT_GT(failures, run.minimumSaveStatements);
         const TableSnapshot saved = TakeTableSnapshot(c, tables);
-        const QString amount = valueOf(
-            c, QStringLiteral("SELECT Amount FROM %1 WHERE %2=?").arg(kind.masterTable, kind.masterKey),
-            {number});
+        // The master's totals the kind keeps (a stock document keeps its cost value only).
+        QStringList totals;
+        for (const QString& f : {QStringLiteral("Amount"), QStringLiteral("CKAmount")})
+            if (e.master().hasField(f)) totals << f;
+        const auto masterTotals = [&](const QString& no) {
+            QStringList out;
+            for (const QString& f : totals)
+                out << f + QLatin1Char('=') +
+                           valueOf(c,
+                                   QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                       .arg(f, kind.masterTable, kind.masterKey),
+                                   {no});
+            return out;
+        };
+        QStringList amounts = masterTotals(number);
+        EXPECT_FALSE(amounts.isEmpty());
+        for (QString& a : amounts) {
+            const int eq = a.indexOf(QLatin1Char('='));
+            a = a.left(eq + 1) + negated(a.mid(eq + 1));
+        }
         const QString quantity = sumOf(kind.detailTable, run.lineFigure, number);
         const QString csQuantity =
             kind.hasColourSize() ? sumOf(kind.csTable, QStringLiteral("Quantity"), number) : QString();
@@ -137,11 +154,7 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
         EXPECT_EQ(e.master().asInt("RedFlag"), 1);
         EXPECT_EQ(e.master().asInt("CheckFlag"), 1);
         EXPECT_EQ(e.master().text("RedMan"), strCurUserName);
-        EXPECT_EQ(
-            valueOf(c,
-                    QStringLiteral("SELECT Amount FROM %1 WHERE %2=?").arg(kind.masterTable, kind.masterKey),
-                    {red}),
-            negated(amount));
+        EXPECT_EQ(masterTotals(red), amounts);
         EXPECT_EQ(sumOf(kind.detailTable, run.lineFigure, red), negated(quantity));
         if (kind.hasColourSize() && kind.redCopiesColourSize) {
             EXPECT_EQ(sumOf(kind.csTable, QStringLiteral("Quantity"), red), negated(csQuantity));

@@ -1,8 +1,9 @@
-// The stock documents as the document engine runs them, on both engines:
-// every save, edit-save, approval, un-approval, red reversal and delete failed
-// at each of its statements leaves the whole account as it was; approve then
-// un-approve gives back everything but the counters and the log; approve then
-// red reversal everything but the audit trail (the documents themselves).
+// The stock documents as the document engine runs them, on both engines, each
+// kind a row of the shared invariant harness: every save, edit-save,
+// approval, un-approval, red reversal and delete failed at each of its
+// statements leaves the whole account as it was; approve then un-approve
+// gives back everything but the counters and the log; approve then red
+// reversal everything but the audit trail (the documents themselves).
 // Then the refusals of negative stock, the checks in their order with their
 // focus, and two workstations approving one document.
 
@@ -12,12 +13,12 @@
 #include "tests/warehouse/StockBillFixture.h"
 
 #include <functional>
+#include <latch>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
-
-std::string joined(const QStringList& differences) {
-    return differences.join('\n').toStdString();
-}
 
 using Expect = QPair<QString, QString>; // a query and the value it gives
 
@@ -72,6 +73,50 @@ QVector<StockCase> stockCases() {
              StockBillTest::addLine(e, "N", 5, "6");
          },
          {{"SELECT Quantity FROM CKCurrStore WHERE GoodsNo='N' AND StoreNo='S1'", "5"}}},
+        {"combining 5 P at C1/Z1",
+         &CombineKind,
+         [](DocumentEngine& e) {
+             StockBillTest::newWith(e, V{{"StoreNo", "S1"},
+                                         {"GoodsNo", "P"},
+                                         {"ColorNo", "C1"},
+                                         {"SizeNo", "Z1"},
+                                         {"Quantity", 5},
+                                         {"CKPrice", 18},
+                                         {"CKAmount", 90}});
+             StockBillTest::addLine(e, "A", 10, "6");
+             StockBillTest::addLine(e, "B", 5, "6");
+         },
+         {{"SELECT Quantity FROM CKCurrStore WHERE GoodsNo='P' AND StoreNo='S1'", "11"},
+          {"SELECT Quantity FROM CKCurrStoreCS WHERE GoodsNo='P' AND StoreNo='S1' AND ColorNo='C1' "
+           "AND SizeNo='Z1'",
+           "11"},
+          {"SELECT Quantity FROM CKCurrStore WHERE GoodsNo='A' AND StoreNo='S1'", "10"},
+          {"SELECT Quantity FROM CKCurrStore WHERE GoodsNo='B' AND StoreNo='S1'", "5"},
+          // (6 x 15 + 5 x 18) / 11
+          {"SELECT CostQty FROM JBGoods WHERE GoodsNo='P'", "11"},
+          {"SELECT CostAmount FROM JBGoods WHERE GoodsNo='P'", "180"}}},
+        {"splitting 5 P at C1/Z1",
+         &DepartKind,
+         [](DocumentEngine& e) {
+             StockBillTest::newWith(e, V{{"StoreNo", "S1"},
+                                         {"GoodsNo", "P"},
+                                         {"ColorNo", "C1"},
+                                         {"SizeNo", "Z1"},
+                                         {"Quantity", 5},
+                                         {"CKPrice", 18},
+                                         {"CKAmount", 90}});
+             StockBillTest::addLine(e, "A", 10, "6");
+             StockBillTest::addLine(e, "B", 5, "6");
+         },
+         {{"SELECT Quantity FROM CKCurrStore WHERE GoodsNo='P' AND StoreNo='S1'", "1"},
+          {"SELECT Quantity FROM CKCurrStoreCS WHERE GoodsNo='P' AND StoreNo='S1' AND ColorNo='C1' "
+           "AND SizeNo='Z1'",
+           "1"},
+          {"SELECT Quantity FROM CKCurrStore WHERE GoodsNo='A' AND StoreNo='S1'", "30"},
+          {"SELECT Quantity FROM CKCurrStore WHERE GoodsNo='B' AND StoreNo='S1'", "15"},
+          // Splitting moves no cost.
+          {"SELECT CostPrice FROM JBGoods WHERE GoodsNo='A'", "6"},
+          {"SELECT CostQty FROM JBGoods WHERE GoodsNo='P'", "6"}}},
         {"loss of 3",
          &StockLoseKind,
          [](DocumentEngine& e) {
@@ -88,103 +133,42 @@ QVector<StockCase> stockCases() {
 
 class StockBillKindTest : public StockBillTest {
   protected:
-    // The invariants of one document of a kind, with its own fill step; the
-    // audit trail of a red reversal is the kind's own three tables.
+    // The harness's loop over one document of a kind, with its own fill step;
+    // the audit trail of a red reversal is the kind's own three tables.
     void runInvariants(const StockCase& k);
-    void removeDocuments(const StockBillKind& kind) {
-        for (const QString& t : {kind.csTable, kind.detailTable, kind.masterTable})
-            conn().exec(QStringLiteral("DELETE FROM %1").arg(t));
-    }
 };
 TESSALY_BOTH_ENGINES(StockBillKindTest);
 
 void StockBillKindTest::runInvariants(const StockCase& k) {
     const StockBillKind& kind = k.kind();
-    SCOPED_TRACE(k.name);
-    DocumentEngine e(conn(), kind);
-    const QStringList tables = SnapshotTableNames(conn());
-    for (const QString& t : {kind.masterTable, kind.detailTable, kind.csTable})
-        ASSERT_TRUE(tables.contains(t.toLower())) << t.toStdString();
-    removeDocuments(kind);
-    SnapshotCompare trail;
-    trail.ignoredTables = {"JBBill", "XTUserLog"};
-    trail.emptyTextIsNull = true;
-    SnapshotCompare audit = trail;
-    audit.ignoredTables << kind.masterTable << kind.detailTable << kind.csTable;
-
-    k.fill(e);
-    int failures = 0;
-    QStringList found = CheckEveryStatementRollsBack(
-        conn(), "save", tables, [&] { return e.save(); }, &failures);
-    EXPECT_TRUE(found.isEmpty()) << joined(found);
-    EXPECT_GT(failures, 3);
-    const QString number = e.strMTableIDValue;
-    ASSERT_FALSE(number.isEmpty());
-    const TableSnapshot saved = TakeTableSnapshot(conn(), tables);
-
-    found = CheckEveryStatementRollsBack(
-        conn(), "approve", tables, [&] { return e.approve(); }, &failures);
-    EXPECT_TRUE(found.isEmpty()) << joined(found);
-    EXPECT_GT(failures, 3);
-    EXPECT_EQ(e.master().asInt("CheckFlag"), 1);
-    EXPECT_EQ(e.master().text("CheckMan"), QStringLiteral("李四"));
-    for (const Expect& x : k.approved)
-        EXPECT_EQ(value(x.first), x.second) << x.first.toStdString();
-    // The colour-size stock always sums to the store stock.
-    EXPECT_EQ(
-        value("SELECT COUNT(*) FROM CKCurrStore s WHERE ABS(COALESCE(s.Quantity,0) - COALESCE((SELECT "
-              "SUM(x.Quantity) FROM CKCurrStoreCS x WHERE x.GoodsNo=s.GoodsNo AND x.StoreNo=s.StoreNo),0)) "
-              "> 0.00001"),
-        "0");
-
-    found = CheckEveryStatementRollsBack(
-        conn(), "unapprove", tables, [&] { return e.unApprove(); }, &failures);
-    EXPECT_TRUE(found.isEmpty()) << joined(found);
-    EXPECT_EQ(e.master().asInt("CheckFlag"), 0);
-    found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), trail);
-    EXPECT_TRUE(found.isEmpty()) << joined(found);
-
-    ASSERT_EQ(e.approve(), QString());
-    found = CheckEveryStatementRollsBack(
-        conn(), "red reversal", tables, [&] { return e.redBill(); }, &failures);
-    EXPECT_TRUE(found.isEmpty()) << joined(found);
-    found = SnapshotDifferences(saved, TakeTableSnapshot(conn(), tables), audit);
-    EXPECT_TRUE(found.isEmpty()) << joined(found);
-    const QString red = e.strMTableIDValue;
-    EXPECT_NE(red, number);
-    EXPECT_EQ(e.master().asInt("RedFlag"), 1);
-    EXPECT_EQ(e.master().asInt("CheckFlag"), 1);
-    EXPECT_EQ(e.master().text("Memo"), TranslateText(QStringLiteral("冲红单据")) + "[" + number + "]");
-    EXPECT_EQ(
-        e.master().asDecimal("CKAmount"),
-        -Decimal::fromString(value(
-            QStringLiteral("SELECT CKAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {number})));
-    for (const QString& t : {kind.detailTable, kind.csTable}) {
-        const QString sum = QStringLiteral("SELECT COALESCE(SUM(Quantity),0) FROM %1 WHERE OrderNo=?").arg(t);
-        EXPECT_EQ(value(sum, {red}), (-Decimal::fromString(value(sum, {number}))).toString())
-            << t.toStdString();
-    }
-    EXPECT_EQ(value(QStringLiteral("SELECT HasRed FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {number}),
-              "1");
-    // A second reversal of the reversed document is refused.
-    e.openBill(number);
-    messages.clear();
-    EXPECT_EQ(e.redBill(), TranslateText(QStringLiteral("该单已冲红，不能再次冲红。")));
-
-    // A new document deleted, failed at each statement first; an approved one refused.
-    k.fill(e);
-    ASSERT_EQ(e.save(), QString());
-    const QString deleted = e.strMTableIDValue;
-    found = CheckEveryStatementRollsBack(conn(), "delete", tables, [&] { return e.deleteBill(); });
-    EXPECT_TRUE(found.isEmpty()) << joined(found);
-    EXPECT_EQ(
-        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {deleted}),
-        "0");
-    e.openBill(number);
-    EXPECT_NE(e.deleteBill(), QString());
-    EXPECT_EQ(
-        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {number}),
-        "1");
+    DocumentInvariantCase c;
+    c.name = QString::fromUtf8(k.name);
+    c.fill = k.fill;
+    c.approved = [this, &k](DocumentEngine&, const QString&) {
+        for (const Expect& x : k.approved)
+            EXPECT_EQ(value(x.first), x.second) << x.first.toStdString();
+        // The colour-size stock always sums to the store stock.
+        EXPECT_EQ(value("SELECT COUNT(*) FROM CKCurrStore s WHERE ABS(COALESCE(s.Quantity,0) - "
+                        "COALESCE((SELECT SUM(x.Quantity) FROM CKCurrStoreCS x WHERE x.GoodsNo=s.GoodsNo AND "
+                        "x.StoreNo=s.StoreNo),0)) > 0.00001"),
+                  "0");
+    };
+    c.reversed = [this, &kind](DocumentEngine& e, const QString& number, const QString&) {
+        EXPECT_EQ(e.master().text("Memo"), TranslateText(QStringLiteral("冲红单据")) + "[" + number + "]");
+        EXPECT_EQ(e.master().asDecimal("CKAmount"),
+                  -Decimal::fromString(value(
+                      QStringLiteral("SELECT CKAmount FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {number})));
+        // A second reversal of the reversed document is refused, and so is its delete.
+        e.openBill(number);
+        messages.clear();
+        EXPECT_EQ(e.redBill(), TranslateText(QStringLiteral("该单已冲红，不能再次冲红。")));
+        EXPECT_NE(e.deleteBill(), QString());
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {number}),
+            "1");
+    };
+    DocumentInvariantRun run;
+    RunDocumentInvariants(conn(), kind, {c}, run);
 }
 
 TEST_P(StockBillKindTest, EveryStockDocumentRollsBackWholeAndUndoesExactly) {
@@ -343,7 +327,10 @@ TEST_P(StockBillKindTest, TheFirstFailedCheckWinsWithItsFocus) {
     }
 }
 
-// Two workstations approving, un-approving or reversing one transfer post it once.
+// Two workstations approving, un-approving or reversing one transfer at the
+// same moment post it once: two threads, each with its own connection and
+// window engine on the document, released together by a latch; one action
+// goes through, the other is refused with the state it found under the claim.
 TEST_P(StockBillKindTest, TwoWorkstationsPostOneTransferOnce) {
     using V = QVector<QPair<QString, QVariant>>;
     DocumentEngine a(conn(), StockMoveKind());
@@ -351,24 +338,62 @@ TEST_P(StockBillKindTest, TwoWorkstationsPostOneTransferOnce) {
     addLine(a, "N", 4, "6");
     ASSERT_EQ(a.save(), QString());
     const QString number = a.strMTableIDValue;
-    std::unique_ptr<Connection> other = openAccount();
-    DocumentEngine b(*other, StockMoveKind());
-    b.openBill(number);
-    a.openBill(number);
-    EXPECT_EQ(b.approve(), QString());
-    EXPECT_EQ(a.approve(), TranslateText(QStringLiteral("该单已审核，不能再次审核。")));
+    const QString srv = server(), db = accountDb();
+    // The message boxes of both threads, one at a time.
+    std::mutex shown;
+    QStringList boxes;
+    SetMessageHandler([&](int type, const QString&, const QString& message, int, const QString&) {
+        std::lock_guard<std::mutex> lock(shown);
+        boxes << message;
+        return type == mdtQuestion ? 6 : 7;
+    });
+    enum class Act { Approve, UnApprove, Red };
+    const auto race = [&](Act act) {
+        std::latch start(2);
+        QString results[2];
+        bool opened[2] = {false, false};
+        const auto workstation = [&](int n) {
+            Connection c;
+            opened[n] = c.open(srv, "postgres", QString(), db);
+            std::optional<DocumentEngine> e;
+            if (opened[n]) {
+                e.emplace(c, StockMoveKind());
+                e->openBill(number);
+            }
+            start.arrive_and_wait();
+            if (!opened[n]) return;
+            results[n] = act == Act::Approve     ? e->approve()
+                         : act == Act::UnApprove ? e->unApprove()
+                                                 : e->redBill();
+            e.reset();
+            c.close();
+        };
+        std::thread one(workstation, 0), two(workstation, 1);
+        one.join();
+        two.join();
+        EXPECT_TRUE(opened[0] && opened[1]);
+        return QStringList{results[0], results[1]};
+    };
+    const auto once = [](const QStringList& results, const QString& refusal) {
+        EXPECT_EQ(results.count(QString()), 1) << results.join(" / ").toStdString();
+        for (const QString& r : results)
+            if (!r.isEmpty()) {
+                EXPECT_EQ(r, refusal);
+            }
+    };
+    once(race(Act::Approve), TranslateText(QStringLiteral("该单已审核，不能再次审核。")));
     EXPECT_EQ(stock("N", "S1"), "6");
     EXPECT_EQ(stock("N", "S2"), "4");
-    b.openBill(number);
-    EXPECT_EQ(a.unApprove(), QString());
-    EXPECT_EQ(b.unApprove(), TranslateText(QStringLiteral("该单未审核，不能反审核。")));
-    EXPECT_EQ(stock("N", "S1"), "10");
-    ASSERT_EQ(a.approve(), QString());
-    b.openBill(number);
-    EXPECT_EQ(b.redBill(), QString());
-    EXPECT_NE(a.redBill(), QString());
+    once(race(Act::UnApprove), TranslateText(QStringLiteral("该单未审核，不能反审核。")));
     EXPECT_EQ(stock("N", "S1"), "10");
     EXPECT_EQ(stock("N", "S2"), "0");
+    a.openBill(number);
+    ASSERT_EQ(a.approve(), QString());
+    once(race(Act::Red), TranslateText(QStringLiteral("该单已冲红，不能再次冲红。")));
+    EXPECT_EQ(stock("N", "S1"), "10");
+    EXPECT_EQ(stock("N", "S2"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CKMove WHERE RedFlag=1"), "1");
+    EXPECT_EQ(value("SELECT HasRed FROM CKMove WHERE OrderNo=?", {number}), "1");
 }
 
 } // namespace

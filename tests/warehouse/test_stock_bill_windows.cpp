@@ -18,8 +18,10 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
+#include "db/PostingStock.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -312,6 +314,109 @@ TEST_P(StockBillWindowTest, CombiningChoosesItsProductAndScalesItsComponents) {
     EXPECT_EQ(Decimal::fromVariant(
                   conn().scalar("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='A' AND StoreNo='W1'")),
               Decimal(-10));
+}
+
+// Splitting: its own captions and store notice; the product chosen by its
+// name brings its components for one, the quantity scales them; approval
+// takes the product out at its colour and size and brings the components in;
+// a product short of stock is refused with splitting's own message, nothing
+// changed; un-approval puts everything back.
+TEST_P(StockBillWindowTest, SplittingTakesItsProductApartIntoItsComponents) {
+    // 3 boxes in the store at colour and size 001.
+    UpsertCurrStoreCS(conn(), "P", "W1", "001", "001", Decimal(3), false);
+    P_InOutCurrStock(conn(), "P", "W1", Decimal(3), 0, kStockIn);
+    auto w = open<TfrmCKDepart>();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("拆卸单"));
+    const auto caption = [&](const char* label) {
+        auto* l = w->findChild<QLabel*>(QString::fromLatin1(label));
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(caption("lblStoreName"), QStringLiteral("拆卸仓库"));
+    EXPECT_EQ(caption("lblQuantity"), QStringLiteral("拆卸数量"));
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    w->suitbGoodsName->click();
+    EXPECT_EQ(messages, QStringList({TranslateText(QStringLiteral("请先选择拆卸仓库！"))}));
+    EXPECT_TRUE(w->dtsMain->text(QStringLiteral("GoodsNo")).isEmpty());
+    typeAndEnter(w->suidbStoreName, QStringLiteral("01"));
+    messages.clear();
+    w->suidbGoodsName->setText(QStringLiteral("礼盒"));
+    w->suitbGoodsName->click();
+    EXPECT_EQ(w->dtsMain->text(QStringLiteral("GoodsNo")), "P");
+    EXPECT_EQ(w->dtsMain->asDecimal(QStringLiteral("Quantity")), Decimal(1));
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = 0; r < w->dtsDetail->rowCount(); ++r)
+            if (!w->dtsDetail->valueAt(r, "GoodsNo").toString().isEmpty())
+                out << w->dtsDetail->valueAt(r, "GoodsNo").toString() + "×" +
+                           Decimal::fromVariant(w->dtsDetail->valueAt(r, "Quantity")).toString();
+        return out;
+    };
+    EXPECT_EQ(lines(), QStringList({"A×2", "B×1"}));
+    const auto typeQuantity = [&](const QString& q) {
+        w->suidbQuantity->setFocus();
+        w->suidbQuantity->selectAll();
+        QTest::keyClicks(w->suidbQuantity, q);
+        QTest::keyClick(w->suidbQuantity, Qt::Key_Tab);
+    };
+    // More than the store holds: saved, but its approval is refused.
+    typeQuantity("4");
+    EXPECT_EQ(lines(), QStringList({"A×8", "B×4"}));
+    EXPECT_EQ(w->dtsMain->asDecimal(QStringLiteral("CKAmount")), Decimal(72));
+    // The product's cost is shown, never typed.
+    EXPECT_TRUE(w->suidbAmount->isDataReadOnly());
+    EXPECT_TRUE(w->suidbPrice->isDataReadOnly());
+    EXPECT_EQ(Decimal::fromString(w->suidbPrice->text()), Decimal(18));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const QString number = w->dtsMain->text(QStringLiteral("OrderNo"));
+    EXPECT_TRUE(number.startsWith("CD")) << number.toStdString();
+    EXPECT_EQ(w->dtsMain->text(QStringLiteral("ColorNo")), "001");
+    const auto stock = [&](const char* goods) {
+        return Decimal::fromVariant(conn().scalar(
+            "SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStore WHERE GoodsNo=? AND StoreNo='W1'",
+            {QString::fromLatin1(goods)}));
+    };
+    const auto stockCS = [&] {
+        return Decimal::fromVariant(conn().scalar("SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStoreCS WHERE "
+                                                  "GoodsNo='P' AND StoreNo='W1' AND ColorNo='001' AND "
+                                                  "SizeNo='001'"));
+    };
+    blnMinusStorage = false;
+    QTest::mouseClick(w->suitbPrc, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("【礼盒】"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(TranslateText(QStringLiteral("当前库存")) + ": 3"))
+        << messages[0].toStdString();
+    EXPECT_EQ(conn().scalar("SELECT CheckFlag FROM CKDepart WHERE OrderNo=?", {number}).toInt(), 0);
+    EXPECT_EQ(stock("P"), Decimal(3));
+    EXPECT_EQ(stock("A"), Decimal(0));
+
+    // Within the stock: 3 boxes into 6 A and 3 B.
+    QTest::mouseClick(w->suitbEdit, Qt::LeftButton);
+    typeQuantity("3");
+    EXPECT_EQ(lines(), QStringList({"A×6", "B×3"}));
+    messages.clear();
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    QTest::mouseClick(w->suitbPrc, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(conn().scalar("SELECT CheckFlag FROM CKDepart WHERE OrderNo=?", {number}).toInt(), 1);
+    EXPECT_TRUE(w->imgCheck->isVisible());
+    EXPECT_EQ(stock("P"), Decimal(0));
+    EXPECT_EQ(stockCS(), Decimal(0));
+    EXPECT_EQ(stock("A"), Decimal(6));
+    EXPECT_EQ(stock("B"), Decimal(3));
+    // Splitting moves no cost.
+    EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT CostPrice FROM JBGoods WHERE GoodsNo='A'")), Decimal(6));
+
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(conn().scalar("SELECT CheckFlag FROM CKDepart WHERE OrderNo=?", {number}).toInt(), 0);
+    EXPECT_EQ(stock("P"), Decimal(3));
+    EXPECT_EQ(stockCS(), Decimal(3));
+    EXPECT_EQ(stock("A"), Decimal(0));
+    EXPECT_EQ(stock("B"), Decimal(0));
 }
 
 // Every picker of the table opens on its statements.
