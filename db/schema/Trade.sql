@@ -623,4 +623,14 @@ SELECT OrderNo, CAST('组装单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag 
 UNION ALL
 SELECT OrderNo, CAST('拆卸单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKDepart
 UNION ALL
-SELECT OrderNo, CAST('报损单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKLose;
+SELECT OrderNo, CAST('报损单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKLose
+UNION ALL
+SELECT OrderNo, CAST('主生产计划单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM SCMPlan
+UNION ALL
+SELECT OrderNo, CAST('生产单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM SCManuOrder
+UNION ALL
+SELECT OrderNo, CAST('领料单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM SCTakeMaterial
+UNION ALL
+SELECT OrderNo, CAST('退料单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM SCReturnMaterial
+UNION ALL
+SELECT OrderNo, CAST('生产验收入库单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM SCInStoreOrder;
