@@ -1,6 +1,7 @@
 #include "backoffice/warehouse/StockBillForm.h"
 
 #include "backoffice/basedata/PrintBarcodeWindow.h"
+#include "backoffice/documents/BarcodeEntry.h"
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "backoffice/warehouse/ComponentLines.h"

@@ -100,8 +100,13 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
         EXPECT_TRUE(found.isEmpty()) << joined(found);
         EXPECT_GT(failures, run.minimumSaveStatements);
         const TableSnapshot saved = TakeTableSnapshot(c, tables);
+        // The master's total: Amount, or the cost amount of kinds that carry no sale value.
+        const QString amountColumn =
+            c.columns(kind.masterTable).contains(QStringLiteral("Amount"), Qt::CaseInsensitive)
+                ? QStringLiteral("Amount")
+                : QStringLiteral("CKAmount");
         const QString amount = valueOf(
-            c, QStringLiteral("SELECT Amount FROM %1 WHERE %2=?").arg(kind.masterTable, kind.masterKey),
+            c, QStringLiteral("SELECT %3 FROM %1 WHERE %2=?").arg(kind.masterTable, kind.masterKey, amountColumn),
             {number});
         const QString quantity = sumOf(kind.detailTable, QStringLiteral("Quantity"), number);
         const QString csQuantity =
@@ -139,7 +144,7 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
         EXPECT_EQ(e.master().text("RedMan"), strCurUserName);
         EXPECT_EQ(
             valueOf(c,
-                    QStringLiteral("SELECT Amount FROM %1 WHERE %2=?").arg(kind.masterTable, kind.masterKey),
+                    QStringLiteral("SELECT %3 FROM %1 WHERE %2=?").arg(kind.masterTable, kind.masterKey, amountColumn),
                     {red}),
             negated(amount));
         EXPECT_EQ(sumOf(kind.detailTable, QStringLiteral("Quantity"), red), negated(quantity));
