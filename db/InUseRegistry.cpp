@@ -84,6 +84,24 @@ QVector<InUseReference> buildReferences() {
         add(d + QStringLiteral("CS"), "ColorNo", "JBColor", goods.constData());
         add(d + QStringLiteral("CS"), "SizeNo", "JBSize", goods.constData());
     }
+    // The production documents: issue, return and receipt as the stock
+    // documents; the plan and the manufacturing order name their product,
+    // the order its workshop, worker and materials.
+    for (const char* m : {"SCTakeMaterial", "SCReturnMaterial", "SCInStoreOrder"}) {
+        add(QString::fromLatin1(m), "StoreNo", "JBStore");
+        add(QString::fromLatin1(m), "EmployeeNo", "JBEmployee");
+        add(QString::fromLatin1(m), "DepartmentNo", "JBDepartMent");
+        const QString d = QString::fromLatin1(m) + QStringLiteral("Detail");
+        const QByteArray goods = d.toLatin1();
+        add(d, "GoodsNo", "JBGoods");
+        add(d + QStringLiteral("CS"), "ColorNo", "JBColor", goods.constData());
+        add(d + QStringLiteral("CS"), "SizeNo", "JBSize", goods.constData());
+    }
+    add("SCMPlan", "GoodsNo", "JBGoods");
+    add("SCManuOrder", "GoodsNo", "JBGoods");
+    add("SCManuOrder", "DepartmentNo", "JBDepartMent");
+    add("SCManuOrder", "EmployeeNo", "JBEmployee");
+    add("SCManuOrderDetail", "GoodsNo", "JBGoods");
     add("CKOtherInOut", "InOutTypeNo", "JBSTInOutType");
     for (const char* m : {"CKCombine", "CKDepart"}) {
         add(m, "GoodsNo", "JBGoods");

@@ -81,9 +81,21 @@ void P_UpdateJXOrderCS(Connection& c, const QString& orderNo, int serialNo, cons
         .finish();
 }
 
-void P_UpdateManuFinishi(Connection&, const QString&, int, const Decimal&, int) {
-    throw DbError(
-        QStringLiteral("P_UpdateManuFinishi: the progress of manufacturing orders is not defined yet"));
+void P_UpdateManuFinishi(Connection& c, const QString& orderNo, int serialNo, const Decimal& quantity,
+                         int addFlag) {
+    if (addFlag != 0 && addFlag != 1)
+        throw DbError(QStringLiteral("P_UpdateManuFinishi: unknown AddFlag %1").arg(addFlag));
+    if (orderNo.trimmed().isEmpty()) return;
+    const Decimal signedQty = addFlag == 0 ? quantity : -quantity;
+    QSqlQuery q = c.exec(QStringLiteral("UPDATE SCManuOrderDetail SET TakeQuantity=COALESCE(TakeQuantity,0)+? "
+                                        "WHERE OrderNo=? AND SerialNo=?"),
+                         {signedQty.toVariant(), orderNo, serialNo});
+    // A line that names a manufacturing order line that is gone would post
+    // the stock and lose the progress: refused, so the whole action rolls back.
+    if (q.numRowsAffected() != 1)
+        throw DbError(QStringLiteral("P_UpdateManuFinishi: no line %1 in manufacturing order %2")
+                          .arg(serialNo)
+                          .arg(orderNo));
 }
 
 void PostBillOrderProgress(Connection& c, const QString& table, const QString& orderNo, int inOutFlag) {

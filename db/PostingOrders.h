@@ -35,8 +35,10 @@ void P_UpdateJXOrderFinishi(Connection& c, const QString& orderNo, int serialNo,
 // order line does not have is left alone.
 void P_UpdateJXOrderCS(Connection& c, const QString& orderNo, int serialNo, const QString& colorNo,
                        const QString& sizeNo, const Decimal& quantity, int addFlag, int jxFlag);
-// The progress of manufacturing orders belongs to the production documents;
-// until they define it, it refuses with a DbError saying so.
+// The issued quantity (TakeQuantity) of the manufacturing order line
+// (OrderNo, SerialNo): the quantity added for AddFlag 0 (an issue's approval
+// or red reversal, a return's un-approval), taken off for 1. An empty order
+// number does nothing; a line that is not there is refused (DbError).
 void P_UpdateManuFinishi(Connection& c, const QString& orderNo, int serialNo, const Decimal& quantity,
                          int addFlag);
 

@@ -122,6 +122,10 @@ const QVector<PostingTables>& StockPostingTables() {
          QStringLiteral("Price")},
         {QStringLiteral("SCInStoreOrder"), QStringLiteral("SCInStoreOrderDetail"),
          QStringLiteral("SCInStoreOrderDetailCS"), QStringLiteral("CKPrice")},
+        {QStringLiteral("SCTakeMaterial"), QStringLiteral("SCTakeMaterialDetail"),
+         QStringLiteral("SCTakeMaterialDetailCS"), QStringLiteral("Price")},
+        {QStringLiteral("SCReturnMaterial"), QStringLiteral("SCReturnMaterialDetail"),
+         QStringLiteral("SCReturnMaterialDetailCS"), QStringLiteral("Price")},
     };
     return tables;
 }

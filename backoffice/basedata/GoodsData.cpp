@@ -11,6 +11,7 @@
 #include "db/InUseRegistry.h"
 #include "db/Procedures.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <QSqlQuery>
@@ -202,17 +203,6 @@ void replaceBreaks(Connection& c, const QString& goodsNo, const QVector<PriceBre
     }
 }
 
-void replaceComponents(Connection& c, const QString& goodsNo, const QVector<GoodsComponent>& components) {
-    c.execReused(QStringLiteral("DELETE FROM JBGoodsCombine WHERE GoodsNo=?"), {goodsNo}).finish();
-    for (const GoodsComponent& m : components) {
-        if (m.cGoodsNo.trimmed().isEmpty()) continue;
-        c.execReused(QStringLiteral("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity, LoseRate) "
-                                    "VALUES(?, ?, ?, ?)"),
-                     {goodsNo, m.cGoodsNo.trimmed(), orZero(m.quantity), orZero(m.loseRate)})
-            .finish();
-    }
-}
-
 // The next change number of the goods (DownLogNo), under the goods table's
 // lock as NextChangeNo takes it: the largest plus one, read by the engine's
 // MAX on the number column's index.
@@ -226,6 +216,47 @@ qint64 nextGoodsChangeNo(Connection& c) {
 }
 
 } // namespace
+
+void replaceComponents(Connection& c, const QString& goodsNo, const QVector<GoodsComponent>& components) {
+    // A bill that holds its own product, directly or through its components,
+    // would make every expansion of it endless: refused before anything is written.
+    QStringList wanted;
+    for (const GoodsComponent& m : components)
+        if (!m.cGoodsNo.trimmed().isEmpty()) wanted << m.cGoodsNo.trimmed();
+    if (const QString cycle = ComponentCycleOf(c, goodsNo, wanted); !cycle.isEmpty()) {
+        QString name = c.scalar(QStringLiteral("SELECT GoodsName FROM JBGoods WHERE GoodsNo=?"), {cycle}).toString();
+        if (name.isEmpty()) name = cycle;
+        throw DbError(QStringLiteral("商品") + name + QStringLiteral("包含了本商品，物料清单不能循环！"));
+    }
+    c.execReused(QStringLiteral("DELETE FROM JBGoodsCombine WHERE GoodsNo=?"), {goodsNo}).finish();
+    for (const GoodsComponent& m : components) {
+        if (m.cGoodsNo.trimmed().isEmpty()) continue;
+        c.execReused(QStringLiteral("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity, LoseRate) "
+                                    "VALUES(?, ?, ?, ?)"),
+                     {goodsNo, m.cGoodsNo.trimmed(), orZero(m.quantity), orZero(m.loseRate)})
+            .finish();
+    }
+}
+
+QString ComponentCycleOf(Connection& c, const QString& productNo, const QStringList& components) {
+    QHash<QString, QStringList> below;
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT GoodsNo, CGoodsNo FROM JBGoodsCombine WHERE GoodsNo<>?"), {productNo});
+    while (q.next())
+        below[q.value(0).toString()] << q.value(1).toString();
+    for (const QString& first : components) {
+        QSet<QString> seen;
+        QStringList todo{first};
+        while (!todo.isEmpty()) {
+            const QString g = todo.takeLast();
+            if (g == productNo) return first;
+            if (seen.contains(g)) continue;
+            seen.insert(g);
+            todo << below.value(g);
+        }
+    }
+    return QString();
+}
 
 // ---- barcodes -------------------------------------------------------------------------------------
 

@@ -177,6 +177,16 @@ struct GoodsComponent {
     QVariant loseRate; // loss rate in percent
 };
 
+// Replaces the components of the product (JBGoodsCombine) by the given ones
+// (rows without a component goods are passed over), in the caller's
+// transaction. A bill that would hold its own product, directly or through
+// the stored bills of its components, is refused (DbError) before anything
+// is written.
+void replaceComponents(Connection& c, const QString& goodsNo, const QVector<GoodsComponent>& components);
+// The first of the components through which the product would contain
+// itself (empty: none).
+QString ComponentCycleOf(Connection& c, const QString& productNo, const QStringList& components);
+
 // What the goods editor keeps beside the goods row.
 struct GoodsDetails {
     // The chosen colours and sizes (keys), read when group management is off.

@@ -379,7 +379,7 @@ QString DocumentEngine::save() {
         TransactionGuard guard(m_c);
         // The final number is taken in the transaction that inserts the
         // document: a rollback gives it back and the counter stays as it was.
-        if (isNew && intBillNoType != 2) {
+        if (isNew && (intBillNoType != 2 || m_kind.numberAlwaysFromCounter)) {
             number = GetBillNo(m_c, m_kind.billName, 1);
             if (number.isEmpty()) throw DocumentRefused(tr("无法生成新的单据编号！"));
             m_master->setValue(QStringLiteral("OrderNo"), number);

@@ -66,6 +66,9 @@ class DocumentKind {
     QString detailKey = QStringLiteral("OrderNo");
     QString csKey = QStringLiteral("OrderNo");
     QString billName;                          // strJBBillName
+    // A new document takes its number from the counter even under manual
+    // numbering (the number field is never typed in).
+    bool numberAlwaysFromCounter = false;
     QStringList footerFields;                  // slstFieldNames: caption column, then sums
     QList<QPair<QString, QString>> saveTotals; // master column := sum of the line column, at save
     // A red reversal negates these columns (master, lines, colour-size rows).

@@ -409,7 +409,7 @@ void TfrmRootOrder::SetsuiToolar() {
             if (auto* c = dynamic_cast<DataAwareControl*>(w))
                 if (w != suidbOperator && w != suidbCheckMan && w != dbCheckDate) c->setDataReadOnly(!writable);
     // The number is typed only under manual numbering, and only for a new document.
-    const bool manual = intBillNoType == 2;
+    const bool manual = intBillNoType == 2 && !m_kind.numberAlwaysFromCounter;
     dbOrderNo->setEnabled(manual);
     dbOrderNo->setDataReadOnly(!(manual && m_engine->state() == ToolbarState::New));
     dbgDetail->setReadOnly(!writable);

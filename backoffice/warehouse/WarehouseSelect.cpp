@@ -1,6 +1,7 @@
 #include "backoffice/warehouse/WarehouseSelect.h"
 
 #include "backoffice/documents/RootSelectOrder.h"
+#include "core/ui/DataGrid.h"
 
 const QVector<WarehousePickerDef>& WarehousePickerDefs() {
     static const QVector<WarehousePickerDef> defs = {
@@ -16,6 +17,15 @@ const QVector<WarehousePickerDef>& WarehousePickerDefs() {
          "SelectSQLCKDepartDetail"},
         {"TfrmSelectCKLose", "frmSelectCKLose", QStringLiteral("选择报损单"), "SelectSQLCKLose",
          "SelectSQLCKLoseDetail"},
+        {"TfrmSelectSCMPlan", "frmSelectSCMPlan", QStringLiteral("选择主生产计划单"), "SQLSelectSCMPlan", ""},
+        {"TfrmSelectSCManu", "frmSelectSCManu", QStringLiteral("选择生产单"), "SQLSelectSCManuOrder",
+         "SQLSelectSCManuOrderDetail"},
+        {"TfrmSelectSCTakeMaterial", "frmSelectSCTakeMaterial", QStringLiteral("选择领料单"),
+         "SelectSCTakeMaterial", "SelectSCTakeMaterialDetail"},
+        {"TfrmSelectReturnMaterial", "frmSelectReturnMaterial", QStringLiteral("选择退料单"),
+         "SelectReturnMaterial", "SelectReturnMaterialDetail"},
+        {"TfrmSelectSCInstore", "frmSelectSCInstore", QStringLiteral("选择生产入库单"), "SQLSelectSCInStore",
+         "SQLSelectSCInStoreDetail"},
     };
     return defs;
 }
@@ -34,5 +44,7 @@ TfrmRootSelectOrder* CreateWarehousePicker(const QString& className, QWidget* ow
     picker->strMDataSQL = d->masterKey;
     picker->strDDataSQL = d->detailKey;
     picker->setWindowTitle(d->caption);
+    // A picker of documents without lines shows no line pane.
+    if (d->detailKey.isEmpty()) picker->dbgDetail->hide();
     return picker;
 }

@@ -1,5 +1,10 @@
 #include "backoffice/warehouse/WarehouseWindows.h"
 
+#include "backoffice/warehouse/ProductionBomForm.h"
+#include "backoffice/warehouse/ProductionOrderForm.h"
+#include "backoffice/warehouse/ProductionPlanDialogs.h"
+#include "backoffice/warehouse/ProductionPlanForm.h"
+#include "backoffice/warehouse/ProductionStockForms.h"
 #include "backoffice/warehouse/StockBillForm.h"
 
 // One line per window: form name and how to make it.
@@ -13,6 +18,17 @@ const WindowList& WarehouseWindows() {
         {QStringLiteral("frmCKCombine"), [](QWidget* owner) -> QWidget* { return new TfrmCKCombine(owner); }},
         {QStringLiteral("frmCKDepart"), [](QWidget* owner) -> QWidget* { return new TfrmCKDepart(owner); }},
         {QStringLiteral("frmCKLose"), [](QWidget* owner) -> QWidget* { return new TfrmCKLose(owner); }},
+        {QStringLiteral("frmSCMPlan"), [](QWidget* owner) -> QWidget* { return new TfrmSCMPlan(owner); }},
+        {QStringLiteral("frmSCBom"), [](QWidget* owner) -> QWidget* { return new TfrmSCBom(owner); }},
+        {QStringLiteral("frmSCManuOrder"), [](QWidget* owner) -> QWidget* { return new TfrmSCManuOrder(owner); }},
+        {QStringLiteral("frmSCTakeMaterial"),
+         [](QWidget* owner) -> QWidget* { return new TfrmSCTakeMaterial(owner); }},
+        {QStringLiteral("frmReturnMaterial"),
+         [](QWidget* owner) -> QWidget* { return new TfrmReturnMaterial(owner); }},
+        {QStringLiteral("frmSCInStoreOrder"),
+         [](QWidget* owner) -> QWidget* { return new TfrmSCInStoreOrder(owner); }},
+        {QStringLiteral("frmAutoCreatePlan"),
+         [](QWidget* owner) -> QWidget* { return new TfrmAutoCreatePlan(owner); }},
     };
     return windows;
 }

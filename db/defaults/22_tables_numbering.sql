@@ -34,6 +34,10 @@ INSERT INTO JBBill(BillName, PreNo) VALUES ('CKDepart', 'CD');
 INSERT INTO JBBill(BillName, PreNo) VALUES ('CKLose', 'BS');
 INSERT INTO JBBill(BillName, PreNo) VALUES ('SCMPlan', 'MP');
 INSERT INTO JBBill(BillName, PreNo) VALUES ('SCManuOrder', 'SC');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('SCTakeMaterial', 'LL');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('SCReturnMaterial', 'TL');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('SCInStoreOrder', 'MI');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('MrpCal', 'MR');
 INSERT INTO JBBill(BillName, PreNo) VALUES ('SMOrder', 'DX');
 -- The tills' own codes (three digits, no prefix): each till draws one once,
 -- so two tills of a shop never number a sale or a shift alike.

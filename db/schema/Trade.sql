@@ -716,4 +716,14 @@ SELECT OrderNo, CAST('其他费用单' AS VARCHAR(40)), OrderDate, CAST(NULL AS 
 UNION ALL
 SELECT OrderNo, CAST('其他收入单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM CWInCome
 UNION ALL
-SELECT OrderNo, CAST('银行存取款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM CWBank;
+SELECT OrderNo, CAST('银行存取款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM CWBank
+UNION ALL
+SELECT OrderNo, CAST('主生产计划单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM SCMPlan
+UNION ALL
+SELECT OrderNo, CAST('生产单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM SCManuOrder
+UNION ALL
+SELECT OrderNo, CAST('领料单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM SCTakeMaterial
+UNION ALL
+SELECT OrderNo, CAST('退料单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM SCReturnMaterial
+UNION ALL
+SELECT OrderNo, CAST('生产验收入库单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM SCInStoreOrder;

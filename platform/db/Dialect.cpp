@@ -112,6 +112,11 @@ QString Dialect::createTempTable(const QString& name, const QString& columns) co
     return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(name, columns);
 }
 
+QString Dialect::dropTempTable(const QString& name) const {
+    return isPostgres() ? QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(name)
+                        : QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(name);
+}
+
 QString Dialect::limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
 QString Dialect::upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const {

@@ -72,6 +72,9 @@ public:
     QString advisoryLocksOf(const QList<qint64>& keys) const;
     // "CREATE TEMPORARY TABLE" in both; kept here so callers do not spell it twice.
     QString createTempTable(const QString& name, const QString& columns) const;
+    // Drops the connection's temporary table of that name when there is one,
+    // never a table of the database.
+    QString dropTempTable(const QString& name) const;
     // Top-n: both engines take LIMIT n at the end of the statement.
     QString limit(int n) const;
     // Insert-or-update on a key: both engines share the ON CONFLICT form.

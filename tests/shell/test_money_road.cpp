@@ -8,6 +8,7 @@
 // number as a report's drill-down opens it.
 
 #include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/PrintRoad.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
@@ -47,35 +48,6 @@
 
 namespace {
 
-void Later(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
-
-template <class T> T* VisibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-void TypeAndEnter(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->setText(text);
-    emit e->textEdited(text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
-
 class MoneyRoadTest : public EmptyDataFolderTest {
   protected:
     void SetUp() override {
@@ -103,10 +75,7 @@ TEST_P(MoneyRoadTest, APaymentSettlesTwoReceiptsAndATransferMovesMoney) {
             Choose,
             Chosen,
             Saved,
-            PrintMenu,
-            SavePdf,
-            FileName,
-            WaitForPdf,
+            Printing,
             Approve,
             Approved,
             OpenBank,
@@ -118,6 +87,7 @@ TEST_P(MoneyRoadTest, APaymentSettlesTwoReceiptsAndATransferMovesMoney) {
         };
         Step step = Open;
         QString pay, bank, title, pdf;
+        PdfPrintSteps printing;
         Decimal x, y; // the two accounts before
         QStringList failures, chinese;
         const auto check = [&](bool ok, const QString& what) {
@@ -220,61 +190,18 @@ TEST_P(MoneyRoadTest, APaymentSettlesTwoReceiptsAndATransferMovesMoney) {
                 pay = w->dtsMain->text(QStringLiteral("OrderNo"));
                 check(pay.startsWith(QStringLiteral("CF")), QStringLiteral("numbered CF"));
                 if (language == 0) {
-                    Later(w, [w] { w->suitbPrint->click(); });
-                    step = PrintMenu;
+                    pdf = m_dir.path() + QStringLiteral("/frmJHPay.pdf");
+                    printing.start(w->suitbPrint, pdf);
+                    step = Printing;
                 } else {
                     step = Approve;
                 }
                 return false;
-            case PrintMenu: {
-                QMenu* menu = VisibleTopLevel<QMenu>();
-                if (!menu) return false;
-                QAction* first = nullptr;
-                for (QAction* a : menu->actions())
-                    if (!first && a->objectName().startsWith("Pm")) first = a;
-                if (!first) {
-                    failures << QStringLiteral("no template in the print menu");
-                    menu->close();
+            case Printing:
+                if (!printing.tick()) return false;
+                if (!printing.failure().isEmpty()) {
+                    failures << printing.failure();
                     return true;
-                }
-                menu->setActiveAction(first);
-                Later(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
-                step = SavePdf;
-                return false;
-            }
-            case SavePdf: {
-                auto* preview = VisibleTopLevel<ReportPreviewDialog>();
-                if (!preview) return false;
-                QAction* save = preview->findChild<QAction*>("actSavePdf");
-                if (!save) {
-                    failures << "no save as PDF";
-                    return true;
-                }
-                Later(preview, [save] { save->trigger(); });
-                step = FileName;
-                return false;
-            }
-            case FileName: {
-                auto* dialog = VisibleTopLevel<QFileDialog>();
-                if (!dialog) return false;
-                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                if (!name) {
-                    dialog->close();
-                    failures << "no file name edit";
-                    return true;
-                }
-                pdf = m_dir.path() + QStringLiteral("/frmJHPay.pdf");
-                name->setText(pdf);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                step = WaitForPdf;
-                return false;
-            }
-            case WaitForPdf:
-                if (!QFile::exists(pdf)) return false;
-                if (auto* preview = VisibleTopLevel<ReportPreviewDialog>()) {
-                    QAction* close = preview->findChild<QAction*>("actClose");
-                    Later(preview, [close] { close->trigger(); });
-                    return false;
                 }
                 step = Approve;
                 return false;
@@ -374,7 +301,7 @@ TEST_P(MoneyRoadTest, APaymentSettlesTwoReceiptsAndATransferMovesMoney) {
                   language == 0 ? QStringLiteral("采购付款单") : QStringLiteral("Purchase Payment Bill"));
         EXPECT_TRUE(chinese.isEmpty()) << chinese.join(", ").toStdString();
         if (language == 0) {
-            const QString text = PdfText(pdf);
+            const QString text = PdfPlainText(pdf);
             for (const QString& expected :
                  {QStringLiteral("采购付款单"), pay, QStringLiteral("华联纺织"), r1, r2,
                   QStringLiteral("合计"), QStringLiteral("250.00"), QStringLiteral("第1页")})

@@ -425,9 +425,12 @@ TEST_P(StockBillWindowTest, EveryPickerOpensOnItsStatements) {
         std::unique_ptr<TfrmRootSelectOrder> p(CreateWarehousePicker(d.className, nullptr));
         ASSERT_TRUE(p) << d.className.toStdString();
         EXPECT_EQ(p->windowTitle(), d.caption);
+        // A picker of documents without lines (the plan's) has no line statement.
+        EXPECT_FALSE(d.masterKey.isEmpty());
         for (const QString& key : {d.masterKey, d.detailKey})
-            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XTSqlData WHERE DataNo=?", {key}).toInt(), 1)
-                << key.toStdString();
+            if (!key.isEmpty())
+                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XTSqlData WHERE DataNo=?", {key}).toInt(), 1)
+                    << key.toStdString();
         const QString sql =
             conn().scalar("SELECT DataSql FROM XTSqlData WHERE DataNo=?", {d.masterKey}).toString();
         conn().query(QString(sql).replace("%s", "1=1"));

@@ -1,0 +1,256 @@
+#include "backoffice/warehouse/ProductionMrp.h"
+
+#include "core/Numbering.h"
+#include "core/SqlHelpers.h"
+#include "platform/db/Dialect.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+const QString kPendingColumns = QStringLiteral("GoodsNo VARCHAR(20), WorkDate TIMESTAMP, OrderName "
+                                               "VARCHAR(40), OrderNo VARCHAR(30), InOutFlag SMALLINT, "
+                                               "Quantity NUMERIC(18,4), IsSafe SMALLINT");
+
+// The connection's temporary tables of a run, made when missing.
+void ensureMrpTables(Connection& c) {
+    const Dialect& d = c.dialect();
+    for (const auto& [name, columns] :
+         {std::pair<QString, QString>{QStringLiteral("TmpMrpPlanBala"), kPendingColumns},
+          {QStringLiteral("TmpMrpGoods"), QStringLiteral("GoodsNo VARCHAR(20) PRIMARY KEY")},
+          {QStringLiteral("TmpMrpExcluded"), QStringLiteral("OrderNo VARCHAR(30), SerialNo INTEGER")}}) {
+        QString create = d.createTempTable(name, columns);
+        create.replace(QStringLiteral("CREATE TEMPORARY TABLE "),
+                       QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS "));
+        c.exec(create);
+    }
+}
+
+bool mrpEventBefore(const MrpEvent& a, const MrpEvent& b) {
+    if (a.workDate.date() != b.workDate.date()) return a.workDate.date() < b.workDate.date();
+    if (a.inOutFlag != b.inOutFlag) return a.inOutFlag < b.inOutFlag; // supply first
+    if (a.workDate != b.workDate) return a.workDate < b.workDate;
+    return a.orderNo < b.orderNo;
+}
+
+// A date or date-time column as either engine returns it.
+QDateTime mrpDateTime(const QVariant& v) {
+    if (v.isNull()) return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    for (const char* f :
+         {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime t = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (t.isValid()) return t;
+    }
+    return QDateTime::fromString(s, Qt::ISODateWithMs);
+}
+
+QDateTime dayStart(const QDateTime& t) {
+    return QDateTime(t.date(), QTime(0, 0));
+}
+
+} // namespace
+
+QVector<MrpEvent> P_MrpCalSCPlan(Connection& c, const QString& goodsNo) {
+    ensureMrpTables(c);
+    QVector<MrpEvent> events;
+    const auto read = [&](const QString& sql, const QString& name, int flag) {
+        QSqlQuery q = c.query(sql, {goodsNo});
+        while (q.next()) {
+            const QDateTime at = mrpDateTime(q.value(0));
+            events.append({at, name, q.value(1).toString(), flag, Decimal::fromVariant(q.value(2))});
+        }
+    };
+    read(QStringLiteral("SELECT o.DeliveryDate, o.OrderNo, l.Quantity-COALESCE(l.OutStoreQty,0) "
+                        "FROM XSOrderDetail l JOIN XSOrder o ON o.OrderNo = l.OrderNo "
+                        "WHERE l.GoodsNo=? AND o.CheckFlag=1 AND COALESCE(o.StopFlag,0)=0 "
+                        "AND COALESCE(o.FinishFlag,0)=0 AND COALESCE(o.RedFlag,0)=0 "
+                        "AND l.Quantity-COALESCE(l.OutStoreQty,0)>0 AND o.DeliveryDate IS NOT NULL "
+                        "AND NOT EXISTS (SELECT 1 FROM TmpMrpExcluded x WHERE x.OrderNo = l.OrderNo "
+                        "AND x.SerialNo = l.SerialNo)"),
+         QStringLiteral("销售订单"), 1);
+    read(QStringLiteral("SELECT FinishDate, OrderNo, Quantity-COALESCE(ManuQuantity,0) FROM SCMPlan "
+                        "WHERE GoodsNo=? AND COALESCE(StopFlag,0)=0 AND Quantity-COALESCE(ManuQuantity,0)>0 "
+                        "AND FinishDate IS NOT NULL"),
+         QStringLiteral("主生产计划"), 0);
+    read(QStringLiteral("SELECT EndDate, OrderNo, Quantity-COALESCE(InStoreQty,0) FROM SCManuOrder "
+                        "WHERE GoodsNo=? AND CheckFlag=1 AND COALESCE(InAllFlag,0)=0 "
+                        "AND Quantity-COALESCE(InStoreQty,0)>0 AND EndDate IS NOT NULL"),
+         QStringLiteral("加工单"), 0);
+    std::stable_sort(events.begin(), events.end(), mrpEventBefore);
+    return events;
+}
+
+Decimal GetMrpStoreQty(Connection& c, const QString& goodsNo) {
+    return Decimal::fromVariant(c.scalar(QStringLiteral("SELECT SUM(a.Quantity) FROM CKCurrStore a "
+                                                        "JOIN JBStore b ON a.StoreNo = b.StoreNo "
+                                                        "WHERE COALESCE(b.MrpFlag,0)=1 AND a.GoodsNo=?"),
+                                         {goodsNo}));
+}
+
+void RunMrpIntegration(Connection& c, const DataSet& orderLines, bool withSafetyStock, DataSet& suggestions) {
+    TransactionGuard tx(c);
+    ensureMrpTables(c);
+    c.exec(QStringLiteral("DELETE FROM TmpMrpGoods"));
+    c.exec(QStringLiteral("DELETE FROM TmpMrpExcluded"));
+    c.exec(QStringLiteral("DELETE FROM TmpMrpPlanBala"));
+    QStringList goods;
+    for (int r = 0; r < orderLines.rowCount(); ++r) {
+        if (orderLines.valueAt(r, QStringLiteral("btSelect")).toBool()) {
+            const QString g = orderLines.valueAt(r, QStringLiteral("GoodsNo")).toString();
+            if (!goods.contains(g)) goods << g;
+        } else {
+            c.execReused(QStringLiteral("INSERT INTO TmpMrpExcluded(OrderNo, SerialNo) VALUES(?, ?)"),
+                         {orderLines.valueAt(r, QStringLiteral("OrderNo")),
+                          orderLines.valueAt(r, QStringLiteral("SerialNo"))})
+                .finish();
+        }
+    }
+    const QDateTime now = GetServerTime(c);
+    for (const QString& g : goods) {
+        c.execReused(QStringLiteral("INSERT INTO TmpMrpGoods(GoodsNo) VALUES(?)"), {g}).finish();
+        const Decimal safety =
+            withSafetyStock ? Decimal::fromVariant(c.scalar(
+                                  QStringLiteral("SELECT MinStorage FROM JBGoods WHERE GoodsNo=?"), {g}))
+                            : Decimal();
+        const QVector<MrpBalanceRow> rows =
+            MrpBalanceRows(GetMrpStoreQty(c, g), safety, P_MrpCalSCPlan(c, g), now);
+        for (const MrpBalanceRow& b : rows)
+            c.execReused(QStringLiteral(
+                             "INSERT INTO TmpMrpPlanBala(GoodsNo, WorkDate, OrderName, OrderNo, InOutFlag, "
+                             "Quantity, IsSafe) VALUES(?,?,?,?,?,?,?)"),
+                         {g, b.workDate, b.orderName, b.orderNo, b.inOutFlag, b.quantity.toVariant(),
+                          withSafetyStock ? 1 : 0})
+                .finish();
+    }
+    suggestions.open(
+        c,
+        QStringLiteral("SELECT a.GoodsNo, b.GoodsCode, b.GoodsName, b.Model, b.BaseUnit, a.WorkDate, "
+                       "a.Quantity FROM TmpMrpPlanBala a LEFT JOIN JBGoods b ON a.GoodsNo = b.GoodsNo "
+                       "WHERE a.OrderName=? ORDER BY b.GoodsCode, a.GoodsNo, a.WorkDate"),
+        {QStringLiteral("建议生产")});
+    tx.commit();
+}
+
+QStringList ConfirmMrpIntegration(Connection& c, const DataSet& orderLines, const QString& operatorName) {
+    TransactionGuard tx(c);
+    ensureMrpTables(c);
+    QStringList plans;
+    const QDateTime now = GetServerTime(c);
+    QSqlQuery s =
+        c.query(QStringLiteral("SELECT GoodsNo, WorkDate, Quantity FROM TmpMrpPlanBala WHERE OrderName=? "
+                               "ORDER BY GoodsNo, WorkDate"),
+                {QStringLiteral("建议生产")});
+    struct Suggestion {
+        QString goods;
+        QVariant when, qty;
+    };
+    QVector<Suggestion> list;
+    while (s.next())
+        list.append({s.value(0).toString(), s.value(1), s.value(2)});
+    for (const Suggestion& g : list) {
+        const QString number = GetBillNo(c, QStringLiteral("SCMPlan"), 1);
+        if (number.isEmpty()) throw DbError(QStringLiteral("无法生成新的单据编号！"));
+        c.execReused(QStringLiteral(
+                         "INSERT INTO SCMPlan(OrderNo, OrderDate, Operator, GoodsNo, Quantity, FinishDate, "
+                         "StopFlag, ManuQuantity, CheckFlag, Memo) VALUES(?,?,?,?,?,?,0,0,0,?)"),
+                     {number, now, operatorName, g.goods, Decimal::fromVariant(g.qty).toVariant(), g.when,
+                      QStringLiteral("由销售订单需求整合生成")})
+            .finish();
+        plans << number;
+    }
+    for (int r = 0; r < orderLines.rowCount(); ++r)
+        if (orderLines.valueAt(r, QStringLiteral("btSelect")).toBool())
+            c.execReused(QStringLiteral("UPDATE XSOrderDetail SET PlanFlag=1 WHERE OrderNo=? AND GoodsNo=?"),
+                         {orderLines.valueAt(r, QStringLiteral("OrderNo")),
+                          orderLines.valueAt(r, QStringLiteral("GoodsNo"))})
+                .finish();
+    c.exec(QStringLiteral(
+        "DELETE FROM SCMrpPlanBala WHERE IsZhenghe=1 AND GoodsNo IN (SELECT GoodsNo FROM TmpMrpGoods)"));
+    c.exec(QStringLiteral(
+        "INSERT INTO SCMrpPlanBala(GoodsNo, WorkDate, OrderName, OrderNo, IsZhenghe, InOutFlag, "
+        "Quantity, IsSafe) SELECT GoodsNo, WorkDate, OrderName, OrderNo, 1, InOutFlag, Quantity, "
+        "IsSafe FROM TmpMrpPlanBala"));
+    c.exec(QStringLiteral("DELETE FROM TmpMrpPlanBala"));
+    tx.commit();
+    return plans;
+}
+
+MrpPeriodQty P_GetTSStoreQty(Connection& c, const QString& goodsNo, const QDateTime& begin,
+                             const QDateTime& end, int isZhengHe) {
+    ensureMrpTables(c);
+    const QString table = isZhengHe == 1 ? QStringLiteral("SCMrpPlanBala") : QStringLiteral("TmpMrpPlanBala");
+    const QString state = isZhengHe == 1 ? QStringLiteral(" AND IsZhenghe=1") : QString();
+    QSqlQuery q =
+        c.query(QStringLiteral(
+                    "SELECT "
+                    "SUM(CASE WHEN InOutFlag=1 AND OrderName=? THEN Quantity ELSE 0 END), "
+                    "SUM(CASE WHEN InOutFlag=1 AND OrderName<>? THEN Quantity ELSE 0 END), "
+                    "SUM(CASE WHEN InOutFlag=0 AND OrderName<>? AND OrderName<>? THEN Quantity ELSE 0 END), "
+                    "SUM(CASE WHEN OrderName=? THEN Quantity ELSE 0 END) "
+                    "FROM %1 WHERE GoodsNo=? AND WorkDate>=? AND WorkDate<?%2")
+                    .arg(table, state),
+                {QStringLiteral("销售订单"), QStringLiteral("销售订单"), QStringLiteral("期初库存"),
+                 QStringLiteral("建议生产"), QStringLiteral("建议生产"), goodsNo, dayStart(begin),
+                 dayStart(end).addDays(1)});
+    MrpPeriodQty r;
+    if (q.next()) {
+        r.orderNeedQty = Decimal::fromVariant(q.value(0));
+        r.otherNeedQty = Decimal::fromVariant(q.value(1));
+        r.planReciveQty = Decimal::fromVariant(q.value(2));
+        r.scQty = Decimal::fromVariant(q.value(3));
+    }
+    return r;
+}
+
+void P_MrpPlanORder(Connection& c, DataSet& out) {
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT a.OrderDate, a.FinishDate, a.OrderNo, a.GoodsNo, b.GoodsCode, "
+                               "b.GoodsName, b.Model, b.BaseUnit, a.Quantity-COALESCE(a.ManuQuantity,0) "
+                               "FROM SCMPlan a LEFT JOIN JBGoods b ON a.GoodsNo = b.GoodsNo "
+                               "WHERE a.CheckFlag=1 AND COALESCE(a.StopFlag,0)=0 "
+                               "AND a.Quantity>COALESCE(a.ManuQuantity,0) ORDER BY a.FinishDate, a.OrderNo"));
+    out.close();
+    out.createFields(
+        {productionField("btSelect", FieldType::Boolean),
+         productionField("PlanDate", FieldType::DateTime, true),
+         productionField("FinishDate", FieldType::DateTime, true),
+         productionField("OrderNo", FieldType::Text, true), productionField("GoodsNo", FieldType::Text, true),
+         productionField("GoodsCode", FieldType::Text, true),
+         productionField("GoodsName", FieldType::Text, true), productionField("Model", FieldType::Text, true),
+         productionField("BaseUnit", FieldType::Text, true),
+         productionField("Quantity", FieldType::Decimal, true)});
+    while (q.next()) {
+        out.append();
+        out.setValue(0, false);
+        for (int i = 0; i < 8; ++i)
+            out.setValue(i + 1, q.value(i));
+        out.setValue(9, Decimal::fromVariant(q.value(8)).toVariant());
+        out.post();
+    }
+    out.first();
+}
+
+QString CreateMrpRun(Connection& c, const DataSet& plans, const QString& operatorName) {
+    TransactionGuard tx(c);
+    const QString number = GetBillNo(c, QStringLiteral("MrpCal"), 1);
+    if (number.isEmpty()) throw DbError(QStringLiteral("无法生成新的单据编号！"));
+    c.exec(QStringLiteral("INSERT INTO SCMrp(OrderNo, OrderDate, Operator) VALUES(?,?,?)"),
+           {number, GetServerTime(c), operatorName});
+    for (int r = 0; r < plans.rowCount(); ++r) {
+        if (!plans.valueAt(r, QStringLiteral("btSelect")).toBool()) continue;
+        c.execReused(
+             QStringLiteral("INSERT INTO SCMrpDetail(OrderNo, GoodsNo, Quantity, OrderName, BillOrderNo, "
+                            "WorkDate, InOutFlag) VALUES(?,?,?,?,?,?,0)"),
+             {number, plans.valueAt(r, QStringLiteral("GoodsNo")),
+              Decimal::fromVariant(plans.valueAt(r, QStringLiteral("Quantity"))).toVariant(),
+              QStringLiteral("计划生产需求"), plans.valueAt(r, QStringLiteral("OrderNo")),
+              plans.valueAt(r, QStringLiteral("FinishDate"))})
+            .finish();
+    }
+    tx.commit();
+    return number;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The requirement integration and the MRP run against the database.
+//
+// A run balances each goods of the ticked sales-order lines through its dated
+// events (P_MrpCalSCPlan) into balance rows that stay pending in a temporary
+// table of the connection (TmpMrpPlanBala), beside the goods of the run
+// (TmpMrpGoods) and the lines left unticked (TmpMrpExcluded): two operators
+// integrating at the same moment never see each other's pending rows. Only
+// the confirmation writes SCMrpPlanBala (IsZhenghe 1), with one plan per
+// suggestion and the ticked lines marked planned. The run, the confirmation
+// and the MRP run are one transaction each.
+
+#include "backoffice/warehouse/MrpBalance.h"
+#include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+
+#include <QStringList>
+
+// The events of goods g in date order, supply before demand on a day:
+// demand "销售订单" = the open quantities of g's lines on approved,
+// unstopped, unfinished sales orders by delivery day, less the lines this
+// run left unticked; supply "主生产计划" = g's unstopped plans (planned −
+// manufactured, by finish date) and "加工单" = approved, uncompleted
+// manufacturing orders (to make − received, by end date).
+QVector<MrpEvent> P_MrpCalSCPlan(Connection& c, const QString& goodsNo);
+
+// The stock of g in the stores that take part in MRP (JBStore.MrpFlag 1).
+Decimal GetMrpStoreQty(Connection& c, const QString& goodsNo);
+
+// The integration run over the order lines (P_AutoCreatePlan's rows; only
+// btSelect ones are integrated, the others are left out of the demand):
+// one transaction; the pending rows of every goods of the run replace those
+// of the connection's last run. Returns the pending suggestions: GoodsNo,
+// GoodsCode, GoodsName, Model, BaseUnit, WorkDate, Quantity.
+void RunMrpIntegration(Connection& c, const DataSet& orderLines, bool withSafetyStock, DataSet& suggestions);
+
+// The confirmation of the connection's last run: one unapproved plan per
+// suggestion (Memo "由销售订单需求整合生成"), the ticked lines' goods on their
+// orders marked planned, and the pending rows replacing each goods' earlier
+// confirmed integration. One transaction. Returns the plans' numbers.
+QStringList ConfirmMrpIntegration(Connection& c, const DataSet& orderLines, const QString& operatorName);
+
+// The period sums of g (confirmed rows with isZhengHe 1, the connection's
+// pending ones with 0) whose day lies in [begin, end]; the opening row is
+// not counted.
+struct MrpPeriodQty {
+    Decimal orderNeedQty, otherNeedQty, planReciveQty, scQty;
+};
+MrpPeriodQty P_GetTSStoreQty(Connection& c, const QString& goodsNo, const QDateTime& begin,
+                             const QDateTime& end, int isZhengHe);
+
+// The plans an MRP run may take: approved, unstopped, open (btSelect,
+// PlanDate, FinishDate, OrderNo, GoodsNo, GoodsCode, GoodsName, Model,
+// BaseUnit, Quantity = the open quantity).
+void P_MrpPlanORder(Connection& c, DataSet& out);
+
+// Records an MRP run of the ticked rows in one transaction; its number.
+QString CreateMrpRun(Connection& c, const DataSet& plans, const QString& operatorName);
