@@ -623,4 +623,10 @@ SELECT OrderNo, CAST('组装单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag 
 UNION ALL
 SELECT OrderNo, CAST('拆卸单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKDepart
 UNION ALL
-SELECT OrderNo, CAST('报损单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKLose;
+SELECT OrderNo, CAST('报损单' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKLose
+UNION ALL
+SELECT OrderNo, CAST('盘点单（方法一）' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKCheck
+UNION ALL
+SELECT OrderNo, CAST('盘点单（方法二）' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKWholeCheck
+UNION ALL
+SELECT OrderNo, CAST('盘点数录入单（方法二）' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKSaveCheck;
