@@ -1,6 +1,7 @@
 #include "backoffice/warehouse/WarehouseWindows.h"
 
 #include "backoffice/warehouse/StockBillForm.h"
+#include "backoffice/warehouse/StockTakingForms.h"
 
 // One line per window: form name and how to make it.
 const WindowList& WarehouseWindows() {
@@ -13,6 +14,11 @@ const WindowList& WarehouseWindows() {
         {QStringLiteral("frmCKCombine"), [](QWidget* owner) -> QWidget* { return new TfrmCKCombine(owner); }},
         {QStringLiteral("frmCKDepart"), [](QWidget* owner) -> QWidget* { return new TfrmCKDepart(owner); }},
         {QStringLiteral("frmCKLose"), [](QWidget* owner) -> QWidget* { return new TfrmCKLose(owner); }},
+        {QStringLiteral("frmCKCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKCheck(owner); }},
+        {QStringLiteral("frmCKAllCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKAllCheck(owner); }},
+        {QStringLiteral("frmCKInputCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKInputCheck(owner); }},
+        {QStringLiteral("frmCKAdjPrice"), [](QWidget* owner) -> QWidget* { return new TfrmCKAdjPrice(owner); }},
+        {QStringLiteral("frmAdjCostPrice"), [](QWidget* owner) -> QWidget* { return new TfrmAdjCostPrice(owner); }},
     };
     return windows;
 }
