@@ -96,7 +96,7 @@ TfrmAllCheckMsg::TfrmAllCheckMsg(QWidget* owner, const QString& storeName, const
     setObjectName(QStringLiteral("frmAllCheckMsg"));
     setWindowTitle(QStringLiteral("盘点单检查信息框"));
     auto* layout = new QVBoxLayout(this);
-    auto* store = new QLabel(QStringLiteral("仓库：") + storeName, this);
+    auto* store = new QLabel(TranslateText(QStringLiteral("仓库：")) + storeName, this);
     store->setProperty("tessNoTranslate", true);
     layout->addWidget(store);
     const auto list = [&](const char* name, const QString& heading, const QVector<CountFinding>& rows) {

@@ -27,11 +27,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -169,9 +171,9 @@ TEST_P(StockTakingRoadTest, CountSetPricesAndRecomputeFromTheMenu) {
                 // "选择盘点方法": the whole store, then "确定".
                 w->runDialog = [&](TfrmRootDialog& d) {
                     auto& choice = static_cast<TfrmChoiceDialog&>(d);
+                    choice.show();
                     check(choice.windowTitle() == TranslateText(QStringLiteral("选择盘点方法")),
                           "method dialog");
-                    choice.show();
                     SaveShot(&choice, QStringLiteral("road-frmCheckMethod-%1").arg(lang));
                     QTest::mouseClick(choice.rgrpCheckOptions->button(1), Qt::LeftButton);
                     QTest::mouseClick(choice.btnOK, Qt::LeftButton);
@@ -188,6 +190,14 @@ TEST_P(StockTakingRoadTest, CountSetPricesAndRecomputeFromTheMenu) {
                 check(c.scalar("SELECT COUNT(*) FROM CKCheckDetail WHERE OrderNo=?", {number}).toInt() == 3,
                       "the uncounted goods' line");
                 SaveShot(&main, QStringLiteral("road-frmCKCheck-approved-%1").arg(lang));
+                if (language == 1) {
+                    // No caption of the window is left in Chinese.
+                    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+                    for (QLabel* l : w->findChildren<QLabel*>())
+                        if (l->isVisibleTo(w) && l->text().contains(han)) failures << l->text();
+                    for (QToolButton* b : w->findChildren<QToolButton*>())
+                        if (b->isVisibleTo(w) && b->text().contains(han)) failures << b->text();
+                }
                 changeBefore = c.scalar("SELECT COALESCE(MAX(DownLogNo),0) FROM JBGoods").toLongLong();
                 EXPECT_TRUE(main.runMenuItem(QStringLiteral("NJBSetGoodsPrice")));
                 step = Prices;
