@@ -33,6 +33,30 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+// Keeps the window quiet (its own line rules skip) and the datasets' field
+// hooks silent until the scope ends, also when it ends by an exception.
+class QuietScope {
+  public:
+    QuietScope(int& quiet, std::initializer_list<DataSet*> sets) : m_quiet(quiet), m_sets(sets) {
+        ++m_quiet;
+        for (DataSet* ds : m_sets)
+            ds->suspendHooks();
+    }
+    ~QuietScope() {
+        for (DataSet* ds : m_sets)
+            ds->resumeHooks();
+        --m_quiet;
+    }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+
+  private:
+    int& m_quiet;
+    QVector<DataSet*> m_sets;
+};
+} // namespace
+
 // ---- small dialogs ------------------------------------------------------------------------------
 
 TfrmChoiceDialog::TfrmChoiceDialog(QWidget* owner, const QString& formName, const QString& caption,
@@ -187,8 +211,8 @@ void TfrmCountSheet::FillLineBookStock(const QString& storeNo) {
     const QString goods = l.text(QStringLiteral("GoodsNo"));
     const int serial = int(l.asInt(QStringLiteral("SerialNo")));
     const BookStock book = FillBookStock(conn(), storeNo, goods);
-    ++m_quiet;
-    dtsDetailCS->suspendHooks();
+    // The line's figures are written as one: no line rule runs in between.
+    QuietScope quiet(m_quiet, {dtsDetailCS, &l});
     // The line's earlier colour-size rows go: the book stock replaces them.
     dtsDetailCS->removeIf([serial](const DataSet& cs, int raw) {
         return cs.rawValue(raw, cs.fieldIndex(QStringLiteral("SerialNo"))).toInt() == serial;
@@ -206,7 +230,6 @@ void TfrmCountSheet::FillLineBookStock(const QString& storeNo) {
         dtsDetailCS->setValue(QStringLiteral("Quantity"), (-r.quantity).toVariant());
         dtsDetailCS->post();
     }
-    dtsDetailCS->resumeHooks();
     const QVariant cost =
         conn().scalar(QStringLiteral("SELECT COALESCE(CostPrice,0) FROM JBGoods WHERE GoodsNo = ?"), {goods});
     l.setValue(QStringLiteral("CKPrice"), Decimal::fromVariant(cost).toVariant());
@@ -214,7 +237,6 @@ void TfrmCountSheet::FillLineBookStock(const QString& storeNo) {
     l.setValue(QStringLiteral("RealQuantity"), 0);
     l.setValue(QStringLiteral("Quantity"), (-book.total).toVariant());
     l.setValue(QStringLiteral("CKAmount"), (-book.total * Decimal::fromVariant(cost)).rounded(4).toVariant());
-    --m_quiet;
 }
 
 // ---- method one ---------------------------------------------------------------------------------
@@ -270,14 +292,13 @@ void TfrmCKCheck::AfterFillLine() {
     if (store.isEmpty()) {
         ShowInfo(TranslateText(QStringLiteral("请选择")) + QStringLiteral("【") +
                  TranslateText(QStringLiteral("盘点仓库")) + QStringLiteral("】"));
-        ++m_quiet;
+        QuietScope quiet(m_quiet, {});
         const int serial = int(dtsDetail->asInt(QStringLiteral("SerialNo")));
         dtsDetailCS->removeIf([serial](const DataSet& cs, int raw) {
             return cs.rawValue(raw, cs.fieldIndex(QStringLiteral("SerialNo"))).toInt() == serial;
         });
         dtsDetail->remove();
         PadRows(*dtsDetail, 30);
-        --m_quiet;
         return;
     }
     HintUnapprovedStoreDocs(store, false, false);
@@ -297,76 +318,78 @@ void TfrmCKCheck::AfterFillLine() {
     }
     FillLineBookStock(store);
     if (earlier < 0) return;
-    ++m_quiet;
-    const auto dropLine = [this](int s) {
-        dtsDetailCS->removeIf([s](const DataSet& cs, int raw) {
-            return cs.rawValue(raw, cs.fieldIndex(QStringLiteral("SerialNo"))).toInt() == s;
-        });
-        dtsDetail->removeIf([s](const DataSet& l, int raw) {
-            return l.rawValue(raw, l.fieldIndex(QStringLiteral("SerialNo"))).toInt() == s;
-        });
-    };
-    if (choice < 0) {
-        dropLine(serial);
-    } else {
-        if (choice == 0) {
-            // The earlier counts join the new line's, colour and size by colour and size.
-            QVector<std::tuple<QString, QString, Decimal>> counts;
-            Decimal total;
-            for (int r = 0; r < dtsDetailCS->rawRowCount(); ++r) {
-                const auto v = [&](const char* f) {
-                    return dtsDetailCS->rawValue(r, dtsDetailCS->fieldIndex(QString::fromLatin1(f)));
-                };
-                if (v("SerialNo").toInt() != earlier) continue;
-                counts.append({v("ColorNo").toString(), v("SizeNo").toString(),
-                               Decimal::fromVariant(v("RealQuantity"))});
-                total += Decimal::fromVariant(v("RealQuantity"));
-            }
-            for (const auto& [color, size, qty] : counts) {
-                bool found = false;
-                for (int r = 0; r < dtsDetailCS->rowCount() && !found; ++r) {
-                    dtsDetailCS->setCurrentRow(r);
-                    if (dtsDetailCS->asInt(QStringLiteral("SerialNo")) == serial &&
-                        dtsDetailCS->text(QStringLiteral("ColorNo")) == color &&
-                        dtsDetailCS->text(QStringLiteral("SizeNo")) == size) {
-                        dtsDetailCS->setValue(
-                            QStringLiteral("RealQuantity"),
-                            (dtsDetailCS->asDecimal(QStringLiteral("RealQuantity")) + qty).toVariant());
+    {
+        QuietScope quiet(m_quiet, {});
+        const auto dropLine = [this](int s) {
+            dtsDetailCS->removeIf([s](const DataSet& cs, int raw) {
+                return cs.rawValue(raw, cs.fieldIndex(QStringLiteral("SerialNo"))).toInt() == s;
+            });
+            dtsDetail->removeIf([s](const DataSet& l, int raw) {
+                return l.rawValue(raw, l.fieldIndex(QStringLiteral("SerialNo"))).toInt() == s;
+            });
+        };
+        if (choice < 0) {
+            dropLine(serial);
+        } else {
+            if (choice == 0) {
+                // The earlier counts join the new line's, colour and size by colour and size.
+                QVector<std::tuple<QString, QString, Decimal>> counts;
+                Decimal total;
+                for (int r = 0; r < dtsDetailCS->rawRowCount(); ++r) {
+                    const auto v = [&](const char* f) {
+                        return dtsDetailCS->rawValue(r, dtsDetailCS->fieldIndex(QString::fromLatin1(f)));
+                    };
+                    if (v("SerialNo").toInt() != earlier) continue;
+                    counts.append({v("ColorNo").toString(), v("SizeNo").toString(),
+                                   Decimal::fromVariant(v("RealQuantity"))});
+                    total += Decimal::fromVariant(v("RealQuantity"));
+                }
+                for (const auto& [color, size, qty] : counts) {
+                    bool found = false;
+                    for (int r = 0; r < dtsDetailCS->rowCount() && !found; ++r) {
+                        dtsDetailCS->setCurrentRow(r);
+                        if (dtsDetailCS->asInt(QStringLiteral("SerialNo")) == serial &&
+                            dtsDetailCS->text(QStringLiteral("ColorNo")) == color &&
+                            dtsDetailCS->text(QStringLiteral("SizeNo")) == size) {
+                            dtsDetailCS->setValue(
+                                QStringLiteral("RealQuantity"),
+                                (dtsDetailCS->asDecimal(QStringLiteral("RealQuantity")) + qty).toVariant());
+                            dtsDetailCS->post();
+                            found = true;
+                        }
+                    }
+                    if (!found) {
+                        dtsDetailCS->append();
+                        dtsDetailCS->setValue(QStringLiteral("OrderNo"),
+                                              dtsMain->text(QStringLiteral("OrderNo")));
+                        dtsDetailCS->setValue(QStringLiteral("SerialNo"), serial);
+                        dtsDetailCS->setValue(QStringLiteral("ColorNo"), color);
+                        dtsDetailCS->setValue(QStringLiteral("SizeNo"), size);
+                        dtsDetailCS->setValue(QStringLiteral("AccountQuantity"), 0);
+                        dtsDetailCS->setValue(QStringLiteral("RealQuantity"), qty.toVariant());
                         dtsDetailCS->post();
-                        found = true;
                     }
                 }
-                if (!found) {
-                    dtsDetailCS->append();
-                    dtsDetailCS->setValue(QStringLiteral("OrderNo"),
-                                          dtsMain->text(QStringLiteral("OrderNo")));
-                    dtsDetailCS->setValue(QStringLiteral("SerialNo"), serial);
-                    dtsDetailCS->setValue(QStringLiteral("ColorNo"), color);
-                    dtsDetailCS->setValue(QStringLiteral("SizeNo"), size);
-                    dtsDetailCS->setValue(QStringLiteral("AccountQuantity"), 0);
-                    dtsDetailCS->setValue(QStringLiteral("RealQuantity"), qty.toVariant());
-                    dtsDetailCS->post();
-                }
+                dtsDetail->locate(QStringLiteral("SerialNo"), serial);
+                dtsDetail->setValue(
+                    QStringLiteral("RealQuantity"),
+                    (dtsDetail->asDecimal(QStringLiteral("RealQuantity")) + total).toVariant());
             }
+            dropLine(earlier);
             dtsDetail->locate(QStringLiteral("SerialNo"), serial);
-            dtsDetail->setValue(QStringLiteral("RealQuantity"),
-                                (dtsDetail->asDecimal(QStringLiteral("RealQuantity")) + total).toVariant());
         }
-        dropLine(earlier);
-        dtsDetail->locate(QStringLiteral("SerialNo"), serial);
     }
-    --m_quiet;
     if (choice >= 0) LineFieldChange(QStringLiteral("RealQuantity"));
     SetFooterSums();
 }
 
 void TfrmCKCheck::LineFieldChange(const QString& field) {
-    ++m_quiet;
+    // These writes do not run the line rules again.
+    QuietScope quiet(m_quiet, {dtsDetail, dtsDetailCS});
     DataSet& l = *dtsDetail;
     const int serial = int(l.asInt(QStringLiteral("SerialNo")));
     const bool plain = l.asInt(QStringLiteral("CSOptions")) == 0;
     const Decimal real = l.asDecimal(QStringLiteral("RealQuantity"));
-    dtsDetailCS->suspendHooks();
     for (int r = 0; r < dtsDetailCS->rowCount(); ++r) {
         dtsDetailCS->setCurrentRow(r);
         if (dtsDetailCS->asInt(QStringLiteral("SerialNo")) != serial) continue;
@@ -378,7 +401,6 @@ void TfrmCKCheck::LineFieldChange(const QString& field) {
                                   .toVariant());
         dtsDetailCS->post();
     }
-    dtsDetailCS->resumeHooks();
     const Decimal diff = real - l.asDecimal(QStringLiteral("AccountQuantity"));
     l.setValue(QStringLiteral("Quantity"), diff.toVariant());
     l.setValue(QStringLiteral("CKAmount"),
@@ -392,7 +414,6 @@ void TfrmCKCheck::LineFieldChange(const QString& field) {
         l.setValue(QStringLiteral("UnitQuantity"), unitQty.toVariant());
         l.setValue(QStringLiteral("MixUnit"), unitQty.toString() + l.text(QStringLiteral("Unit")));
     }
-    --m_quiet;
     SetFooterSums();
 }
 
@@ -413,10 +434,12 @@ void TfrmCKCheck::suitbCopyOrderClick() {
     // Every file is read and judged before the window changes.
     const CountSnapshot snapshot = ReadCountSheet(objectName());
     if (!bSave->isEnabled()) return;
-    ++m_quiet;
-    ImportCountSheet(snapshot, *dtsMain, *dtsDetail, *dtsDetailCS);
-    PadRows(*dtsDetail, 30);
-    --m_quiet;
+    {
+        // The snapshot's rows come in as they are: no lookup or line rule runs.
+        QuietScope quiet(m_quiet, {dtsMain, dtsDetail, dtsDetailCS});
+        ImportCountSheet(snapshot, *dtsMain, *dtsDetail, *dtsDetailCS);
+        PadRows(*dtsDetail, 30);
+    }
     SetFooterSums();
 }
 
@@ -485,53 +508,57 @@ void TfrmCKAllCheck::suibtCreateGoodsClick() {
         return;
     }
     HintUnapprovedStoreDocs(store, true, true);
-    ++m_quiet;
-    dtsDetail->disableControls();
-    dtsDetailCS->removeIf([](const DataSet&, int) { return true; });
-    dtsDetail->removeIf([](const DataSet&, int) { return true; });
-    int serial = 0;
-    const QString number = dtsMain->text(QStringLiteral("OrderNo"));
-    for (const WholeCheckStockLine& l : WholeStoreStock(conn(), store)) {
-        dtsDetail->append();
-        dtsDetail->setValue(QStringLiteral("OrderNo"), number);
-        dtsDetail->setValue(QStringLiteral("SerialNo"), ++serial);
-        dtsDetail->setValue(QStringLiteral("GoodsNo"), l.goodsNo);
-        QSqlQuery g =
-            conn().query(QStringLiteral("SELECT GoodsCode, GoodsName, BarCode, Model, BaseUnit, BigUnitQty "
-                                        "FROM JBGoods WHERE GoodsNo = ?"),
-                         {l.goodsNo});
-        if (g.next()) {
-            for (int f = 0; f < 5; ++f) {
-                const QString name = g.record().fieldName(f);
-                if (dtsDetail->hasField(name)) dtsDetail->setValue(name, g.value(f));
+    {
+        // The lines come in as the stock stands: no line rule runs on them.
+        QuietScope quiet(m_quiet, {dtsDetail, dtsDetailCS});
+        dtsDetail->disableControls();
+        dtsDetailCS->removeIf([](const DataSet&, int) { return true; });
+        dtsDetail->removeIf([](const DataSet&, int) { return true; });
+        int serial = 0;
+        const QString number = dtsMain->text(QStringLiteral("OrderNo"));
+        for (const WholeCheckStockLine& l : WholeStoreStock(conn(), store)) {
+            dtsDetail->append();
+            dtsDetail->setValue(QStringLiteral("OrderNo"), number);
+            dtsDetail->setValue(QStringLiteral("SerialNo"), ++serial);
+            dtsDetail->setValue(QStringLiteral("GoodsNo"), l.goodsNo);
+            QSqlQuery g = conn().query(
+                QStringLiteral("SELECT GoodsCode, GoodsName, BarCode, Model, BaseUnit, BigUnitQty "
+                               "FROM JBGoods WHERE GoodsNo = ?"),
+                {l.goodsNo});
+            if (g.next()) {
+                for (int f = 0; f < 5; ++f) {
+                    const QString name = g.record().fieldName(f);
+                    if (dtsDetail->hasField(name)) dtsDetail->setValue(name, g.value(f));
+                }
+                dtsDetail->setValue(QStringLiteral("Unit"), g.value(4));
+                dtsDetail->setValue(QStringLiteral("BigUnitQty"),
+                                    Decimal::fromVariant(g.value(5)).toVariant());
             }
-            dtsDetail->setValue(QStringLiteral("Unit"), g.value(4));
-            dtsDetail->setValue(QStringLiteral("BigUnitQty"), Decimal::fromVariant(g.value(5)).toVariant());
+            dtsDetail->setValue(QStringLiteral("UnitRate"), 1);
+            dtsDetail->setValue(QStringLiteral("CSOptions"), l.csOptions);
+            dtsDetail->setValue(QStringLiteral("CKPrice"), l.costPrice.toVariant());
+            dtsDetail->setValue(QStringLiteral("AccountQuantity"), l.book.total.toVariant());
+            dtsDetail->setValue(QStringLiteral("RealQuantity"), 0);
+            dtsDetail->setValue(QStringLiteral("Quantity"), (-l.book.total).toVariant());
+            dtsDetail->setValue(QStringLiteral("CKAmount"),
+                                (-l.book.total * l.costPrice).rounded(4).toVariant());
+            dtsDetail->post();
+            for (const BookStockRow& b : l.book.rows) {
+                dtsDetailCS->append();
+                dtsDetailCS->setValue(QStringLiteral("OrderNo"), number);
+                dtsDetailCS->setValue(QStringLiteral("SerialNo"), serial);
+                dtsDetailCS->setValue(QStringLiteral("ColorNo"), b.colorNo);
+                dtsDetailCS->setValue(QStringLiteral("SizeNo"), b.sizeNo);
+                dtsDetailCS->setValue(QStringLiteral("AccountQuantity"), b.quantity.toVariant());
+                dtsDetailCS->setValue(QStringLiteral("RealQuantity"), 0);
+                dtsDetailCS->setValue(QStringLiteral("Quantity"), (-b.quantity).toVariant());
+                dtsDetailCS->post();
+            }
         }
-        dtsDetail->setValue(QStringLiteral("UnitRate"), 1);
-        dtsDetail->setValue(QStringLiteral("CSOptions"), l.csOptions);
-        dtsDetail->setValue(QStringLiteral("CKPrice"), l.costPrice.toVariant());
-        dtsDetail->setValue(QStringLiteral("AccountQuantity"), l.book.total.toVariant());
-        dtsDetail->setValue(QStringLiteral("RealQuantity"), 0);
-        dtsDetail->setValue(QStringLiteral("Quantity"), (-l.book.total).toVariant());
-        dtsDetail->setValue(QStringLiteral("CKAmount"), (-l.book.total * l.costPrice).rounded(4).toVariant());
-        dtsDetail->post();
-        for (const BookStockRow& b : l.book.rows) {
-            dtsDetailCS->append();
-            dtsDetailCS->setValue(QStringLiteral("OrderNo"), number);
-            dtsDetailCS->setValue(QStringLiteral("SerialNo"), serial);
-            dtsDetailCS->setValue(QStringLiteral("ColorNo"), b.colorNo);
-            dtsDetailCS->setValue(QStringLiteral("SizeNo"), b.sizeNo);
-            dtsDetailCS->setValue(QStringLiteral("AccountQuantity"), b.quantity.toVariant());
-            dtsDetailCS->setValue(QStringLiteral("RealQuantity"), 0);
-            dtsDetailCS->setValue(QStringLiteral("Quantity"), (-b.quantity).toVariant());
-            dtsDetailCS->post();
-        }
+        engine().intSeria = serial;
+        dtsDetail->enableControls();
+        dtsDetail->first();
     }
-    engine().intSeria = serial;
-    dtsDetail->enableControls();
-    dtsDetail->first();
-    --m_quiet;
     SetFooterSums();
 }
 
@@ -629,13 +656,13 @@ void TfrmCKInputCheck::WholeOrderNoChange() {
         conn().query(QStringLiteral("SELECT a.StoreNo, b.StoreName FROM CKWholeCheck a LEFT JOIN JBStore b "
                                     "ON b.StoreNo = a.StoreNo WHERE a.OrderNo = ?"),
                      {dtsMain->text(QStringLiteral("WholeOrderNo"))});
-    ++m_quiet;
+    // The store follows the sheet: its lookup does not run.
+    QuietScope quiet(m_quiet, {dtsMain});
     if (q.next()) {
         dtsMain->setValue(QStringLiteral("StoreNo"), q.value(0));
         if (dtsMain->hasField(QStringLiteral("StoreName")))
             dtsMain->setValue(QStringLiteral("StoreName"), q.value(1));
     }
-    --m_quiet;
 }
 
 void TfrmCKInputCheck::AfterEngineStep() {
@@ -661,16 +688,17 @@ TfrmCKAdjPrice::TfrmCKAdjPrice(QWidget* owner)
         if (name.compare(QLatin1String("Price"), Qt::CaseInsensitive) != 0 &&
             name.compare(QLatin1String("CkNPrice"), Qt::CaseInsensitive) != 0)
             return;
-        ++m_quiet;
-        CostAdjustmentLineChange(l, name);
-        --m_quiet;
+        {
+            QuietScope quiet(m_quiet, {&l});
+            CostAdjustmentLineChange(l, name);
+        }
         SetFooterSums();
     });
 }
 
 void TfrmCKAdjPrice::AfterFillLine() {
     const QString goods = dtsDetail->text(QStringLiteral("GoodsNo"));
-    ++m_quiet;
+    QuietScope quiet(m_quiet, {dtsDetail});
     const Decimal cost = Decimal::fromVariant(conn().scalar(
         QStringLiteral("SELECT COALESCE(CostPrice,0) FROM JBGoods WHERE GoodsNo = ?"), {goods}));
     const Decimal qty = Decimal::fromVariant(conn().scalar(
@@ -680,7 +708,6 @@ void TfrmCKAdjPrice::AfterFillLine() {
     dtsDetail->setValue(QStringLiteral("Price"), 0);
     dtsDetail->setValue(QStringLiteral("Quantity"), qty.toVariant());
     dtsDetail->setValue(QStringLiteral("Amount"), 0);
-    --m_quiet;
     SetFooterSums();
 }
 
