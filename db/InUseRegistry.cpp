@@ -108,6 +108,22 @@ QVector<InUseReference> buildReferences() {
         add(m, "ColorNo", "JBColor", "GoodsNo");
         add(m, "SizeNo", "JBSize", "GoodsNo");
     }
+    // Stock-taking and the cost price adjustment: the store, department and
+    // salesperson of the sheets, the lines' goods and their colours and sizes.
+    for (const char* m : {"CKCheck", "CKWholeCheck", "CKSaveCheck"}) {
+        const QString master = QString::fromLatin1(m);
+        add(master, "StoreNo", "JBStore");
+        add(master, "EmployeeNo", "JBEmployee");
+        add(master, "DepartmentNo", "JBDepartMent");
+        const QString d = master + QStringLiteral("Detail");
+        const QByteArray goods = d.toLatin1();
+        add(d, "GoodsNo", "JBGoods");
+        add(d + QStringLiteral("CS"), "ColorNo", "JBColor", goods.constData());
+        add(d + QStringLiteral("CS"), "SizeNo", "JBSize", goods.constData());
+    }
+    add("CKAdjustPc", "EmployeeNo", "JBEmployee");
+    add("CKAdjustPc", "DepartmentNo", "JBDepartMent");
+    add("CKAdjustPcDetail", "GoodsNo", "JBGoods");
     add("JHExpenseDetail", "ExpenseNo", "JBExpense");
     add("XSExpenseDetail", "ExpenseNo", "JBExpense");
     // The finance documents: people, the settlement account of an expense or

@@ -120,6 +120,8 @@ const QVector<PostingTables>& StockPostingTables() {
          QStringLiteral("CKPrice")},
         {QStringLiteral("CKCheck"), QStringLiteral("CKCheckDetail"), QStringLiteral("CKCheckDetailCS"),
          QStringLiteral("Price")},
+        {QStringLiteral("CKWholeCheck"), QStringLiteral("CKWholeCheckDetail"),
+         QStringLiteral("CKWholeCheckDetailCS"), QStringLiteral("Price")},
         {QStringLiteral("SCInStoreOrder"), QStringLiteral("SCInStoreOrderDetail"),
          QStringLiteral("SCInStoreOrderDetailCS"), QStringLiteral("CKPrice")},
         {QStringLiteral("SCTakeMaterial"), QStringLiteral("SCTakeMaterialDetail"),

@@ -31,6 +31,8 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
         // The bulk short messages.
         {"frmQryNotSendMsg", "未发送短信查询", "SQLQryNotSendMsg", {}},
         {"frmQrySendMsg", "已发送短信查询", "SQLQrySendMsg", {}},
+        // The goods price list.
+        {"frmSetGoodsPrice", "设置商品价格", "SqlSetGoodsPrice", {}},
     };
     return windows;
 }

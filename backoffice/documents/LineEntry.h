@@ -96,8 +96,12 @@ class LineEntry : public LineArithmetic {
     // Fills the current line from the current row of `goods`; returns the
     // line's SerialNo (0 when `goods` is empty).
     virtual int FillLineFromGoods(DataSet& goods, const QString& barCode);
-    // Runs at the end of every successful fill; nothing here.
-    virtual void AfterFillLine() {}
+    // Runs at the end of every successful fill: the window's afterFillLine
+    // when it set one (a stock-take reads the line's book stock there).
+    virtual void AfterFillLine() {
+        if (afterFillLine) afterFillLine();
+    }
+    std::function<void()> afterFillLine;
     void SetLinePrices(DataSet& goods);
     // The master's store into the line, when the line has StoreNo and StoreName.
     void CopyStoreToLine();

@@ -7,6 +7,7 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += StockAlarmReports();
         all += ClientChartReports();
         all += RetailMessageReports();
+        all += GoodsPriceReports();
         return all;
     }();
     return reports;

@@ -27,3 +27,4 @@ QVector<RegisteredReport> AllOrderReports();    // "单据信息汇总表"
 QVector<RegisteredReport> StockAlarmReports();  // "库存不足报警表", "库存积压报警表"
 QVector<RegisteredReport> ClientChartReports(); // the five "客户关系分析" charts
 QVector<RegisteredReport> RetailMessageReports(); // "OA信息查询" and the short-message reports
+QVector<RegisteredReport> GoodsPriceReports();    // "设置商品价格"

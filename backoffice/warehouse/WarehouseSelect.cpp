@@ -26,6 +26,14 @@ const QVector<WarehousePickerDef>& WarehousePickerDefs() {
          "SelectReturnMaterial", "SelectReturnMaterialDetail"},
         {"TfrmSelectSCInstore", "frmSelectSCInstore", QStringLiteral("选择生产入库单"), "SQLSelectSCInStore",
          "SQLSelectSCInStoreDetail"},
+        {"TfrmSelectCKCheck", "frmSelectCKCheck", QStringLiteral("选择盘点单（方法一）"), "SQLSelectCKCheck",
+         "SQLSelectCKCheckDetail"},
+        {"TfrmSelectCKAllCheck", "frmSelectCKAllCheck", QStringLiteral("选择盘点单（方法二）"),
+         "SQLSelectCKWholeCheck", "SQLSelectCKWholeCheckDetail"},
+        {"TfrmSelectInputCheck", "frmSelectInputCheck", QStringLiteral("选择盘点数录入单（方法二）"),
+         "SQLSelectCKSaveCheck", "SQLSelectCKSaveCheckDetail"},
+        {"TfrmSelectCKAdjPrice", "frmSelectCKAdjPrice", QStringLiteral("选择成本调价单"), "SQLSelectCKAdjPrice",
+         "SQLSelectCKAdjPriceDetail"},
     };
     return defs;
 }

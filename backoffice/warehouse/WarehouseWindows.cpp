@@ -6,6 +6,7 @@
 #include "backoffice/warehouse/ProductionPlanForm.h"
 #include "backoffice/warehouse/ProductionStockForms.h"
 #include "backoffice/warehouse/StockBillForm.h"
+#include "backoffice/warehouse/StockTakingForms.h"
 
 // One line per window: form name and how to make it.
 const WindowList& WarehouseWindows() {
@@ -29,6 +30,11 @@ const WindowList& WarehouseWindows() {
          [](QWidget* owner) -> QWidget* { return new TfrmSCInStoreOrder(owner); }},
         {QStringLiteral("frmAutoCreatePlan"),
          [](QWidget* owner) -> QWidget* { return new TfrmAutoCreatePlan(owner); }},
+        {QStringLiteral("frmCKCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKCheck(owner); }},
+        {QStringLiteral("frmCKAllCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKAllCheck(owner); }},
+        {QStringLiteral("frmCKInputCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKInputCheck(owner); }},
+        {QStringLiteral("frmCKAdjPrice"), [](QWidget* owner) -> QWidget* { return new TfrmCKAdjPrice(owner); }},
+        {QStringLiteral("frmAdjCostPrice"), [](QWidget* owner) -> QWidget* { return new TfrmAdjCostPrice(owner); }},
     };
     return windows;
 }

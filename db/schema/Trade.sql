@@ -718,6 +718,12 @@ SELECT OrderNo, CAST('其他收入单' AS VARCHAR(40)), OrderDate, CAST(NULL AS 
 UNION ALL
 SELECT OrderNo, CAST('银行存取款单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM CWBank
 UNION ALL
+SELECT OrderNo, CAST('盘点单（方法一）' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKCheck
+UNION ALL
+SELECT OrderNo, CAST('盘点单（方法二）' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKWholeCheck
+UNION ALL
+SELECT OrderNo, CAST('盘点数录入单（方法二）' AS VARCHAR(40)), OrderDate, StoreNo, CheckFlag FROM CKSaveCheck
+UNION ALL
 SELECT OrderNo, CAST('主生产计划单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM SCMPlan
 UNION ALL
 SELECT OrderNo, CAST('生产单' AS VARCHAR(40)), OrderDate, CAST(NULL AS VARCHAR(20)), CheckFlag FROM SCManuOrder

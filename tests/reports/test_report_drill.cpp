@@ -138,6 +138,11 @@ TEST_P(DocumentNumberCounterTest, EveryCountersNumberOpensTheWindowOfItsPrefix) 
         for (const BillNoOptions& options : {daily, counter}) {
             const QString number = GetBillNo(c, bill, 0, options);
             const DocumentWindowDef* d = DocumentWindowForOrderNo(options, number);
+            // The cost price adjustment is numbered but never opened by number from a report.
+            if (bill == QLatin1String("CKAdjustPc")) {
+                EXPECT_EQ(d, nullptr) << number.toStdString();
+                continue;
+            }
             ASSERT_NE(d, nullptr) << number.toStdString();
             EXPECT_EQ(d->prefix, prefix);
         }

@@ -64,7 +64,8 @@ QStringList CheckEveryStatementRollsBack(Connection& c, const QString& name, con
 // For each case a new document is filled, saved (and saved again after an
 // edit), approved, un-approved, approved again and reversed in red, every one
 // of those actions first failed at each of its statements in turn; then a
-// second document is saved and deleted the same way. After un-approval the
+// second document is saved and deleted the same way. A kind without a red
+// reversal skips it. After un-approval the
 // whole account is as it was saved but for the counters and the action log;
 // after the red reversal as well, but for the case's audit trail.
 class DocumentKind;
@@ -93,6 +94,10 @@ struct DocumentInvariantRun {
     QStringList clearedTables;
     // Tables besides XTTables' (test-only ones).
     QStringList extraTables;
+    // "Table.Column"s no comparison looks at: what the kind's postings
+    // rewrite across the whole account (a cost cascade's re-costed lines),
+    // checked by the kind's own tests.
+    QStringList ignoredColumns;
     // Tables that must be among those compared (a misspelt name would make
     // the comparison see nothing).
     QStringList requiredTables;

@@ -51,6 +51,7 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
     SnapshotCompare trail;
     trail.ignoredTables = {QStringLiteral("JBBill"), QStringLiteral("XTUserLog")};
     trail.emptyTextIsNull = true;
+    trail.ignoredColumns = run.ignoredColumns;
     const auto window = [&] { return ShownDocumentText(e); };
     const auto count = [&](const QString& table, const QString& number) {
         return valueOf(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=?").arg(table, kind.masterKey),
@@ -140,6 +141,9 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
         found = SnapshotDifferences(saved, TakeTableSnapshot(c, tables), trail);
         EXPECT_TRUE(found.isEmpty()) << "un-approval left:\n" << joined(found);
 
+        // A kind without red reversal ends with its un-approval.
+        QString red;
+        if (kind.supports(DocumentKind::Operation::Red)) {
         ASSERT_EQ(e.approve(), QString());
         found = CheckEveryStatementRollsBack(
             c, QStringLiteral("red reversal"), tables, [&] { return e.redBill(); }, &failures);
@@ -149,7 +153,7 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
         EXPECT_TRUE(found.isEmpty()) << "red reversal left:\n" << joined(found);
         // The red copy: shown, stored approved and red, every figure negated,
         // its colour-size rows too; the reversed document marked.
-        const QString red = e.strMTableIDValue;
+        red = e.strMTableIDValue;
         EXPECT_NE(red, number);
         EXPECT_EQ(e.master().asInt("RedFlag"), 1);
         EXPECT_EQ(e.master().asInt("CheckFlag"), 1);
@@ -165,6 +169,7 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
                     {number}),
             QStringLiteral("1"));
         if (k.reversed) k.reversed(e, number, red);
+        }
 
         // A new document deleted, failed at each statement first.
         e.newBill();

@@ -1,0 +1,22 @@
+#include "backoffice/warehouse/CostRecomputation.h"
+
+#include "core/Language.h"
+#include "core/Rights.h"
+
+CostRecomputationResult RunCostRecomputation(Connection& c, const QString& userCode,
+                                             const CostProgress& progress) {
+    if (!IsSystemAdmin(c, userCode))
+        return {CostRecomputationResult::Refused,
+                TranslateText(QStringLiteral("对不起，只有系统管理员有该权限！"))};
+    const QString head =
+        QStringLiteral("【") + TranslateText(QStringLiteral("重算成本")) + QStringLiteral("】");
+    try {
+        TransactionGuard guard(c);
+        RecomputeCostPrices(c, progress);
+        guard.commit();
+    } catch (const std::exception& e) {
+        return {CostRecomputationResult::Failed, head + TranslateText(QStringLiteral("无法完成此项操作。")) +
+                                                     QStringLiteral("\n") + ExceptionText(e)};
+    }
+    return {CostRecomputationResult::Done, head + TranslateText(QStringLiteral("完成操作。"))};
+}

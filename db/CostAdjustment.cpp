@@ -1,0 +1,179 @@
+#include "db/CostAdjustment.h"
+
+#include "core/Language.h"
+#include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
+#include "db/PostingStock.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const char* const kCostEpsilon = "0.00005";
+
+void adjStep(const CostProgress& progress, int n) {
+    if (progress) progress(n);
+}
+
+// The cost from the sums: CostAmount / CostQty, 0 while CostQty is 0 (the
+// factor 1.0 keeps SQLite from dividing whole numbers as integers).
+QString adjCostFromSums(const QString& qty, const QString& amount) {
+    return QStringLiteral("CASE WHEN ABS(%1) < %3 THEN 0 ELSE ROUND((%2) * 1.0 / (%1), 6) END")
+        .arg(qty, amount, QLatin1String(kCostEpsilon));
+}
+
+// Adds `amount` to the goods' CostAmount (a CostQty of 0 keeps none) and
+// writes the cost from the sums to the goods.
+void adjAddCostAmount(Connection& c, const QString& goodsNo, const Decimal& amount) {
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostAmount = CASE WHEN ABS(COALESCE(CostQty,0)) < %1 THEN 0 "
+                          "ELSE ROUND(COALESCE(CostAmount,0) + ?, 6) END WHERE GoodsNo = ?")
+               .arg(QLatin1String(kCostEpsilon)),
+           {amount.toVariant(), goodsNo});
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = %1 WHERE GoodsNo = ?")
+               .arg(adjCostFromSums(QStringLiteral("COALESCE(CostQty,0)"),
+                                    QStringLiteral("COALESCE(CostAmount,0)"))),
+           {goodsNo});
+}
+
+struct CostAdjustLine {
+    int serial;
+    QString goodsNo, goodsName;
+    Decimal newPrice, added;
+};
+
+QVector<CostAdjustLine> costAdjustLines(Connection& c, const QString& orderNo) {
+    if (!c.exists(QStringLiteral("SELECT 1 FROM CKAdjustPc WHERE OrderNo = ?"), {orderNo}))
+        throw DbError(QStringLiteral("cost adjustment: no document %1").arg(orderNo));
+    QVector<CostAdjustLine> lines;
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT d.SerialNo, d.GoodsNo, g.GoodsName, COALESCE(d.CkNPrice,0), "
+                               "COALESCE(d.CostAdded,0) FROM CKAdjustPcDetail d LEFT JOIN JBGoods g "
+                               "ON g.GoodsNo = d.GoodsNo WHERE d.OrderNo = ? ORDER BY d.SerialNo"),
+                {orderNo});
+    while (q.next())
+        lines << CostAdjustLine{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                                Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4))};
+    return lines;
+}
+
+void adjStoresFromGoods(Connection& c) {
+    c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                          "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                          "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo"));
+}
+
+} // namespace
+
+QString CostAdjustmentNoQuantityText(const QString& goodsName) {
+    return TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + goodsName + QLatin1Char('"') +
+           TranslateText(QStringLiteral(" 没有成本数量，不能调整成本价！"));
+}
+
+void ApproveCostAdjustment(Connection& c, const QString& orderNo, const CostProgress& progress) {
+    for (const CostAdjustLine& l : costAdjustLines(c, orderNo)) {
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT COALESCE(CostQty,0), COALESCE(CostAmount,0) FROM JBGoods "
+                                   "WHERE GoodsNo = ?"),
+                    {l.goodsNo});
+        if (!q.next()) throw DbError(CostAdjustmentNoQuantityText(l.goodsNo));
+        const Decimal qty = Decimal::fromVariant(q.value(0)), amount = Decimal::fromVariant(q.value(1));
+        if (qty.abs() < Decimal::fromString(QLatin1String(kCostEpsilon)))
+            throw DbError(CostAdjustmentNoQuantityText(l.goodsName.isEmpty() ? l.goodsNo : l.goodsName));
+        const Decimal added = (qty * l.newPrice).rounded(6) - amount;
+        adjAddCostAmount(c, l.goodsNo, added);
+        c.exec(QStringLiteral("UPDATE CKAdjustPcDetail SET CostAdded = ? WHERE OrderNo = ? AND SerialNo = ?"),
+               {added.toVariant(), orderNo, l.serial});
+    }
+    adjStep(progress, 10);
+    RecostStoredSales(c, progress);
+}
+
+void UnApproveCostAdjustment(Connection& c, const QString& orderNo, const CostProgress& progress) {
+    const QVector<CostAdjustLine> lines = costAdjustLines(c, orderNo);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        adjAddCostAmount(c, it->goodsNo, -it->added);
+    c.exec(QStringLiteral("UPDATE CKAdjustPcDetail SET CostAdded = 0 WHERE OrderNo = ?"), {orderNo});
+    adjStep(progress, 10);
+    RecostStoredSales(c, progress);
+}
+
+void RecostStoredSales(Connection& c, const CostProgress& progress) {
+    adjStoresFromGoods(c);
+    adjStep(progress, 20);
+    // The cost as the lines keep it: QTSaleOrderDetail.CKPrice has four
+    // places, CKXSCheckDetail.CKPrice six.
+    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET CKPrice = ROUND(COALESCE(g.CostPrice,0), 4), "
+                          "CKAmount = ROUND(ROUND(COALESCE(g.CostPrice,0), 4) * "
+                          "COALESCE(QTSaleOrderDetail.Quantity,0), 4) FROM JBGoods g "
+                          "WHERE g.GoodsNo = QTSaleOrderDetail.GoodsNo"));
+    adjStep(progress, 20);
+    c.exec(
+        QStringLiteral("UPDATE CKXSCheckDetail SET CKPrice = COALESCE(g.CostPrice,0), "
+                       "CKAmount = ROUND(COALESCE(g.CostPrice,0) * COALESCE(CKXSCheckDetail.Quantity,0), 4) "
+                       "FROM JBGoods g WHERE g.GoodsNo = CKXSCheckDetail.GoodsNo"));
+    adjStep(progress, 20);
+    c.exec(QStringLiteral("UPDATE CKXSCheck SET CKAmount = COALESCE((SELECT SUM(COALESCE(d.CKAmount,0)) FROM "
+                          "CKXSCheckDetail d WHERE d.OrderNo = CKXSCheck.OrderNo), 0)"));
+    adjStep(progress, 20);
+}
+
+void RecomputeCostPrices(Connection& c, const CostProgress& progress) {
+    // What every approved document put on the cost sums, per goods, as
+    // P_UpdateCKStock and the combining posted it.
+    QStringList parts;
+    parts << QStringLiteral(
+        "SELECT d.GoodsNo AS GoodsNo, CASE WHEN COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.Quantity,0) "
+        "ELSE COALESCE(d.Quantity,0) END AS Qty, CASE WHEN COALESCE(m.InOutTypeNo,1) = 2 THEN "
+        "-COALESCE(d.CostAmount,0) ELSE ROUND(COALESCE(d.Quantity,0) * COALESCE(d.Price,0), 6) END AS Amt "
+        "FROM CKJHCheckDetail d JOIN CKJHCheck m ON m.OrderNo = d.OrderNo WHERE COALESCE(m.CheckFlag,0) = 1");
+    parts << QStringLiteral(
+        "SELECT d.GoodsNo, COALESCE(d.Quantity,0), ROUND(COALESCE(d.Quantity,0) * COALESCE(d.CKPrice,0), 6) "
+        "FROM CKInitStoreDetail d JOIN CKInitStore m ON m.OrderNo = d.OrderNo WHERE COALESCE(m.CheckFlag,0) "
+        "= 1");
+    parts << QStringLiteral(
+        "SELECT m.GoodsNo, COALESCE(m.Quantity,0), ROUND(COALESCE(m.Quantity,0) * COALESCE(m.CKPrice,0), 6) "
+        "FROM CKCombine m WHERE COALESCE(m.CheckFlag,0) = 1 AND m.GoodsNo IS NOT NULL");
+    if (!c.columns(QStringLiteral("SCInStoreOrderDetail")).isEmpty())
+        parts << QStringLiteral(
+            "SELECT d.GoodsNo, COALESCE(d.Quantity,0), ROUND(COALESCE(d.Quantity,0) * "
+            "COALESCE(d.CKPrice,0), 6) FROM SCInStoreOrderDetail d JOIN SCInStoreOrder m ON "
+            "m.OrderNo = d.OrderNo WHERE COALESCE(m.CheckFlag,0) = 1");
+    const QString sums = QStringLiteral("SELECT GoodsNo, SUM(Qty) AS Qty, SUM(Amt) AS Amt FROM (%1) a "
+                                        "GROUP BY GoodsNo")
+                             .arg(parts.join(QStringLiteral(" UNION ALL ")));
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = 0, CostAmount = 0"));
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(s.Qty, 4), CostAmount = ROUND(s.Amt, 6) "
+                          "FROM (%1) s WHERE s.GoodsNo = JBGoods.GoodsNo")
+               .arg(sums));
+    adjStep(progress, 10);
+    // The adjustments come last: each added what made its cost its new
+    // price, on the sums as they stood.
+    c.exec(QStringLiteral(
+        "UPDATE JBGoods SET CostAmount = ROUND(COALESCE(CostAmount,0) + s.Amt, 6) FROM "
+        "(SELECT d.GoodsNo AS GoodsNo, SUM(COALESCE(d.CostAdded,0)) AS Amt FROM "
+        "CKAdjustPcDetail d JOIN CKAdjustPc m ON m.OrderNo = d.OrderNo WHERE "
+        "COALESCE(m.CheckFlag,0) = 1 GROUP BY d.GoodsNo) s WHERE s.GoodsNo = JBGoods.GoodsNo"));
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostAmount = 0 WHERE ABS(COALESCE(CostQty,0)) < %1")
+               .arg(QLatin1String(kCostEpsilon)));
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = %1")
+               .arg(adjCostFromSums(QStringLiteral("COALESCE(CostQty,0)"),
+                                    QStringLiteral("COALESCE(CostAmount,0)"))));
+    adjStep(progress, 10);
+    RecostStoredSales(c, progress);
+}
+
+void CostAdjustmentLineChange(DataSet& line, const QString& field) {
+    const Decimal oldPrice = line.asDecimal(QStringLiteral("CKOPrice"));
+    Decimal diff;
+    if (field.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0) {
+        diff = line.asDecimal(QStringLiteral("Price"));
+        line.setValue(QStringLiteral("CkNPrice"), (oldPrice + diff).toVariant());
+    } else if (field.compare(QLatin1String("CkNPrice"), Qt::CaseInsensitive) == 0) {
+        diff = line.asDecimal(QStringLiteral("CkNPrice")) - oldPrice;
+        line.setValue(QStringLiteral("Price"), diff.toVariant());
+    } else {
+        return;
+    }
+    line.setValue(QStringLiteral("Amount"),
+                  (line.asDecimal(QStringLiteral("Quantity")) * diff).rounded(4).toVariant());
+}

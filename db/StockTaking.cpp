@@ -1,0 +1,373 @@
+#include "db/StockTaking.h"
+
+#include "core/Language.h"
+#include "db/PostingStock.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const char* const kCountEpsilon = "0.00005";
+
+struct CountTables {
+    QString master, detail, cs;
+};
+
+CountTables countTables(const QString& table) {
+    for (const char* t : {"CKCheck", "CKWholeCheck"}) {
+        const QString name = QString::fromLatin1(t);
+        if (name.compare(table.trimmed(), Qt::CaseInsensitive) == 0)
+            return {name, name + QStringLiteral("Detail"), name + QStringLiteral("DetailCS")};
+    }
+    throw DbError(QStringLiteral("stock-taking: unknown sheet table \"%1\"").arg(table));
+}
+
+// The condition that the line d is the first of its goods on the sheet: a
+// goods item on several lines takes its book stock and its counts once.
+QString firstLineOfGoods(const QString& detail) {
+    return QStringLiteral("d.SerialNo = (SELECT MIN(d2.SerialNo) FROM %1 d2 WHERE d2.OrderNo = d.OrderNo "
+                          "AND d2.GoodsNo = d.GoodsNo)")
+        .arg(detail);
+}
+
+QString countStoreOf(Connection& c, const QString& master, const QString& orderNo) {
+    QSqlQuery q = c.query(QStringLiteral("SELECT StoreNo FROM %1 WHERE OrderNo = ?").arg(master), {orderNo});
+    if (!q.next()) throw DbError(QStringLiteral("stock-taking: no sheet %1 in %2").arg(orderNo, master));
+    const QString store = q.value(0).toString().trimmed();
+    if (store.isEmpty()) throw DbError(QStringLiteral("stock-taking: sheet %1 names no store").arg(orderNo));
+    return store;
+}
+
+int countLastSerialNo(Connection& c, const QString& detail, const QString& orderNo) {
+    return c
+        .scalar(QStringLiteral("SELECT COALESCE(MAX(SerialNo),0) FROM %1 WHERE OrderNo = ?").arg(detail),
+                {orderNo})
+        .toInt();
+}
+
+// Appends a line, counted 0, for each goods (in the order given).
+void appendUncountedLines(Connection& c, const QString& detail, const QString& orderNo,
+                          const QStringList& goods) {
+    int serial = countLastSerialNo(c, detail, orderNo);
+    const QString sql =
+        QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, GoodsNo, CSOptions, Unit, UnitRate, UnitQuantity, "
+                       "MixUnit, BigUnitQty, AccountQuantity, RealQuantity, Quantity, CKPrice, CKAmount) "
+                       "SELECT ?, ?, GoodsNo, COALESCE(CSOptions,0), BaseUnit, 1, 0, "
+                       "'0' || COALESCE(BaseUnit,''), COALESCE(BigUnitQty,0), 0, 0, 0, "
+                       "COALESCE(CostPrice,0), 0 FROM JBGoods WHERE GoodsNo = ?")
+            .arg(detail);
+    for (const QString& g : goods)
+        c.execReused(sql, {orderNo, ++serial, g});
+}
+
+} // namespace
+
+BookStock FillBookStock(Connection& c, const QString& storeNo, const QString& goodsNo) {
+    BookStock book;
+    QSqlQuery q = c.query(QStringLiteral("SELECT ColorNo, SizeNo, Quantity FROM CKCurrStoreCS "
+                                         "WHERE StoreNo = ? AND GoodsNo = ? ORDER BY ColorNo, SizeNo"),
+                          {storeNo, goodsNo});
+    while (q.next()) {
+        BookStockRow r{q.value(0).toString(), q.value(1).toString(), Decimal::fromVariant(q.value(2))};
+        book.total += r.quantity;
+        book.rows << r;
+    }
+    if (book.rows.isEmpty()) {
+        const QVariant v =
+            c.scalar(QStringLiteral("SELECT Quantity FROM CKCurrStore WHERE StoreNo = ? AND GoodsNo = ?"),
+                     {storeNo, goodsNo});
+        book.total = v.isNull() ? Decimal() : Decimal::fromVariant(v);
+    }
+    return book;
+}
+
+bool HasUntotalledTillSales(Connection& c) {
+    return c.exists(QStringLiteral("SELECT OrderNo FROM QTSaleOrder WHERE COALESCE(TotalFlag,0) = 0"));
+}
+
+bool HasUnapprovedStoreDocs(Connection& c, const QString& storeNo, bool includeCounts) {
+    QString sql = QStringLiteral("SELECT 1 FROM V_JXCAllOrder WHERE COALESCE(StoreNo,'') = ? "
+                                 "AND COALESCE(CheckFlag,0) = 0");
+    QVariantList values{storeNo};
+    if (!includeCounts) {
+        sql += QStringLiteral(" AND OrderType NOT LIKE ?");
+        values << QStringLiteral("%盘点%");
+    }
+    return c.exists(sql + c.dialect().limit(1), values);
+}
+
+bool IsCountSheetTable(const QString& table) {
+    try {
+        countTables(table);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void P_CreateNoCheckGoods(Connection& c, const QString& orderNo, const QString& storeNo) {
+    const CountTables t = countTables(QStringLiteral("CKCheck"));
+    QStringList goods;
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT s.GoodsNo FROM CKCurrStore s LEFT JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "
+                       "WHERE s.StoreNo = ? AND (ABS(COALESCE(s.Quantity,0)) > %1 OR EXISTS (SELECT 1 FROM "
+                       "CKCurrStoreCS x WHERE x.StoreNo = s.StoreNo AND x.GoodsNo = s.GoodsNo AND "
+                       "ABS(COALESCE(x.Quantity,0)) > %1)) AND NOT EXISTS (SELECT 1 FROM %2 d WHERE "
+                       "d.OrderNo = ? AND d.GoodsNo = s.GoodsNo) ORDER BY g.GoodsCode, s.GoodsNo")
+            .arg(QLatin1String(kCountEpsilon), t.detail),
+        {storeNo, orderNo});
+    while (q.next())
+        goods << q.value(0).toString();
+    appendUncountedLines(c, t.detail, orderNo, goods);
+    RefreshCountBookStock(c, t.master, orderNo);
+}
+
+void RefreshCountBookStock(Connection& c, const QString& table, const QString& orderNo) {
+    const CountTables t = countTables(table);
+    const QString store = countStoreOf(c, t.master, orderNo);
+    const QString first = firstLineOfGoods(t.detail);
+    // Goods without colours and sizes keep their count on the row "001".
+    c.exec(QStringLiteral(
+               "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+               "Quantity) SELECT d.OrderNo, d.SerialNo, '001', '001', 0, COALESCE(d.RealQuantity,0), 0 "
+               "FROM %2 d LEFT JOIN JBGoods g ON g.GoodsNo = d.GoodsNo WHERE d.OrderNo = ? "
+               "AND COALESCE(g.CSOptions,0) = 0 AND NOT EXISTS (SELECT 1 FROM %1 x WHERE "
+               "x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)")
+               .arg(t.cs, t.detail),
+           {orderNo});
+    // The book stock of every row as it stands now.
+    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = COALESCE((SELECT s.Quantity FROM CKCurrStoreCS s "
+                          "WHERE s.StoreNo = ? AND s.ColorNo = %1.ColorNo AND s.SizeNo = %1.SizeNo AND "
+                          "s.GoodsNo = (SELECT d.GoodsNo FROM %2 d WHERE d.OrderNo = %1.OrderNo AND "
+                          "d.SerialNo = %1.SerialNo AND %3)), 0) WHERE OrderNo = ?")
+               .arg(t.cs, t.detail, first),
+           {store, orderNo});
+    // Colours and sizes in stock that the line lacks: counted 0.
+    c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                          "Quantity) SELECT d.OrderNo, d.SerialNo, s.ColorNo, s.SizeNo, s.Quantity, 0, 0 "
+                          "FROM %2 d JOIN CKCurrStoreCS s ON s.GoodsNo = d.GoodsNo AND s.StoreNo = ? "
+                          "WHERE d.OrderNo = ? AND ABS(COALESCE(s.Quantity,0)) > %4 AND %3 AND NOT EXISTS "
+                          "(SELECT 1 FROM %1 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo AND "
+                          "x.ColorNo = s.ColorNo AND x.SizeNo = s.SizeNo)")
+               .arg(t.cs, t.detail, first, QLatin1String(kCountEpsilon)),
+           {store, orderNo});
+    c.exec(QStringLiteral("UPDATE %1 SET Quantity = COALESCE(RealQuantity,0) - COALESCE(AccountQuantity,0) "
+                          "WHERE OrderNo = ?")
+               .arg(t.cs),
+           {orderNo});
+    const QString sum = QStringLiteral("COALESCE((SELECT SUM(COALESCE(x.%2,0)) FROM %1 x WHERE x.OrderNo = "
+                                       "%3.OrderNo AND x.SerialNo = %3.SerialNo),0)");
+    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = %2, RealQuantity = %3, Quantity = %4 "
+                          "WHERE OrderNo = ?")
+               .arg(t.detail, sum.arg(t.cs, QStringLiteral("AccountQuantity"), t.detail),
+                    sum.arg(t.cs, QStringLiteral("RealQuantity"), t.detail),
+                    sum.arg(t.cs, QStringLiteral("Quantity"), t.detail)),
+           {orderNo});
+    c.exec(
+        QStringLiteral("UPDATE %1 SET CKAmount = ROUND(COALESCE(CKPrice,0) * COALESCE(Quantity,0), 4), "
+                       "UnitQuantity = ROUND(COALESCE(RealQuantity,0) * (CASE WHEN COALESCE(UnitRate,0) = 0 "
+                       "THEN 1 ELSE UnitRate END), 4) WHERE OrderNo = ?")
+            .arg(t.detail),
+        {orderNo});
+    c.exec(QStringLiteral("UPDATE %1 SET Amount = COALESCE((SELECT SUM(COALESCE(d.CKAmount,0)) FROM %2 d "
+                          "WHERE d.OrderNo = %1.OrderNo),0) WHERE OrderNo = ?")
+               .arg(t.master, t.detail),
+           {orderNo});
+}
+
+void PostCountApproval(Connection& c, const QString& orderNo, bool fullCount, const QString& checkMan,
+                       bool allowNegative) {
+    if (fullCount) P_CreateNoCheckGoods(c, orderNo, countStoreOf(c, QStringLiteral("CKCheck"), orderNo));
+    RefreshCountBookStock(c, QStringLiteral("CKCheck"), orderNo);
+    RequireNoNegativeStock(P_UpdateCKStock(c, orderNo, kStockIn, NegInFlagFor(allowNegative), 0, 4,
+                                           QStringLiteral("CKCheck"), 0, checkMan),
+                           allowNegative);
+}
+
+void PostCountUnApproval(Connection& c, const QString& orderNo, const QString& checkMan, bool allowNegative) {
+    RequireNoNegativeStock(P_UpdateCKStock(c, orderNo, kStockOut, NegInFlagFor(allowNegative), 0, 4,
+                                           QStringLiteral("CKCheck"), 1, checkMan),
+                           allowNegative);
+}
+
+// ---- method two -------------------------------------------------------------------------------
+
+const CountedGoods* GatheredCounts::find(const QString& goodsNo) const {
+    for (const CountedGoods& g : goods)
+        if (g.goodsNo == goodsNo) return &g;
+    return nullptr;
+}
+
+GatheredCounts GatherCheckCounts(Connection& c, const QString& wholeOrderNo) {
+    GatheredCounts out;
+    const QString sheets = QStringLiteral("SELECT 1 FROM CKSaveCheck m WHERE m.WholeOrderNo = ? AND "
+                                          "COALESCE(m.CheckFlag,0) = %1 AND EXISTS (SELECT 1 FROM "
+                                          "CKSaveCheckDetail d WHERE d.OrderNo = m.OrderNo)");
+    if (!c.exists(sheets.arg(1), {wholeOrderNo})) {
+        out.refusal =
+            TranslateText(QStringLiteral("没有找到该单的盘点数录入单（方法二），请先录入盘点数据。"));
+        return out;
+    }
+    if (c.exists(sheets.arg(0), {wholeOrderNo})) {
+        out.refusal = TranslateText(QStringLiteral("该单的盘点数录入单（方法二）有单据未审核，请先审核。！"));
+        return out;
+    }
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT d.GoodsNo, k.ColorNo, k.SizeNo, SUM(COALESCE(k.Quantity,0)) "
+                               "FROM CKSaveCheckDetailCS k JOIN CKSaveCheckDetail d ON d.OrderNo = "
+                               "k.OrderNo AND d.SerialNo = k.SerialNo JOIN CKSaveCheck m ON m.OrderNo "
+                               "= k.OrderNo WHERE m.WholeOrderNo = ? AND COALESCE(m.CheckFlag,0) = 1 "
+                               "GROUP BY d.GoodsNo, k.ColorNo, k.SizeNo "
+                               "ORDER BY d.GoodsNo, k.ColorNo, k.SizeNo"),
+                {wholeOrderNo});
+    while (q.next()) {
+        const QString goods = q.value(0).toString();
+        if (out.goods.isEmpty() || out.goods.last().goodsNo != goods)
+            out.goods.append(CountedGoods{goods, {}, {}});
+        CountedGoods& g = out.goods.last();
+        const Decimal qty = Decimal::fromVariant(q.value(3));
+        g.bySize[{q.value(1).toString(), q.value(2).toString()}] += qty;
+        g.total += qty;
+    }
+    return out;
+}
+
+QVector<WholeCheckStockLine> WholeStoreStock(Connection& c, const QString& storeNo) {
+    QVector<WholeCheckStockLine> lines;
+    QHash<QString, int> at;
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT s.GoodsNo, COALESCE(g.CSOptions,0), COALESCE(g.CostPrice,0), "
+                       "COALESCE(s.Quantity,0) FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "
+                       "WHERE s.StoreNo = ? AND (ABS(COALESCE(s.Quantity,0)) > %1 OR EXISTS (SELECT 1 FROM "
+                       "CKCurrStoreCS x WHERE x.StoreNo = s.StoreNo AND x.GoodsNo = s.GoodsNo AND "
+                       "ABS(COALESCE(x.Quantity,0)) > %1)) ORDER BY g.GoodsCode, s.GoodsNo")
+            .arg(QLatin1String(kCountEpsilon)),
+        {storeNo});
+    while (q.next()) {
+        WholeCheckStockLine l;
+        l.goodsNo = q.value(0).toString();
+        l.csOptions = q.value(1).toInt();
+        l.costPrice = Decimal::fromVariant(q.value(2));
+        l.book.total = Decimal::fromVariant(q.value(3));
+        at.insert(l.goodsNo, int(lines.size()));
+        lines << l;
+    }
+    QSqlQuery cs = c.query(QStringLiteral("SELECT GoodsNo, ColorNo, SizeNo, Quantity FROM CKCurrStoreCS "
+                                          "WHERE StoreNo = ? ORDER BY GoodsNo, ColorNo, SizeNo"),
+                           {storeNo});
+    QSet<int> fromRows;
+    while (cs.next()) {
+        const auto it = at.constFind(cs.value(0).toString());
+        if (it == at.constEnd()) continue;
+        BookStock& b = lines[*it].book;
+        if (!fromRows.contains(*it)) {
+            fromRows.insert(*it);
+            b.total = Decimal();
+        }
+        const BookStockRow r{cs.value(1).toString(), cs.value(2).toString(),
+                             Decimal::fromVariant(cs.value(3))};
+        b.rows << r;
+        b.total += r.quantity;
+    }
+    return lines;
+}
+
+namespace {
+
+struct WholeSheetLine {
+    int serial;
+    QString goodsNo, goodsName;
+};
+QVector<WholeSheetLine> wholeSheetLines(Connection& c, const QString& wholeOrderNo) {
+    QVector<WholeSheetLine> lines;
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT d.SerialNo, d.GoodsNo, g.GoodsName FROM CKWholeCheckDetail d "
+                               "LEFT JOIN JBGoods g ON g.GoodsNo = d.GoodsNo WHERE d.OrderNo = ? "
+                               "ORDER BY d.SerialNo"),
+                {wholeOrderNo});
+    while (q.next())
+        lines << WholeSheetLine{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+    return lines;
+}
+
+QString countGoodsName(Connection& c, const QString& goodsNo) {
+    return c.scalar(QStringLiteral("SELECT GoodsName FROM JBGoods WHERE GoodsNo = ?"), {goodsNo}).toString();
+}
+
+} // namespace
+
+CountFindings WholeCheckFindings(Connection& c, const QString& wholeOrderNo, const GatheredCounts& counts) {
+    CountFindings f;
+    const QVector<WholeSheetLine> lines = wholeSheetLines(c, wholeOrderNo);
+    QSet<QString> onSheet;
+    int last = 0;
+    for (const WholeSheetLine& l : lines) {
+        last = qMax(last, l.serial);
+        if (onSheet.contains(l.goodsNo)) continue;
+        onSheet.insert(l.goodsNo);
+        if (!counts.find(l.goodsNo)) f.missed << CountFinding{l.serial, l.goodsName};
+    }
+    for (const CountedGoods& g : counts.goods)
+        if (!onSheet.contains(g.goodsNo)) f.counted << CountFinding{++last, countGoodsName(c, g.goodsNo)};
+    return f;
+}
+
+CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, const GatheredCounts& counts) {
+    const CountFindings findings = WholeCheckFindings(c, wholeOrderNo, counts);
+    const CountTables t = countTables(QStringLiteral("CKWholeCheck"));
+    // Goods counted without a line: lines of their own, in the order counted.
+    QStringList newGoods;
+    {
+        QSet<QString> onSheet;
+        for (const WholeSheetLine& l : wholeSheetLines(c, wholeOrderNo))
+            onSheet.insert(l.goodsNo);
+        for (const CountedGoods& g : counts.goods)
+            if (!onSheet.contains(g.goodsNo)) newGoods << g.goodsNo;
+    }
+    appendUncountedLines(c, t.detail, wholeOrderNo, newGoods);
+    const QString first = firstLineOfGoods(t.detail);
+    const QString counted = QStringLiteral(
+        "FROM CKSaveCheckDetailCS k JOIN CKSaveCheckDetail kd ON kd.OrderNo = k.OrderNo AND kd.SerialNo = "
+        "k.SerialNo JOIN CKSaveCheck km ON km.OrderNo = k.OrderNo AND km.WholeOrderNo = ? AND "
+        "COALESCE(km.CheckFlag,0) = 1");
+    // Every colour-size row: what the approved count sheets counted of it (0: nothing).
+    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = COALESCE((SELECT SUM(COALESCE(k.Quantity,0)) %4 "
+                          "WHERE k.ColorNo = %1.ColorNo AND k.SizeNo = %1.SizeNo AND kd.GoodsNo = (SELECT "
+                          "d.GoodsNo FROM %2 d WHERE d.OrderNo = %1.OrderNo AND d.SerialNo = %1.SerialNo AND "
+                          "%3)), 0) WHERE OrderNo = ?")
+               .arg(t.cs, t.detail, first, counted),
+           {wholeOrderNo, wholeOrderNo});
+    // A colour and size counted that the line lacks: added with book stock 0.
+    c.exec(QStringLiteral(
+               "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+               "Quantity) SELECT d.OrderNo, d.SerialNo, k.ColorNo, k.SizeNo, 0, "
+               "SUM(COALESCE(k.Quantity,0)), 0 FROM %2 d JOIN CKSaveCheckDetail kd ON kd.GoodsNo = "
+               "d.GoodsNo JOIN CKSaveCheck km ON km.OrderNo = kd.OrderNo AND km.WholeOrderNo = ? AND "
+               "COALESCE(km.CheckFlag,0) = 1 JOIN CKSaveCheckDetailCS k ON k.OrderNo = kd.OrderNo AND "
+               "k.SerialNo = kd.SerialNo WHERE d.OrderNo = ? AND %3 AND NOT EXISTS (SELECT 1 FROM %1 x "
+               "WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo AND x.ColorNo = k.ColorNo AND "
+               "x.SizeNo = k.SizeNo) GROUP BY d.OrderNo, d.SerialNo, k.ColorNo, k.SizeNo")
+               .arg(t.cs, t.detail, first),
+           {wholeOrderNo, wholeOrderNo});
+    RefreshCountBookStock(c, t.master, wholeOrderNo);
+    return findings;
+}
+
+void PostWholeCheckApproval(Connection& c, const QString& wholeOrderNo, const GatheredCounts& counts,
+                            const QString& checkMan, const QDateTime& endTime, bool allowNegative) {
+    if (!counts.refusal.isEmpty()) throw DbError(counts.refusal);
+    ApplyGatheredCounts(c, wholeOrderNo, counts);
+    RequireNoNegativeStock(P_UpdateCKStock(c, wholeOrderNo, kStockIn, NegInFlagFor(allowNegative), 0, 4,
+                                           QStringLiteral("CKWholeCheck"), 0, checkMan),
+                           allowNegative);
+    c.exec(QStringLiteral("UPDATE CKWholeCheck SET EndTime = ? WHERE OrderNo = ?"), {endTime, wholeOrderNo});
+}
+
+void PostWholeCheckUnApproval(Connection& c, const QString& wholeOrderNo, const QString& checkMan,
+                              bool allowNegative) {
+    RequireNoNegativeStock(P_UpdateCKStock(c, wholeOrderNo, kStockOut, NegInFlagFor(allowNegative), 0, 4,
+                                           QStringLiteral("CKWholeCheck"), 1, checkMan),
+                           allowNegative);
+    c.exec(QStringLiteral("UPDATE CKWholeCheck SET EndTime = NULL WHERE OrderNo = ?"), {wholeOrderNo});
+}

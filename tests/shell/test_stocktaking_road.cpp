@@ -1,0 +1,277 @@
+// Stock-taking and prices on the operator's road: RunTessaly from an empty
+// data folder, the administrator logged in, once in Chinese and once in
+// English. From the main menu "盘点单（方法一）" counts a store (its store and
+// two counts typed), is saved and approved by the full method, which zeroes
+// the goods nobody counted; "设置商品价格" takes a typed price and "保 存";
+// "重算成本" recomputes on "开始重算" and Yes.
+
+#include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestDb.h"
+
+#include "backoffice/documents/LineEntry.h"
+#include "backoffice/reports/RootReport.h"
+#include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/shell/Main.h"
+#include "backoffice/warehouse/StockTakingForms.h"
+#include "core/DMFM.h"
+#include "core/Globals.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+#include "core/ui/DataControls.h"
+#include "db/PostingStock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+void Later(QObject* context, std::function<void()> fn) {
+    QTimer::singleShot(0, context, std::move(fn));
+}
+
+template <class T> T* ActiveChild(TfrmMain& main, const QString& formName) {
+    QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+    auto* w = sub ? qobject_cast<T*>(sub->widget()) : nullptr;
+    return w && w->objectName() == formName && w->isVisible() ? w : nullptr;
+}
+
+template <class T> T* VisibleTopLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+
+void TypeAndEnter(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    e->setText(text);
+    emit e->textEdited(text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+// A store with three goods: 10, 5 and 3 in stock, the first received at 6.
+void CountBaseData(Connection& c) {
+    if (c.exists("SELECT 1 FROM JBStore WHERE StoreNo='PW1'")) {
+        // The second run counts the same store again from where the first left it.
+        for (const auto& [goods, qty] : {std::pair{"PG1", 10}, {"PG2", 5}, {"PG3", 3}}) {
+            const Decimal now = Decimal::fromVariant(c.scalar(
+                "SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStore WHERE GoodsNo=? AND StoreNo='PW1'",
+                {goods}));
+            UpsertCurrStoreCS(c, goods, "PW1", "001", "001", Decimal(qty) - now, false);
+            P_InOutCurrStock(c, goods, "PW1", Decimal(qty) - now, 0, kStockIn);
+        }
+        return;
+    }
+    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('PW1','PW1',?,0)",
+           {QStringLiteral("盘点仓")});
+    const struct {
+        const char *no, *code, *name;
+        int qty;
+    } goods[] = {{"PG1", "P100", "夹克", 10}, {"PG2", "P200", "衬衫", 5}, {"PG3", "P300", "领带", 3}};
+    for (const auto& g : goods) {
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, SRefPrice) "
+               "VALUES(?,?,?,?,0,20)",
+               {QString::fromLatin1(g.no), QString::fromLatin1(g.code), QString::fromUtf8(g.name),
+                QStringLiteral("件")});
+        UpsertCurrStoreCS(c, g.no, "PW1", "001", "001", Decimal(g.qty), false);
+        P_InOutCurrStock(c, g.no, "PW1", Decimal(g.qty), 0, kStockIn);
+    }
+}
+
+class StockTakingRoadTest : public EmptyDataFolderTest {
+  protected:
+    void SetUp() override {
+        EmptyDataFolderTest::SetUp();
+        SetUpgradePackagePath(BaseUpgradePackage());
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        EmptyDataFolderTest::TearDown();
+    }
+    QStringList boxes;
+};
+TESSALY_BOTH_ENGINES(StockTakingRoadTest);
+
+} // namespace
+
+TEST_P(StockTakingRoadTest, CountSetPricesAndRecomputeFromTheMenu) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        enum Step { Open, Enter, Saved, Approved, Prices, PricesSaved, Recompute, Recomputed, Done };
+        Step step = Open;
+        QString number;
+        QStringList failures;
+        qint64 changeBefore = 0;
+        int ticks = 0;
+        boxes.clear();
+        const auto check = [&](bool ok, const QString& what) {
+            if (!ok) failures << what;
+        };
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1200, 760);
+            Connection& c = MainConnection();
+            const auto stock = [&](const char* goods) {
+                return Decimal::fromVariant(c.scalar(
+                    "SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStore WHERE GoodsNo=? AND StoreNo='PW1'",
+                    {QString::fromLatin1(goods)}));
+            };
+            TfrmCKCheck* w = ActiveChild<TfrmCKCheck>(main, QStringLiteral("frmCKCheck"));
+            switch (step) {
+            case Open:
+                CountBaseData(c);
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NCKCheck")));
+                step = Enter;
+                return false;
+            case Enter: {
+                if (!w) return false;
+                QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+                TypeAndEnter(w->suidbStoreName, QStringLiteral("PW1"));
+                // Two counts: 8 of the jacket, 6 of the shirt.
+                w->dtsDetail->first();
+                w->lineEntry().WMGoodsChosen(QStringLiteral("PG1"));
+                w->dtsDetail->first();
+                w->dtsDetail->setValue(QStringLiteral("RealQuantity"), 8);
+                w->dtsDetail->post();
+                w->dtsDetail->setCurrentRow(1);
+                w->lineEntry().WMGoodsChosen(QStringLiteral("PG2"));
+                w->dtsDetail->setCurrentRow(1);
+                w->dtsDetail->setValue(QStringLiteral("RealQuantity"), 6);
+                w->dtsDetail->post();
+                check(w->dtsDetail->asDecimal(QStringLiteral("Quantity")) == Decimal(1),
+                      "the shirt's difference");
+                SaveShot(&main, QStringLiteral("road-frmCKCheck-new-%1").arg(lang));
+                Later(w, [w] { QTest::mouseClick(w->suitbSave, Qt::LeftButton); });
+                step = Saved;
+                return false;
+            }
+            case Saved:
+                if (!w || w->bSave->isEnabled()) {
+                    check(false, "not saved");
+                    return true;
+                }
+                number = w->dtsMain->text(QStringLiteral("OrderNo"));
+                check(number.startsWith(QLatin1String("PD")), "numbered PD");
+                // "选择盘点方法": the whole store, then "确定".
+                w->runDialog = [&](TfrmRootDialog& d) {
+                    auto& choice = static_cast<TfrmChoiceDialog&>(d);
+                    choice.show();
+                    check(choice.windowTitle() == TranslateText(QStringLiteral("选择盘点方法")),
+                          "method dialog");
+                    SaveShot(&choice, QStringLiteral("road-frmCheckMethod-%1").arg(lang));
+                    QTest::mouseClick(choice.rgrpCheckOptions->button(1), Qt::LeftButton);
+                    QTest::mouseClick(choice.btnOK, Qt::LeftButton);
+                };
+                Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
+                step = Approved;
+                return false;
+            case Approved:
+                if (!w) return false;
+                check(c.scalar("SELECT CheckFlag FROM CKCheck WHERE OrderNo=?", {number}).toInt() == 1,
+                      "approved");
+                check(stock("PG1") == Decimal(8) && stock("PG2") == Decimal(6), "counted stock");
+                check(stock("PG3") == Decimal(), "the uncounted goods zeroed");
+                check(c.scalar("SELECT COUNT(*) FROM CKCheckDetail WHERE OrderNo=?", {number}).toInt() == 3,
+                      "the uncounted goods' line");
+                SaveShot(&main, QStringLiteral("road-frmCKCheck-approved-%1").arg(lang));
+                if (language == 1) {
+                    // No caption of the window is left in Chinese.
+                    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+                    for (QLabel* l : w->findChildren<QLabel*>())
+                        if (l->isVisibleTo(w) && l->text().contains(han)) failures << l->text();
+                    for (QToolButton* b : w->findChildren<QToolButton*>())
+                        if (b->isVisibleTo(w) && b->text().contains(han)) failures << b->text();
+                }
+                changeBefore = c.scalar("SELECT COALESCE(MAX(DownLogNo),0) FROM JBGoods").toLongLong();
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NJBSetGoodsPrice")));
+                step = Prices;
+                return false;
+            case Prices: {
+                auto* r = ActiveChild<TfrmRootReport>(main, QStringLiteral("frmSetGoodsPrice"));
+                if (!r) return false;
+                if (!r->dtsReport->isActive()) {
+                    QTest::mouseClick(r->suiBtQuery, Qt::LeftButton);
+                    return false;
+                }
+                check(r->tbC->isVisible(), "the save button");
+                check(!r->suitbPrint->isVisible(), "no print button");
+                if (!r->dtsReport->locate(QStringLiteral("GoodsNo"), QStringLiteral("PG1"))) {
+                    check(false, "the jacket listed");
+                    return true;
+                }
+                r->dtsReport->setValue(QStringLiteral("SRefPrice"), 25);
+                r->dtsReport->post();
+                SaveShot(&main, QStringLiteral("road-frmSetGoodsPrice-%1").arg(lang));
+                Later(r, [r] { QTest::mouseClick(r->tbC, Qt::LeftButton); });
+                step = PricesSaved;
+                return false;
+            }
+            case PricesSaved:
+                if (Decimal::fromVariant(c.scalar("SELECT SRefPrice FROM JBGoods WHERE GoodsNo='PG1'")) !=
+                    Decimal(25)) {
+                    if (++ticks > 50) {
+                        check(false, "price saved");
+                        return true;
+                    }
+                    return false;
+                }
+                check(c.scalar("SELECT DownLogNo FROM JBGoods WHERE GoodsNo='PG1'").toLongLong() >
+                          changeBefore,
+                      "a new change number");
+                c.exec("UPDATE JBGoods SET SRefPrice = 20 WHERE GoodsNo = 'PG1'");
+                step = Recompute;
+                // "重算成本" is modal: the next ticks run inside its loop.
+                Later(&main, [&main] { main.runMenuItem(QStringLiteral("N53")); });
+                return false;
+            case Recompute: {
+                auto* d = VisibleTopLevel<TfrmAdjCostPrice>();
+                if (!d) return false;
+                SaveShot(d, QStringLiteral("road-frmAdjCostPrice-%1").arg(lang));
+                Later(d, [d] { QTest::mouseClick(d->suiButton1, Qt::LeftButton); });
+                step = Recomputed;
+                return false;
+            }
+            case Recomputed: {
+                const QString done = QStringLiteral("【") + TranslateText(QStringLiteral("重算成本")) +
+                                     QStringLiteral("】") + TranslateText(QStringLiteral("完成操作。"));
+                bool seen = false;
+                for (const QString& b : boxes)
+                    seen = seen || b.contains(done);
+                if (!seen) return false;
+                if (auto* d = VisibleTopLevel<TfrmAdjCostPrice>()) {
+                    Later(d, [d] { QTest::mouseClick(d->suiButton2, Qt::LeftButton); });
+                    return false;
+                }
+                step = Done;
+                return true;
+            }
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains(QStringLiteral("失败")) || b.contains("fail", Qt::CaseInsensitive) ||
+                         b.contains(QStringLiteral("错误")))
+                << b.toStdString();
+    }
+}

@@ -1,0 +1,466 @@
+// Stock-taking on both engines: the book stock of a goods per colour and
+// size, the partial and the full method, a re-approval reading the book
+// afresh, method two gathering its count sheets, and every sheet through the
+// document invariants (each action failed at each statement leaves the
+// account as it was; approve then un-approve gives everything back).
+
+#include "backoffice/warehouse/CountSheetSnapshot.h"
+#include "backoffice/warehouse/StockTakingKinds.h"
+#include "core/Language.h"
+#include "db/StockTaking.h"
+#include "tests/support/DocumentInvariantHarness.h"
+#include "tests/warehouse/StockBillFixture.h"
+
+#include <QFile>
+
+namespace {
+
+// One colour and size of a counted line: book stock and count.
+struct Count {
+    const char* color;
+    const char* size;
+    int book;
+    int real;
+};
+
+class StockTakingTest : public StockBillTest {
+  protected:
+    void SetUp() override {
+        StockBillTest::SetUp();
+        CKCheckKind().fullCount = false;
+    }
+    void TearDown() override {
+        CKCheckKind().fullCount = false;
+        StockBillTest::TearDown();
+    }
+
+  public:
+    // A counted line with its colour-size rows (book, count, difference).
+    static void addCount(DocumentEngine& e, const QString& goods, const QVector<Count>& rows,
+                         bool plain = false) {
+        e.appendLine();
+        const int serial = int(e.lines().asInt("SerialNo"));
+        int book = 0, real = 0;
+        for (const Count& r : rows) {
+            book += r.book;
+            real += r.real;
+        }
+        e.lines().setValue("GoodsNo", goods);
+        e.lines().setValue("CSOptions", plain ? 0 : 1);
+        e.lines().setValue("UnitRate", 1);
+        e.lines().setValue("UnitQuantity", real);
+        e.lines().setValue("AccountQuantity", book);
+        e.lines().setValue("RealQuantity", real);
+        e.lines().setValue("Quantity", real - book);
+        e.lines().setValue("CKPrice", 6);
+        e.lines().setValue("CKAmount", 6 * (real - book));
+        e.lines().post();
+        for (const Count& r : rows) {
+            e.colourSize().append();
+            e.colourSize().setValue("SerialNo", serial);
+            e.colourSize().setValue("GoodsNo", goods);
+            e.colourSize().setValue("ColorNo", QString::fromLatin1(r.color));
+            e.colourSize().setValue("SizeNo", QString::fromLatin1(r.size));
+            e.colourSize().setValue("AccountQuantity", r.book);
+            e.colourSize().setValue("RealQuantity", r.real);
+            e.colourSize().setValue("Quantity", r.real - r.book);
+            e.colourSize().post();
+        }
+    }
+    // H counted at 3 of C1/Z1 (the rest as booked), N at 12.
+    static void fillS1Count(DocumentEngine& e) {
+        newWith(e, {{"StoreNo", "S1"}});
+        addCount(e, "H", {{"C1", "Z1", 5, 3}, {"C1", "Z2", 5, 5}, {"C2", "Z1", 5, 5}, {"C2", "Z2", 5, 5}});
+        addCount(e, "N", {{"001", "001", 10, 12}}, true);
+    }
+    // A count sheet of the whole-store sheet `whole`: goods, colour, size, count.
+    struct Counted {
+        const char* goods;
+        const char* color;
+        const char* size;
+        int qty;
+    };
+    static void addCounted(DocumentEngine& e, const Counted& r) {
+        e.appendLine();
+        const int serial = int(e.lines().asInt("SerialNo"));
+        e.lines().setValue("GoodsNo", QString::fromLatin1(r.goods));
+        e.lines().setValue("Quantity", r.qty);
+        e.lines().setValue("UnitQuantity", r.qty);
+        e.lines().post();
+        e.colourSize().append();
+        e.colourSize().setValue("SerialNo", serial);
+        e.colourSize().setValue("ColorNo", QString::fromLatin1(r.color));
+        e.colourSize().setValue("SizeNo", QString::fromLatin1(r.size));
+        e.colourSize().setValue("Quantity", r.qty);
+        e.colourSize().post();
+    }
+    QString countSheet(const QString& whole, const QVector<Counted>& rows, bool approve) {
+        DocumentEngine e(conn(), CKSaveCheckKind());
+        newWith(e, {{"WholeOrderNo", whole}, {"StoreNo", "S2"}});
+        for (const Counted& r : rows)
+            addCounted(e, r);
+        EXPECT_EQ(e.save(), QString());
+        if (approve) {
+            EXPECT_EQ(e.approve(), QString());
+        }
+        return e.strMTableIDValue;
+    }
+    // Store S2: G (colours) 5 at C1/Z1, K (plain) 2; a whole-store sheet of
+    // it, saved as "开始盘点" fills it.
+    QString wholeSheetOfS2() {
+        auto& c = conn();
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit) "
+               "VALUES('G','G','衬衫',1,'件')");
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit) "
+               "VALUES('K','K','围巾',0,'条')");
+        UpsertCurrStoreCS(c, "G", "S2", "C1", "Z1", Decimal(5), false);
+        P_InOutCurrStock(c, "G", "S2", Decimal(5), 0, kStockIn);
+        UpsertCurrStoreCS(c, "K", "S2", "001", "001", Decimal(2), false);
+        P_InOutCurrStock(c, "K", "S2", Decimal(2), 0, kStockIn);
+        DocumentEngine e(c, CKWholeCheckKind());
+        newWith(e, {{"StoreNo", "S2"}});
+        for (const WholeCheckStockLine& l : WholeStoreStock(c, "S2")) {
+            e.appendLine();
+            const int serial = int(e.lines().asInt("SerialNo"));
+            e.lines().setValue("GoodsNo", l.goodsNo);
+            e.lines().setValue("CSOptions", l.csOptions);
+            e.lines().setValue("AccountQuantity", l.book.total.toVariant());
+            e.lines().setValue("Quantity", (-l.book.total).toVariant());
+            e.lines().setValue("CKPrice", l.costPrice.toVariant());
+            e.lines().post();
+            for (const BookStockRow& b : l.book.rows) {
+                e.colourSize().append();
+                e.colourSize().setValue("SerialNo", serial);
+                e.colourSize().setValue("ColorNo", b.colorNo);
+                e.colourSize().setValue("SizeNo", b.sizeNo);
+                e.colourSize().setValue("AccountQuantity", b.quantity.toVariant());
+                e.colourSize().setValue("RealQuantity", 0);
+                e.colourSize().setValue("Quantity", (-b.quantity).toVariant());
+                e.colourSize().post();
+            }
+        }
+        EXPECT_EQ(e.save(), QString());
+        return e.strMTableIDValue;
+    }
+};
+TESSALY_BOTH_ENGINES(StockTakingTest);
+
+TEST_P(StockTakingTest, BookStockIsReadPerColourAndSize) {
+    const BookStock h = FillBookStock(conn(), "S1", "H");
+    ASSERT_EQ(h.rows.size(), 4);
+    EXPECT_EQ(h.total, Decimal(20));
+    EXPECT_EQ(h.rows[0].colorNo, "C1");
+    EXPECT_EQ(h.rows[0].quantity, Decimal(5));
+    const BookStock n = FillBookStock(conn(), "S1", "N");
+    ASSERT_EQ(n.rows.size(), 1);
+    EXPECT_EQ(n.rows[0].colorNo, "001");
+    EXPECT_EQ(n.total, Decimal(10));
+    const BookStock f = FillBookStock(conn(), "S1", "F");
+    EXPECT_TRUE(f.rows.isEmpty());
+    EXPECT_EQ(f.total, Decimal());
+    // A goods with a store row but no colour-size rows: the store's figure.
+    conn().exec("INSERT INTO CKCurrStore(GoodsNo, StoreNo, Quantity) VALUES('F','S2',4)");
+    EXPECT_EQ(FillBookStock(conn(), "S2", "F").total, Decimal(4));
+}
+
+// The partial method keeps the goods not on the sheet, the full one zeroes
+// them with lines of their own; un-approval restores every stock and the
+// added lines stay.
+TEST_P(StockTakingTest, PartialAndFullMethodsAndTheirUnApproval) {
+    const struct {
+        bool full;
+        const char* a;  // A's stock after approval
+        int linesAfter; // the sheet's lines after approval (and after un-approval)
+    } cases[] = {{false, "20", 2}, {true, "0", 5}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.full ? "full" : "partial");
+        DocumentEngine e(conn(), CKCheckKind());
+        fillS1Count(e);
+        ASSERT_EQ(e.save(), QString());
+        const QString no = e.strMTableIDValue;
+        CKCheckKind().fullCount = k.full;
+        ASSERT_EQ(e.approve(), QString());
+        EXPECT_EQ(stockCS("H", "S1", "C1", "Z1"), "3");
+        EXPECT_EQ(stock("H", "S1"), "18");
+        EXPECT_EQ(stock("N", "S1"), "12");
+        EXPECT_EQ(stock("A", "S1"), k.a);
+        EXPECT_EQ(stock("P", "S1"), k.full ? "0" : "6");
+        EXPECT_EQ(stockCS("P", "S1", "C1", "Z1"), k.full ? "0" : "6");
+        EXPECT_EQ(value("SELECT COUNT(*) FROM CKCheckDetail WHERE OrderNo=?", {no}),
+                  QString::number(k.linesAfter));
+        EXPECT_EQ(value("SELECT CheckFlag FROM CKCheck WHERE OrderNo=?", {no}), "1");
+        ASSERT_EQ(e.unApprove(), QString());
+        EXPECT_EQ(stock("H", "S1"), "20");
+        EXPECT_EQ(stockCS("H", "S1", "C1", "Z1"), "5");
+        EXPECT_EQ(stock("N", "S1"), "10");
+        EXPECT_EQ(stock("A", "S1"), "20");
+        EXPECT_EQ(stock("P", "S1"), "6");
+        EXPECT_EQ(value("SELECT COUNT(*) FROM CKCheckDetail WHERE OrderNo=?", {no}),
+                  QString::number(k.linesAfter));
+    }
+}
+
+// Approve, un-approve, move the stock, approve again: the second approval
+// reads the book afresh and the store ends at the count, not at an old
+// book figure's difference.
+TEST_P(StockTakingTest, ReApprovalReadsTheBookAfresh) {
+    DocumentEngine e(conn(), CKCheckKind());
+    fillS1Count(e);
+    ASSERT_EQ(e.save(), QString());
+    ASSERT_EQ(e.approve(), QString());
+    ASSERT_EQ(e.unApprove(), QString());
+    // Four N and one H at C1/Z1 delivered meanwhile.
+    P_InOutCurrStock(conn(), "N", "S1", Decimal(4), 0, kStockOut);
+    UpsertCurrStoreCS(conn(), "N", "S1", "001", "001", Decimal(4), true);
+    P_InOutCurrStock(conn(), "H", "S1", Decimal(1), 0, kStockOut);
+    UpsertCurrStoreCS(conn(), "H", "S1", "C1", "Z1", Decimal(1), true);
+    ASSERT_EQ(e.approve(), QString());
+    EXPECT_EQ(stock("N", "S1"), "12");
+    EXPECT_EQ(stockCS("N", "S1", "001", "001"), "12");
+    EXPECT_EQ(stockCS("H", "S1", "C1", "Z1"), "3");
+    EXPECT_EQ(stock("H", "S1"), "18");
+    EXPECT_EQ(value("SELECT AccountQuantity FROM CKCheckDetail WHERE OrderNo=? AND GoodsNo='N'",
+                    {e.strMTableIDValue}),
+              "6");
+    EXPECT_EQ(
+        value("SELECT Quantity FROM CKCheckDetail WHERE OrderNo=? AND GoodsNo='N'", {e.strMTableIDValue}),
+        "6");
+}
+
+TEST_P(StockTakingTest, ChecksInTheirOrder) {
+    DocumentEngine e(conn(), CKCheckKind());
+    e.newBill();
+    EXPECT_EQ(FirstFailedCountCheck("CKCheck", e.master(), e.lines()).text, EmptyFieldText("盘点仓库"));
+    DocumentEngine s(conn(), CKSaveCheckKind());
+    s.newBill();
+    EXPECT_EQ(FirstFailedCountCheck("CKSaveCheck", s.master(), s.lines()).text,
+              TranslateText(QStringLiteral("盘点单号不能为空！")));
+    s.master().setValue("WholeOrderNo", "QP0001");
+    s.master().post();
+    EXPECT_EQ(FirstFailedCountCheck("CKSaveCheck", s.master(), s.lines()).text, EmptyFieldText("单据明细"));
+}
+
+TEST_P(StockTakingTest, TillSalesNotClosedAndUnapprovedDocumentsAreSeen) {
+    EXPECT_FALSE(HasUntotalledTillSales(conn()));
+    conn().exec("INSERT INTO QTSaleOrder(OrderNo, TotalFlag) VALUES('T1', 0)");
+    EXPECT_TRUE(HasUntotalledTillSales(conn()));
+    conn().exec("UPDATE QTSaleOrder SET TotalFlag = 1");
+    EXPECT_FALSE(HasUntotalledTillSales(conn()));
+
+    EXPECT_FALSE(HasUnapprovedStoreDocs(conn(), "S1", false));
+    DocumentEngine e(conn(), CKCheckKind());
+    fillS1Count(e);
+    ASSERT_EQ(e.save(), QString());
+    // A stock-take counts only when asked for.
+    EXPECT_FALSE(HasUnapprovedStoreDocs(conn(), "S1", false));
+    EXPECT_TRUE(HasUnapprovedStoreDocs(conn(), "S1", true));
+    DocumentEngine l(conn(), StockLoseKind());
+    newWith(l, {{"StoreNo", "S1"}});
+    addLine(l, "N", 1, "6");
+    ASSERT_EQ(l.save(), QString());
+    EXPECT_TRUE(HasUnapprovedStoreDocs(conn(), "S1", false));
+    EXPECT_FALSE(HasUnapprovedStoreDocs(conn(), "S2", false));
+}
+
+// ---- method two ---------------------------------------------------------------------------
+
+// G book 5 at C1/Z1, K book 2; count sheets G C1 3, G C1 4, G C2 1: G 8 (C2
+// with book 0), K missed; approval posts G +3 and K -2 and EndTime;
+// un-approval takes both back.
+TEST_P(StockTakingTest, WholeStoreCountGathersItsCountSheets) {
+    const QString whole = wholeSheetOfS2();
+    ASSERT_FALSE(whole.isEmpty());
+    // None yet.
+    EXPECT_EQ(GatherCheckCounts(conn(), whole).refusal,
+              TranslateText(QStringLiteral("没有找到该单的盘点数录入单（方法二），请先录入盘点数据。")));
+    countSheet(whole, {{"G", "C1", "Z1", 3}}, true);
+    countSheet(whole, {{"G", "C1", "Z1", 4}, {"G", "C2", "Z1", 1}}, true);
+    const GatheredCounts counts = GatherCheckCounts(conn(), whole);
+    ASSERT_EQ(counts.refusal, QString());
+    ASSERT_NE(counts.find("G"), nullptr);
+    EXPECT_EQ(counts.find("G")->total, Decimal(8));
+    EXPECT_EQ(counts.find("G")->bySize.value({"C2", "Z1"}), Decimal(1));
+    EXPECT_EQ(counts.find("K"), nullptr);
+    const CountFindings f = WholeCheckFindings(conn(), whole, counts);
+    ASSERT_EQ(f.missed.size(), 1);
+    EXPECT_EQ(f.missed[0].goodsName, "围巾");
+    EXPECT_TRUE(f.counted.isEmpty());
+
+    // Approved without a gather in the window: the counts gathered now are posted.
+    DocumentEngine e(conn(), CKWholeCheckKind());
+    e.openBill(whole);
+    ASSERT_EQ(e.approve(), QString());
+    EXPECT_EQ(stock("G", "S2"), "8");
+    EXPECT_EQ(stockCS("G", "S2", "C1", "Z1"), "7");
+    EXPECT_EQ(stockCS("G", "S2", "C2", "Z1"), "1");
+    EXPECT_EQ(stock("K", "S2"), "0");
+    EXPECT_EQ(
+        value("SELECT AccountQuantity FROM CKWholeCheckDetailCS a WHERE OrderNo=? AND ColorNo='C2'", {whole}),
+        "0");
+    EXPECT_NE(value("SELECT EndTime FROM CKWholeCheck WHERE OrderNo=?", {whole}), "~");
+    ASSERT_EQ(e.unApprove(), QString());
+    EXPECT_EQ(stock("G", "S2"), "5");
+    EXPECT_EQ(stockCS("G", "S2", "C2", "Z1"), "0");
+    EXPECT_EQ(stock("K", "S2"), "2");
+    EXPECT_EQ(value("SELECT EndTime FROM CKWholeCheck WHERE OrderNo=?", {whole}), "~");
+}
+
+// An unapproved count sheet, or none at all, stops the approval: stock and
+// approval stay as they were.
+TEST_P(StockTakingTest, WholeStoreApprovalStopsOnMissingOrUnapprovedCounts) {
+    const QString whole = wholeSheetOfS2();
+    DocumentEngine e(conn(), CKWholeCheckKind());
+    e.openBill(whole);
+    messages.clear();
+    EXPECT_EQ(e.approve(),
+              TranslateText(QStringLiteral("没有找到该单的盘点数录入单（方法二），请先录入盘点数据。")));
+    countSheet(whole, {{"G", "C1", "Z1", 3}}, true);
+    countSheet(whole, {{"K", "001", "001", 1}}, false);
+    EXPECT_EQ(e.approve(),
+              TranslateText(QStringLiteral("该单的盘点数录入单（方法二）有单据未审核，请先审核。！")));
+    EXPECT_EQ(stock("G", "S2"), "5");
+    EXPECT_EQ(stock("K", "S2"), "2");
+    EXPECT_EQ(value("SELECT CheckFlag FROM CKWholeCheck WHERE OrderNo=?", {whole}), "0");
+}
+
+// Goods counted without a line on the sheet get a line of their own, book
+// stock included, and are listed as possibly over-counted.
+TEST_P(StockTakingTest, GoodsCountedOffTheSheetGetALine) {
+    const QString whole = wholeSheetOfS2();
+    countSheet(whole, {{"G", "C1", "Z1", 5}, {"K", "001", "001", 2}, {"N", "001", "001", 3}}, true);
+    const GatheredCounts counts = GatherCheckCounts(conn(), whole);
+    const CountFindings f = WholeCheckFindings(conn(), whole, counts);
+    ASSERT_EQ(f.counted.size(), 1);
+    EXPECT_EQ(f.counted[0].goodsName, "袜子");
+    DocumentEngine e(conn(), CKWholeCheckKind());
+    e.openBill(whole);
+    ASSERT_EQ(e.approve(), QString());
+    EXPECT_EQ(stock("N", "S2"), "3");
+    EXPECT_EQ(stock("G", "S2"), "5");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole}), "3");
+}
+
+TEST_P(StockTakingTest, CountSheetApprovalMovesNoStock) {
+    const QString whole = wholeSheetOfS2();
+    const QString sheet = countSheet(whole, {{"G", "C1", "Z1", 9}}, true);
+    EXPECT_EQ(value("SELECT CheckFlag FROM CKSaveCheck WHERE OrderNo=?", {sheet}), "1");
+    EXPECT_EQ(stock("G", "S2"), "5");
+}
+
+// "导出数据集" then "导入数据集": the unsaved sheet comes back into a new one
+// with its Nulls; a file of another kind is refused before anything changes.
+TEST_P(StockTakingTest, ExportedSheetImportsWithItsEditsAndNulls) {
+    DocumentEngine e(conn(), CKCheckKind());
+    fillS1Count(e);
+    e.master().setValue("Memo", "未保存的备注");
+    e.master().setValue("EmployeeNo", QVariant());
+    e.master().post();
+    e.lines().first();
+    e.lines().setValue("Memo", QVariant());
+    e.lines().post();
+    ExportCountSheet("frmCKCheck", e.master(), e.lines(), e.colourSize());
+    EXPECT_THROW(ReadCountSheet("frmCKAllCheck"), std::runtime_error);
+    {
+        QFile f(CountSnapshotPath("dtsDetailCS.tmp"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray text = f.readAll();
+        f.resize(0);
+        f.write(QByteArray(text).replace("\"version\":1", "\"version\":9"));
+    }
+    EXPECT_THROW(ReadCountSheet("frmCKCheck"), std::runtime_error);
+    ExportCountSheet("frmCKCheck", e.master(), e.lines(), e.colourSize());
+
+    DocumentEngine f(conn(), CKCheckKind());
+    f.newBill();
+    const QString number = f.master().text("OrderNo");
+    ImportCountSheet(ReadCountSheet("frmCKCheck"), f.master(), f.lines(), f.colourSize());
+    EXPECT_EQ(f.master().text("OrderNo"), number);
+    EXPECT_EQ(f.master().text("Memo"), "未保存的备注");
+    EXPECT_EQ(f.master().text("StoreNo"), "S1");
+    EXPECT_TRUE(f.master().isNull("EmployeeNo"));
+    int lines = 0;
+    for (int r = 0; r < f.lines().rowCount(); ++r)
+        if (!f.lines().valueAt(r, "GoodsNo").toString().isEmpty()) ++lines;
+    EXPECT_EQ(lines, 2);
+    ASSERT_TRUE(f.lines().locate("GoodsNo", "H"));
+    EXPECT_TRUE(f.lines().isNull("Memo"));
+    EXPECT_EQ(f.lines().asDecimal("RealQuantity"), Decimal(18));
+    ASSERT_EQ(f.save(), QString());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CKCheckDetailCS WHERE OrderNo=?", {f.strMTableIDValue}), "5");
+    EXPECT_EQ(
+        value("SELECT RealQuantity FROM CKCheckDetailCS WHERE OrderNo=? AND ColorNo='C1' AND SizeNo='Z1'",
+              {f.strMTableIDValue}),
+        "3");
+}
+
+// ---- the invariants ---------------------------------------------------------------------------
+
+TEST_P(StockTakingTest, EverySheetRollsBackWholeAndUndoesExactly) {
+    DocumentInvariantRun run;
+    run.minimumPostingStatements = 5;
+    {
+        SCOPED_TRACE("method one");
+        std::vector<DocumentInvariantCase> cases = {{"partial count of H and N",
+                                                     [](DocumentEngine& e) { fillS1Count(e); },
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     [this](DocumentEngine&, const QString&) {
+                                                         EXPECT_EQ(stock("N", "S1"), "12");
+                                                         EXPECT_EQ(stockCS("H", "S1", "C1", "Z1"), "3");
+                                                     },
+                                                     {}}};
+        RunDocumentInvariants(conn(), CKCheckKind(), cases, run);
+    }
+    if (HasFatalFailure()) return;
+    {
+        SCOPED_TRACE("method two");
+        const QString whole = wholeSheetOfS2();
+        countSheet(whole, {{"G", "C1", "Z1", 7}, {"K", "001", "001", 1}}, true);
+        // The sheet as its gathering leaves it, so that approving stores
+        // nothing new; the count sheets name the sheet the harness saved.
+        std::vector<DocumentInvariantCase> cases = {{"whole store S2",
+                                                     [](DocumentEngine& e) {
+                                                         newWith(e, {{"StoreNo", "S2"}});
+                                                         addCount(e, "G", {{"C1", "Z1", 5, 7}});
+                                                         addCount(e, "K", {{"001", "001", 2, 1}}, true);
+                                                     },
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {}}};
+        cases[0].saved = [this, whole](DocumentEngine&, const QString& number) {
+            conn().exec("UPDATE CKSaveCheck SET WholeOrderNo=? WHERE WholeOrderNo=?", {number, whole});
+        };
+        cases[0].approved = [this](DocumentEngine&, const QString&) {
+            EXPECT_EQ(stock("G", "S2"), "7");
+            EXPECT_EQ(stock("K", "S2"), "1");
+        };
+        conn().exec("DELETE FROM CKWholeCheckDetailCS");
+        conn().exec("DELETE FROM CKWholeCheckDetail");
+        conn().exec("DELETE FROM CKWholeCheck");
+        RunDocumentInvariants(conn(), CKWholeCheckKind(), cases, run);
+    }
+    if (HasFatalFailure()) return;
+    {
+        SCOPED_TRACE("count sheet");
+        DocumentInvariantRun sheets;
+        sheets.postingStatements = [](const DocumentInvariantCase&) { return 0; };
+        std::vector<DocumentInvariantCase> cases = {
+            {"two goods",
+             [](DocumentEngine& e) {
+                 newWith(e, {{"WholeOrderNo", "QP9"}, {"StoreNo", "S1"}});
+                 addCounted(e, {"N", "001", "001", 3});
+                 addCounted(e, {"H", "C1", "Z1", 2});
+             },
+             {},
+             {},
+             {},
+             {},
+             {}}};
+        RunDocumentInvariants(conn(), CKSaveCheckKind(), cases, sheets);
+    }
+}
+
+} // namespace
