@@ -26,7 +26,7 @@ bool is(const QString& table, const char* name) {
     return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-int opposite(int inOutFlag) {
+int oppositeFlag(int inOutFlag) {
     return inOutFlag == kStockIn ? kStockOut : kStockIn;
 }
 
@@ -127,7 +127,7 @@ void PostStockBillUnApproval(Connection& c, const QString& tableName, const QStr
     // The combined product goes out again, checked as splitting checks it.
     if (is(table, "CKCombine")) postProduct(c, table, orderNo, kStockOut, allowNegative);
     for (int i = 0; i < legs.size(); ++i)
-        postLeg(c, table, orderNo, {legs[i].jxFlag, opposite(legs[i].inOutFlag)},
+        postLeg(c, table, orderNo, {legs[i].jxFlag, oppositeFlag(legs[i].inOutFlag)},
                 i == legs.size() - 1 ? 1 : 4, checkMan, allowNegative);
     if (is(table, "CKDepart")) postProduct(c, table, orderNo, kStockIn, allowNegative);
     if (is(table, "CKLose")) P_UpdateCKLose(c, masterStore(c, table, orderNo), orderNo, 0);
