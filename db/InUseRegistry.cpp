@@ -102,6 +102,9 @@ QVector<InUseReference> buildReferences() {
     add("SCManuOrder", "DepartmentNo", "JBDepartMent");
     add("SCManuOrder", "EmployeeNo", "JBEmployee");
     add("SCManuOrderDetail", "GoodsNo", "JBGoods");
+    // The requirement planning's kept balances and runs name their goods.
+    add("SCMrpPlanBala", "GoodsNo", "JBGoods");
+    add("SCMrpDetail", "GoodsNo", "JBGoods");
     add("CKOtherInOut", "InOutTypeNo", "JBSTInOutType");
     for (const char* m : {"CKCombine", "CKDepart"}) {
         add(m, "GoodsNo", "JBGoods");

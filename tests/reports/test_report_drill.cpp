@@ -138,8 +138,9 @@ TEST_P(DocumentNumberCounterTest, EveryCountersNumberOpensTheWindowOfItsPrefix) 
         for (const BillNoOptions& options : {daily, counter}) {
             const QString number = GetBillNo(c, bill, 0, options);
             const DocumentWindowDef* d = DocumentWindowForOrderNo(options, number);
-            // The cost price adjustment is numbered but never opened by number from a report.
-            if (bill == QLatin1String("CKAdjustPc")) {
+            // The cost price adjustment and the requirement planning's runs are
+            // numbered but never opened by number from a report.
+            if (bill == QLatin1String("CKAdjustPc") || bill == QLatin1String("MrpCal")) {
                 EXPECT_EQ(d, nullptr) << number.toStdString();
                 continue;
             }

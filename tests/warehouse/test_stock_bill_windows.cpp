@@ -427,10 +427,12 @@ TEST_P(StockBillWindowTest, EveryPickerOpensOnItsStatements) {
         EXPECT_EQ(p->windowTitle(), d.caption);
         // A picker of documents without lines (the plan's) has no line statement.
         EXPECT_FALSE(d.masterKey.isEmpty());
-        for (const QString& key : {d.masterKey, d.detailKey})
-            if (!key.isEmpty())
+        for (const QString& key : {d.masterKey, d.detailKey}) {
+            if (!key.isEmpty()) {
                 EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XTSqlData WHERE DataNo=?", {key}).toInt(), 1)
                     << key.toStdString();
+            }
+        }
         const QString sql =
             conn().scalar("SELECT DataSql FROM XTSqlData WHERE DataNo=?", {d.masterKey}).toString();
         conn().query(QString(sql).replace("%s", "1=1"));
