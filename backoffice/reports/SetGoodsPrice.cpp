@@ -134,7 +134,9 @@ class TfrmSetGoodsPrice : public TfrmRootReport {
         }
         try {
             SaveGoodsPrices(c, changes, editable);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // A lost server is taken up again; the edits stay in the grid either way.
+            if (ReportedAsLostConnection(e)) return;
             ShowInfo(QStringLiteral("保存失败！"));
             return;
         }

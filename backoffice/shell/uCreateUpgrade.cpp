@@ -236,7 +236,9 @@ bool TfrmCreateUpgrade::saveRows() {
         TransactionGuard tx(FormConnection());
         dtsUpgrade->applyToTable(FormConnection(), QStringLiteral("XTUpgrade"), {QStringLiteral("UpgradeID")});
         tx.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A lost server is taken up again here; the caller says the save failed.
+        ReportedAsLostConnection(e);
         return false;
     }
     return true;

@@ -98,6 +98,11 @@ void TfrmNDjiezhuan::suiButton1Click() {
         } catch (const DbError& dropError) {
             dropped = QStringLiteral("\n") + dropError.message();
         }
+        if (ReportedAsLostConnection(e)) {
+            // The new account that could not be dropped is still named.
+            if (!dropped.isEmpty()) ShowError(dropped.trimmed());
+            return;
+        }
         ShowError(TranslateText(QStringLiteral("系统重建失败！原因：")) + ExceptionText(e) + dropped);
         return;
     }

@@ -108,6 +108,7 @@ void TfrmSysTemReset::suibtBeginClick() {
         });
     } catch (const std::exception& e) {
         pgbBackup->hide();
+        if (ReportedAsLostConnection(e)) return;
         ShowError(title + TranslateText(QStringLiteral("无法完成此项操作。")) + QStringLiteral("\n") + ExceptionText(e));
         return;
     }
