@@ -211,11 +211,34 @@ bool TableExists(Connection& c, const QString& table) {
 qint64 MaxFieldValue(Connection& c, const QString& table, const QString& column) {
     requireIdentifier(table, "table");
     requireIdentifier(column, "column");
-    // A number column: the engine's MAX, which its index answers.
-    QSqlQuery probe = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(column, table));
-    bool number = probe.record().field(0).metaType().id() != QMetaType::QString;
-    probe.finish();
-    if (!number && c.dialect().isSQLite()) {
+    const QString maxSql = QStringLiteral("SELECT MAX(%1) AS MField FROM %2").arg(column, table);
+    const auto asNumber = [](const QVariant& v) -> qint64 {
+        if (!v.isValid() || v.isNull()) return 0;
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok) return n;
+        return Decimal::fromVariant(v).rounded(0).units() / Decimal::kOne;
+    };
+    {
+        // One statement settles most columns; change numbers are taken for
+        // every saved row. PostgreSQL types MAX's result as its column, so
+        // the result's field type tells a number column as a probe would.
+        // SQLite hands the value back in the type it is stored in: a number
+        // column gives a number (or Null when it has none).
+        QSqlQuery& max = c.queryReused(maxSql, {});
+        const bool numberField = max.record().field(0).metaType().id() != QMetaType::QString;
+        const QVariant v = max.next() ? max.value(0) : QVariant();
+        max.finish();
+        if (c.dialect().isSQLite()) {
+            if (!v.isValid() || v.isNull()) return 0;
+            if (v.metaType().id() != QMetaType::QString) return asNumber(v);
+        } else if (numberField) {
+            return asNumber(v);
+        }
+    }
+    bool number = false;
+    if (c.dialect().isSQLite()) {
+        // A text value from a column that may still be declared a number:
         // SQLite's driver reports every declared type it does not know by
         // name (BIGINT, SMALLINT, NUMERIC) as text; the declared type tells.
         QSqlQuery info = c.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
@@ -228,14 +251,7 @@ qint64 MaxFieldValue(Connection& c, const QString& table, const QString& column)
                 break;
             }
     }
-    if (number) {
-        const QVariant v = c.scalar(QStringLiteral("SELECT MAX(%1) AS MField FROM %2").arg(column, table));
-        if (!v.isValid() || v.isNull()) return 0;
-        bool ok = false;
-        const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        if (ok) return n;
-        return Decimal::fromVariant(v).rounded(0).units() / Decimal::kOne;
-    }
+    if (number) return asNumber(c.scalar(maxSql));
     // A text column holding numbers: compared as numbers, so "10" beats "9".
     // The longest texts come first; once a text is shorter than the digits of
     // the best number found, nothing after it can be larger. Texts that are

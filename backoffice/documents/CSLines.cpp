@@ -86,7 +86,8 @@ void KeepDefaultCSRow(const DataSet& lines, DataSet& csRows, const QString& orde
     const QVariant serial = lines.value(QStringLiteral("SerialNo"));
     const QVariant quantity = lines.asDecimal(QStringLiteral("Quantity")).toVariant();
     const int serialField = csRows.fieldIndex(QStringLiteral("SerialNo"));
-    for (int i = 0; i < csRows.rowCount(); ++i)
+    // From the last row back: a line entered by barcode has just appended its row.
+    for (int i = csRows.rowCount() - 1; i >= 0; --i)
         if (sameSerial(csRows.valueAt(i, serialField), serial.toLongLong())) {
             csRows.setCurrentRow(i);
             csRows.setValue(QStringLiteral("Quantity"), quantity);

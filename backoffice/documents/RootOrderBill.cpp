@@ -65,6 +65,10 @@ const QVector<SettleTypeBox>& SettleTypeBoxes() {
 TfrmRootOrderBill::TfrmRootOrderBill(const DocumentKind& kind, QWidget* owner) : TfrmRootOrder(kind, owner) {
     // A line that gets its first value gets its line number first (filler
     // rows have none), ahead of every other handler of the line.
+    connect(dtsDetail, &DataSet::reset, this, [this] {
+        m_serialRowsRead = 0;
+        m_serialLargest = 0;
+    });
     m_serialHook = dtsDetail->addFieldHook([this](DataSet&, int field) {
         if (dtsDetail->field(field).name.compare(QLatin1String("SerialNo"), Qt::CaseInsensitive) != 0)
             assignSerialIfMissing();
@@ -218,12 +222,21 @@ void TfrmRootOrderBill::assignSerialIfMissing() {
     if (!l.isActive() || l.isEmpty() || !l.hasField(QStringLiteral("SerialNo"))) return;
     if (l.state() != DataSetState::Edit && l.state() != DataSetState::Insert) return;
     if (!l.isNull(QStringLiteral("SerialNo"))) return;
-    // The next number after every line number handed out in this bill.
-    qint64 serial = engine().intSeria;
+    // The next number after every line number handed out in this bill. Rows
+    // read before keep their largest number (a reopened or shrunk line set is
+    // read again from its start); rows added since are read now.
     const int f = l.fieldIndex(QStringLiteral("SerialNo"));
-    for (int r = 0; r < l.rawRowCount(); ++r)
-        serial = std::max(serial, l.rawValue(r, f).toLongLong());
+    const int rows = l.rawRowCount();
+    if (rows < m_serialRowsRead) {
+        m_serialRowsRead = 0;
+        m_serialLargest = 0;
+    }
+    for (int r = m_serialRowsRead; r < rows; ++r)
+        m_serialLargest = std::max(m_serialLargest, l.rawValue(r, f).toLongLong());
+    m_serialRowsRead = rows;
+    const qint64 serial = std::max<qint64>(engine().intSeria, m_serialLargest);
     engine().intSeria = int(serial + 1);
+    m_serialLargest = serial + 1;
     l.suspendHooks();
     l.setValue(f, engine().intSeria);
     l.resumeHooks();

@@ -112,6 +112,10 @@ class TfrmRootOrderBill : public TfrmRootOrder {
     std::unique_ptr<MasterLookups> m_lookups;
     std::unique_ptr<BarcodeEntry> m_barcode;
     int m_serialHook = 0;
+    // The largest line number among the raw rows read so far: a file of
+    // thousands of lines reads each row once, not once per line.
+    int m_serialRowsRead = 0;
+    qint64 m_serialLargest = 0;
     int m_defaultCSHook = 0;
     bool m_wired = false;
     QHash<QWidget*, int> m_taggedEdits; // data-aware edits wired by Tag

@@ -14,6 +14,7 @@
 #include "core/db/Connection.h"
 #include "core/db/Decimal.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,8 +40,14 @@ struct ImportedGoods {
     QString goodsNo;
     bool created = false;
 };
+// `known`, when given, is KnownImportBarcodes' answer for the file: a barcode
+// in it is taken from there, one not in it is asked only under the lock.
 ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QString& name,
-                               const QString& price);
+                               const QString& price, const QHash<QString, QString>* known = nullptr);
+
+// The goods of those barcodes that JBClothBarcode or JBGoods knows (barcode ->
+// GoodsNo), asked as AddImportedGoods asks, in a few statements for a whole file.
+QHash<QString, QString> KnownImportBarcodes(Connection& c, const QStringList& barcodes);
 
 // Reads the import file: UTF-8 when valid, else GBK; a UTF-16 byte-order
 // mark selects UTF-16. Throws std::runtime_error when it cannot be read.

@@ -484,13 +484,20 @@ void TfrmStockBill::ImportOpeningStock(const QString& path) {
     QString error;
     try {
         const QStringList text = ReadOpeningStockFile(path);
+        // Which barcodes are known, for the whole file at once.
+        QStringList barcodes;
+        for (const QString& line : text) {
+            OpeningStockLine l;
+            if (ParseOpeningStockLine(line, l)) barcodes << l.barcode;
+        }
+        const QHash<QString, QString> known = KnownImportBarcodes(FormConnection(), barcodes);
         for (const QString& line : text) {
             OpeningStockLine l;
             if (!ParseOpeningStockLine(line, l)) continue;
             // The quantity first: a line that does not convert makes no goods.
             Decimal qty;
             if (!OpeningStockQuantity(l, qty)) throw std::runtime_error(line.toStdString());
-            AddImportedGoods(FormConnection(), l.barcode, l.name, l.price);
+            AddImportedGoods(FormConnection(), l.barcode, l.name, l.price, &known);
             rows.push_back({l.barcode, qty});
         }
     } catch (const std::exception& e) {

@@ -143,6 +143,25 @@ TEST_P(OpeningStockImportTest, AKnownBarcodeMakesNoGoodsANewOneMakesGoodsAndBarc
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods WHERE GoodsCode='B9'").toInt(), 0);
 }
 
+TEST_P(OpeningStockImportTest, AFilesKnownBarcodesAreFoundTogetherAsOneByOne) {
+    // A goods item's own barcode with no barcode row, and more than a chunk
+    // of bound values, so full and short statements both run.
+    conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BarCode) VALUES('OWN','OWN','Own','G7')");
+    QStringList file = {"OLD1", "G7", "NEW", "OLD1", "old1"};
+    for (int i = 0; i < 70; ++i) file << QStringLiteral("N%1").arg(i);
+    const QHash<QString, QString> known = KnownImportBarcodes(conn(), file);
+    EXPECT_EQ(known, (QHash<QString, QString>{{"OLD1", "OLD"}, {"G7", "OWN"}}));
+    // What it finds is what the single lookup finds; the rest is made under
+    // the lock, once, even when the file names it twice.
+    for (const QString& b : {QStringLiteral("OLD1"), QStringLiteral("G7")})
+        EXPECT_EQ(AddImportedGoods(conn(), b, "x", "1", &known).goodsNo, AddImportedGoods(conn(), b, "x", "1").goodsNo);
+    EXPECT_TRUE(AddImportedGoods(conn(), "NEW", "x", "1", &known).created);
+    EXPECT_FALSE(AddImportedGoods(conn(), "NEW", "x", "1", &known).created);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods WHERE BarCode='NEW'").toInt(), 1);
+    // A bad price fails a known barcode too.
+    EXPECT_THROW(AddImportedGoods(conn(), "OLD1", "x", "1,5", &known), DbError);
+}
+
 TEST_P(OpeningStockImportTest, TheWindowImportsUntilALineFails) {
     TfrmInitStoreGoods w;
     w.show();
