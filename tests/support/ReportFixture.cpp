@@ -5,6 +5,7 @@
 #include "backoffice/trade/MoneyKinds.h"
 #include "backoffice/trade/OrderKinds.h"
 #include "backoffice/warehouse/StockBillKinds.h"
+#include "backoffice/warehouse/StockTakingKinds.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/Decimal.h"
@@ -65,6 +66,38 @@ class FixtureWriter {
             e.lines().post();
         }
         return finish(name, e, approve);
+    }
+
+    // A count sheet (method one) of one goods' colour and size: book and count.
+    QString count(const QString& name, const char* day, const char* store, const char* goods,
+                  const char* color, const char* size, int book, int real, const char* ckPrice) {
+        DocumentEngine e(m_c, CKCheckKind());
+        start(e, day, {{QStringLiteral("StoreNo"), QString::fromLatin1(store)}});
+        const Decimal price = Decimal::fromString(QString::fromLatin1(ckPrice));
+        e.appendLine();
+        const int serial = int(e.lines().asInt(QStringLiteral("SerialNo")));
+        DataSet& l = e.lines();
+        l.setValue(QStringLiteral("GoodsNo"), QString::fromLatin1(goods));
+        l.setValue(QStringLiteral("CSOptions"), 1);
+        l.setValue(QStringLiteral("UnitRate"), 1);
+        l.setValue(QStringLiteral("UnitQuantity"), real);
+        l.setValue(QStringLiteral("AccountQuantity"), book);
+        l.setValue(QStringLiteral("RealQuantity"), real);
+        l.setValue(QStringLiteral("Quantity"), real - book);
+        l.setValue(QStringLiteral("CKPrice"), Money(price));
+        l.setValue(QStringLiteral("CKAmount"), Money(price * Decimal(real - book)));
+        l.post();
+        DataSet& cs = e.colourSize();
+        cs.append();
+        cs.setValue(QStringLiteral("SerialNo"), serial);
+        cs.setValue(QStringLiteral("GoodsNo"), QString::fromLatin1(goods));
+        cs.setValue(QStringLiteral("ColorNo"), QString::fromLatin1(color));
+        cs.setValue(QStringLiteral("SizeNo"), QString::fromLatin1(size));
+        cs.setValue(QStringLiteral("AccountQuantity"), book);
+        cs.setValue(QStringLiteral("RealQuantity"), real);
+        cs.setValue(QStringLiteral("Quantity"), real - book);
+        cs.post();
+        return finish(name, e, true);
     }
 
     // Reverses an approved document in red; returns the red copy's number.
@@ -165,6 +198,10 @@ void WriteBaseData(Connection& c) {
            "VALUES('G1','G1','衬衫',1,'件')");
     c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit) "
            "VALUES('G2','G2','长裤',1,'条')");
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, CombineFlag, BaseUnit) "
+           "VALUES('P1','P1','套装',1,1,'套')");
+    c.exec("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity) VALUES('P1','G1',1)");
+    c.exec("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity) VALUES('P1','G2',1)");
     c.exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, Amount) "
            "VALUES('A1','A1','现金',1000)");
     c.exec("INSERT INTO JBExpense(ExpenseNo, ExpenseCode, ExpenseName) VALUES('E1','E1','运费')");
@@ -280,5 +317,16 @@ ReportFixture BuildReportFixture(Connection& c) {
                           {{"G2", {{"R", "S", 3}}, "15", "0", "15"}}, QString());
     f.no["BS1"] = w.goods("BS1", StockLoseKind(), "2026-05-09", master({{"StoreNo", "W1"}}),
                           {{"G2", {{"B", "L", 1}}, "15", "0", "15"}}, QString());
+    const auto product = [&](int qty) {
+        return master(
+            {{"StoreNo", "W1"}, {"GoodsNo", "P1"}, {"ColorNo", "R"}, {"SizeNo", "S"}, {"Quantity", qty}});
+    };
+    f.no["ZZ1"] = w.goods("ZZ1", CombineKind(), "2026-05-11", product(2),
+                          {{"G1", {{"R", "M", 2}}, "8", "0", "8"}, {"G2", {{"R", "M", 2}}, "15", "0", "15"}},
+                          QString());
+    f.no["CD1"] = w.goods("CD1", DepartKind(), "2026-05-13", product(1),
+                          {{"G1", {{"R", "M", 1}}, "8", "0", "8"}, {"G2", {{"R", "M", 1}}, "15", "0", "15"}},
+                          QString());
+    f.no["PD1"] = w.count("PD1", "2026-05-26", "W2", "G1", "R", "S", 2, 1, "8");
     return f;
 }

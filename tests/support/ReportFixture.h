@@ -10,7 +10,8 @@
 //   "O'Neil" (C01) and C2 "客户乙" (C02); stores W1 "总仓" and W2 "分仓";
 //   goods G1 "衬衫" (件) and G2 "长裤" (条), both in colours R "红" and B "蓝"
 //   × sizes S, M, L; settlement account A1 "现金" (1000); expense items E1
-//   "运费" and E2 "杂费"; the stock in/out type T-IN "盘盈入库" (in).
+//   "运费" and E2 "杂费"; the stock in/out type T-IN "盘盈入库" (in); the
+//   set P1 "套装" (套, colours and sizes) made of G1×1 and G2×1.
 //
 // Documents (name: date, partner, store, lines as goods colour/size×quantity
 // @ price; every one approved unless said otherwise):
@@ -39,6 +40,10 @@
 //   DB1 transfer 2026-05-05 W1→W2: G1 R/S×2 at cost 8
 //   SF1 other stock in 2026-05-07 W1 T-IN: G2 R/S×3 at cost 15
 //   BS1 loss 2026-05-09 W1: G2 B/L×1 at cost 15
+//   ZZ1 combining 2026-05-11 W1: P1 R/S×2 from G1 R/M×2 at cost 8 and G2
+//       R/M×2 at cost 15
+//   CD1 splitting 2026-05-13 W1: P1 R/S×1 into G1 R/M×1 and G2 R/M×1
+//   PD1 count sheet (method one) 2026-05-26 W2: G1 R/S booked 2, counted 1
 
 #include "core/db/Connection.h"
 
