@@ -8,6 +8,8 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ClientChartReports();
         all += RetailMessageReports();
         all += GoodsPriceReports();
+        all += DocumentReports();
+        all += OpeningAndSalesOrderReports();
         return all;
     }();
     return reports;

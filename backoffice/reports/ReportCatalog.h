@@ -28,3 +28,7 @@ QVector<RegisteredReport> StockAlarmReports();  // "库存不足报警表", "库
 QVector<RegisteredReport> ClientChartReports(); // the five "客户关系分析" charts
 QVector<RegisteredReport> RetailMessageReports(); // "OA信息查询" and the short-message reports
 QVector<RegisteredReport> GoodsPriceReports();    // "设置商品价格"
+// The documents' totals and details ("采购订单汇总表", "采购订单明细表", ...)
+QVector<RegisteredReport> DocumentReports();
+// "期初库存商品录入单汇总表" and its detail, the sales orders by client and by goods
+QVector<RegisteredReport> OpeningAndSalesOrderReports();

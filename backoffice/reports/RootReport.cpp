@@ -159,6 +159,8 @@ void TfrmRootReport::buildForm() {
     bOtherC->setVisible(m_description.datePresets);
 
     bbtBB = addButton(bOtherB, "bbtBB", QStringLiteral("刷新"));
+    bOtherB->setVisible(m_description.refreshButton);
+    bQuery->setVisible(m_description.advancedQuery);
     bbtAA = addButton(bOtherA, "bbtAA", QStringLiteral("隐藏说明框"));
     suitbHead->addSeparator();
     suitbPrint = addButton(bPrint, "suitbPrint", QStringLiteral("打   印"));
@@ -703,11 +705,24 @@ void TfrmRootReport::OpenDrillDown(int viewType) {
     // The description says where a row leads; a window with other needs
     // overrides this operation.
     RunAction([&] {
-        if (viewType == 1)
+        switch (EffectiveDrillKind(m_description.drillDown, viewType)) {
+        case ReportDrillKind::DetailReport:
             DrillToDetailReport(*this);
-        else if (viewType == 2)
+            break;
+        case ReportDrillKind::Document:
             DrillToDocument(*this);
+            break;
+        case ReportDrillKind::None:
+            break;
+        }
     });
+}
+
+ReportDrillKind EffectiveDrillKind(const ReportDrillDown& drill, int viewFormType) {
+    if (drill.kind) return *drill.kind;
+    return viewFormType == 1   ? ReportDrillKind::DetailReport
+           : viewFormType == 2 ? ReportDrillKind::Document
+                               : ReportDrillKind::None;
 }
 
 void TfrmRootReport::OpenOrderByNo(const QString& orderNo) {

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 class DataGrid;
 class DataSet;
@@ -52,6 +53,9 @@ struct DrillInputFill {
     QString rowField;    // or the current row's field whose value it takes
 };
 
+// Where a row leads: nowhere, to a detail report, or to a document.
+enum class ReportDrillKind { None, DetailReport, Document };
+
 // What a double click, "明  细" or "单据" opens from the current row.
 // A total (intViewFormType 1) opens the report targetForm on its own condition
 // and the row's keys; a detail (2) opens the document window targetForm, or,
@@ -65,7 +69,14 @@ struct ReportDrillDown {
     bool copyDates = true;          // the total's date pair goes into the detail's date pair
     QVector<DrillInputFill> inputs; // further inputs of the detail filled
     QString orderNoField = QStringLiteral("OrderNo"); // the document number of a detail row
+    // Where the row leads, whatever buttons the view type shows (a window
+    // without either button still drills on a double click); unset: a total
+    // (1) opens its detail report, a detail (2) its document, others nothing.
+    std::optional<ReportDrillKind> kind;
 };
+
+// The drill of a description: its kind, else the one its view type implies.
+ReportDrillKind EffectiveDrillKind(const ReportDrillDown& drill, int viewFormType);
 
 struct ReportDescription {
     QString formName;     // objectName and module key ("frmQryJHOrderTotal")
@@ -84,6 +95,8 @@ struct ReportDescription {
     QStringList translatedFields;
     bool colorSizeButton = false; // "颜色尺码"
     bool datePresets = true;      // "时间段"
+    bool advancedQuery = true;    // the query-type button ("高级查询") shows
+    bool refreshButton = true;    // "刷新" shows
     ReportDrillDown drillDown;
 };
 

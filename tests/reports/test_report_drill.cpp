@@ -400,6 +400,61 @@ TEST_P(ReportDrillTest, ATotalRowOpensItsDetailOnThatRowAndASecondDrillReplacesI
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
+// The drill follows the description's kind, whatever buttons the view type
+// shows: a window without either button still drills on a double click, and
+// one whose rows lead nowhere opens nothing from its "单据" button.
+TEST_P(ReportDrillTest, TheDrillKindLeadsWhateverTheViewTypeShows) {
+    ReportDescription total = TotalReport();
+    total.formName = QStringLiteral("frmTstKindTotal");
+    total.viewFormType = 0;
+    total.drillDown.kind = ReportDrillKind::DetailReport;
+    TfrmRootReport* t = openReport(total);
+    EXPECT_FALSE(t->tbB->isVisibleTo(t));
+    EXPECT_FALSE(t->tbC->isVisibleTo(t));
+    doubleClickRow(t, "SupplierName", "XYZ");
+    QPointer<TfrmRootReport> detail = openWindow<TfrmRootReport>("frmTstDrillDetail");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(listed(detail), QStringList({"PO20240310-0001", "xd20240311-0009"}));
+
+    ReportDescription lines = DetailReport();
+    lines.formName = QStringLiteral("frmTstKindLines");
+    lines.viewFormType = 1; // shows "明  细", yet its rows are documents
+    lines.drillDown.kind = ReportDrillKind::Document;
+    TfrmRootReport* l = openReport(lines);
+    EXPECT_TRUE(l->tbB->isVisibleTo(l));
+    doubleClickRow(l, "OrderNo", "XD20240320-0002");
+    QPointer<StandInDocument> document = openWindow<StandInDocument>("frmSaleOrder");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->orderNo, "XD20240320-0002");
+    expectNoHandOver();
+
+    ReportDescription nowhere = DetailReport();
+    nowhere.formName = QStringLiteral("frmTstKindNowhere");
+    nowhere.drillDown.kind = ReportDrillKind::None;
+    TfrmRootReport* n = openReport(nowhere);
+    const int before = created.value("frmSaleOrder") + created.value("frmTstDrillDetail");
+    doubleClickRow(n, "OrderNo", "XD20240305-0001");
+    n->tbC->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(created.value("frmSaleOrder") + created.value("frmTstDrillDetail"), before);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+// The description says whether the query-type button ("高级查询") and "刷新" show.
+TEST_P(ReportDrillTest, TheDescriptionHidesTheAdvancedQueryAndRefresh) {
+    TfrmRootReport* shown = openReport(DetailReport());
+    EXPECT_TRUE(shown->suitbAdd->isVisibleTo(shown));
+    EXPECT_TRUE(shown->bbtBB->isVisibleTo(shown));
+    ReportDescription plain = DetailReport();
+    plain.formName = QStringLiteral("frmTstPlainButtons");
+    plain.advancedQuery = false;
+    plain.refreshButton = false;
+    TfrmRootReport* hidden = openReport(plain);
+    EXPECT_FALSE(hidden->suitbAdd->isVisibleTo(hidden));
+    EXPECT_FALSE(hidden->bbtBB->isVisibleTo(hidden));
+    EXPECT_TRUE(hidden->suiBtQuery->isVisibleTo(hidden));
+}
+
 TEST_P(ReportDrillTest, ADetailRowOpensItsDocumentAndAnEditedOneAsksBeforeItGoes) {
     TfrmRootReport* detail = openReport(DetailReport());
     ASSERT_EQ(listed(detail).size(), 5);

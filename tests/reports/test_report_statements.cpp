@@ -78,7 +78,9 @@ ReportStatementCase StatementCaseOf(const ReportDescription& d, const QVector<Re
     rc.conditions.append({QStringLiteral("the fixed condition"), fixed});
     for (const ReportDescription& from : all)
         if (from.drillDown.targetForm.compare(d.formName, Qt::CaseInsensitive) == 0)
-            rc.drillKeys += from.drillDown.keyFields;
+            // What the drill puts into the condition: each key's expression.
+            for (int i = 0; i < from.drillDown.keyFields.size(); ++i)
+                rc.drillKeys << from.drillDown.keyExpressions.value(i, from.drillDown.keyFields[i]);
     rc.drillKeys.removeDuplicates();
 
     if (d.queryMode == ReportQueryMode::Parameters) {

@@ -1,0 +1,3 @@
+-- Version: 1.98
+-- Date: 2026-12-14
+-- Description: the document total and detail reports, the opening-stock reports and the sales-order analyses by client and by goods get their statements, grid columns, advanced-query fields and print templates; the package brings them (dictionary and templates), no table changes

@@ -1,0 +1,309 @@
+// The document reports on the operator's road: RunTessaly from an empty data
+// folder, the administrator logged in, once in Chinese and once in English.
+// Two purchase receipts are saved in their window (one approved); from the
+// main menu "采购入库单汇总表" and "查 询" list both; a double click opens the
+// detail of that receipt alone, and "单据" opens it in "采购入库单". Then the
+// report fixture's purchase orders: two May orders of one supplier, the
+// drill from one shows only it, and its double click opens "进货订单" on it,
+// browsing. Last, every document number prefix opens its own window, and the
+// reports the menu hides open by name.
+
+#include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/RoadSteps.h"
+#include "tests/support/ReportFixture.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestDb.h"
+
+#include "backoffice/documents/LineEntry.h"
+#include "backoffice/reports/ReportDrill.h"
+#include "backoffice/reports/RootReport.h"
+#include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/shell/Main.h"
+#include "backoffice/trade/InOutOrderForm.h"
+#include "core/DMFM.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+#include "core/ui/DataControls.h"
+#include "core/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The visible window of a form name inside the main window.
+template <class T> T* ShownForm(TfrmMain& main, const QString& formName) {
+    for (T* w : main.findChildren<T*>())
+        if (w->objectName() == formName && w->isVisible()) return w;
+    return nullptr;
+}
+
+void ReceiptBaseData(Connection& c) {
+    if (c.exists("SELECT 1 FROM JBGoods WHERE GoodsNo=?", {"DG1"})) return;
+    c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('DS1','DS01',?)",
+           {QStringLiteral("华联纺织")});
+    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('DW1','DW',?,0)",
+           {QStringLiteral("门店仓")});
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
+           "VALUES('DG1','D100',?,?,0,12,20)",
+           {QStringLiteral("衬衫"), QStringLiteral("件")});
+}
+
+QStringList Column(TfrmRootReport* r, const char* field) {
+    QStringList out;
+    DataSet& rows = *r->dtsReport;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out << rows.valueAt(i, rows.fieldIndex(QString::fromLatin1(field))).toString();
+    return out;
+}
+
+void DoubleClickRow(TfrmRootReport* r, int row) {
+    QTableView* view = r->dbgReport->view();
+    const QRect cell = view->visualRect(view->model()->index(row, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+class DocumentReportsRoadTest : public EmptyDataFolderTest {
+  protected:
+    void SetUp() override {
+        EmptyDataFolderTest::SetUp();
+        SetUpgradePackagePath(BaseUpgradePackage());
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        EmptyDataFolderTest::TearDown();
+    }
+    QStringList boxes;
+};
+TESSALY_BOTH_ENGINES(DocumentReportsRoadTest);
+
+} // namespace
+
+TEST_P(DocumentReportsRoadTest, AReceiptTotalLeadsToItsDetailAndItsDocument) {
+    ReportFixture fixture; // written once: the second run finds it in the account
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        enum Step {
+            OpenReceipt,
+            Enter,
+            Saved,
+            Approved,
+            OpenTotal,
+            Query,
+            Detail,
+            Document,
+            OpenOrders,
+            OrdersQuery,
+            OrderDetail,
+            OrderDocument,
+            Prefixes,
+            Done
+        };
+        Step step = OpenReceipt;
+        int receipt = 0, prefix = 0;
+        QStringList saved, failures, seen;
+        const auto check = [&](bool ok, const QString& what) {
+            if (!ok) failures << what;
+        };
+        boxes.clear();
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1200, 760);
+            Connection& c = MainConnection();
+            switch (step) {
+            case OpenReceipt:
+                ReceiptBaseData(c);
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NCKBuyOrder")));
+                step = Enter;
+                return false;
+            case Enter: {
+                auto* w = ShownForm<TfrmInOutOrder>(main, QStringLiteral("frmCKJHOrder"));
+                if (!w) return false;
+                QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+                TypeAndEnter(w->suidbPartner, QStringLiteral("DS01"));
+                TypeAndEnter(w->suidbStoreName, QStringLiteral("DW"));
+                w->dtsDetail->first();
+                w->lineEntry().WMGoodsChosen(QStringLiteral("DG1"));
+                w->dtsDetail->first();
+                w->dtsDetail->setValue(QStringLiteral("Quantity"), receipt == 0 ? 10 : 4);
+                w->dtsDetail->post();
+                Later(w, [w] { QTest::mouseClick(w->suitbSave, Qt::LeftButton); });
+                step = Saved;
+                return false;
+            }
+            case Saved: {
+                auto* w = ShownForm<TfrmInOutOrder>(main, QStringLiteral("frmCKJHOrder"));
+                if (!w || w->bSave->isEnabled()) {
+                    check(false, QStringLiteral("receipt not saved"));
+                    return true;
+                }
+                saved << w->dtsMain->text(QStringLiteral("OrderNo"));
+                if (receipt == 0) {
+                    Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
+                    step = Approved;
+                } else {
+                    step = OpenTotal; // the second stays unapproved
+                }
+                ++receipt;
+                return false;
+            }
+            case Approved:
+                if (c.scalar("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo=?", {saved.value(0)}).toInt() !=
+                    1)
+                    return false;
+                step = OpenReceipt;
+                return false;
+            case OpenTotal:
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("N116")));
+                step = Query;
+                return false;
+            case Query: {
+                auto* total = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryCKJHCheckTotal"));
+                if (!total) return false;
+                check(total->windowTitle() == (language ? QStringLiteral("Purchase Receipt Summary")
+                                                        : QStringLiteral("采购入库单汇总表")),
+                      QStringLiteral("title ") + total->windowTitle());
+                QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
+                // This run's two receipts come last (the first run's stay in the account).
+                const QStringList numbers = Column(total, "OrderNo");
+                check(numbers.mid(numbers.size() - 2) == saved,
+                      QStringLiteral("total lists ") + numbers.join(','));
+                const QStringList status = Column(total, "CheckStatus");
+                check(status.mid(status.size() - 2) ==
+                          (language ? QStringList{"Audited", "Not Audited"}
+                                    : QStringList{QStringLiteral("已审核"), QStringLiteral("未审核")}),
+                      QStringLiteral("status ") + status.join(','));
+                SaveShot(&main, QStringLiteral("road-receipt-total-%1").arg(lang));
+                DoubleClickRow(total, qMax(0, int(numbers.indexOf(saved.value(0)))));
+                step = Detail;
+                return false;
+            }
+            case Detail: {
+                auto* detail = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryCKJHCheckDetail"));
+                if (!detail) return false;
+                check(Column(detail, "OrderNo") == QStringList{saved.value(0)},
+                      QStringLiteral("detail lists ") + Column(detail, "OrderNo").join(','));
+                check(detail->tbC->isVisible() && !detail->tbB->isVisible(),
+                      QStringLiteral("detail's buttons"));
+                SaveShot(&main, QStringLiteral("road-receipt-detail-%1").arg(lang));
+                Later(detail, [detail] { detail->tbC->click(); });
+                step = Document;
+                return false;
+            }
+            case Document: {
+                auto* w = ShownForm<TfrmInOutOrder>(main, QStringLiteral("frmCKJHOrder"));
+                if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != saved.value(0)) return false;
+                check(w->intEdit() == 0, QStringLiteral("receipt opened browsing"));
+                check(strOpenOrderNo.isEmpty(), QStringLiteral("hand-over cleared"));
+                SaveShot(&main, QStringLiteral("road-receipt-document-%1").arg(lang));
+                step = OpenOrders;
+                return false;
+            }
+            case OpenOrders:
+                if (fixture.no.isEmpty()) try {
+                        fixture = BuildReportFixture(c);
+                    } catch (const std::exception& e) {
+                        check(false, QString::fromUtf8(e.what()));
+                        return true;
+                    }
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("N90")));
+                step = OrdersQuery;
+                return false;
+            case OrdersQuery: {
+                auto* total = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryJHOrderTotal"));
+                if (!total) return false;
+                qobject_cast<QLineEdit*>(total->QueryInput(QStringLiteral("dtBeginDate")))
+                    ->setText("2026-05-01");
+                qobject_cast<QLineEdit*>(total->QueryInput(QStringLiteral("dtEndDate")))
+                    ->setText("2026-05-31");
+                qobject_cast<QLineEdit*>(total->QueryInput(QStringLiteral("suiEdtSupplier")))
+                    ->setText(QStringLiteral("供应商甲"));
+                QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
+                check(Column(total, "OrderNo") == QStringList{fixture.no["PO2"], fixture.no["PO3"]},
+                      QStringLiteral("May orders ") + Column(total, "OrderNo").join(','));
+                DoubleClickRow(total, 0);
+                step = OrderDetail;
+                return false;
+            }
+            case OrderDetail: {
+                auto* detail = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryJHOrderDetail"));
+                if (!detail) return false;
+                check(Column(detail, "OrderNo") == QStringList{fixture.no["PO2"]},
+                      QStringLiteral("order detail ") + Column(detail, "OrderNo").join(','));
+                check(
+                    qobject_cast<QLineEdit*>(detail->QueryInput(QStringLiteral("suiEdtSupplier")))->text() ==
+                        QStringLiteral("供应商甲"),
+                    QStringLiteral("supplier copied"));
+                SaveShot(&main, QStringLiteral("road-order-detail-%1").arg(lang));
+                DoubleClickRow(detail, 0);
+                step = OrderDocument;
+                return false;
+            }
+            case OrderDocument: {
+                auto* w = ShownForm<TfrmRootOrder>(main, QStringLiteral("frmBuyOrder"));
+                if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != fixture.no["PO2"]) return false;
+                check(w->intEdit() == 0, QStringLiteral("order opened browsing"));
+                step = Prefixes;
+                return false;
+            }
+            case Prefixes: {
+                // Each prefix's number opens its window from a report.
+                auto* total = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryJHOrderTotal"));
+                if (!total) {
+                    check(false, QStringLiteral("no report to open from"));
+                    return true;
+                }
+                if (prefix > 0) {
+                    const DocumentWindowDef& last = DocumentWindowDefs()[prefix - 1];
+                    bool open = false;
+                    for (QWidget* w : QApplication::allWidgets())
+                        open = open || (w->objectName() == last.formName && w->isVisible());
+                    check(open, QStringLiteral("prefix %1 opened no %2").arg(last.prefix, last.formName));
+                    seen << last.prefix;
+                }
+                if (prefix == DocumentWindowDefs().size()) {
+                    // The reports the menu keeps hidden still open by name.
+                    for (const char* form :
+                         {"frmQryJHReOederTatol", "frmQryJHReturnOrderDetail", "frmQryXSReOrderTotal",
+                          "frmQryXSReOrderDetail", "frmQryJHExpenseTotal", "frmQryXSExpenseDetail",
+                          "frmQryCKCombineTotal", "frmQryCKDepartDetail"}) {
+                        QWidget* w =
+                            OpenReportByForm(QString::fromLatin1(form), Condition::all(), QString(), &main);
+                        check(w && w->isVisible(),
+                              QStringLiteral("%1 opens by name").arg(QString::fromLatin1(form)));
+                    }
+                    step = Done;
+                    return true;
+                }
+                const DocumentWindowDef& def = DocumentWindowDefs()[prefix++];
+                const QString number = def.prefix + QStringLiteral("20260501-9999");
+                Later(total, [total, number] { total->OpenOrderByNo(number); });
+                return false;
+            }
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        EXPECT_EQ(seen.size(), DocumentWindowDefs().size());
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains(QStringLiteral("无法完成此项操作")) ||
+                         b.contains(QStringLiteral("失败")) ||
+                         b.contains("Can not complete", Qt::CaseInsensitive) ||
+                         b.contains("fail", Qt::CaseInsensitive))
+                << b.toStdString();
+    }
+}
