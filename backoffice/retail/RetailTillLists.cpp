@@ -208,8 +208,9 @@ bool TfrmCardTypeEdit::CheckFields() {
 void TfrmCardTypeEdit::PrepareRecord(Connection& c) {
     // Checked under the table's lock the save holds, so two workstations never both pass.
     const QString code = dtsBaseInfo->text(QStringLiteral("CardTypeCode")).trimmed();
+    const QString key = dtsBaseInfo->text(QStringLiteral("CardTypeID"));
     if (c.exists(QStringLiteral("SELECT 1 FROM JBCardType WHERE UPPER(TRIM(CardTypeCode))=UPPER(?) AND CardTypeID<>?"),
-                 {code, strKeyValue}))
+                 {code, key}))
         throw DuplicateCodeError();
 }
 

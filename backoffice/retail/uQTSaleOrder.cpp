@@ -9,7 +9,6 @@
 #include "core/ui/DataControls.h"
 
 #include <QAction>
-#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -74,9 +73,8 @@ TfrmQTSaleOrder::TfrmQTSaleOrder(QWidget* owner) : TfrmRootOrder(TillSaleKind(),
     addHeaderField(QStringLiteral("lblMemo"), QStringLiteral("备  注"), suidbMemo, 5, 0, 3);
 
     // Nothing is entered, edited or approved here.
-    for (QToolButton* b : {suitbAdd, suitbEdit, suitbDeleteLine, suitbCancel, suitbSave, suitbCheck, suitbRed,
-                           suitbCopyOrder, ToolButton1})
-        if (b) b->hide();
+    for (const char* name : {"bAdd", "bEdit", "bDeleteLine", "bCancel", "bSave", "bCheck", "bUnCheck", "bRed", "bCopy"})
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)) a->setVisible(false);
     // The delete is the viewer's own: the closing's flag decides, read under the row's lock.
     if (auto* del = findChild<QAction*>(QStringLiteral("bDeleteOrder"), Qt::FindDirectChildrenOnly)) {
         disconnect(del, &QAction::triggered, this, nullptr);
