@@ -101,8 +101,14 @@ TfrmQTOnOverLog::TfrmQTOnOverLog(QWidget* owner) : TfrmRootSui(owner, QStringLit
                  {"OnTime", "当班日期", 140},       {"OnBoxAmount", "当班时钱箱金额", 110},
                  {"SaleAmount", "销售金额", 100},   {"GetAmount", "钱箱取款金额", 100},
                  {"OverTime", "交班日期", 140},     {"OverAmount", "交班时钱箱金额", 110}};
-    for (const auto& s : shown)
-        columns << GridColumn::forField(QString::fromLatin1(s.field), QString::fromUtf8(s.title), s.width);
+    for (const auto& s : shown) {
+        GridColumn col = GridColumn::forField(QString::fromLatin1(s.field), QString::fromUtf8(s.title), s.width);
+        if (QByteArray(s.field).endsWith("Amount")) {
+            col.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            col.displayFormat = QStringLiteral("#,##0.00");
+        }
+        columns << col;
+    }
     gdSystemLog->setColumns(columns);
     layout->addWidget(gdSystemLog, 1);
     connect(suiButton1, &QPushButton::clicked, this, [this] { RunAction([this] { suiButton1Click(); }); });

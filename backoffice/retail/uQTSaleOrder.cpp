@@ -80,6 +80,8 @@ TfrmQTSaleOrder::TfrmQTSaleOrder(QWidget* owner) : TfrmRootOrder(TillSaleKind(),
         disconnect(del, &QAction::triggered, this, nullptr);
         connect(del, &QAction::triggered, this, [this] { RunAction([this] { DeleteSale(); }); });
     }
+    // A till sale is never approved: no approval panel.
+    pnlBottom->hide();
     runPicker = [](TfrmRootSelectOrder& picker) {
         picker.exec();
         return picker.strOrderNo;

@@ -189,6 +189,8 @@ TfrmSHOPSysSet::TfrmSHOPSysSet(QWidget* owner) : TfrmRootDialog(owner, QStringLi
     bottom->addWidget(suibtCancel);
     layout->addLayout(bottom);
 
+    // Wide enough for the longest English captions of the check boxes.
+    resize(680, 560);
     connect(suidbBack, &QCheckBox::toggled, this, [this] { suidbBackClick(); });
     connect(suibtSave, &QPushButton::clicked, this, [this] { RunAction([this] { suibtSaveClick(); }); });
     connect(suibtCancel, &QPushButton::clicked, this, [this] { reject(); });
