@@ -1,0 +1,27 @@
+#pragma once
+// Deleting a till sale from the back office, as one routine on a connection:
+// the sale is read again under its row lock inside the deleting transaction,
+// so a day closing that took it meanwhile (TotalFlag set) refuses the delete
+// with "该单已日结，不允许删除！"; a sale paid from a stored-value card gives
+// the card its payment back, with a new change number so the tills download
+// the balance; the lines, the sale and the log line go together or not at all.
+
+#include "core/db/Connection.h"
+
+#include <QString>
+
+// Thrown when the sale is closed by the day closing (nothing changed).
+class TillSaleClosedError : public DbError {
+  public:
+    TillSaleClosedError();
+};
+
+// Deletes the sale in one transaction of its own (the connection must have
+// none open); the action log gets the line that names the module and the
+// number. Throws DbError (TillSaleClosedError for a closed sale, "记录不存在或
+// 已被删除。" for a sale that is gone) with everything rolled back.
+void DeleteTillSale(Connection& c, const QString& orderNo, const QString& moduleCaption,
+                    const QString& userName);
+
+// Whether the sale is closed by the day closing, as stored now.
+bool IsTillSaleClosed(Connection& c, const QString& orderNo);
