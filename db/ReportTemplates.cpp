@@ -33,6 +33,19 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
         {"frmQrySendMsg", "已发送短信查询", "SQLQrySendMsg", {}},
         // The goods price list.
         {"frmSetGoodsPrice", "设置商品价格", "SqlSetGoodsPrice", {}},
+        // Sales orders against stock, and the colour-size reports on dictionary statements.
+        {"frmQryXSOrderToJH",
+         "销售订单与库存对比表",
+         "SQLQryXSOrderToJH",
+         {"OrderNo", "Quantity", "OutStoreQty", "NoSendQty", "STQty", "NoStQty"}},
+        {"frmQryXSOrderFinishCS",
+         "销售订单完成情况表（颜色尺码）",
+         "SQLQryXSOrderFinishCS",
+         {"GoodsCode", "Quantity", "OutStoreQty", "NotOutQty"}},
+        {"frmQryCKCurrStoreDetailZPCS",
+         "库存数量明细表（颜色尺码竖排）",
+         "SQLQryCKCurrStoreZPCS",
+         {"GoodsCode", "Quantity", "Amount"}},
     };
     return windows;
 }

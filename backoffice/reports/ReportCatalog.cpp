@@ -8,6 +8,9 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ClientChartReports();
         all += RetailMessageReports();
         all += GoodsPriceReports();
+        all += SalesOrderStockReports();
+        all += ColorSizePivotReports();
+        all += ColorSizeListReports();
         return all;
     }();
     return reports;

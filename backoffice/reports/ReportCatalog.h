@@ -13,6 +13,10 @@ struct RegisteredReport {
     ReportDescription description;
     // Makes the window; empty: the plain report window of the description.
     std::function<TfrmRootReport*(QWidget* owner)> make;
+    // The window builds its statement in code at every query (the colour-size
+    // pivots): no dictionary statement and no shipped template; it prints its
+    // grid's columns as they stand.
+    bool statementInCode = false;
 };
 
 // All of them, in family order; form names are unique.
@@ -28,3 +32,6 @@ QVector<RegisteredReport> StockAlarmReports();  // "库存不足报警表", "库
 QVector<RegisteredReport> ClientChartReports(); // the five "客户关系分析" charts
 QVector<RegisteredReport> RetailMessageReports(); // "OA信息查询" and the short-message reports
 QVector<RegisteredReport> GoodsPriceReports();    // "设置商品价格"
+QVector<RegisteredReport> SalesOrderStockReports(); // "销售订单与库存对比表"
+QVector<RegisteredReport> ColorSizePivotReports();  // the five colour-size pivots
+QVector<RegisteredReport> ColorSizeListReports();   // the colour-size reports on dictionary statements
