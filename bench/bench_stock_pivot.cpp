@@ -35,8 +35,8 @@ constexpr int kGoods = 20000;
 constexpr int kColours = 4;
 constexpr int kStores = 5;
 constexpr int kSizes = 40;
-constexpr int kGroups = kSizes / 5;                      // size groups of 5
-constexpr int kPivotRows = kGoods * kStores * kColours;  // one per goods, warehouse and colour
+constexpr int kGroups = kSizes / 5;                     // size groups of 5
+constexpr int kPivotRows = kGoods * kStores * kColours; // one per goods, warehouse and colour
 constexpr int kStockRows = kPivotRows * 5;
 
 // Everything set-based: numbers from a recursive CTE, the stock as one cross join.
@@ -52,19 +52,22 @@ void fillStock(Connection& c) {
     c.exec(QStringLiteral("INSERT INTO JBSGroup(SGroupNo, SGroupName) ") + numbers(kGroups) +
            QStringLiteral("SELECT 'Q' || CAST(i AS VARCHAR(10)), 'Q' || CAST(i AS VARCHAR(10)) FROM n"));
     c.exec(QStringLiteral("INSERT INTO JBSGroupDetail(SGroupNo, SizeNo) ") + numbers(kSizes) +
-           QStringLiteral("SELECT 'Q' || CAST(i / 5 AS VARCHAR(10)), 'Z' || CAST(100 + i AS VARCHAR(10)) FROM n"));
+           QStringLiteral(
+               "SELECT 'Q' || CAST(i / 5 AS VARCHAR(10)), 'Z' || CAST(100 + i AS VARCHAR(10)) FROM n"));
     c.exec(QStringLiteral("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) ") + numbers(kColours) +
            QStringLiteral("SELECT 'K' || CAST(i AS VARCHAR(10)), 'K' || CAST(i AS VARCHAR(10)), "
                           "'颜色' || CAST(i AS VARCHAR(10)) FROM n"));
     c.exec(QStringLiteral("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) ") + numbers(kStores) +
            QStringLiteral("SELECT 'W' || CAST(i AS VARCHAR(10)), 'W' || CAST(i AS VARCHAR(10)), "
                           "'门店仓' || CAST(i AS VARCHAR(10)) FROM n"));
-    c.exec(QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit, SGroupNo) ") +
-           numbers(kGoods) +
-           QStringLiteral("SELECT 'G' || CAST(100000 + i AS VARCHAR(10)), 'B' || CAST(100000 + i AS VARCHAR(10)), "
-                          "'男士纯棉衬衫' || CAST(i AS VARCHAR(10)), 1, '件', 'Q' || CAST(i % %1 AS VARCHAR(10)) "
-                          "FROM n")
-               .arg(kGroups));
+    c.exec(
+        QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit, SGroupNo) ") +
+        numbers(kGoods) +
+        QStringLiteral(
+            "SELECT 'G' || CAST(100000 + i AS VARCHAR(10)), 'B' || CAST(100000 + i AS VARCHAR(10)), "
+            "'男士纯棉衬衫' || CAST(i AS VARCHAR(10)), 1, '件', 'Q' || CAST(i % %1 AS VARCHAR(10)) "
+            "FROM n")
+            .arg(kGroups));
     c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
            "SELECT g.GoodsNo, s.StoreNo, k.ColorNo, d.SizeNo, 1 + CAST(SUBSTR(g.GoodsNo, 2) AS INTEGER) % 7 "
            "FROM JBGoods g JOIN JBSGroupDetail d ON d.SGroupNo = g.SGroupNo "
@@ -79,7 +82,8 @@ void fillStock(Connection& c) {
 Connection& accountOn(Engine engine) {
     static std::map<Engine, QString> made;
     Connection& server = BenchConnection(engine);
-    const QString serverName = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
+    const QString serverName =
+        engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
     const QString name = QStringLiteral("benchpivot_%1").arg(QCoreApplication::applicationPid());
     Connection& c = MainConnection();
     if (!made.count(engine)) {
@@ -133,18 +137,22 @@ void StockPivot(benchmark::State& state, Engine engine) {
 void StockPivot_Floor(benchmark::State& state, Engine engine) {
     Connection& c = accountOn(engine);
     const QString sql = QStringLiteral(
-        "SELECT a.GoodsNo, a.StoreNo, a.ColorNo, a.SizeNo, b.GoodsCode, b.GoodsName, b.BaseUnit, c.StoreName, "
-        "d.ColorName, SUM(a.Quantity) AS Quantity FROM CKCurrStoreCS a LEFT JOIN JBGoods b ON b.GoodsNo = a.GoodsNo "
+        "SELECT a.GoodsNo, a.StoreNo, a.ColorNo, a.SizeNo, b.GoodsCode, b.GoodsName, b.BaseUnit, "
+        "c.StoreName, "
+        "d.ColorName, SUM(a.Quantity) AS Quantity FROM CKCurrStoreCS a LEFT JOIN JBGoods b ON b.GoodsNo = "
+        "a.GoodsNo "
         "LEFT JOIN JBStore c ON c.StoreNo = a.StoreNo LEFT JOIN JBColor d ON d.ColorNo = a.ColorNo "
         "LEFT JOIN JBGoodsType f ON f.GoodsTypeNo = b.GoodsTypeNo WHERE a.Quantity <> 0 "
-        "GROUP BY a.GoodsNo, a.StoreNo, a.ColorNo, a.SizeNo, b.GoodsCode, b.GoodsName, b.BaseUnit, c.StoreName, "
+        "GROUP BY a.GoodsNo, a.StoreNo, a.ColorNo, a.SizeNo, b.GoodsCode, b.GoodsName, b.BaseUnit, "
+        "c.StoreName, "
         "d.ColorName");
     for (auto _ : state) {
         std::vector<QVariant> out;
         out.reserve(size_t(kStockRows) * 10);
         QSqlQuery q = c.query(sql, {});
         while (q.next())
-            for (int i = 0; i < 10; ++i) out.push_back(q.value(i));
+            for (int i = 0; i < 10; ++i)
+                out.push_back(q.value(i));
         if (out.size() != size_t(kStockRows) * 10) state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(out.data());
     }

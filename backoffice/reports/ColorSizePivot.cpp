@@ -11,7 +11,8 @@ namespace {
 QVector<PivotKey> readKeys(Connection& c, const QString& sql, const QVariantList& values) {
     QVector<PivotKey> keys;
     QSqlQuery q = c.exec(sql, values);
-    while (q.next()) keys << PivotKey{q.value(0).toString(), q.value(1).toString()};
+    while (q.next())
+        keys << PivotKey{q.value(0).toString(), q.value(1).toString()};
     return keys;
 }
 
@@ -53,10 +54,10 @@ PivotStatement stockPivot(const QVector<PivotKey>& sizes, bool english) {
                   fixedColumn("StoreName", caption("Store Name", "仓库名称"), 80),
                   fixedColumn("ColorName", caption("Color", "颜色"), 60)};
     st.labelField = QStringLiteral("GoodsCode");
-    QStringList select = {QStringLiteral("a.GoodsNo"), QStringLiteral("a.ColorNo"), QStringLiteral("a.StoreNo"),
-                          QStringLiteral("b.GoodsCode"), QStringLiteral("b.GoodsName"),
-                          QStringLiteral("b.BaseUnit"), QStringLiteral("c.StoreName"),
-                          QStringLiteral("d.ColorName")};
+    QStringList select = {QStringLiteral("a.GoodsNo"),   QStringLiteral("a.ColorNo"),
+                          QStringLiteral("a.StoreNo"),   QStringLiteral("b.GoodsCode"),
+                          QStringLiteral("b.GoodsName"), QStringLiteral("b.BaseUnit"),
+                          QStringLiteral("c.StoreName"), QStringLiteral("d.ColorName")};
     for (int i = 0; i < sizes.size(); ++i) {
         const QString field = QStringLiteral("Size%1").arg(i + 1);
         select << QStringLiteral("SUM(CASE WHEN a.SizeNo = ? THEN a.Quantity END) AS %1").arg(field);
@@ -94,8 +95,8 @@ PivotStatement amountPivot(PivotKind kind, const QVector<PivotKey>& sizes) {
                               40),
                   fixedColumn("ColorName", TranslateText(QStringLiteral("颜色")), 60)};
     st.labelField = QStringLiteral("GoodsCode");
-    QStringList select = {QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"), QStringLiteral("BaseUnit"),
-                          QStringLiteral("ColorName")};
+    QStringList select = {QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"),
+                          QStringLiteral("BaseUnit"), QStringLiteral("ColorName")};
     for (int i = 0; i < sizes.size(); ++i) {
         const QString qty = QStringLiteral("Size%1").arg(i + 1);
         const QString amt = QStringLiteral("Size%1Amt").arg(i + 1);
@@ -129,7 +130,8 @@ PivotStatement storePivot(const QVector<PivotKey>& stores) {
     QStringList select = {QStringLiteral("GoodsCode"), QStringLiteral("GoodsName")};
     for (int i = 0; i < stores.size(); ++i) {
         const QString field = QStringLiteral("Store%1").arg(i + 1);
-        select << QStringLiteral("SUM(CASE WHEN StoreNo = ? THEN COALESCE(Quantity, 0) ELSE 0 END) AS %1").arg(field);
+        select << QStringLiteral("SUM(CASE WHEN StoreNo = ? THEN COALESCE(Quantity, 0) ELSE 0 END) AS %1")
+                      .arg(field);
         st.values << stores[i].no;
         PivotColumn col = fixedColumn("", stores[i].name, 70);
         col.field = field;
@@ -138,7 +140,8 @@ PivotStatement storePivot(const QVector<PivotKey>& stores) {
     select << QStringLiteral("SUM(COALESCE(Quantity, 0)) AS SumQty");
     st.columns << summedColumn(QStringLiteral("SumQty"), TranslateText(QStringLiteral("合计")));
     st.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-             QStringLiteral(" FROM v_CKXSDetail WHERE %s GROUP BY GoodsNo, GoodsCode, GoodsName ORDER BY GoodsCode");
+             QStringLiteral(
+                 " FROM v_CKXSDetail WHERE %s GROUP BY GoodsNo, GoodsCode, GoodsName ORDER BY GoodsCode");
     return st;
 }
 
@@ -150,9 +153,10 @@ QVector<PivotKey> ReadPivotSizes(Connection& c, const QString& goodsCode, const 
         const Dialect& d = c.dialect();
         const QVector<PivotKey> used = readKeys(
             c,
-            QStringLiteral("SELECT SizeNo, SizeName FROM JBSize WHERE SizeNo IN (SELECT DISTINCT s.SizeNo FROM "
-                           "JBGoods g JOIN JBSGroupDetail s ON s.SGroupNo = g.SGroupNo WHERE %1 AND %2) "
-                           "ORDER BY Memo, SizeNo")
+            QStringLiteral(
+                "SELECT SizeNo, SizeName FROM JBSize WHERE SizeNo IN (SELECT DISTINCT s.SizeNo FROM "
+                "JBGoods g JOIN JBSGroupDetail s ON s.SGroupNo = g.SGroupNo WHERE %1 AND %2) "
+                "ORDER BY Memo, SizeNo")
                 .arg(d.likeCI(QStringLiteral("g.GoodsCode")), d.likeCI(QStringLiteral("g.GoodsName"))),
             {Dialect::containsPattern(code), Dialect::containsPattern(name)});
         if (!used.isEmpty()) return used;
@@ -161,7 +165,8 @@ QVector<PivotKey> ReadPivotSizes(Connection& c, const QString& goodsCode, const 
 }
 
 QVector<PivotKey> ReadPivotStores(Connection& c) {
-    return readKeys(c, QStringLiteral("SELECT StoreNo, StoreName FROM JBStore ORDER BY StoreCode, StoreNo"), {});
+    return readKeys(c, QStringLiteral("SELECT StoreNo, StoreName FROM JBStore ORDER BY StoreCode, StoreNo"),
+                    {});
 }
 
 PivotStatement BuildPivotStatement(PivotKind kind, const QVector<PivotKey>& keys, bool english) {

@@ -22,8 +22,8 @@
 class Connection;
 
 enum class PivotKind {
-    Stock,      // "库存数量明细表（颜色尺码）": CKCurrStoreCS, a column per size
-    Sales,      // "商品销售汇总表（颜色尺码）": v_CKXSDetailCS, quantity and amount per size, totals
+    Stock, // "库存数量明细表（颜色尺码）": CKCurrStoreCS, a column per size
+    Sales, // "商品销售汇总表（颜色尺码）": v_CKXSDetailCS, quantity and amount per size, totals
     Purchase,   // "商品采购汇总表（颜色尺码）": v_CKJHDetailCS, the same
     SalesOrder, // "商品销售订单汇总表（颜色尺码）": v_CKXSOrderDetailCS, no totals
     StoreSales, // "仓库销售汇总表（横排）": v_CKXSDetail, a column per warehouse
@@ -36,18 +36,18 @@ struct PivotKey {
 };
 
 struct PivotColumn {
-    QString field;      // the result column, named by the code
-    QString title;      // the grid's title ("|" separates levels), translated
+    QString field;       // the result column, named by the code
+    QString title;       // the grid's title ("|" separates levels), translated
     bool summed = false; // a footer sum
     bool hidden = false;
     int width = 0; // pixels; 0: the grid's own
 };
 
 struct PivotStatement {
-    QString sql;          // one "%s"
-    QVariantList values;  // bound before "%s" (the CASEs' keys)
+    QString sql;         // one "%s"
+    QVariantList values; // bound before "%s" (the CASEs' keys)
     QVector<PivotColumn> columns;
-    QString labelField;   // the column under which the footer says "合计"
+    QString labelField; // the column under which the footer says "合计"
 };
 
 // The sizes of the pivot, in Memo order: those of the size groups of the
@@ -66,6 +66,7 @@ PositionalStatement PivotWithCondition(const PivotStatement& statement, const Co
 
 // The goods photo of a stock row (JBGoodsPhoto's bytes; empty for none).
 // The base data registers the reader; without one there is no photo.
-using GoodsPhotoReader = std::function<QByteArray(Connection&, const QString& goodsNo, const QString& colorNo)>;
+using GoodsPhotoReader =
+    std::function<QByteArray(Connection&, const QString& goodsNo, const QString& colorNo)>;
 void SetGoodsPhotoReader(GoodsPhotoReader reader);
 QByteArray ReadPivotPhoto(Connection& c, const QString& goodsNo, const QString& colorNo);

@@ -75,7 +75,8 @@ class TfrmQryCKCurrStoreDetailZPCS : public TfrmRootReport {
         strQuerystr = Condition(QStringLiteral("1=2"));
     }
     static ReportDescription withSums(ReportDescription d) {
-        if (blnAccountUpToDate) d.sumFields << QStringLiteral("NotOutStoreQty") << QStringLiteral("AvailableQuantity");
+        if (blnAccountUpToDate)
+            d.sumFields << QStringLiteral("NotOutStoreQty") << QStringLiteral("AvailableQuantity");
         return d;
     }
     void IniForm() override {
@@ -98,7 +99,8 @@ ReportDescription CKCSStoreListDescription() {
     d.queryMode = ReportQueryMode::Parameters;
     d.monthDates = false; // the dates start empty: the first query asks for them
     d.inputs = {
-        parameterInput("DBBeginDateTime", "开始日期", "BeginDate", qctDateFrom, rlkNone, QueryControl::DateEdit),
+        parameterInput("DBBeginDateTime", "开始日期", "BeginDate", qctDateFrom, rlkNone,
+                       QueryControl::DateEdit),
         parameterInput("dtEndDate", "结束日期", "EndDate", qctDateTo, rlkNone, QueryControl::DateEdit),
         parameterInput("suiEdtStoreName", "仓  库", ""),
         parameterInput("suiEdtGoodsCode", "商品编号", "GoodsCode"),
@@ -112,7 +114,8 @@ ReportDescription CKCSStoreListDescription() {
     return d;
 }
 
-TfrmQryCKCSStoreList::TfrmQryCKCSStoreList(QWidget* owner) : TfrmRootReport(owner, CKCSStoreListDescription()) {
+TfrmQryCKCSStoreList::TfrmQryCKCSStoreList(QWidget* owner)
+    : TfrmRootReport(owner, CKCSStoreListDescription()) {
     suiButton1 = addPicker("suiEdtStoreName", "suiButton1");
     btSupplier = addPicker("suiEdtGoodsTypeName", "btSupplier");
     connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
@@ -144,7 +147,8 @@ void TfrmQryCKCSStoreList::suiButton1Click() {
     RunAction([&] {
         const std::optional<QueryLookupPick> pick = lookup(this);
         strStoreNo = pick ? pick->code : QString();
-        static_cast<QLineEdit*>(QueryInput(QStringLiteral("suiEdtStoreName")))->setText(pick ? pick->name : QString());
+        static_cast<QLineEdit*>(QueryInput(QStringLiteral("suiEdtStoreName")))
+            ->setText(pick ? pick->name : QString());
     });
 }
 
@@ -175,7 +179,8 @@ QVariantMap TfrmQryCKCSStoreList::StoreListParameters() const {
 }
 
 void TfrmQryCKCSStoreList::openParameters(bool empty) {
-    const PositionalStatement st = ReportParameterStatement(strReportSQL, Condition::all(), StoreListParameters());
+    const PositionalStatement st =
+        ReportParameterStatement(strReportSQL, Condition::all(), StoreListParameters());
     const PositionalStatement run = empty ? EmptyResultStatement(st) : st;
     dtsReport->open(FormConnection(), run.sql, run.values);
     dtsReportAfterOpen();
@@ -217,8 +222,9 @@ void TfrmQryCKCSStoreList::suiBtQueryClick() {
 }
 
 QVector<RegisteredReport> ColorSizeListReports() {
-    RegisteredReport storeList{CKCSStoreListDescription(),
-                               [](QWidget* owner) -> TfrmRootReport* { return new TfrmQryCKCSStoreList(owner); }};
+    RegisteredReport storeList{CKCSStoreListDescription(), [](QWidget* owner) -> TfrmRootReport* {
+                                   return new TfrmQryCKCSStoreList(owner);
+                               }};
     RegisteredReport finish{orderFinishDescription(), {}};
     RegisteredReport zpcs{currStoreZPCSDescription(), [](QWidget* owner) -> TfrmRootReport* {
                               return new TfrmQryCKCurrStoreDetailZPCS(owner, currStoreZPCSDescription());

@@ -16,8 +16,8 @@ class TfrmQryCKCSStoreList : public TfrmRootReport {
   public:
     explicit TfrmQryCKCSStoreList(QWidget* owner);
 
-    QString strStoreNo; // StoreNo of the warehouse picked
-    QString strTypeCode; // AutoCode of the goods category picked
+    QString strStoreNo;      // StoreNo of the warehouse picked
+    QString strTypeCode;     // AutoCode of the goods category picked
     QPushButton* suiButton1; // the warehouse picker
     QPushButton* btSupplier; // the category picker
 

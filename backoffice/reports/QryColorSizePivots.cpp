@@ -40,8 +40,8 @@ const PivotWindow kPivotWindows[] = {
     {"frmQryGoodsJHCS", "商品采购汇总表（颜色尺码）", "frmQryGoodsJHCS", PivotKind::Purchase,
      "商品采购汇总表(分颜色/尺码)"},
     // Its own header: the sales pivot's would name the wrong report.
-    {"frmQryGoodsSaleOrderCS", "商品销售订单汇总表（颜色尺码）", "SQLQryGoodsSaleOrderCS", PivotKind::SalesOrder,
-     "商品销售订单汇总表(分颜色/尺码)"},
+    {"frmQryGoodsSaleOrderCS", "商品销售订单汇总表（颜色尺码）", "SQLQryGoodsSaleOrderCS",
+     PivotKind::SalesOrder, "商品销售订单汇总表(分颜色/尺码)"},
     {"frmQryCKSalesHP", "仓库销售汇总表（横排）", "SQLQryCKSalesHP", PivotKind::StoreSales, ""},
 };
 
@@ -69,11 +69,12 @@ QVector<QueryInputDef> pivotInputs(PivotKind kind) {
                                         rlkGoodsType),
                              PanelInput("suiEdit1", "ColorName", "颜色名称", qctTextContains)};
     case PivotKind::Purchase:
-        return dates() + QVector<QueryInputDef>{
-                             PanelInput("suiEdtSupplier", "SupplierName", "供应商名称", qctTextEqual, rlkSupplier),
-                             PanelInput("suiStore", "StoreName", "仓库名称", qctTextEqual, rlkStore),
-                             PanelInput("suiGoodsName", "GoodsName", "商品名称", qctTextEqual, rlkGoods),
-                             PanelInput("suiEdtOrderNo", "GoodsCode", "商品编号", qctTextContains)};
+        return dates() +
+               QVector<QueryInputDef>{
+                   PanelInput("suiEdtSupplier", "SupplierName", "供应商名称", qctTextEqual, rlkSupplier),
+                   PanelInput("suiStore", "StoreName", "仓库名称", qctTextEqual, rlkStore),
+                   PanelInput("suiGoodsName", "GoodsName", "商品名称", qctTextEqual, rlkGoods),
+                   PanelInput("suiEdtOrderNo", "GoodsCode", "商品编号", qctTextContains)};
     case PivotKind::SalesOrder:
         return dates() + QVector<QueryInputDef>{
                              PanelInput("suiEdtClient", "ClientName", "客户名称", qctTextEqual, rlkClient),
@@ -105,8 +106,7 @@ ReportDescription pivotDescription(const PivotWindow& w) {
 QVector<RegisteredReport> ColorSizePivotReports() {
     QVector<RegisteredReport> reports;
     for (const PivotWindow& w : kPivotWindows) {
-        RegisteredReport r{pivotDescription(w),
-                           [&w](QWidget* owner) -> TfrmRootReport* {
+        RegisteredReport r{pivotDescription(w), [&w](QWidget* owner) -> TfrmRootReport* {
                                return new TfrmColorSizePivot(owner, pivotDescription(w), w.kind,
                                                              QString::fromUtf8(w.printHeader));
                            }};
@@ -257,18 +257,20 @@ void TfrmColorSizePivot::setupGrid() {
         if (p.summed) col.footer = FooterKind::Sum;
         if (p.field == m_statement.labelField) {
             col.footer = FooterKind::Text;
-            col.footerText = m_kind == PivotKind::Stock && intLanguage == 1 ? QStringLiteral("Sum")
-                                                                          : TranslateText(QStringLiteral("合计"));
+            col.footerText = m_kind == PivotKind::Stock && intLanguage == 1
+                                 ? QStringLiteral("Sum")
+                                 : TranslateText(QStringLiteral("合计"));
             col.alignment = Qt::AlignCenter;
         }
         columns << col;
     }
     dbgReport->setColumns(columns);
-    int visible = 0;
+    int visible = 0, hidden = 0;
     for (const PivotColumn& p : m_statement.columns)
-        if (!p.hidden) ++visible;
+        (p.hidden ? hidden : visible) += 1;
+    // The fixed columns stay in view; the hidden keys lead and count too.
     const int frozen = m_kind == PivotKind::Stock || m_kind == PivotKind::StoreSales ? 5 : 4;
-    dbgReport->setFrozenColumns(visible > frozen ? frozen : 0);
+    dbgReport->setFrozenColumns(visible > frozen ? frozen + hidden : 0);
     dbgReport->setFooterVisible(true);
 }
 
@@ -307,8 +309,10 @@ void TfrmColorSizePivot::bPrintExecute() {
     for (const GridColumn& g : dbgReport->columns()) {
         if (!g.visible) continue;
         columns << ReportTemplateColumn{g.fieldName, g.caption, g.width};
-        if (window.sumFields.isEmpty()) window.sumFields << g.fieldName;
-        else if (g.footer == FooterKind::Sum) window.sumFields << g.fieldName;
+        if (window.sumFields.isEmpty())
+            window.sumFields << g.fieldName;
+        else if (g.footer == FooterKind::Sum)
+            window.sumFields << g.fieldName;
     }
     ReportTemplate report;
     report.found = true;

@@ -22,9 +22,9 @@ class TfrmColorSizePivot : public TfrmRootReport {
     const PivotStatement& statement() const { return m_statement; }
     QString printHeader() const { return m_printHeader; }
 
-    bool blnShow = false;           // the window's own opening: no photo lookup meanwhile
-    QWidget* pnlPhtoto = nullptr;   // the stock pivot's photo panel, hidden at first
-    QLabel* Image1 = nullptr;       // the photo
+    bool blnShow = false;         // the window's own opening: no photo lookup meanwhile
+    QWidget* pnlPhtoto = nullptr; // the stock pivot's photo panel, hidden at first
+    QLabel* Image1 = nullptr;     // the photo
 
     void IniForm() override;
     void suiBtQueryClick() override;

@@ -35,7 +35,8 @@ QString SalesOrderConversionMemo() {
     return QStringLiteral("由[销售订单与库存对比表转换生成]");
 }
 
-SalesOrderConversion ConvertSalesOrdersToPurchaseOrder(Connection& c, const QVector<SalesOrderShortfall>& ticked,
+SalesOrderConversion ConvertSalesOrdersToPurchaseOrder(Connection& c,
+                                                       const QVector<SalesOrderShortfall>& ticked,
                                                        const QString& supplierNo, bool skipZeroShortfall,
                                                        const QString& operatorName) {
     SalesOrderConversion result;
@@ -78,7 +79,8 @@ SalesOrderConversion ConvertSalesOrdersToPurchaseOrder(Connection& c, const QVec
     // The sales rows are marked in one fixed order, so two conversions at once
     // wait for each other instead of locking each other out.
     QVector<const SalesOrderShortfall*> marked;
-    for (const ShortfallSum& s : sums) marked += s.rows;
+    for (const ShortfallSum& s : sums)
+        marked += s.rows;
     std::sort(marked.begin(), marked.end(), [](const SalesOrderShortfall* a, const SalesOrderShortfall* b) {
         return std::tie(a->orderNo, a->serialNo, a->colorNo, a->sizeNo) <
                std::tie(b->orderNo, b->serialNo, b->colorNo, b->sizeNo);
@@ -115,7 +117,8 @@ SalesOrderConversion ConvertSalesOrdersToPurchaseOrder(Connection& c, const QVec
             Decimal quantity;
             for (const ShortfallSum& s : sums)
                 if (s.key.goodsNo == goodsNo) quantity += s.quantity;
-            QSqlQuery g = c.exec(QStringLiteral("SELECT SRefPrice, BaseUnit FROM JBGoods WHERE GoodsNo=?"), {goodsNo});
+            QSqlQuery g =
+                c.exec(QStringLiteral("SELECT SRefPrice, BaseUnit FROM JBGoods WHERE GoodsNo=?"), {goodsNo});
             const bool known = g.next();
             // A goods without a reference price is ordered at 0.
             const Decimal price = known ? Decimal::fromVariant(g.value(0)) : Decimal();

@@ -29,11 +29,11 @@ struct SalesOrderShortfall {
 
 struct SalesOrderConversion {
     enum class Outcome {
-        Done,       // the purchase order is stored
-        NoRows,     // nothing ticked: "请选择商品！"
-        NoSupplier, // "请选择供应商！"
+        Done,           // the purchase order is stored
+        NoRows,         // nothing ticked: "请选择商品！"
+        NoSupplier,     // "请选择供应商！"
         NothingToOrder, // every goods, colour and size sums to 0 or less
-        Failed,     // rolled back; message holds the reason
+        Failed,         // rolled back; message holds the reason
     };
     Outcome outcome = Outcome::Failed;
     QString orderNo; // the new purchase order (Done)
@@ -49,6 +49,7 @@ QString SalesOrderConversionMemo();
 // whose shortfall is 0 is left out (neither ordered nor marked). A goods,
 // colour and size whose shortfalls sum to 0 or less gets no purchase row and
 // its sales rows stay unmarked. operatorName becomes the order's Operator.
-SalesOrderConversion ConvertSalesOrdersToPurchaseOrder(Connection& c, const QVector<SalesOrderShortfall>& ticked,
+SalesOrderConversion ConvertSalesOrdersToPurchaseOrder(Connection& c,
+                                                       const QVector<SalesOrderShortfall>& ticked,
                                                        const QString& supplierNo, bool skipZeroShortfall,
                                                        const QString& operatorName);

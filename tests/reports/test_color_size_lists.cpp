@@ -13,6 +13,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/QueryLookups.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
@@ -41,23 +42,36 @@ class ColorSizeListTest : public DbTest {
         auto& c = conn();
         c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('W1','W1','仓库一')");
         c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('W2','W2','仓库二')");
-        c.exec("INSERT INTO JBGoodsType(GoodsTypeNo, GoodsTypeCode, GoodsTypeName, AutoCode) VALUES('T1','T1','上衣','0001')");
-        c.exec("INSERT INTO JBGoodsType(GoodsTypeNo, GoodsTypeCode, GoodsTypeName, AutoCode) VALUES('T2','T2','裤装','0002')");
-        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, GoodsTypeNo) VALUES('G1','G1','衬衫',1,'T1')");
-        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, GoodsTypeNo) VALUES('G2','G2','裤子',1,'T2')");
-        c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) VALUES('G1','W1','001','001',2)");
-        c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) VALUES('G1','W2','001','001',3)");
-        c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) VALUES('G2','W1','001','001',4)");
+        c.exec("INSERT INTO JBGoodsType(GoodsTypeNo, GoodsTypeCode, GoodsTypeName, AutoCode) "
+               "VALUES('T1','T1','上衣','0001')");
+        c.exec("INSERT INTO JBGoodsType(GoodsTypeNo, GoodsTypeCode, GoodsTypeName, AutoCode) "
+               "VALUES('T2','T2','裤装','0002')");
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, GoodsTypeNo) "
+               "VALUES('G1','G1','衬衫',1,'T1')");
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, GoodsTypeNo) "
+               "VALUES('G2','G2','裤子',1,'T2')");
+        c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
+               "VALUES('G1','W1','001','001',2)");
+        c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
+               "VALUES('G1','W2','001','001',3)");
+        c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
+               "VALUES('G2','W1','001','001',4)");
         c.exec("INSERT INTO CKCurrStore(GoodsNo, StoreNo, Quantity, CostPrice) VALUES('G1','W1',2,7.5)");
         c.exec("DELETE FROM XTSqlData WHERE DataNo='SQLQryCKCSStoreList'");
-        c.exec("INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) VALUES('SQLQryCKCSStoreList', "
+        c.exec("INSERT INTO XTSqlData(DataNo, Name, DataType, DataSql, ClientUseFlag) "
+               "VALUES('SQLQryCKCSStoreList', "
                "'t', '报表', ?, 1)",
                {QStringLiteral(
-                   "SELECT g.GoodsCode, k.StoreNo, k.Quantity AS StockQty_S, 0 AS InQty, 0 AS OutQty, k.Quantity AS "
-                   "StockQty_E FROM CKCurrStoreCS k JOIN JBGoods g ON g.GoodsNo = k.GoodsNo LEFT JOIN JBGoodsType t "
-                   "ON t.GoodsTypeNo = g.GoodsTypeNo WHERE :BeginDate <= :EndDate AND g.GoodsCode LIKE :GoodsCode "
-                   "ESCAPE '\\' AND g.GoodsName LIKE :GoodsName ESCAPE '\\' AND k.ColorNo LIKE :ColorName ESCAPE '\\' "
-                   "AND k.SizeNo LIKE :SizeName ESCAPE '\\' AND COALESCE(t.AutoCode, '') LIKE :GoodsTypeCode ESCAPE "
+                   "SELECT g.GoodsCode, k.StoreNo, k.Quantity AS StockQty_S, 0 AS InQty, 0 AS OutQty, "
+                   "k.Quantity AS "
+                   "StockQty_E FROM CKCurrStoreCS k JOIN JBGoods g ON g.GoodsNo = k.GoodsNo LEFT JOIN "
+                   "JBGoodsType t "
+                   "ON t.GoodsTypeNo = g.GoodsTypeNo WHERE :BeginDate <= :EndDate AND g.GoodsCode LIKE "
+                   ":GoodsCode "
+                   "ESCAPE '\\' AND g.GoodsName LIKE :GoodsName ESCAPE '\\' AND k.ColorNo LIKE :ColorName "
+                   "ESCAPE '\\' "
+                   "AND k.SizeNo LIKE :SizeName ESCAPE '\\' AND COALESCE(t.AutoCode, '') LIKE :GoodsTypeCode "
+                   "ESCAPE "
                    "'\\' AND (:StoreNo = '' OR k.StoreNo = :StoreNo) ORDER BY g.GoodsCode, k.StoreNo")});
         RegisterQueryLookup(rlkStore, [this](QWidget*) -> std::optional<QueryLookupPick> {
             if (cancel) return std::nullopt;
@@ -81,7 +95,8 @@ class ColorSizeListTest : public DbTest {
     QStringList rows(TfrmRootReport& w) {
         QStringList out;
         for (int r = 0; r < w.dtsReport->rowCount(); ++r)
-            out << w.dtsReport->valueAt(r, "GoodsCode").toString() + "/" + w.dtsReport->valueAt(r, "StoreNo").toString();
+            out << w.dtsReport->valueAt(r, "GoodsCode").toString() + "/" +
+                       w.dtsReport->valueAt(r, "StoreNo").toString();
         return out;
     }
     QStringList messages;
@@ -161,7 +176,8 @@ TEST_P(ColorSizeListTest, VerticalStockOpensEmptyAndMasksTheCost) {
         SCOPED_TRACE(costRight ? "with the cost right" : "without");
         strCurUserNo = costRight ? QStringLiteral("001") : QStringLiteral("009");
         if (!costRight) {
-            conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName, SystemFlag) VALUES('009','009','店员',0)");
+            conn().exec(
+                "INSERT INTO JBUser(UserNo, UserCode, UserName, SystemFlag) VALUES('009','009','店员',0)");
         }
         const RegisteredReport* report = FindRegisteredReport("frmQryCKCurrStoreDetailZPCS");
         ASSERT_TRUE(report);
@@ -177,6 +193,40 @@ TEST_P(ColorSizeListTest, VerticalStockOpensEmptyAndMasksTheCost) {
         EXPECT_EQ(w->dbgReport->isColumnMasked(amount), !costRight);
         w->close();
     }
+}
+
+// The three windows in Chinese and in English, the pictures left to look at.
+TEST_P(ColorSizeListTest, EachWindowShowsInBothLanguages) {
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        for (const char* form : {"frmQryXSOrderFinishCS", "frmQryCKCurrStoreDetailZPCS"}) {
+            SCOPED_TRACE(form);
+            const RegisteredReport* report = FindRegisteredReport(form);
+            ASSERT_TRUE(report);
+            std::unique_ptr<TfrmRootReport> w(CreateRegisteredReport(*report, nullptr));
+            w->resize(1000, 420);
+            w->show();
+            QApplication::processEvents();
+            QTest::mouseClick(w->suiBtQuery, Qt::LeftButton);
+            if (language) {
+                EXPECT_NE(w->windowTitle(), report->description.caption);
+            }
+            SaveShot(w.get(), QString::fromLatin1(form) + (language ? "-en" : "-zh"));
+            w->close();
+        }
+        TfrmQryCKCSStoreList w(nullptr);
+        w.resize(1000, 420);
+        w.show();
+        QApplication::processEvents();
+        edit(w, "DBBeginDateTime")->setText("2026-01-01");
+        edit(w, "dtEndDate")->setText("2026-12-31");
+        QTest::mouseClick(w.suiButton1, Qt::LeftButton);
+        QTest::mouseClick(w.suiBtQuery, Qt::LeftButton);
+        EXPECT_EQ(w.dtsReport->rowCount(), 2);
+        SaveShot(&w, QStringLiteral("frmQryCKCSStoreList") + (language ? "-en" : "-zh"));
+        w.close();
+    }
+    intLanguage = 0;
 }
 
 TESSALY_BOTH_ENGINES(ColorSizeListTest);

@@ -51,7 +51,9 @@ class ReportRoadOrderToJHTest : public EmptyDataFolderTest {
         SetMessageHandler(nullptr);
         EmptyDataFolderTest::TearDown();
     }
-    int run(int language, const std::function<bool(TfrmMain&)>& step) { return RunLoggedIn(language, boxes, step); }
+    int run(int language, const std::function<bool(TfrmMain&)>& step) {
+        return RunLoggedIn(language, boxes, step);
+    }
     QStringList boxes;
 };
 TESSALY_BOTH_ENGINES(ReportRoadOrderToJHTest);
@@ -63,7 +65,8 @@ void SalesOrderToServe(Connection& c) {
            {QStringLiteral("织造厂")});
     c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('RC1','RC1',?)",
            {QStringLiteral("百货公司")});
-    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('RS1','RS1',?)", {QStringLiteral("总仓")});
+    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('RS1','RS1',?)",
+           {QStringLiteral("总仓")});
     c.exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('RR','RR',?)", {QStringLiteral("红")});
     c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName, Memo) VALUES('RM','RM','M','1')");
     c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit, SRefPrice) "
@@ -147,7 +150,8 @@ TEST_P(ReportRoadOrderToJHTest, TickedShortfallBecomesAPurchaseOrder) {
                 return false;
             case Converted:
                 if (!w) return false;
-                orderNo = MainConnection().scalar("SELECT OrderNo FROM JHOrder WHERE SupplierNo='RP1'").toString();
+                orderNo =
+                    MainConnection().scalar("SELECT OrderNo FROM JHOrder WHERE SupplierNo='RP1'").toString();
                 rowsAfter = w->dtsReport->rowCount();
                 state = Done;
                 return true;
@@ -158,12 +162,14 @@ TEST_P(ReportRoadOrderToJHTest, TickedShortfallBecomesAPurchaseOrder) {
         });
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(state, Done);
-        EXPECT_EQ(title, language ? QStringLiteral("Sales Orders vs. Stock") : QStringLiteral("销售订单与库存对比表"))
+        EXPECT_EQ(title, language ? QStringLiteral("Sales Orders vs. Stock")
+                                  : QStringLiteral("销售订单与库存对比表"))
             << title.toStdString();
         EXPECT_EQ(rowsBefore, 1);
         EXPECT_EQ(supplierShown, QStringLiteral("织造厂"));
         EXPECT_FALSE(orderNo.isEmpty());
         EXPECT_EQ(rowsAfter, 0);
-        EXPECT_TRUE(boxes.join("\n").contains(TranslateText(QStringLiteral("转换成功！")))) << boxes.join(" / ").toStdString();
+        EXPECT_TRUE(boxes.join("\n").contains(TranslateText(QStringLiteral("转换成功！"))))
+            << boxes.join(" / ").toStdString();
     }
 }

@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
@@ -61,10 +62,13 @@ class ColorSizePivotTest : public DbTest {
         noSize = c.scalar("SELECT SizeName FROM JBSize WHERE SizeNo='001'").toString();
         const char* sizes[][3] = {{"S", "S", "1"}, {"M", "M", "2"}, {"L", "L", "3"}, {"XL", "X'L]", "4"}};
         for (const auto& s : sizes)
-            c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName, Memo) VALUES(?,?,?,?)", {s[0], s[0], s[1], s[2]});
+            c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName, Memo) VALUES(?,?,?,?)",
+                   {s[0], s[0], s[1], s[2]});
         c.exec("INSERT INTO JBSGroup(SGroupNo, SGroupName) VALUES('SG1','一'), ('SG2','二')");
-        for (const char* s : {"S", "M", "L"}) c.exec("INSERT INTO JBSGroupDetail(SGroupNo, SizeNo) VALUES('SG1',?)", {s});
-        for (const char* s : {"S", "XL"}) c.exec("INSERT INTO JBSGroupDetail(SGroupNo, SizeNo) VALUES('SG2',?)", {s});
+        for (const char* s : {"S", "M", "L"})
+            c.exec("INSERT INTO JBSGroupDetail(SGroupNo, SizeNo) VALUES('SG1',?)", {s});
+        for (const char* s : {"S", "XL"})
+            c.exec("INSERT INTO JBSGroupDetail(SGroupNo, SizeNo) VALUES('SG2',?)", {s});
         c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit, SGroupNo) "
                "VALUES('G1','G1','衬衫',1,'件','SG1')");
         c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit, SGroupNo) "
@@ -81,9 +85,11 @@ class ColorSizePivotTest : public DbTest {
         DbTest::TearDown();
     }
     using Rows = QVector<std::tuple<const char*, const char*, int>>;
-    void fillLine(DocumentEngine& e, const QString& amountField, const char* goods, const Rows& rows, int price) {
+    void fillLine(DocumentEngine& e, const QString& amountField, const char* goods, const Rows& rows,
+                  int price) {
         int quantity = 0;
-        for (const auto& r : rows) quantity += std::get<2>(r);
+        for (const auto& r : rows)
+            quantity += std::get<2>(r);
         e.appendLine();
         e.lines().setValue("GoodsNo", goods);
         e.lines().setValue("CSOptions", 1);
@@ -108,8 +114,8 @@ class ColorSizePivotTest : public DbTest {
             e.colourSize().post();
         }
     }
-    void document(const InOutKind& kind, const char* partner, const char* store, const char* goods, const Rows& rows,
-                  int price) {
+    void document(const InOutKind& kind, const char* partner, const char* store, const char* goods,
+                  const Rows& rows, int price) {
         const InOutSettings& s = kind.settings();
         DocumentEngine e(conn(), kind);
         e.newBill();
@@ -142,7 +148,8 @@ class ColorSizePivotTest : public DbTest {
         QVector<QMap<QString, QString>> rows;
         for (int r = 0; r < ds.rowCount(); ++r) {
             QMap<QString, QString> row;
-            for (const PivotColumn& c : st.columns) row.insert(c.title, cellText(ds.valueAt(r, c.field)));
+            for (const PivotColumn& c : st.columns)
+                row.insert(c.title, cellText(ds.valueAt(r, c.field)));
             rows << row;
         }
         return rows;
@@ -168,7 +175,8 @@ class ColorSizePivotTest : public DbTest {
     }
     static QStringList names(const QVector<PivotKey>& keys) {
         QStringList out;
-        for (const PivotKey& k : keys) out << k.name;
+        for (const PivotKey& k : keys)
+            out << k.name;
         return out;
     }
     QStringList messages;
@@ -192,14 +200,15 @@ TEST_P(ColorSizePivotTest, SizesFollowTheGoodsFilterOrAllOfThem) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        EXPECT_EQ(names(ReadPivotSizes(conn(), QString::fromUtf8(k.code), QString::fromUtf8(k.goodsName))), k.sizes);
+        EXPECT_EQ(names(ReadPivotSizes(conn(), QString::fromUtf8(k.code), QString::fromUtf8(k.goodsName))),
+                  k.sizes);
     }
 }
 
 TEST_P(ColorSizePivotTest, StockPivotLaysTheSizesSideBySide) {
     const PivotStatement st = BuildPivotStatement(PivotKind::Stock, ReadPivotSizes(conn(), "", ""), false);
-    EXPECT_EQ(titles(st), (QStringList{"商品编号", "商品名称", "基本单位", "仓库名称", "颜色", "S", "M", "L", "X'L]",
-                                       noSize, "合计"}));
+    EXPECT_EQ(titles(st), (QStringList{"商品编号", "商品名称", "基本单位", "仓库名称", "颜色", "S", "M", "L",
+                                       "X'L]", noSize, "合计"}));
     const auto rows = run(st);
     ASSERT_EQ(rows.size(), 2);
     // G1 in O'Neil: 3 received, 1 delivered in S; 1 in L.
@@ -250,8 +259,10 @@ TEST_P(ColorSizePivotTest, SalesPurchaseAndOrderPivotsGiveQuantityAndAmountPerSi
     EXPECT_EQ(purchase[0]["合计|金额"], "40");
     EXPECT_EQ(purchase[1]["X'L]|数量"], "4");
     // Narrowed by the view's own fields.
-    EXPECT_EQ(run(BuildPivotStatement(PivotKind::Purchase, sizes, false), Condition("StoreName=?", {"O'Neil"})).size(),
-              1);
+    EXPECT_EQ(
+        run(BuildPivotStatement(PivotKind::Purchase, sizes, false), Condition("StoreName=?", {"O'Neil"}))
+            .size(),
+        1);
 
     const PivotStatement order = BuildPivotStatement(PivotKind::SalesOrder, sizes, false);
     EXPECT_FALSE(titles(order).contains("合计|数量"));
@@ -294,7 +305,8 @@ TEST_P(ColorSizePivotTest, StockPivotWindowQueriesAndSums) {
     conn().exec("INSERT INTO JBGoodsPhoto(GoodsNo, ColorNo, Picture) VALUES('G1','R',?)", {jpeg});
     ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
     SetGoodsPhotoReader([](Connection& c, const QString& goods, const QString& colour) {
-        return c.scalar("SELECT Picture FROM JBGoodsPhoto WHERE GoodsNo=? AND ColorNo=?", {goods, colour}).toByteArray();
+        return c.scalar("SELECT Picture FROM JBGoodsPhoto WHERE GoodsNo=? AND ColorNo=?", {goods, colour})
+            .toByteArray();
     });
     const RegisteredReport* report = FindRegisteredReport("frmQryCKCurrStoreCS");
     ASSERT_TRUE(report);
@@ -326,6 +338,36 @@ TEST_P(ColorSizePivotTest, StockPivotWindowQueriesAndSums) {
     EXPECT_FALSE(w->Image1->pixmap().isNull());
     w->close();
     SetGoodsPhotoReader({});
+}
+
+// Each pivot as the operator sees it, in Chinese and in English: it opens,
+// queries every row and sums its footer; the pictures are left to look at.
+TEST_P(ColorSizePivotTest, EveryPivotShowsInBothLanguages) {
+    ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        for (const RegisteredReport& r : RegisteredReports()) {
+            if (!r.statementInCode) continue;
+            SCOPED_TRACE(r.description.formName.toStdString() + (language ? " en" : " zh"));
+            std::unique_ptr<TfrmRootReport> w(CreateRegisteredReport(r, nullptr));
+            w->resize(1000, 420);
+            w->show();
+            QApplication::processEvents();
+            QTest::mouseClick(w->suiBtQuery, Qt::LeftButton);
+            EXPECT_GT(w->dtsReport->rowCount(), 0);
+            EXPECT_TRUE(w->dbgReport->isFooterVisible());
+            const int label = w->dbgReport->columnOfField("GoodsCode");
+            EXPECT_EQ(w->dbgReport->footerText(label),
+                      language && r.description.formName == "frmQryCKCurrStoreCS" ? QStringLiteral("Sum")
+                                                                                  : TranslateText("合计"));
+            if (language) {
+                EXPECT_NE(w->windowTitle(), r.description.caption);
+            }
+            SaveShot(w.get(), r.description.formName + (language ? "-en" : "-zh"));
+            w->close();
+        }
+    }
+    intLanguage = 0;
 }
 
 TESSALY_BOTH_ENGINES(ColorSizePivotTest);

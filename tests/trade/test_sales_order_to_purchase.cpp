@@ -50,7 +50,8 @@ class SalesOrderToPurchaseTest : public DbTest {
                "VALUES('G','G','衬衫',1,'件',12.5)");
         c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit) "
                "VALUES('H','H','裤子',1,'条')");
-        c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) VALUES('G','W1','R','M',4)");
+        c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
+               "VALUES('G','W1','R','M',4)");
     }
     void TearDown() override {
         conn().setStatementHook({});
@@ -73,7 +74,8 @@ class SalesOrderToPurchaseTest : public DbTest {
         e.master().post();
         for (const Line& l : lines) {
             int quantity = 0;
-            for (const auto& cs : l.colourSizes) quantity += std::get<2>(cs);
+            for (const auto& cs : l.colourSizes)
+                quantity += std::get<2>(cs);
             e.appendLine();
             e.lines().setValue("GoodsNo", l.goods);
             e.lines().setValue("CSOptions", 1);
@@ -104,10 +106,10 @@ class SalesOrderToPurchaseTest : public DbTest {
         rows.open(c, ReadModuleSQL(c, "SQLQryXSOrderToJH"), Condition::all());
         QVector<SalesOrderShortfall> out;
         for (int r = 0; r < rows.rowCount(); ++r)
-            out << SalesOrderShortfall{rows.valueAt(r, "OrderNo").toString(), rows.valueAt(r, "SerialNo").toInt(),
-                                       rows.valueAt(r, "GoodsNo").toString(), rows.valueAt(r, "ColorNo").toString(),
-                                       rows.valueAt(r, "SizeNo").toString(),
-                                       Decimal::fromVariant(rows.valueAt(r, "NoStQty"))};
+            out << SalesOrderShortfall{
+                rows.valueAt(r, "OrderNo").toString(), rows.valueAt(r, "SerialNo").toInt(),
+                rows.valueAt(r, "GoodsNo").toString(), rows.valueAt(r, "ColorNo").toString(),
+                rows.valueAt(r, "SizeNo").toString(),  Decimal::fromVariant(rows.valueAt(r, "NoStQty"))};
         return out;
     }
     QString value(const QString& sql, const QVariantList& values = {}) {
@@ -223,7 +225,8 @@ TEST_P(SalesOrderToPurchaseTest, RefusalsWriteNothing) {
     const QString before = written();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        const SalesOrderConversion r = ConvertSalesOrdersToPurchaseOrder(conn(), k.rows, k.supplier, k.skipZero, "王五");
+        const SalesOrderConversion r =
+            ConvertSalesOrdersToPurchaseOrder(conn(), k.rows, k.supplier, k.skipZero, "王五");
         EXPECT_EQ(r.outcome, k.outcome);
         EXPECT_EQ(r.message, TranslateText(QString::fromUtf8(k.message)));
         EXPECT_EQ(written(), before);
@@ -244,8 +247,10 @@ TEST_P(SalesOrderToPurchaseTest, ZeroShortfallRowsAreSkippedOnlyWhenAsked) {
         const SalesOrderConversion r = ConvertSalesOrdersToPurchaseOrder(conn(), rows, "P", skip, "王五");
         ASSERT_EQ(r.outcome, SalesOrderConversion::Outcome::Done) << r.message.toStdString();
         EXPECT_EQ(value("SELECT Quantity FROM JHOrderDetailCS WHERE OrderNo=?", {r.orderNo}), "3");
-        EXPECT_EQ(value("SELECT COALESCE(SendFlag,0) FROM XSOrderDetailCS WHERE OrderNo=?", {zeroOrder}), skip ? "0" : "1");
-        EXPECT_EQ(value("SELECT COALESCE(SendFlag,0) FROM XSOrderDetailCS WHERE OrderNo=?", {shortOrder}), "1");
+        EXPECT_EQ(value("SELECT COALESCE(SendFlag,0) FROM XSOrderDetailCS WHERE OrderNo=?", {zeroOrder}),
+                  skip ? "0" : "1");
+        EXPECT_EQ(value("SELECT COALESCE(SendFlag,0) FROM XSOrderDetailCS WHERE OrderNo=?", {shortOrder}),
+                  "1");
     }
 }
 
@@ -310,7 +315,8 @@ TEST_P(SalesOrderToPurchaseTest, TwoWorkstationsConvertingAtOnce) {
             const bool opened = c.open(srv, QStringLiteral("postgres"), QString(), db);
             start.arrive_and_wait();
             if (opened)
-                results[n] = ConvertSalesOrdersToPurchaseOrder(c, n == 0 ? a : b, n == 0 ? "P" : "Q", false, "王五");
+                results[n] =
+                    ConvertSalesOrdersToPurchaseOrder(c, n == 0 ? a : b, n == 0 ? "P" : "Q", false, "王五");
             c.close();
         };
         std::thread one(workstation, 0), two(workstation, 1);
@@ -334,7 +340,8 @@ TEST_P(SalesOrderToPurchaseTest, TwoWorkstationsConvertingAtOnce) {
     {
         // SO1's rows and SO2's: each its own order, of its own supplier.
         QVector<SalesOrderShortfall> first, second;
-        for (const SalesOrderShortfall& r : rows) (r.orderNo == so1 ? first : second) << r;
+        for (const SalesOrderShortfall& r : rows)
+            (r.orderNo == so1 ? first : second) << r;
         const auto [a, b] = race(first, second);
         ASSERT_EQ(a.outcome, SalesOrderConversion::Outcome::Done) << a.message.toStdString();
         ASSERT_EQ(b.outcome, SalesOrderConversion::Outcome::Done) << b.message.toStdString();
