@@ -563,6 +563,25 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"二级批发价", "Wholesale Price 2"},
     {"三级批发价", "Wholesale Price 3"},
     {"四级批发价", "Wholesale Price 4"},
+    // Sales orders against stock, converted to a purchase order.
+    {"转成采购订单", "Convert to Purchase Order"},
+    {"请选择供应商！", "Please select a supplier!"},
+    {"请选择商品！", "Please select goods!"},
+    {"转换成功！", "Converted successfully!"},
+    {"转采购订单失败，原因：", "Converting to a purchase order failed, reason: "},
+    {"不足数为0的不采购", "Do not purchase a shortfall of 0"},
+    {"没有需要采购的商品！", "No goods need to be purchased!"},
+    {"所选商品已转成采购订单，请重新查询！", "The selected goods were already converted to a purchase order; please query again!"},
+    {"已出库数", "Delivered"},
+    {"未出库数", "Not Delivered"},
+    {"不足数", "Shortfall"},
+    // The colour-size reports.
+    {"可用数量", "Available Quantity"},
+    {"仓  库", "Store"},
+    {"库存数量明细表(分颜色/尺码)", "Stock Quantity Details (by Colour/Size)"},
+    {"商品销售汇总表(分颜色/尺码)", "Goods Sales Summary (by Colour/Size)"},
+    {"商品采购汇总表(分颜色/尺码)", "Goods Purchase Summary (by Colour/Size)"},
+    {"商品销售订单汇总表(分颜色/尺码)", "Goods Sales Order Summary (by Colour/Size)"},
 };
 // clang-format on
 

@@ -158,6 +158,19 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
          "商品销售订单明细表",
          "SQLQryCKXSOrderGoodsDetail",
          {"GoodsCode", "Quantity", "SaleAmount", "TaxAmount", "Amount"}},
+        // Sales orders against stock, and the colour-size reports on dictionary statements.
+        {"frmQryXSOrderToJH",
+         "销售订单与库存对比表",
+         "SQLQryXSOrderToJH",
+         {"OrderNo", "Quantity", "OutStoreQty", "NoSendQty", "STQty", "NoStQty"}},
+        {"frmQryXSOrderFinishCS",
+         "销售订单完成情况表（颜色尺码）",
+         "SQLQryXSOrderFinishCS",
+         {"GoodsCode", "Quantity", "OutStoreQty", "NotOutQty"}},
+        {"frmQryCKCurrStoreDetailZPCS",
+         "库存数量明细表（颜色尺码竖排）",
+         "SQLQryCKCurrStoreZPCS",
+         {"GoodsCode", "Quantity", "Amount"}},
     };
     return windows;
 }

@@ -1,6 +1,8 @@
 #include "backoffice/basedata/QueryLookupPickers.h"
 
 #include "backoffice/basedata/CategoryLists.h"
+#include "backoffice/basedata/GoodsPhotos.h"
+#include "backoffice/reports/ColorSizePivot.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "core/db/DataSet.h"
 #include "core/ui/QueryLookups.h"
@@ -50,6 +52,8 @@ std::optional<QueryLookupPick> pickedRow(const DataSet& ds, const QString& nameF
 } // namespace
 
 void RegisterQueryLookups() {
+    // The stock pivot shows the goods photos kept here.
+    SetGoodsPhotoReader(&GoodsPhoto);
     for (const RecordKind& k : kRecordKinds) {
         const RecordLookup lookup = k.lookup;
         const QString name = QString::fromLatin1(k.nameField);

@@ -10,6 +10,9 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += GoodsPriceReports();
         all += DocumentReports();
         all += OpeningAndSalesOrderReports();
+        all += SalesOrderStockReports();
+        all += ColorSizePivotReports();
+        all += ColorSizeListReports();
         return all;
     }();
     return reports;

@@ -13,6 +13,10 @@ struct RegisteredReport {
     ReportDescription description;
     // Makes the window; empty: the plain report window of the description.
     std::function<TfrmRootReport*(QWidget* owner)> make;
+    // The window builds its statement in code at every query (the colour-size
+    // pivots): no dictionary statement and no shipped template; it prints its
+    // grid's columns as they stand.
+    bool statementInCode = false;
 };
 
 // All of them, in family order; form names are unique.
@@ -32,3 +36,6 @@ QVector<RegisteredReport> GoodsPriceReports();    // "设置商品价格"
 QVector<RegisteredReport> DocumentReports();
 // "期初库存商品录入单汇总表" and its detail, the sales orders by client and by goods
 QVector<RegisteredReport> OpeningAndSalesOrderReports();
+QVector<RegisteredReport> SalesOrderStockReports(); // "销售订单与库存对比表"
+QVector<RegisteredReport> ColorSizePivotReports();  // the five colour-size pivots
+QVector<RegisteredReport> ColorSizeListReports();   // the colour-size reports on dictionary statements

@@ -3,6 +3,7 @@
 #include "backoffice/documents/DocumentForms.h"
 #include "backoffice/trade/InOutOrderForm.h"
 #include "backoffice/trade/MoneyForms.h"
+#include "backoffice/trade/QryXSOrderToJH.h"
 #include "backoffice/trade/TradeOrderForm.h"
 
 // One line per window: form name and how to make it.
@@ -23,6 +24,13 @@ const WindowList& TradeWindows() {
         {DocumentForms::CWExpense, [](QWidget* owner) -> QWidget* { return new TfrmCWExpense(owner); }},
         {DocumentForms::CWIncome, [](QWidget* owner) -> QWidget* { return new TfrmCWIncome(owner); }},
         {DocumentForms::CWBank, [](QWidget* owner) -> QWidget* { return new TfrmCWBank(owner); }},
+        // The report catalogue lists "销售订单与库存对比表" as a plain report;
+        // its conversion to a purchase order needs the trade documents, so the
+        // window with the footer bar is made here, and the trade area's line
+        // is the one the main window's registry keeps (it reads this area after
+        // the reports).
+        {QStringLiteral("frmQryXSOrderToJH"),
+         [](QWidget* owner) -> QWidget* { return new TfrmQryXSOrderToJH(owner); }},
     };
     return windows;
 }

@@ -530,6 +530,8 @@ TEST_P(ReportPrintTest, EveryReportWindowShipsItsSystemTemplate) {
     for (const RegisteredReport& r : RegisteredReports()) {
         const ReportDescription& d = r.description;
         SCOPED_TRACE(d.formName.toStdString());
+        // A statement built in code prints its grid's columns as they stand.
+        if (r.statementInCode) continue;
         registered << d.formName.toLower();
         ASSERT_TRUE(shipped.contains(d.formName.toLower()))
             << "add its line to ShippedReportTemplates() in db/ReportTemplates.cpp";

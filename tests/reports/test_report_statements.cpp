@@ -118,7 +118,7 @@ TESSALY_BOTH_ENGINES(ReportStatementsTest);
 TEST_P(ReportStatementsTest, EveryRegisteredReportStatementServesItsWindow) {
     QVector<ReportDescription> all;
     for (const RegisteredReport& r : RegisteredReports())
-        all << r.description;
+        if (!r.statementInCode) all << r.description; // no dictionary statement to check
     for (const ReportDescription& d : all) {
         SCOPED_TRACE(d.formName.toStdString());
         EXPECT_EQ(check(d, all).join(QLatin1Char('\n')).toStdString(), "");
