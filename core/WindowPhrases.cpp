@@ -563,6 +563,11 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"二级批发价", "Wholesale Price 2"},
     {"三级批发价", "Wholesale Price 3"},
     {"四级批发价", "Wholesale Price 4"},
+    // The retail day closing and its data check.
+    {"零售数据检查", "Retail Data Check"},
+    {"零售数量", "Retail Quantity"},
+    {"合计数量", "Difference"},
+    {"导 出", "Export"},
 };
 // clang-format on
 

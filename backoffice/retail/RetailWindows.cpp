@@ -1,6 +1,7 @@
 #include "backoffice/retail/RetailWindows.h"
 
 #include "backoffice/retail/clients/ShareMoveClient.h"
+#include "backoffice/retail/closing/uQTDaySale_Total.h"
 #include "backoffice/retail/clients/uClientManage.h"
 #include "backoffice/retail/clients/uKHBaseData.h"
 #include "backoffice/retail/sms/uSendMsg1.h"
@@ -16,6 +17,7 @@ const WindowList& RetailWindows() {
         {QStringLiteral("frmOASend"), [](QWidget* owner) { return new TfrmOASend(owner); }},
         {QStringLiteral("frmSendMsgSet"), [](QWidget* owner) { return new TfrmSendMsgSet(owner); }},
         {QStringLiteral("frmSendMsg1"), [](QWidget* owner) { return new TfrmSendMsg1(owner); }},
+        {QStringLiteral("frmQTDaySale_Total"), [](QWidget* owner) { return new TfrmQTDaySale_Total(owner); }},
     };
     return windows;
 }
