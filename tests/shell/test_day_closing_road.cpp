@@ -12,6 +12,7 @@
 #include "tests/support/TestDb.h"
 
 #include "backoffice/retail/closing/uQTDaySale_Total.h"
+#include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/Main.h"
 #include "core/DMFM.h"

@@ -28,7 +28,7 @@ TfrmQTSaleCheck::TfrmQTSaleCheck(QWidget* owner) : TfrmRootDialog(owner, QString
     outer->addLayout(buttons);
     connect(suiButton1, &QPushButton::clicked, this, &TfrmQTSaleCheck::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, &QWidget::close);
-    resize(760, 420);
+    resize(830, 420);
 }
 
 void TfrmQTSaleCheck::setShortfalls(DataSet* list) {
@@ -40,8 +40,12 @@ void TfrmQTSaleCheck::setShortfalls(DataSet* list) {
                    {"GoodsName", "商品名称"}, {"ColorName", "颜色"},     {"SizeName", "尺码"},
                    {"XSQty", "零售数量"},     {"CKQty", "库存数量"},     {"TQty", "合计数量"}};
     QVector<GridColumn> grid;
-    for (const auto& c : columns)
-        grid << GridColumn::forField(QLatin1String(c.field), TranslateText(QString::fromUtf8(c.title)), 90);
+    for (const auto& c : columns) {
+        GridColumn column = GridColumn::forField(QLatin1String(c.field), TranslateText(QString::fromUtf8(c.title)), 86);
+        // Quantities as the tills count them, without trailing zeros.
+        if (QLatin1String(c.field).endsWith(QLatin1String("Qty"))) column.displayFormat = QStringLiteral("0.####");
+        grid << column;
+    }
     DBGridEh1->setColumns(grid);
 }
 
