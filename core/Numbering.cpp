@@ -155,6 +155,56 @@ QString GetBillNo(Connection& c, const QString& billName, int take, const BillNo
     return GetBillNoByCounter(c, billName, take, options.orgDptNo, options.orderNoLength);
 }
 
+QStringList GetBillNos(Connection& c, const QString& billName, int count) {
+    return GetBillNos(c, billName, count, CurrentBillNoOptions());
+}
+
+QStringList GetBillNos(Connection& c, const QString& billName, int count, const BillNoOptions& options) {
+    QStringList out;
+    if (count <= 0) return out;
+    // The count is the caller's number, never typed text: it stands in the
+    // statement, so the counter moves by the whole block in one step.
+    const QString n = QString::number(count);
+    return TakeUnderLock(c, QString(), [&]() -> QStringList {
+        QVariantList row;
+        if (options.billNoType == 0) {
+            const Dialect& d = c.dialect();
+            const QString sameDay =
+                QStringLiteral("%1 >= %2").arg(d.datePart(QStringLiteral("BillDate")), d.today());
+            const QString set =
+                QStringLiteral("BillLine = CASE WHEN %1 THEN COALESCE(BillLine, 0) + %4 ELSE %4 END, "
+                               "BillDate = CASE WHEN %1 THEN %2 ELSE %3 END")
+                    .arg(sameDay, d.addDays(d.datePart(QStringLiteral("BillDate")), QStringLiteral("0")),
+                         d.addDays(d.today(), QStringLiteral("0")), n);
+            if (!advanceBillRow(c, set, billName, QStringLiteral("PreNo, BillLine, BillDate"), row))
+                throwUnknownBill();
+            const QString preNo = row[0].toString().trimmed();
+            const QDate day = dateOf(row[2]);
+            const qint64 last = intOf(row[1]);
+            for (qint64 serial = last - count + 1; serial <= last; ++serial) {
+                const QString number = preNo + day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') +
+                                       QString::number(serial).rightJustified(4, QLatin1Char('0'));
+                if (number.size() > kMaxDailyBillNoLength)
+                    throw DbError(TranslateText(QStringLiteral("无法生成新的单据编号！")) + QLatin1Char(' ') +
+                                  number);
+                out << number;
+            }
+            return out;
+        }
+        if (!advanceBillRow(c,
+                            QStringLiteral("OrderNo = CASE WHEN OrderNo IS NULL OR OrderNo < 0 THEN %1 "
+                                           "ELSE OrderNo + %1 END")
+                                .arg(n),
+                            billName, QStringLiteral("PreNo, OrderNo"), row))
+            throwUnknownBill();
+        const qint64 last = intOf(row[1]);
+        for (qint64 k = last - count + 1; k <= last; ++k)
+            out << options.orgDptNo + row[0].toString().trimmed() +
+                       QString::number(k).rightJustified(qMax(options.orderNoLength, 0), QLatin1Char('0'));
+        return out;
+    });
+}
+
 QString GetBillNoByDate(Connection& c, const QString& billName, int take) {
     const auto format = [](const QString& preNo, const QDate& day, qint64 serial) {
         const QString result = preNo + day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') +

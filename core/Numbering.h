@@ -74,6 +74,12 @@ auto TakeUnderLock(Connection& c, const QString& lockKey, Take&& take) -> declty
 // here: the caller's transaction may hold a lock until its catch rolls back).
 QString GetBillNo(Connection& c, const QString& billName, int take);
 QString GetBillNo(Connection& c, const QString& billName, int take, const BillNoOptions& options);
+// `count` numbers of the bill at once, taken for good with one UPDATE of its
+// counter inside the caller's transaction: the numbers `count` calls of
+// GetBillNo(c, billName, 1) in a row would give, in that order. A count of 0
+// takes nothing and returns none.
+QStringList GetBillNos(Connection& c, const QString& billName, int count);
+QStringList GetBillNos(Connection& c, const QString& billName, int count, const BillNoOptions& options);
 // The daily scheme: PreNo + the day as YYYYMMDD + "-" + the day's serial of
 // four digits. The day is the server's today, or the stored BillDate when that
 // is later (a clock set back keeps numbering on the stored day). Serials past

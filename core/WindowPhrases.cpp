@@ -582,6 +582,11 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"商品销售汇总表(分颜色/尺码)", "Goods Sales Summary (by Colour/Size)"},
     {"商品采购汇总表(分颜色/尺码)", "Goods Purchase Summary (by Colour/Size)"},
     {"商品销售订单汇总表(分颜色/尺码)", "Goods Sales Order Summary (by Colour/Size)"},
+    // The retail day closing and its data check.
+    {"零售数据检查", "Retail Data Check"},
+    {"零售数量", "Retail Quantity"},
+    {"合计数量", "Difference"},
+    {"导 出", "Export"},
 };
 // clang-format on
 

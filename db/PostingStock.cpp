@@ -356,6 +356,192 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     return result;
 }
 
+namespace {
+
+// The documents of a set with the store each posts into: "OrderNo", "StoreNo".
+QString setDocuments(const PostingTables& t, const QString& storeColumn, const Condition& documents) {
+    return QStringLiteral("SELECT OrderNo AS OrderNo, %1 AS StoreNo FROM %2 WHERE %3")
+        .arg(storeColumn, t.master, documents.whereText());
+}
+
+// Per goods and store, what the set's lines move (before the sign). Binds the condition once.
+QString setLineMovement(const PostingTables& t, const QString& docs) {
+    return QStringLiteral("SELECT d.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, SUM(COALESCE(d.Quantity,0)) AS Qty "
+                          "FROM (%1) m JOIN %2 d ON d.OrderNo = m.OrderNo GROUP BY d.GoodsNo, m.StoreNo")
+        .arg(docs, t.detail);
+}
+
+// Per goods, store, colour and size, what the set's colour-size rows move
+// (a line without rows: colour and size "001"). Binds the condition twice.
+QString setColorSizeMovement(const PostingTables& t, const QString& docs) {
+    return QStringLiteral(
+               "SELECT u.GoodsNo AS GoodsNo, u.StoreNo AS StoreNo, u.ColorNo AS ColorNo, u.SizeNo AS SizeNo, "
+               "SUM(u.Qty) AS Qty FROM ("
+               "SELECT d.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, x.ColorNo AS ColorNo, x.SizeNo AS SizeNo, "
+               "COALESCE(x.Quantity,0) AS Qty FROM (%1) m JOIN %3 x ON x.OrderNo = m.OrderNo "
+               "JOIN %2 d ON d.OrderNo = x.OrderNo AND d.SerialNo = x.SerialNo "
+               "UNION ALL "
+               "SELECT d.GoodsNo, m.StoreNo, '001', '001', COALESCE(d.Quantity,0) FROM (%1) m "
+               "JOIN %2 d ON d.OrderNo = m.OrderNo "
+               "WHERE NOT EXISTS (SELECT 1 FROM %3 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)"
+               ") u GROUP BY u.GoodsNo, u.StoreNo, u.ColorNo, u.SizeNo")
+        .arg(docs, t.detail, t.detailCS);
+}
+
+QString nameOrNo(const QSqlQuery& q) {
+    return q.value(1).toString().isEmpty() ? q.value(0).toString() : q.value(1).toString();
+}
+
+} // namespace
+
+StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents, int inOutFlag, int negInFlag,
+                                      int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
+                                      const QString& checkMan) {
+    requireDirection(inOutFlag);
+    const PostingTables& t = tablesFor(tableName);
+    const QString storeColumn = storeColumnFor(jxFlag);
+    if (isUnCheck != 0 && isUnCheck != 1 && isUnCheck != 4)
+        throw DbError(QStringLiteral("stock posting: unknown IsUnCheck %1").arg(isUnCheck));
+    if (changCPrice != 0)
+        throw DbError(QStringLiteral("stock posting: a set of documents posts only with ChangCPrice 0"));
+    const QString sign = signOf(inOutFlag);
+    const Dialect& d = c.dialect();
+    const QString docs = setDocuments(t, storeColumn, documents);
+    const QVariantList once = documents.values();
+    const QVariantList twice = once + once;
+
+    if (c.exists(QStringLiteral("SELECT 1 FROM (%1) m WHERE m.StoreNo IS NULL OR TRIM(m.StoreNo) = ''").arg(docs) +
+                     d.limit(1),
+                 once)) {
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT m.OrderNo FROM (%1) m WHERE m.StoreNo IS NULL OR TRIM(m.StoreNo) = '' "
+                           "ORDER BY m.OrderNo")
+                    .arg(docs) +
+                d.limit(1),
+            once);
+        q.next();
+        throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(q.value(0).toString()));
+    }
+    // The refusals of the single form, for the first offending line of the set.
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT d.GoodsNo, g.GoodsName FROM (%1) m JOIN %2 d "
+                                             "ON d.OrderNo = m.OrderNo JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
+                                             "WHERE COALESCE(g.CSOptions,0) > 0 AND NOT EXISTS (SELECT 1 FROM %3 x "
+                                             "WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo) "
+                                             "ORDER BY d.OrderNo, d.SerialNo")
+                                      .arg(docs, t.detail, t.detailCS) +
+                                  d.limit(1),
+                              once);
+        if (q.next())
+            throw DbError(TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + nameOrNo(q) +
+                          QLatin1Char('"') + TranslateText(QStringLiteral(" 没有颜色尺码数量，不能过帐！")));
+    }
+    {
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT d.GoodsNo, g.GoodsName FROM (%1) m JOIN %2 d ON d.OrderNo = m.OrderNo "
+                           "LEFT JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
+                           "WHERE ABS(COALESCE(d.Quantity,0) - COALESCE((SELECT SUM(COALESCE(x.Quantity,0)) "
+                           "FROM %3 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo), "
+                           "COALESCE(d.Quantity,0))) > %4 ORDER BY d.OrderNo, d.SerialNo")
+                    .arg(docs, t.detail, t.detailCS, QLatin1String(kQtyEpsilon)) +
+                d.limit(1),
+            once);
+        if (q.next())
+            throw DbError(TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + nameOrNo(q) +
+                          QLatin1Char('"') +
+                          TranslateText(QStringLiteral(" 的颜色尺码数量合计与数量不符，不能过帐！")));
+    }
+
+    // One adding upsert per stock table.
+    c.exec(d.upsertAddingSelect(QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"},
+                                {"GoodsNo", "StoreNo"}, {"Quantity"},
+                                QStringLiteral("SELECT m.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, "
+                                               "(%1) * m.Qty AS Qty FROM (%2) m")
+                                    .arg(sign, setLineMovement(t, docs))),
+           once);
+    c.exec(d.upsertAddingSelect(
+               QStringLiteral("CKCurrStoreCS"), {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
+               {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"},
+               QStringLiteral("SELECT m.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, m.ColorNo AS ColorNo, "
+                              "m.SizeNo AS SizeNo, (%1) * m.Qty AS Qty FROM (%2) m")
+                   .arg(sign, setColorSizeMovement(t, docs))),
+           twice);
+    // Only the stores' quantities changed: the touched rows take the cost and value again.
+    c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                          "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                          "FROM (%1) m JOIN JBGoods g ON g.GoodsNo = m.GoodsNo "
+                          "WHERE CKCurrStore.GoodsNo = m.GoodsNo AND CKCurrStore.StoreNo = m.StoreNo")
+               .arg(setLineMovement(t, docs)),
+           once);
+
+    StockSetPostResult result;
+    if (negInFlag == 1) {
+        // A goods item the set took stock from, now below zero in a store.
+        QSqlQuery q = c.query(QStringLiteral("SELECT s.GoodsNo, s.StoreNo, s.Quantity - (%1) * m.Qty FROM (%2) m "
+                                             "JOIN CKCurrStore s ON s.GoodsNo = m.GoodsNo AND s.StoreNo = m.StoreNo "
+                                             "WHERE (%1) * m.Qty < 0 AND s.Quantity < -%3 "
+                                             "ORDER BY s.StoreNo, s.GoodsNo")
+                                      .arg(sign, setLineMovement(t, docs), QLatin1String(kQtyEpsilon)) +
+                                  d.limit(1),
+                              once);
+        QString goods;
+        if (q.next()) {
+            goods = q.value(0).toString();
+            result.returnQty = Decimal::fromVariant(q.value(2));
+            result.storeShort = true;
+        } else {
+            QSqlQuery cs = c.query(
+                QStringLiteral("SELECT s.GoodsNo, s.StoreNo FROM (%2) m JOIN CKCurrStoreCS s ON s.GoodsNo = m.GoodsNo "
+                               "AND s.StoreNo = m.StoreNo AND s.ColorNo = m.ColorNo AND s.SizeNo = m.SizeNo "
+                               "WHERE (%1) * m.Qty < 0 AND s.Quantity < -%3 ORDER BY s.StoreNo, s.GoodsNo")
+                        .arg(sign, setColorSizeMovement(t, docs), QLatin1String(kQtyEpsilon)) +
+                    d.limit(1),
+                twice);
+            if (cs.next()) {
+                goods = cs.value(0).toString();
+                const QString store = cs.value(1).toString();
+                QSqlQuery before = c.query(
+                    QStringLiteral("SELECT s.Quantity - (%1) * m.Qty FROM CKCurrStore s JOIN (%2) m "
+                                   "ON m.GoodsNo = s.GoodsNo AND m.StoreNo = s.StoreNo "
+                                   "WHERE s.StoreNo = ? AND s.GoodsNo = ?")
+                        .arg(sign, setLineMovement(t, docs)),
+                    once + QVariantList{store, goods});
+                if (before.next()) result.returnQty = Decimal::fromVariant(before.value(0));
+            }
+        }
+        if (!goods.isEmpty()) {
+            result.returnMsg = 1;
+            result.goodsName = goodsName(c, goods);
+        }
+    }
+
+    // Receipts and deliveries move the orders their lines came from: only the
+    // documents of the set that name one need the single form's step.
+    if (jxFlag >= 0 && jxFlag <= 3) {
+        QStringList linked;
+        QSqlQuery q = c.query(QStringLiteral("SELECT DISTINCT m.OrderNo FROM (%1) m JOIN %2 d ON d.OrderNo = m.OrderNo "
+                                             "WHERE COALESCE(d.RelatedOrderNo,'') <> '' ORDER BY m.OrderNo")
+                                  .arg(docs, t.detail),
+                              once);
+        while (q.next())
+            linked << q.value(0).toString();
+        for (const QString& orderNo : linked)
+            PostBillOrderProgress(c, t.master, orderNo, inOutFlag);
+    }
+
+    if (isUnCheck == 0)
+        c.exec(QStringLiteral("UPDATE %1 SET CheckFlag = 1, CheckMan = ?, CheckDate = %2 WHERE OrderNo IN "
+                              "(SELECT m.OrderNo FROM (%3) m)")
+                   .arg(t.master, d.now(), docs),
+               QVariantList{checkMan} + once);
+    else if (isUnCheck == 1)
+        c.exec(QStringLiteral("UPDATE %1 SET CheckFlag = 0, CheckMan = NULL, CheckDate = NULL WHERE OrderNo IN "
+                              "(SELECT m.OrderNo FROM (%2) m)")
+                   .arg(t.master, docs),
+               once);
+    return result;
+}
+
 void CarryTakenCostToRedCopy(Connection& c, const QString& tableName, const QString& redNo,
                              const QString& reversedNo) {
     const PostingTables& t = tablesFor(tableName);

@@ -12,6 +12,7 @@
 // recomputed from the sums at each change, and CKCurrStore.Amount holds
 // Quantity * CostPrice. docs/posting.md tells what every flag value means.
 
+#include "core/db/Condition.h"
 #include "core/db/Connection.h"
 #include "core/db/Decimal.h"
 
@@ -69,6 +70,26 @@ struct StockPostResult {
 StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
                                 int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
                                 const QString& checkMan);
+
+// The set form: posts every document of the kind whose master meets
+// `documents` (a condition on the master's own columns, unqualified) with the
+// same statements as one P_UpdateCKStock, each document into the store of its
+// own master, all of them together: a day's deliveries post in a handful of
+// statements whatever their number. Documents that share a goods item and a
+// store move it once by their sum, which leaves the stock as posting them one
+// by one would. Only postings that leave the cost as it is (ChangCPrice 0) are
+// taken; a set naming no document posts nothing. The refusals are those of
+// P_UpdateCKStock, for the first offending line of the set; with NegInFlag 1
+// the result names the first goods item (by store, then goods) that a
+// document took below zero, returnQty its store stock before this posting,
+// and `storeShort` tells whether the store row itself is short (false: only
+// one of its colours and sizes is).
+struct StockSetPostResult : StockPostResult {
+    bool storeShort = false;
+};
+StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents, int inOutFlag, int negInFlag,
+                                      int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
+                                      const QString& checkMan);
 
 // Gives a red copy's lines what the reversed document's lines took off the
 // cost sums, negated (by SerialNo), so that posting the copy gives back

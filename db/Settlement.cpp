@@ -1,5 +1,6 @@
 #include "db/Settlement.h"
 
+#include "core/Language.h"
 #include "db/PostingPay.h"
 #include "db/PostingSupport.h"
 
@@ -293,4 +294,18 @@ bool IsBillFlagSetByBillOrderNo(Connection& c, const QString& table, const QStri
     return c.exists(
         QStringLiteral("SELECT 1 FROM %1 WHERE BillOrderNo=? AND %2=1").arg(Name(table), Name(field)),
         {generatingNo});
+}
+
+bool IsMadeByDaySaleClosing(Connection& c, const QString& table, const QString& number) {
+    for (const char* t : {"CKXSCheck", "XSReceive"}) {
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) != 0) continue;
+        return c.scalar(QStringLiteral("SELECT COALESCE(DaySaleFlag,0) FROM %1 WHERE OrderNo = ?").arg(QLatin1String(t)),
+                        {number})
+                   .toInt() == 1;
+    }
+    return false;
+}
+
+QString DaySaleClosingRefusal() {
+    return TranslateText(QStringLiteral("由零售单日结生成。"));
 }

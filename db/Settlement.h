@@ -110,6 +110,12 @@ bool IsMadeByOrder(Connection& c, const QString& table, const QString& sourceTab
 // delivery (CKXSCheck: XSOrder, XSReOrder, link CKXSCheckOrderNO), as
 // IsMadeByOrder tells for each source table. Another table throws DbError.
 bool IsMadeByOrderOrReturn(Connection& c, const QString& billTable, const QString& billNo);
+// True when the retail day closing wrote the sales delivery (CKXSCheck) or
+// client receipt (XSReceive): it is undone only with the till sales it
+// closed, never from its own window. False for any other table.
+bool IsMadeByDaySaleClosing(Connection& c, const QString& table, const QString& number);
+// The refusal of such a document's un-approval or red reversal. Translated.
+QString DaySaleClosingRefusal();
 // True when the bill (a supplier payment or client receipt) carries a
 // BillOrderNo and an approved receipt or delivery of the source table settled
 // at once (CollateType 1) names it in its link field.

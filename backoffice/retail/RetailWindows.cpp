@@ -2,6 +2,7 @@
 
 #include "backoffice/retail/RetailTillLists.h"
 #include "backoffice/retail/clients/ShareMoveClient.h"
+#include "backoffice/retail/closing/uQTDaySale_Total.h"
 #include "backoffice/retail/clients/uClientManage.h"
 #include "backoffice/retail/clients/uKHBaseData.h"
 #include "backoffice/retail/sms/uSendMsg1.h"
@@ -30,6 +31,7 @@ const WindowList& RetailWindows() {
         {QStringLiteral("frmAddCardAmount"), [](QWidget* owner) { return new TfrmAddCardAmount(owner); }},
         {QStringLiteral("frmQTSaleOrder"), [](QWidget* owner) { return new TfrmQTSaleOrder(owner); }},
         {QStringLiteral("frmQTOnOverLog"), [](QWidget* owner) { return new TfrmQTOnOverLog(owner); }},
+        {QStringLiteral("frmQTDaySale_Total"), [](QWidget* owner) { return new TfrmQTDaySale_Total(owner); }},
     };
     return windows;
 }

@@ -3,6 +3,7 @@
 #include "backoffice/documents/CSShowForm.h"
 #include "backoffice/retail/OAMessages.h"
 #include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/retail/closing/DaySaleClosing.h"
 #include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/MenuRegistry.h"
 #include "backoffice/shell/Reconnect.h"
@@ -524,7 +525,7 @@ void TfrmMain::Timer1Timer() {
     // Never inside another action's transaction (a window waiting on a
     // question in the middle of its save): the marks would join that work and
     // its rollback. The next tick tries again.
-    if (MainConnection().transactionDepth() > 0) return;
+    if (MainConnection().transactionDepth() > 0 || DaySaleClosingRunning::active()) return;
     try {
         const QList<OAMessage> messages = TakeUnreadOAMessages(MainConnection(), strCurUserNo);
         for (const OAMessage& m : messages) {
@@ -543,6 +544,9 @@ void TfrmMain::Timer1Timer() {
 }
 
 void TfrmMain::Timer2Timer() {
+    // A closing is running (its progress bar repaints, but a stray event
+    // loop must never start a second one inside its transaction).
+    if (DaySaleClosingRunning::active()) return;
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime previous = m_lastDayCloseTick;
     m_lastDayCloseTick = now;

@@ -1,6 +1,8 @@
 #include "backoffice/shell/TessalyProgram.h"
 
 #include "backoffice/reports/TemplatePrinting.h"
+#include "backoffice/retail/closing/uQTDaySale_Total.h"
+#include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/Reconnect.h"
 #include "core/DMFM.h"
@@ -21,11 +23,14 @@ int RunTessaly() {
     // The program-wide hooks, all here, so the program runs as its tests do:
     // the font and the message dialog, the reconnection after a lost server,
     // the print templates behind every window's print menu, and the in-use
-    // registry every base-data delete consults.
+    // registry every base-data delete consults, the day closing without its
+    // dialog.
     InstallProgramLook();
     InstallReconnection();
     InstallTemplatePrinting();
     InstallInUseRegistry();
+    // The retail day closing the timed closing and the roll-over run.
+    UnattendedDayClosingHook() = [] { RunDaySaleClosing(nullptr); };
     TfrmMain mainWindow;
     TDMFM::instance();
     int rc = 0;

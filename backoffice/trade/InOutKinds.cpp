@@ -112,6 +112,8 @@ InOutKind::InOutKind(const InOutSettings& s) : m_s(s) {
     // The red copy keeps its colour-size rows, negated: its postings take
     // the colour-size stock back as the store stock (the engine's default).
     redCopiesColourSize = true;
+    // A copy of a day closing's delivery is an ordinary delivery.
+    copyClearedMaster << QStringLiteral("DaySaleFlag");
     // What a purchase return's approval took off the cost, kept on its lines,
     // is never carried into a copy, which has taken nothing.
     if (!s.sales) copyClearedLines << QStringLiteral("CostAmount");
@@ -182,6 +184,8 @@ void InOutKind::approve(DocumentContext& ctx) const {
 }
 
 void InOutKind::unApprove(DocumentContext& ctx) const {
+    // The retail day closing's deliveries go with the till sales they closed.
+    if (IsMadeByDaySaleClosing(ctx.c, masterTable, ctx.number)) throw DocumentRefused(DaySaleClosingRefusal());
     if (IsSettledByPayment(ctx.c, masterTable, ctx.number))
         throw DocumentRefused(m_s.sales ? tr("该单已结款，不能反审核。")
                                         : tr("该单已发生付款单结款，不能反审核。"));
@@ -197,6 +201,8 @@ void InOutKind::unApprove(DocumentContext& ctx) const {
 }
 
 void InOutKind::red(DocumentContext& ctx) const {
+    if (IsMadeByDaySaleClosing(ctx.c, masterTable, ctx.reversedNumber))
+        throw DocumentRefused(DaySaleClosingRefusal());
     if (m_s.sales)
         PostOutCheckRed(ctx.c, ctx.number, ctx.reversedNumber, ctx.userName, blnMinusStorage);
     else

@@ -38,6 +38,9 @@ CREATE INDEX IX_QTSaleOrder_Shift ON QTSaleOrder(OnOverOrderNo);
 -- size (IX_QTSaleOrderDetail_Goods), whether its sale is an open one of the
 -- store: both indexes answer it without reading a table row.
 CREATE INDEX IX_QTSaleOrder_StoreFlag ON QTSaleOrder(OrderNo, StoreNo, TotalFlag);
+-- The sales no day closing has closed yet: the closing and the data check
+-- find them without reading the closed ones of every earlier day.
+CREATE INDEX IX_QTSaleOrder_Open ON QTSaleOrder(OrderNo) WHERE TotalFlag IS NULL OR TotalFlag = 0;
 
 -- Sale lines: Quantity is negative on a return; PriceFlag 0 ordinary, 1
 -- promotion, 2 member, 3 special price, 11 a gift taken for card points.

@@ -392,7 +392,9 @@ CREATE TABLE CKXSCheck (
     RedMan           VARCHAR(50),
     RedDate          TIMESTAMP,
     HasRed           SMALLINT DEFAULT 0,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    -- 1 on a delivery the retail day closing wrote: undone only with the till sales it closed
+    DaySaleFlag      SMALLINT DEFAULT 0
 );
 CREATE INDEX IX_CKXSCheck_OrderDate ON CKXSCheck(OrderDate);
 CREATE INDEX IX_CKXSCheck_ClientNo ON CKXSCheck(ClientNo);
@@ -569,7 +571,9 @@ CREATE TABLE XSReceive (
     RedMan           VARCHAR(50),
     RedDate          TIMESTAMP,
     HasRed           SMALLINT DEFAULT 0,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    -- 1 on a receipt the retail day closing wrote
+    DaySaleFlag      SMALLINT DEFAULT 0
 );
 CREATE INDEX IX_XSReceive_OrderDate ON XSReceive(OrderDate);
 CREATE INDEX IX_XSReceive_ClientNo ON XSReceive(ClientNo);

@@ -98,6 +98,12 @@ QString Dialect::advisoryLock() const {
     return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))");
 }
 
+QString Dialect::lockWaitLimit(int seconds) const {
+    if (isSQLite())
+        return QString();
+    return QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(seconds, 0) * 1000);
+}
+
 QString Dialect::advisoryLocksOf(const QList<qint64>& keys) const {
     if (isSQLite() || keys.isEmpty())
         return QString();

@@ -65,6 +65,10 @@ public:
     // A statement that serialises writers keyed on a text until the transaction ends,
     // or an empty text where the write transaction already does so. Bind the key.
     QString advisoryLock() const;
+    // A statement bounding how long the rest of the transaction waits for a
+    // lock (0: no bound), or an empty text on SQLite, where the busy time-out
+    // of the connection bounds the wait for the write transaction.
+    QString lockWaitLimit(int seconds) const;
     // One statement taking the transaction-level locks of the numeric keys in
     // the order given (empty on SQLite, whose write transaction excludes every
     // other writer already). The keys are numbers computed by the caller,

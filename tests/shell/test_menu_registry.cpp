@@ -396,10 +396,17 @@ TEST_P(MainMenuTest, DisabledItemsDoNothingAndHiddenItemsRunByName) {
     TfrmMain& main = mainWindow();
     main.show();
     flush();
-    QAction* item = main.menuItem("NQTDayCollate");
+    // A visible window item whose window no part of the program registers.
+    QString disabled;
+    for (const MenuItemDef& def : MainMenuItems())
+        if (disabled.isEmpty() && !def.name.isEmpty() && !def.form.isEmpty() && def.launch == LaunchPattern::Modal &&
+            !def.hidden && !IsWindowRegistered(def.form) && !MenuItemEnabled(def))
+            disabled = def.name;
+    ASSERT_FALSE(disabled.isEmpty());
+    QAction* item = main.menuItem(disabled);
     EXPECT_FALSE(item->isEnabled());
     item->trigger();
-    EXPECT_FALSE(main.runMenuItem("NQTDayCollate"));
+    EXPECT_FALSE(main.runMenuItem(disabled));
     flush();
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(messages.isEmpty());

@@ -1,0 +1,347 @@
+#include "backoffice/retail/closing/DaySaleClosing.h"
+
+#include "core/Language.h"
+#include "core/Numbering.h"
+#include "db/PostingStock.h"
+
+namespace {
+
+// An open sale, and one this run holds (marked inside its transaction).
+const char* const kOpen = "(b.TotalFlag IS NULL OR b.TotalFlag = 0)";
+const char* const kMarked = "(b.TotalFlag IS NULL OR b.TotalFlag = 0) AND b.Memo = '1'";
+
+const char* const kRetailClient = "0";
+const char* const kRetailAccount = "003";
+
+QString dsText(const char* text) {
+    return TranslateText(QString::fromUtf8(text));
+}
+
+void step(const DaySaleClosingOptions& o, int percent) {
+    if (o.progress) o.progress(percent);
+}
+
+// The connection's work tables of one run: the grouped lines, their colour
+// and size rows, the order records and the numbers, never stored.
+void createWorkTables(Connection& c) {
+    const Dialect& d = c.dialect();
+    for (const char* t : {"tmp_DSLine", "tmp_DSCS", "tmp_DSAdj", "tmp_DSOrder", "tmp_DSNo"})
+        c.exec(d.dropTempTable(QLatin1String(t)));
+    const QString group = QStringLiteral("Kind SMALLINT NOT NULL, OrderDay VARCHAR(10) NOT NULL, "
+                                         "StoreNo VARCHAR(20) NOT NULL, EmployeeNo VARCHAR(20) NOT NULL");
+    const QString line =
+        group + QStringLiteral(", GoodsNo VARCHAR(20) NOT NULL, Price NUMERIC(18,4) NOT NULL, "
+                               "Discount NUMERIC(9,4) NOT NULL, Memo VARCHAR(400) NOT NULL");
+    c.exec(d.createTempTable(QStringLiteral("tmp_DSLine"),
+                             line + QStringLiteral(", Quantity NUMERIC(18,4), Amount NUMERIC(18,4), "
+                                                   "CKPrice NUMERIC(18,6), CKAmount NUMERIC(18,4), "
+                                                   "SerialNo INTEGER")));
+    c.exec(QStringLiteral(
+        "CREATE INDEX IX_tmp_DSLine ON tmp_DSLine(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo)"));
+    c.exec(d.createTempTable(QStringLiteral("tmp_DSCS"),
+                             line + QStringLiteral(", ColorNo VARCHAR(20), SizeNo VARCHAR(20), "
+                                                   "Quantity NUMERIC(18,4)")));
+    c.exec(
+        QStringLiteral("CREATE INDEX IX_tmp_DSCS ON tmp_DSCS(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo)"));
+    c.exec(d.createTempTable(QStringLiteral("tmp_DSAdj"),
+                             QStringLiteral("OrderDay VARCHAR(10) NOT NULL, "
+                                            "StoreNo VARCHAR(20) NOT NULL, "
+                                            "EmployeeNo VARCHAR(20) NOT NULL, "
+                                            "Adj NUMERIC(18,4), "
+                                            "PRIMARY KEY (OrderDay, StoreNo, EmployeeNo)")));
+    c.exec(
+        d.createTempTable(QStringLiteral("tmp_DSOrder"),
+                          group + QStringLiteral(", Seq INTEGER NOT NULL PRIMARY KEY, Amount NUMERIC(18,4), "
+                                                 "CKAmount NUMERIC(18,4), AdjAmount NUMERIC(18,4)")));
+    c.exec(QStringLiteral("CREATE INDEX IX_tmp_DSOrder ON tmp_DSOrder(Kind, OrderDay, StoreNo, EmployeeNo)"));
+    c.exec(d.createTempTable(QStringLiteral("tmp_DSNo"), QStringLiteral("Seq INTEGER NOT NULL PRIMARY KEY, "
+                                                                        "CheckNo VARCHAR(30) NOT NULL, "
+                                                                        "ReceiveNo VARCHAR(30) NOT NULL")));
+}
+
+void dropWorkTables(Connection& c) {
+    for (const char* t : {"tmp_DSLine", "tmp_DSCS", "tmp_DSAdj", "tmp_DSOrder", "tmp_DSNo"})
+        c.exec(c.dialect().dropTempTable(QLatin1String(t)));
+}
+
+// Groups the marked sales' lines (sold and returned apart, returns with
+// their quantities and amounts turned positive) into the work tables.
+void groupLines(Connection& c) {
+    const Dialect& d = c.dialect();
+    const QString kind = QStringLiteral("CASE WHEN COALESCE(a.Quantity,0) >= 0 THEN 1 ELSE 2 END");
+    const QString sign = QStringLiteral("CASE WHEN COALESCE(a.Quantity,0) >= 0 THEN 1 ELSE -1 END");
+    const QString day =
+        QStringLiteral("CAST(%1 AS VARCHAR(10))").arg(d.datePart(QStringLiteral("b.OrderDate")));
+    const QString keys = QStringLiteral("%1 AS Kind, %2 AS OrderDay, b.StoreNo AS StoreNo, "
+                                        "COALESCE(b.EmployeeNo,'') AS EmployeeNo, a.GoodsNo AS GoodsNo, "
+                                        "COALESCE(a.Price,0) AS Price, COALESCE(a.Discount,100) AS Discount, "
+                                        "COALESCE(a.Memo,'') AS Memo")
+                             .arg(kind, day);
+    // Serials follow the goods, price, discount and memo within each order.
+    c.exec(QStringLiteral(
+               "INSERT INTO tmp_DSLine(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
+               "Quantity, Amount, CKPrice, CKAmount, SerialNo) "
+               "SELECT s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo, s.GoodsNo, s.Price, s.Discount, s.Memo, "
+               "s.Quantity, s.Amount, ROUND(COALESCE(g.CostPrice,0), 6), "
+               "ROUND(COALESCE(g.CostPrice,0) * s.Quantity, 4), "
+               "ROW_NUMBER() OVER (PARTITION BY s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo "
+               "ORDER BY s.GoodsNo, s.Price, s.Discount, s.Memo) "
+               "FROM (SELECT %1, SUM((%2) * COALESCE(a.Quantity,0)) AS Quantity, "
+               "SUM((%2) * COALESCE(a.Amount,0)) AS Amount "
+               "FROM QTSaleOrderDetail a JOIN QTSaleOrder b ON b.OrderNo = a.OrderNo WHERE %3 "
+               "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) s LEFT JOIN JBGoods g ON g.GoodsNo = s.GoodsNo")
+               .arg(keys, sign, QLatin1String(kMarked)));
+    c.exec(QStringLiteral(
+               "INSERT INTO tmp_DSCS(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
+               "ColorNo, SizeNo, Quantity) "
+               "SELECT %1, COALESCE(NULLIF(a.ColorNo,''),'001'), COALESCE(NULLIF(a.SizeNo,''),'001'), "
+               "SUM((%2) * COALESCE(a.Quantity,0)) "
+               "FROM QTSaleOrderDetail a JOIN QTSaleOrder b ON b.OrderNo = a.OrderNo WHERE %3 "
+               "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10")
+               .arg(keys, sign, QLatin1String(kMarked)));
+    // One order record per kind, day, store and salesperson, numbered sales
+    // first, then by day, store and salesperson (none, the empty text, first).
+    c.exec(
+        QStringLiteral("INSERT INTO tmp_DSOrder(Kind, OrderDay, StoreNo, EmployeeNo, Seq, Amount, CKAmount, "
+                       "AdjAmount) "
+                       "SELECT Kind, OrderDay, StoreNo, EmployeeNo, "
+                       "ROW_NUMBER() OVER (ORDER BY Kind, OrderDay, StoreNo, EmployeeNo), "
+                       "ROUND(SUM(Amount), 4), ROUND(SUM(CKAmount), 4), 0 FROM tmp_DSLine "
+                       "GROUP BY Kind, OrderDay, StoreNo, EmployeeNo"));
+    // The till's rounding of the marked sales, once per group: on its sales
+    // order, or negated on its return order when the group sold nothing.
+    c.exec(QStringLiteral("INSERT INTO tmp_DSAdj(OrderDay, StoreNo, EmployeeNo, Adj) "
+                          "SELECT %1, b.StoreNo, COALESCE(b.EmployeeNo,''), SUM(COALESCE(b.AdjustAmount,0)) "
+                          "FROM QTSaleOrder b WHERE %2 AND b.StoreNo IS NOT NULL GROUP BY 1, 2, 3")
+               .arg(day, QLatin1String(kMarked)));
+    c.exec(QStringLiteral(
+        "UPDATE tmp_DSOrder SET AdjAmount = COALESCE((SELECT a.Adj FROM tmp_DSAdj a "
+        "WHERE a.OrderDay = tmp_DSOrder.OrderDay AND a.StoreNo = tmp_DSOrder.StoreNo "
+        "AND a.EmployeeNo = tmp_DSOrder.EmployeeNo),0) * (CASE WHEN Kind = 1 THEN 1 ELSE -1 END) "
+        "WHERE Kind = 1 OR NOT EXISTS (SELECT 1 FROM tmp_DSOrder s WHERE s.Kind = 1 "
+        "AND s.OrderDay = tmp_DSOrder.OrderDay AND s.StoreNo = tmp_DSOrder.StoreNo "
+        "AND s.EmployeeNo = tmp_DSOrder.EmployeeNo)"));
+}
+
+// The numbers of the run, one row per order record.
+void storeNumbers(Connection& c, const QStringList& checks, const QStringList& receipts) {
+    constexpr int kRowsPerInsert = 500;
+    for (int start = 0; start < checks.size(); start += kRowsPerInsert) {
+        const int n = qMin(kRowsPerInsert, int(checks.size()) - start);
+        QStringList rows;
+        QVariantList values;
+        for (int k = 0; k < n; ++k) {
+            rows << QStringLiteral("(?,?,?)");
+            values << start + k + 1 << checks[start + k] << receipts[start + k];
+        }
+        c.exec(QStringLiteral("INSERT INTO tmp_DSNo(Seq, CheckNo, ReceiveNo) VALUES ") + rows.join(','),
+               values);
+    }
+}
+
+// The back-office records the marked sales name must exist: the texts the
+// retail data check gives for them.
+void requireRecords(Connection& c) {
+    const Dialect& d = c.dialect();
+    if (c.exists(QStringLiteral("SELECT 1 FROM QTSaleOrder b WHERE %1 AND (b.StoreNo IS NULL OR NOT EXISTS "
+                                "(SELECT 1 FROM JBStore s WHERE s.StoreNo = b.StoreNo))")
+                     .arg(QLatin1String(kMarked)) +
+                 d.limit(1)))
+        throw DbError(dsText("系统在检查仓库资料时发生错误！某些仓库可能后台已删除！"));
+    if (c.exists(
+            QStringLiteral("SELECT 1 FROM QTSaleOrderDetail a JOIN QTSaleOrder b ON b.OrderNo = a.OrderNo "
+                           "WHERE %1 AND (a.GoodsNo IS NULL OR NOT EXISTS "
+                           "(SELECT 1 FROM JBGoods g WHERE g.GoodsNo = a.GoodsNo))")
+                .arg(QLatin1String(kMarked)) +
+            d.limit(1)))
+        throw DbError(dsText("系统在检查商品资料时发生错误！某些商品可能后台已删除！"));
+}
+
+const char* const kLineJoin = "l.Kind = o.Kind AND l.OrderDay = o.OrderDay AND l.StoreNo = o.StoreNo "
+                              "AND l.EmployeeNo = o.EmployeeNo";
+
+void writeDocuments(Connection& c, const DaySaleClosingOptions& o) {
+    const Dialect& d = c.dialect();
+    const QString orderDay = d.addDays(QStringLiteral("o.OrderDay"), QStringLiteral("0"));
+    const QString today = d.addDays(d.today(), QStringLiteral("0"));
+    const QVariantList common{kRetailClient, kRetailAccount, QStringLiteral("零售收银员"), o.operatorName,
+                              DaySaleDocumentMemo()};
+    c.exec(
+        QStringLiteral(
+            "INSERT INTO CKXSCheck(OrderNo, OrderDate, ClientNo, RePayType, Operator, CheckMan, Memo, "
+            "StoreNo, "
+            "InOutTypeNo, BillOrderNo, DepartmentNo, EmployeeNo, Amount, CKAmount, PayAmount, AdjustAmount, "
+            "CollateType, PatchAmount, RecordCount, CheckFlag, CheckDate, RedFlag, HasRed, DaySaleFlag) "
+            "SELECT n.CheckNo, %1, CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR(50)), "
+            "CAST(? AS VARCHAR(50)), CAST(? AS VARCHAR(400)), o.StoreNo, o.Kind, '', NULL, "
+            "NULLIF(o.EmployeeNo,''), "
+            "o.Amount, o.CKAmount, o.Amount - o.AdjAmount, o.AdjAmount, 1, 0, NULL, 1, %2, 0, 0, 1 "
+            "FROM tmp_DSOrder o JOIN tmp_DSNo n ON n.Seq = o.Seq")
+            .arg(orderDay, today),
+        common);
+    c.exec(
+        QStringLiteral(
+            "INSERT INTO CKXSCheckDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, OrigPrice, Price, "
+            "DisCount, "
+            "TaxRate, SaleAmount, TaxAmount, Amount, CKPrice, CKAmount, PatchPrice, PatchAmount, "
+            "RelatedOrderNo, "
+            "OrderSerialNo, Unit, MixUnit, UnitRate, UnitQuantity, UnitPrice, Memo) "
+            "SELECT n.CheckNo, l.SerialNo, l.GoodsNo, COALESCE(g.CSOptions,0), l.Quantity, "
+            "ROUND(l.Price * 100.0 / (CASE WHEN l.Discount = 0 THEN 100 ELSE l.Discount END), 3), l.Price, "
+            "l.Discount, NULL, l.Amount, 0, l.Amount, l.CKPrice, l.CKAmount, 0, 0, '', l.SerialNo, NULL, "
+            "NULL, 1, "
+            "l.Quantity, l.Price, l.Memo "
+            "FROM tmp_DSLine l JOIN tmp_DSOrder o ON %1 "
+            "JOIN tmp_DSNo n ON n.Seq = o.Seq LEFT JOIN JBGoods g ON g.GoodsNo = l.GoodsNo")
+            .arg(QLatin1String(kLineJoin)));
+    c.exec(
+        QStringLiteral("INSERT INTO CKXSCheckDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+                       "SELECT n.CheckNo, l.SerialNo, x.ColorNo, x.SizeNo, x.Quantity FROM tmp_DSCS x "
+                       "JOIN tmp_DSLine l ON l.Kind = x.Kind AND l.OrderDay = x.OrderDay "
+                       "AND l.StoreNo = x.StoreNo AND l.EmployeeNo = x.EmployeeNo AND l.GoodsNo = x.GoodsNo "
+                       "AND l.Price = x.Price AND l.Discount = x.Discount AND l.Memo = x.Memo "
+                       "JOIN tmp_DSOrder o ON %1 JOIN tmp_DSNo n ON n.Seq = o.Seq")
+            .arg(QLatin1String(kLineJoin)));
+    // A return's receipt pays out: its figures are the order's negated.
+    const QString sign = QStringLiteral("(CASE WHEN o.Kind = 1 THEN 1 ELSE -1 END)");
+    c.exec(
+        QStringLiteral(
+            "INSERT INTO XSReceive(OrderNo, OrderDate, ClientNo, RePayType, Operator, CheckMan, Memo, "
+            "DepartmentNo, EmployeeNo, PayType, Amount, TAdjustAmount, LastAmount, RecordCount, CheckFlag, "
+            "CheckDate, RedFlag, HasRed, DaySaleFlag) "
+            "SELECT n.ReceiveNo, %1, CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR(50)), "
+            "CAST(? AS VARCHAR(50)), CAST(? AS VARCHAR(400)), NULL, NULLIF(o.EmployeeNo,''), 1, %3 * "
+            "o.Amount, "
+            "%3 * o.AdjAmount, 0, 1, 1, %2, 0, 0, 1 FROM tmp_DSOrder o JOIN tmp_DSNo n ON n.Seq = o.Seq")
+            .arg(orderDay, today, sign),
+        common);
+    c.exec(QStringLiteral(
+               "INSERT INTO XSReceiveDetail(OrderNo, SerialNo, PayOrderNo, NowCollated, Adjust, Amount, "
+               "Memo) SELECT n.ReceiveNo, 1, n.CheckNo, %1 * (o.Amount - o.AdjAmount), %1 * o.AdjAmount, "
+               "%1 * o.Amount, '' FROM tmp_DSOrder o JOIN tmp_DSNo n ON n.Seq = o.Seq")
+               .arg(sign));
+}
+
+// The negative-stock refusal of a day's posting, naming the goods.
+[[noreturn]] void throwShort(const StockSetPostResult& r) {
+    QString text = dsText("商品名称") + QStringLiteral("【") + r.goodsName + QStringLiteral("】");
+    if (r.storeShort) text += dsText("当前库存") + QStringLiteral(": ") + r.returnQty.toString();
+    text += QStringLiteral("\r\n") +
+            dsText("系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。");
+    throw DbError(text);
+}
+
+void postStock(Connection& c, const DaySaleClosingOptions& o) {
+    const int neg = NegInFlagFor(o.allowNegative);
+    // Sales first: a return of the same day never covers a sale it follows.
+    const StockSetPostResult sold = P_UpdateCKStockSet(
+        c,
+        Condition(QStringLiteral(
+            "DaySaleFlag = 1 AND InOutTypeNo = 1 AND OrderNo IN (SELECT CheckNo FROM tmp_DSNo)")),
+        kStockOut, neg, 0, 2, QStringLiteral("CKXSCheck"), 4, o.operatorName);
+    if (sold.returnMsg == 1 && !o.allowNegative) throwShort(sold);
+    P_UpdateCKStockSet(
+        c,
+        Condition(QStringLiteral(
+            "DaySaleFlag = 1 AND InOutTypeNo = 2 AND OrderNo IN (SELECT CheckNo FROM tmp_DSNo)")),
+        kStockIn, neg, 0, 3, QStringLiteral("CKXSCheck"), 4, o.operatorName);
+}
+
+} // namespace
+
+QString DaySaleDocumentMemo() {
+    return QStringLiteral("由(零售)单《日结》的方式生成");
+}
+
+bool HasOpenPosSales(Connection& c) {
+    return c.exists(QStringLiteral("SELECT 1 FROM QTSaleOrder b WHERE %1").arg(QLatin1String(kOpen)) +
+                    c.dialect().limit(1));
+}
+
+DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& options) {
+    DaySaleClosingResult result;
+    // Nothing open: no transaction, no lock, no number.
+    if (!HasOpenPosSales(c)) return result;
+    const Dialect& d = c.dialect();
+    TransactionGuard tx(c);
+    // The closing's lock first; a closing already running is waited for
+    // within the limit, and what it closed is not looked at again.
+    if (const QString limit = d.lockWaitLimit(options.lockWaitSeconds); !limit.isEmpty()) c.exec(limit);
+    TakeUnderLock(c, QLatin1String(kDaySaleClosingLock), [] {});
+    if (const QString limit = d.lockWaitLimit(0); !limit.isEmpty()) c.exec(limit);
+    if (!HasOpenPosSales(c)) return result; // the guard rolls back: nothing was written
+
+    // Mark what this run closes; the tills' later sales stay open.
+    c.exec(QStringLiteral("UPDATE QTSaleOrder SET Memo = '1' WHERE TotalFlag IS NULL OR TotalFlag = 0"));
+    const QString markedOrders =
+        QStringLiteral("SELECT b.OrderNo FROM QTSaleOrder b WHERE %1").arg(QLatin1String(kMarked));
+    c.exec(QStringLiteral(
+               "UPDATE QTSaleOrderDetail SET Discount = 100 WHERE Discount IS NULL AND OrderNo IN (%1)")
+               .arg(markedOrders));
+    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET Price = 0 WHERE Price IS NULL AND OrderNo IN (%1)")
+               .arg(markedOrders));
+    if (options.afterMark) options.afterMark();
+    step(options, 10);
+    requireRecords(c);
+
+    createWorkTables(c);
+    groupLines(c);
+    step(options, 20);
+    if (c.exists(QStringLiteral(
+                     "SELECT 1 FROM tmp_DSLine l WHERE ABS(l.Quantity - COALESCE((SELECT SUM(x.Quantity) "
+                     "FROM tmp_DSCS x WHERE x.Kind = l.Kind AND x.OrderDay = l.OrderDay "
+                     "AND x.StoreNo = l.StoreNo AND x.EmployeeNo = l.EmployeeNo AND x.GoodsNo = l.GoodsNo "
+                     "AND x.Price = l.Price AND x.Discount = l.Discount AND x.Memo = l.Memo),0)) > 0.00005") +
+                 d.limit(1)))
+        throw DbError(dsText("明细数量不一致！"));
+    step(options, 30);
+
+    // The retail client and the retail settlement account, when missing.
+    c.exec(QStringLiteral(
+               "INSERT INTO JBClient(ClientNo, ClientCode, ClientName, PriceLevel, AccounType, PreAmount, "
+               "AdvanceAmount, NeedRecive, StopFlag, NewFlag) SELECT CAST(? AS VARCHAR(20)), "
+               "'RetailClient-999', "
+               "CAST(? AS VARCHAR(100)), 0, 0, 0, 0, "
+               "0, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM JBClient WHERE ClientNo = ?)"),
+           {kRetailClient, QStringLiteral("零售顾客"), kRetailClient});
+    c.exec(QStringLiteral(
+               "INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, TypeNo) "
+               "SELECT CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR(100)), '21120015' "
+               "WHERE NOT EXISTS (SELECT 1 FROM JBAccountDetail "
+               "WHERE AccSubjectNo = ?)"),
+           {kRetailAccount, kRetailAccount, QStringLiteral("零售帐户"), kRetailAccount});
+    step(options, 50);
+
+    // The numbers, each kind as one block. The order records take theirs as
+    // the sales orders and returns they stand for, though only the deliveries
+    // and receipts are stored.
+    const int sales = c.scalar(QStringLiteral("SELECT COUNT(*) FROM tmp_DSOrder WHERE Kind = 1")).toInt();
+    const int returns = c.scalar(QStringLiteral("SELECT COUNT(*) FROM tmp_DSOrder WHERE Kind = 2")).toInt();
+    GetBillNos(c, QStringLiteral("XSOrder"), sales);
+    GetBillNos(c, QStringLiteral("XSReOrder"), returns);
+    const QStringList checks = GetBillNos(c, QStringLiteral("CKXSCheck"), sales + returns);
+    const QStringList receipts = GetBillNos(c, QStringLiteral("XSReceive"), sales + returns);
+    storeNumbers(c, checks, receipts);
+    step(options, 65);
+
+    writeDocuments(c, options);
+    step(options, 75);
+    postStock(c, options);
+    step(options, 85);
+    // The settlement account takes what the tills took in, once.
+    c.exec(QStringLiteral(
+               "UPDATE JBAccountDetail SET Amount = COALESCE(Amount,0) + COALESCE((SELECT "
+               "SUM((CASE WHEN Kind = 1 THEN 1 ELSE -1 END) * (Amount - AdjAmount)) FROM tmp_DSOrder),0) "
+               "WHERE AccSubjectNo = ?"),
+           {kRetailAccount});
+    result.closedSales =
+        c.exec(QStringLiteral("UPDATE QTSaleOrder SET TotalFlag = 1, Memo = '' WHERE (TotalFlag IS NULL OR "
+                              "TotalFlag = 0) AND Memo = '1'"))
+            .numRowsAffected();
+    dropWorkTables(c);
+    tx.commit();
+    step(options, 100);
+    result.deliveries = checks;
+    result.receipts = receipts;
+    return result;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// "零售数据检查": the store, goods, colours and sizes whose open till
+// quantity the stock does not cover, exported on "导 出".
+
+#include "core/ui/Root.h"
+
+class DataGrid;
+class DataSet;
+class QPushButton;
+
+class TfrmQTSaleCheck : public TfrmRootDialog {
+    Q_OBJECT
+  public:
+    explicit TfrmQTSaleCheck(QWidget* owner = nullptr);
+    DataGrid* DBGridEh1;
+    QPushButton* suiButton1;
+    QPushButton* suiButton2;
+    // The list shown (not owned).
+    void setShortfalls(DataSet* list);
+    void suiButton1Click();
+};

@@ -1,0 +1,190 @@
+// The retail day closing on the operator's road: RunTessaly from an empty
+// data folder, the administrator logged in, in Chinese and in English. A till
+// sale of the newcomer's shop, saved by the till's saving routine, is checked
+// by "检查零售数据" and closed by "零售数据日结" from the main menu; a second
+// sale is closed by the time written in Auto.ini, through the closing the
+// start-up installed for the main window's timer.
+
+#include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/RoadSteps.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestDb.h"
+
+#include "backoffice/retail/closing/uQTDaySale_Total.h"
+#include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/shell/AutoDayClose.h"
+#include "backoffice/shell/Main.h"
+#include "core/DMFM.h"
+#include "core/Messages.h"
+#include "core/db/Connection.h"
+#include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
+#include "pos/sale/SaveSaleOrder.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The Chinese left in a window's visible captions.
+QStringList ClosingChineseIn(QWidget* w) {
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QStringList out;
+    if (w->windowTitle().contains(han)) out << w->windowTitle();
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->isVisibleTo(w) && l->text().contains(han)) out << l->text();
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(w) && b->text().contains(han)) out << b->text();
+    return out;
+}
+
+// A sale of one T-shirt (white, S) in the newcomer's shop, as the till saves it.
+void SaveNewcomerSale(Connection& c, const QString& orderNo) {
+    DataSet header, detail;
+    header.open(c, "SELECT * FROM QTSaleOrder WHERE 1=0");
+    detail.open(c, "SELECT * FROM QTSaleOrderDetail WHERE 1=0");
+    detail.append();
+    detail.setValue("OrderNo", orderNo);
+    detail.setValue("SerialNo", 1);
+    detail.setValue("GoodsNo", "1111000011");
+    detail.setValue("ColorNo", "1111000001");
+    detail.setValue("SizeNo", "1111000001");
+    detail.setValue("Quantity", QVariant::fromValue(Decimal(1)));
+    detail.setValue("Price", QVariant::fromValue(Decimal(59)));
+    detail.setValue("Discount", QVariant::fromValue(Decimal(100)));
+    detail.setValue("Amount", QVariant::fromValue(Decimal(59)));
+    detail.post();
+    header.append();
+    header.setValue("OrderNo", orderNo);
+    header.setValue("OrderDate", QDateTime::currentDateTime());
+    header.setValue("StoreNo", "1111000001");
+    header.setValue("ShopNo", "1111000001");
+    header.setValue("CashierNo", "1111000001");
+    header.setValue("Amount", QVariant::fromValue(Decimal(59)));
+    header.setValue("RealAmount", QVariant::fromValue(Decimal(59)));
+    header.setValue("CashAmount", QVariant::fromValue(Decimal(59)));
+    header.setValue("TotalFlag", 0);
+    header.post();
+    pos::SaleSaveSteps steps;
+    steps.rowsOnly = true;
+    const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, true, header, detail, false, steps);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+int ClosedFlag(Connection& c, const QString& orderNo) {
+    return c.scalar("SELECT COALESCE(TotalFlag,0) FROM QTSaleOrder WHERE OrderNo=?", {orderNo}).toInt();
+}
+
+class DayClosingRoadTest : public EmptyDataFolderTest {
+  protected:
+    void SetUp() override {
+        EmptyDataFolderTest::SetUp();
+        SetUpgradePackagePath(BaseUpgradePackage());
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        QFile::remove(AutoIniPath());
+        EmptyDataFolderTest::TearDown();
+    }
+    QStringList boxes;
+};
+TESSALY_BOTH_ENGINES(DayClosingRoadTest);
+
+} // namespace
+
+TEST_P(DayClosingRoadTest, TheMenuAndTheTimedClosingCloseTheNewcomersSales) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        const QString first = QStringLiteral("ROAD%1A").arg(language);
+        const QString second = QStringLiteral("ROAD%1B").arg(language);
+        enum Step { Open, Check, Checked, Close, Closed, Timed, Done };
+        Step step = Open;
+        QStringList failures, chinese;
+        QDateTime timedAt;
+        int waited = 0;
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            Connection& c = MainConnection();
+            if (++waited > 600) {
+                failures << QStringLiteral("stuck at step %1").arg(int(step));
+                return true;
+            }
+            auto* dialog = VisibleTopLevel<TfrmQTDaySale_Total>();
+            switch (step) {
+            case Open:
+                SaveNewcomerSale(c, first);
+                Later(&main, [&main] { main.runMenuItem(QStringLiteral("NQTDayCollate")); });
+                step = Check;
+                return false;
+            case Check:
+                if (!dialog) return false;
+                if (language == 1) chinese += ClosingChineseIn(dialog);
+                SaveShot(dialog, QStringLiteral("road-dayclosing-%1").arg(lang));
+                boxes.clear();
+                Later(dialog, [dialog] { QTest::mouseClick(dialog->btnCheckData, Qt::LeftButton); });
+                step = Checked;
+                return false;
+            case Checked:
+                if (boxes.isEmpty()) return false;
+                if (!boxes.last().contains(language ? QStringLiteral("Check Retail Data")
+                                                    : QStringLiteral("【检查零售数据】完毕！")))
+                    return false;
+                if (ClosedFlag(c, first) != 0) failures << QStringLiteral("the check closed the sale");
+                Later(dialog, [dialog] { QTest::mouseClick(dialog->suiButton1, Qt::LeftButton); });
+                step = Close;
+                return false;
+            case Close:
+                if (ClosedFlag(c, first) != 1) return false;
+                if (!c.exists("SELECT 1 FROM CKXSCheck WHERE DaySaleFlag=1 AND StoreNo='1111000001'"))
+                    failures << QStringLiteral("no delivery written");
+                step = Closed;
+                return false;
+            case Closed: {
+                if (!dialog) return true;
+                Later(dialog, [dialog] { dialog->close(); });
+                // The timed closing: two seconds from now, written as Auto.ini writes it.
+                SaveNewcomerSale(c, second);
+                timedAt = QDateTime::currentDateTime().addSecs(2);
+                QFile ini(AutoIniPath());
+                if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    failures << QStringLiteral("no Auto.ini");
+                ini.write(QStringLiteral("[SysSet]\r\nAutoTime=%1\r\n")
+                              .arg(AutoCloseClockText(timedAt.time()))
+                              .toUtf8());
+                ini.close();
+                step = Timed;
+                return false;
+            }
+            case Timed:
+                if (ClosedFlag(c, second) != 1) {
+                    if (QDateTime::currentDateTime() > timedAt.addSecs(20)) {
+                        failures << QStringLiteral("the timed closing did not run");
+                        return true;
+                    }
+                    return false;
+                }
+                QFile::remove(AutoIniPath());
+                step = Done;
+                return false;
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        chinese.removeDuplicates();
+        EXPECT_TRUE(chinese.isEmpty()) << chinese.join(", ").toStdString();
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains(QStringLiteral("失败")) || b.contains("fail", Qt::CaseInsensitive))
+                << b.toStdString();
+        boxes.clear();
+    }
+}
