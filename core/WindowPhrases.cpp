@@ -563,6 +563,12 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"二级批发价", "Wholesale Price 2"},
     {"三级批发价", "Wholesale Price 3"},
     {"四级批发价", "Wholesale Price 4"},
+    // The promotion schemes.
+    {"统一折扣", "Common Discount"},
+    {"特价", "Special Price"},
+    {"促销数量", "Promotion Quantity"},
+    {"促销方案设置明细", "Promotion Scheme Lines"},
+    {"选择促销方案明细", "Promotion Scheme Lines"},
 };
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include "backoffice/retail/clients/ShareMoveClient.h"
 #include "backoffice/retail/clients/uClientManage.h"
 #include "backoffice/retail/clients/uKHBaseData.h"
+#include "backoffice/retail/promotions/uQTCXOrder.h"
 #include "backoffice/retail/sms/uSendMsg1.h"
 #include "backoffice/retail/sms/uSendMsgSet.h"
 #include "backoffice/retail/uOASend.h"
@@ -16,6 +17,7 @@ const WindowList& RetailWindows() {
         {QStringLiteral("frmOASend"), [](QWidget* owner) { return new TfrmOASend(owner); }},
         {QStringLiteral("frmSendMsgSet"), [](QWidget* owner) { return new TfrmSendMsgSet(owner); }},
         {QStringLiteral("frmSendMsg1"), [](QWidget* owner) { return new TfrmSendMsg1(owner); }},
+        {QStringLiteral("frmQTCXOrder"), [](QWidget* owner) { return new TfrmQTCXOrder(owner); }},
     };
     return windows;
 }
