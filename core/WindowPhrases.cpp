@@ -587,6 +587,12 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"零售数量", "Retail Quantity"},
     {"合计数量", "Difference"},
     {"导 出", "Export"},
+    // The promotion schemes.
+    {"统一折扣", "Common Discount"},
+    {"特价", "Special Price"},
+    {"促销数量", "Promotion Quantity"},
+    {"促销方案设置明细", "Promotion Scheme Lines"},
+    {"选择促销方案明细", "Promotion Scheme Lines"},
 };
 // clang-format on
 

@@ -129,6 +129,7 @@ const QVector<ShippedDocumentTemplate>& ShippedDocumentTemplates() {
          {"GoodsCode", "Quantity"},
          "Amount"},
         {"frmCKAdjPrice", "成本调价单", "SQLCKAdjPrice", "SQLCKAdjPriceDetail", "", {"GoodsCode", "Quantity", "Amount"}},
+        {"frmQTCXOrder", "促销方案设置", "SQLQTCXOrder", "SQLQTCXOrderDetail", "", {"GoodsCode"}, ""},
     };
     return kinds;
 }

@@ -301,6 +301,9 @@ int LineEntry::FillLineFromGoods(DataSet& goods, const QString& barCode) {
         return 0;
     }
 
+    // A window may refuse the goods (a scheme that holds it already): the line stays as it was.
+    if (mayFillLine && !mayFillLine(goods)) return 0;
+
     const int serial = l.hasField(QStringLiteral("SerialNo")) ? int(l.asInt(QStringLiteral("SerialNo"))) : 0;
     // A refilled line loses the colour-size rows of its old goods.
     if (m_detailCS && !l.isNull(QStringLiteral("GoodsNo")) &&
@@ -336,7 +339,7 @@ int LineEntry::FillLineFromGoods(DataSet& goods, const QString& barCode) {
 
     // The quantity rule runs (its handler is attached): amounts 0, unit
     // quantity "0" + unit, and every arithmetic handler attached again.
-    l.setValue(QStringLiteral("Quantity"), Decimal().toVariant());
+    if (hasCol(l, "Quantity")) l.setValue(QStringLiteral("Quantity"), Decimal().toVariant());
 
     // The client's level as the discount on a sales order and a delivery.
     if (m_prices.salePriceType == 4 && (DocumentForms::IsForm(moduleNo(), DocumentForms::SaleOrder) ||

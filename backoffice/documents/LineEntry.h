@@ -102,6 +102,9 @@ class LineEntry : public LineArithmetic {
         if (afterFillLine) afterFillLine();
     }
     std::function<void()> afterFillLine;
+    // Asked before a goods fills the current line: false leaves the line as
+    // it was (the window has said why), and the fill returns 0.
+    std::function<bool(const DataSet& goods)> mayFillLine;
     void SetLinePrices(DataSet& goods);
     // The master's store into the line, when the line has StoreNo and StoreName.
     void CopyStoreToLine();

@@ -127,6 +127,7 @@ const QVector<DocumentWindowDef>& DocumentWindowDefs() {
         {QStringLiteral("TL"), QStringLiteral("frmReturnMaterial"), QStringLiteral("退料单")},
         {QStringLiteral("MI"), QStringLiteral("frmSCInStoreOrder"), QStringLiteral("生产入库单")},
         {QStringLiteral("DX"), QStringLiteral("frmSendMsg1"), QStringLiteral("短信群发单")},
+        {QStringLiteral("CX"), QStringLiteral("frmQTCXOrder"), QStringLiteral("促销方案设置")},
     };
     return defs;
 }

@@ -5,6 +5,7 @@
 #include "backoffice/retail/closing/uQTDaySale_Total.h"
 #include "backoffice/retail/clients/uClientManage.h"
 #include "backoffice/retail/clients/uKHBaseData.h"
+#include "backoffice/retail/promotions/uQTCXOrder.h"
 #include "backoffice/retail/sms/uSendMsg1.h"
 #include "backoffice/retail/sms/uSendMsgSet.h"
 #include "backoffice/retail/uOASend.h"
@@ -32,6 +33,7 @@ const WindowList& RetailWindows() {
         {QStringLiteral("frmQTSaleOrder"), [](QWidget* owner) { return new TfrmQTSaleOrder(owner); }},
         {QStringLiteral("frmQTOnOverLog"), [](QWidget* owner) { return new TfrmQTOnOverLog(owner); }},
         {QStringLiteral("frmQTDaySale_Total"), [](QWidget* owner) { return new TfrmQTDaySale_Total(owner); }},
+        {QStringLiteral("frmQTCXOrder"), [](QWidget* owner) { return new TfrmQTCXOrder(owner); }},
     };
     return windows;
 }

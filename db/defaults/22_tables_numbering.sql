@@ -39,6 +39,7 @@ INSERT INTO JBBill(BillName, PreNo) VALUES ('SCReturnMaterial', 'TL');
 INSERT INTO JBBill(BillName, PreNo) VALUES ('SCInStoreOrder', 'MI');
 INSERT INTO JBBill(BillName, PreNo) VALUES ('MrpCal', 'MR');
 INSERT INTO JBBill(BillName, PreNo) VALUES ('SMOrder', 'DX');
+INSERT INTO JBBill(BillName, PreNo) VALUES ('QTCXOrder', 'CX');
 -- The tills' own codes (three digits, no prefix): each till draws one once,
 -- so two tills of a shop never number a sale or a shift alike.
 INSERT INTO JBBill(BillName, PreNo) VALUES ('QTTill', '');

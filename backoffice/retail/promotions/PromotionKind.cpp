@@ -1,0 +1,217 @@
+#include "backoffice/retail/promotions/PromotionKind.h"
+
+#include "backoffice/basedata/GoodsData.h"
+#include "core/Language.h"
+#include "core/Numbering.h"
+#include "core/db/DataSet.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString promoMasterText(const DataSet& master, const QString& field) {
+    if (!master.isActive() || master.isEmpty() || !master.hasField(field)) return QString();
+    return master.text(field).trimmed();
+}
+
+bool promoHasGoods(const DataSet& lines) {
+    if (!lines.isActive() || !lines.hasField(QStringLiteral("GoodsNo"))) return false;
+    const int f = lines.fieldIndex(QStringLiteral("GoodsNo"));
+    for (int r = 0; r < lines.rowCount(); ++r)
+        if (!lines.valueAt(r, f).toString().trimmed().isEmpty()) return true;
+    return false;
+}
+
+// Sets the line's column when the line has it.
+void setIfPresent(DataSet& line, const QString& column, const QVariant& value) {
+    if (line.hasField(column)) line.setValue(column, value);
+}
+
+Decimal goodsFigure(const DataSet& goods, const QString& column) {
+    return goods.hasField(column) ? goods.asDecimal(column) : Decimal();
+}
+
+} // namespace
+
+const QVector<PromotionMode>& PromotionModes() {
+    static const QVector<PromotionMode> modes = {
+        {1, "特价销售"},           {2, "固定折扣 "},    {3, "买多少件送多少件 "}, {4, "买满多少元送多少元 "},
+        {5, "买满多少元打多少折"}, {6, "限时价格促销"}, {7, "限量价格促销 "},     {8, "限时限量价格促销 "},
+        {9, "买多少件打多少折"},
+    };
+    return modes;
+}
+
+bool IsGoodsPriceMode(int mode) {
+    return mode == 6 || mode == 7 || mode == 8;
+}
+
+bool NeedsBuyAndGift(int mode) {
+    return mode == 3 || mode == 4 || mode == 5;
+}
+
+PromotionCheck FirstFailedPromotionCheck(const DataSet& master, const DataSet& lines) {
+    if (promoMasterText(master, QStringLiteral("OrderNo")).isEmpty())
+        return {EmptyFieldText(QStringLiteral("单据编号")), QStringLiteral("dbOrderNo")};
+    if (promoMasterText(master, QStringLiteral("BeginDate")).isEmpty())
+        return {EmptyFieldText(QStringLiteral("开始日期")), QStringLiteral("dbdtBegin")};
+    if (promoMasterText(master, QStringLiteral("EndDate")).isEmpty())
+        return {EmptyFieldText(QStringLiteral("结束日期")), QStringLiteral("dbdtEnd")};
+    const int mode = master.isActive() && !master.isEmpty() ? int(master.asInt(QStringLiteral("CXFlag"))) : 0;
+    if (mode == 0) return {EmptyFieldText(QStringLiteral("促销方式")), QStringLiteral("dbCXFlag")};
+    if (!promoHasGoods(lines)) return {EmptyFieldText(QStringLiteral("单据明细")), QString()};
+    if (NeedsBuyAndGift(mode) && (master.asDecimal(QStringLiteral("CXQty")).isZero() ||
+                                  master.asDecimal(QStringLiteral("GiftQty")).isZero()))
+        return {EmptyFieldText(QStringLiteral("买赠方式")), QStringLiteral("suidbCXQty")};
+    return {};
+}
+
+PromotionKind::PromotionKind() {
+    moduleNo = QStringLiteral("frmQTCXOrder");
+    moduleCName = QStringLiteral("促销方案设置");
+    masterDataSQL = QStringLiteral("SQLQTCXOrder");
+    detailDataSQL = QStringLiteral("SQLQTCXOrderDetail");
+    masterTable = QStringLiteral("QTCXOrder");
+    detailTable = QStringLiteral("QTCXOrderDetail");
+    billName = QStringLiteral("QTCXOrder");
+    // The window shows no footer sums.
+    footerFields.clear();
+    saveTotals.clear();
+    redLineNegated.clear();
+    redColourSizeNegated.clear();
+}
+
+bool PromotionKind::supports(Operation op) const {
+    return op == Operation::Approve || op == Operation::UnApprove;
+}
+
+QString PromotionKind::validate(const DataSet& master, const DataSet& lines) const {
+    return FirstFailedPromotionCheck(master, lines).text;
+}
+
+void PromotionKind::approve(DocumentContext& ctx) const {
+    const int mode = int(ctx.master.asInt(QStringLiteral("CXFlag")));
+    if (IsGoodsPriceMode(mode)) WriteGoodsPromotion(ctx.c, ctx.number, mode, true);
+    if (mode == 4) EnsureRebateGoods(ctx.c);
+}
+
+void PromotionKind::unApprove(DocumentContext& ctx) const {
+    const int mode = int(ctx.master.asInt(QStringLiteral("CXFlag")));
+    if (IsGoodsPriceMode(mode)) WriteGoodsPromotion(ctx.c, ctx.number, mode, false);
+}
+
+const PromotionKind& QTCXOrderKind() {
+    static const PromotionKind kind;
+    return kind;
+}
+
+QString EnsureRebateGoods(Connection& c) {
+    const QString goodsTable = QStringLiteral("JBGoods");
+    return TakeUnderLock(c, goodsTable, [&]() -> QString {
+        // Read under the lock: a second approval waiting here sees the first one's row.
+        const QVariant found =
+            c.scalar(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE GoodsCode = ?"), {kSystemGoodsCode});
+        if (found.isValid() && !found.isNull()) return found.toString();
+        const QString key = NextSerialNo(c, goodsTable, QStringLiteral("GoodsNo"), 6);
+        const qint64 changeNo = NextChangeNo(c, goodsTable, QStringLiteral("DownLogNo"));
+        c.exec(QStringLiteral(
+                   "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BarCode, SalesType, StopFlag, "
+                   "DiscountFlag, CombineFlag, StoreFlag, NewFlag, DownLogNo, CSOptions, BarcodeType, "
+                   "CGroupNo, SGroupNo) VALUES(?, ?, ?, ?, 0, 0, 0, 0, 1, 0, ?, 0, 1, '001', '001')"),
+               {key, kSystemGoodsCode, QStringLiteral("优惠返利(买送)"), kSystemGoodsCode, changeNo});
+        return key;
+    });
+}
+
+int WriteGoodsPromotion(Connection& c, const QString& orderNo, int mode, bool approving) {
+    if (!IsGoodsPriceMode(mode)) return 0;
+    // Only the modes with a period carry the scheme's dates into the goods;
+    // a cancelled promotion leaves none behind.
+    const bool dated = approving && mode != 7;
+    const QString price = approving ? QStringLiteral("l.SalesPrice") : QStringLiteral("l.OldSalesPrice");
+    const QString qty = approving ? QStringLiteral("l.SalesQty") : QStringLiteral("l.OldSalesQty");
+    const QString begin = dated ? QStringLiteral("m.BeginDate") : QStringLiteral("CAST(NULL AS DATE)");
+    const QString end = dated ? QStringLiteral("m.EndDate") : QStringLiteral("CAST(NULL AS DATE)");
+    const int salesType = approving ? mode - 5 : 0;
+    const QString sql =
+        QStringLiteral(
+            "UPDATE JBGoods SET SalesPrice = d.NewPrice, SalesQty = d.NewQty, SalesType = ?, "
+            "SBeginDate = d.BDate, SEndDate = d.EDate, DownLogNo = ? + d.Seq "
+            "FROM (SELECT l.GoodsNo, COALESCE(%1, 0) AS NewPrice, COALESCE(%2, 0) AS NewQty, %3 AS BDate, "
+            "%4 AS EDate, ROW_NUMBER() OVER (ORDER BY l.SerialNo) AS Seq "
+            "FROM QTCXOrderDetail l JOIN QTCXOrder m ON m.OrderNo = l.OrderNo "
+            "WHERE l.OrderNo = ? AND l.GoodsNo IS NOT NULL AND EXISTS (SELECT 1 FROM JBGoods g "
+            "WHERE g.GoodsNo = l.GoodsNo AND g.GoodsCode IS NOT NULL)) d "
+            "WHERE JBGoods.GoodsNo = d.GoodsNo")
+            .arg(price, qty, begin, end);
+    // The change numbers are taken and used under the goods' change-number
+    // lock, which the transaction keeps until it ends: a till that continues
+    // from the highest number it has seen never skips one of these rows.
+    return TakeUnderLock(c, QStringLiteral("JBGoods"), [&]() -> int {
+        const qint64 first = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+        QSqlQuery q = c.exec(sql, {salesType, first - 1, orderNo});
+        return q.numRowsAffected();
+    });
+}
+
+Decimal ProposedLineDiscount(const QVariant& produceArea) {
+    bool ok = false;
+    const Decimal d = Decimal::fromString(produceArea.toString().trimmed(), &ok);
+    // A figure the line's discount column cannot hold is no discount either.
+    return ok && d > Decimal() && d < Decimal(100000) ? d : Decimal(100);
+}
+
+void FillPromotionLine(DataSet& line, const DataSet& goods) {
+    const Decimal ref = goodsFigure(goods, QStringLiteral("SRefPrice"));
+    const Decimal price = goodsFigure(goods, QStringLiteral("SalesPrice"));
+    const Decimal qty = goodsFigure(goods, QStringLiteral("SalesQty"));
+    const Decimal discount = ProposedLineDiscount(goods.hasField(QStringLiteral("ProduceArea"))
+                                                      ? goods.value(QStringLiteral("ProduceArea"))
+                                                      : QVariant());
+    setIfPresent(line, QStringLiteral("SRefPrice"), ref.toVariant());
+    if (goods.hasField(QStringLiteral("BRefPrice")))
+        setIfPresent(line, QStringLiteral("BRefPrice"),
+                     goodsFigure(goods, QStringLiteral("BRefPrice")).toVariant());
+    line.setValue(QStringLiteral("SPrice"), ref.toVariant());
+    line.setValue(QStringLiteral("OldSPrice"), ref.toVariant());
+    line.setValue(QStringLiteral("SalesPrice"), price.toVariant());
+    line.setValue(QStringLiteral("OldSalesPrice"), price.toVariant());
+    line.setValue(QStringLiteral("SalesQty"), qty.toVariant());
+    line.setValue(QStringLiteral("OldSalesQty"), qty.toVariant());
+    line.setValue(QStringLiteral("Discount"), discount.toVariant());
+    line.setValue(QStringLiteral("OldDiscount"), discount.toVariant());
+}
+
+int LoadAllGoodsLines(Connection& c, DataSet& lines, const QString& orderNo) {
+    DataSet goods;
+    goods.open(c,
+               QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, SRefPrice, BRefPrice, "
+                              "SalesPrice, SalesQty, ProduceArea FROM JBGoods WHERE COALESCE(StopFlag,0) = 0 "
+                              "ORDER BY GoodsCode, GoodsNo"));
+    const int fGoodsNo = goods.fieldIndex(QStringLiteral("GoodsNo"));
+    lines.disableControls();
+    lines.suspendHooks();
+    int serial = 0;
+    try {
+        if (lines.state() != DataSetState::Browse) lines.cancel();
+        lines.removeIf([](const DataSet&, int) { return true; });
+        for (bool more = goods.first(); more; more = goods.next()) {
+            lines.append();
+            lines.setValue(QStringLiteral("OrderNo"), orderNo);
+            lines.setValue(QStringLiteral("SerialNo"), ++serial);
+            lines.setValue(QStringLiteral("GoodsNo"), goods.value(fGoodsNo));
+            for (const char* column : {"GoodsCode", "GoodsName", "Model", "BaseUnit"})
+                setIfPresent(lines, QString::fromLatin1(column), goods.value(QString::fromLatin1(column)));
+            FillPromotionLine(lines, goods);
+            lines.post();
+        }
+    } catch (...) {
+        lines.resumeHooks();
+        lines.enableControls();
+        throw;
+    }
+    lines.resumeHooks();
+    lines.enableControls();
+    lines.first();
+    return serial;
+}
