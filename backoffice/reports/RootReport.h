@@ -85,6 +85,8 @@ struct ReportDescription {
     bool colorSizeButton = false; // "颜色尺码"
     bool datePresets = true;      // "时间段"
     ReportDrillDown drillDown;
+    // The parameters mode: named parameters without an input, bound to these values.
+    QVariantMap fixedParameters;
 };
 
 class TfrmRootReport : public TfrmRootMDI {
