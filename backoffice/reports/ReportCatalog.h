@@ -28,4 +28,4 @@ QVector<RegisteredReport> StockAlarmReports();  // "库存不足报警表", "库
 QVector<RegisteredReport> ClientChartReports(); // the five "客户关系分析" charts
 QVector<RegisteredReport> RetailMessageReports(); // "OA信息查询" and the short-message reports
 QVector<RegisteredReport> GoodsPriceReports();    // "设置商品价格"
-QVector<RegisteredReport> StockInOutReports();    // "仓库出入库汇总表", "仓库出入库明细表", "库存数量明细表"
+QVector<RegisteredReport> StockInOutReports(); // "仓库出入库汇总表", "仓库出入库明细表", "库存数量明细表"

@@ -233,7 +233,8 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
         if (def.parameter.isEmpty()) continue;
         QString value = in.value;
         if (def.control == QueryControl::CheckBox) {
-            parameters.insert(def.parameter, value == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+            parameters.insert(def.parameter,
+                              value == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
             continue;
         }
         // A category's parameter is the code picked, never the name shown.
@@ -245,7 +246,8 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
         }
         if (def.dayBounds && (def.tag == qctDateFrom || def.tag == qctDateTo) && IsDateText(value)) {
             const QDate day = QDate::fromString(value, QStringLiteral("yyyy-M-d"));
-            parameters.insert(def.parameter, QDateTime(day, def.tag == qctDateFrom ? QTime(0, 0) : QTime(23, 59, 59)));
+            parameters.insert(def.parameter,
+                              QDateTime(day, def.tag == qctDateFrom ? QTime(0, 0) : QTime(23, 59, 59)));
             continue;
         }
         parameters.insert(def.parameter, value);

@@ -243,7 +243,8 @@ void TfrmRootReport::buildPanel() {
         const int column = (at % kInputsPerLine) * 3;
         // A hidden input takes no place on the panel.
         if (!def.hidden) ++at;
-        auto* label = new QLabel(def.control == QueryControl::CheckBox ? QString() : def.caption, pnlSimpleQuery);
+        auto* label =
+            new QLabel(def.control == QueryControl::CheckBox ? QString() : def.caption, pnlSimpleQuery);
         label->setObjectName(QStringLiteral("lbl") + def.name);
         QWidget* input = nullptr;
         switch (def.control) {
@@ -498,7 +499,8 @@ QVector<QueryInputValue> TfrmRootReport::ReadQueryInputs() const {
             in.value = dayText(static_cast<QDateEdit*>(input)->date());
             break;
         case QueryControl::CheckBox:
-            in.value = static_cast<QCheckBox*>(input)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+            in.value =
+                static_cast<QCheckBox*>(input)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
             break;
         }
         values << in;
