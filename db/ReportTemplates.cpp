@@ -171,6 +171,18 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
          "库存数量明细表（颜色尺码竖排）",
          "SQLQryCKCurrStoreZPCS",
          {"GoodsCode", "Quantity", "Amount"}},
+        // The stock in/out reports and the current stock.
+        {"frmQryCKTotal",
+         "仓库出入库汇总表",
+         "SQLQryCKTotal",
+         {"GoodsCode", "BeginQuantity", "BeginAmount", "TBuyQuantity", "TBuyAmount", "TNotBuyQuantity",
+          "TNotBuyAmount", "TSaleQuantity", "TSaleAmount", "TNotSaleQuantity", "TNotSaleAmount",
+          "EndQuantity", "EndAmount"}},
+        {"frmQryCKDetail", "仓库出入库明细表", "SQLQryCKDetail", {"OrderDate"}},
+        {"frmQryCKCurrStoreDetail",
+         "库存数量明细表",
+         "SQLQryCKCurrStore",
+         {"GoodsCode", "Quantity", "LoseQty", "Amount"}},
     };
     return windows;
 }

@@ -13,6 +13,7 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += SalesOrderStockReports();
         all += ColorSizePivotReports();
         all += ColorSizeListReports();
+        all += StockInOutReports();
         return all;
     }();
     return reports;

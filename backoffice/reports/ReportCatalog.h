@@ -39,3 +39,4 @@ QVector<RegisteredReport> OpeningAndSalesOrderReports();
 QVector<RegisteredReport> SalesOrderStockReports(); // "销售订单与库存对比表"
 QVector<RegisteredReport> ColorSizePivotReports();  // the five colour-size pivots
 QVector<RegisteredReport> ColorSizeListReports();   // the colour-size reports on dictionary statements
+QVector<RegisteredReport> StockInOutReports(); // "仓库出入库汇总表", "仓库出入库明细表", "库存数量明细表"

@@ -225,6 +225,38 @@ PositionalStatement ReportParameterStatement(const QString& statement, const Con
     return BindNamedParameters(FillStatement(statement, where), parameters, where.values());
 }
 
+QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const PickedCategoryCodes& codes,
+                                  const QVariantMap& fixed) {
+    QVariantMap parameters;
+    for (const QueryInputValue& in : inputs) {
+        const QueryInputDef& def = in.def;
+        if (def.parameter.isEmpty()) continue;
+        QString value = in.value;
+        if (def.control == QueryControl::CheckBox) {
+            parameters.insert(def.parameter,
+                              value == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+            continue;
+        }
+        // A category's parameter is the code picked, never the name shown.
+        if (def.control == QueryControl::Edit && IsCategoryLookupKind(def.lookup))
+            value = value.isEmpty() ? QString() : pickedCode(def.lookup, codes);
+        if (value.isEmpty()) {
+            parameters.insert(def.parameter, def.emptyAsText ? QVariant(QString("")) : QVariant());
+            continue;
+        }
+        if (def.dayBounds && (def.tag == qctDateFrom || def.tag == qctDateTo) && IsDateText(value)) {
+            const QDate day = QDate::fromString(value, QStringLiteral("yyyy-M-d"));
+            parameters.insert(def.parameter,
+                              QDateTime(day, def.tag == qctDateFrom ? QTime(0, 0) : QTime(23, 59, 59)));
+            continue;
+        }
+        parameters.insert(def.parameter, value);
+    }
+    for (auto it = fixed.constBegin(); it != fixed.constEnd(); ++it)
+        parameters.insert(it.key(), it.value());
+    return parameters;
+}
+
 PositionalStatement EmptyResultStatement(const PositionalStatement& statement) {
     PositionalStatement out = statement;
     out.sql = QStringLiteral("SELECT * FROM (") + statement.sql + QStringLiteral(") q WHERE 1=0");

@@ -56,6 +56,7 @@ enum class QueryControl {
     DatePicker, // a date chooser; always a date
     DateEdit,   // a date typed as text; left out while the text is no date
     KeyList,    // a list of entries with keys; the value is the chosen entry's key
+    CheckBox,   // a box ticked or not, captioned with the caption; the value is "1" or "0", never a condition
 };
 
 // An entry of a Combo (text only) or a KeyList (text and key).
@@ -79,6 +80,15 @@ struct QueryInputDef {
     // In a report that takes named parameters: the parameter the input's value
     // fills (":BeginDate"); empty for an input that gives a condition.
     QString parameter;
+    // How the parameter binds while the input is empty: an empty text
+    // (statements that test "= ''"), or Null (the default).
+    bool emptyAsText = false;
+    // A date binds as a date-time: a "from" at the start of its day, a "to"
+    // at the day's last second, so a statement compares date-times whole.
+    bool dayBounds = false;
+    // Present (its value read, its parameter bound, filled by a drill-down)
+    // but never shown.
+    bool hidden = false;
 };
 
 // One input of a panel, as a window's description lists it: component
@@ -145,5 +155,12 @@ Condition DateFieldsCondition(const QStringList& fields, const DateRange& days);
 // positional. Throws DbError for a parameter without a value.
 PositionalStatement ReportParameterStatement(const QString& statement, const Condition& where,
                                              const QVariantMap& parameters);
+// The named parameters of the panel's inputs, as the window binds them: a
+// category input's is the code picked through its lookup (whatever its text
+// says), a check box's "1" or "0", a date of an input with day bounds a
+// date-time, an empty input Null or, where the input says so, an empty text;
+// then the fixed ones (parameters without an input).
+QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const PickedCategoryCodes& codes,
+                                  const QVariantMap& fixed = {});
 // The same statement made to return its columns and no row.
 PositionalStatement EmptyResultStatement(const PositionalStatement& statement);

@@ -17,6 +17,7 @@
 #include "core/ui/uSetColumns.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -242,11 +243,16 @@ void TfrmRootReport::buildPanel() {
     for (const QueryInputDef& def : m_description.inputs) {
         const int line = at / kInputsPerLine;
         const int column = (at % kInputsPerLine) * 3;
-        ++at;
-        auto* label = new QLabel(def.caption, pnlSimpleQuery);
+        // A hidden input takes no place on the panel.
+        if (!def.hidden) ++at;
+        auto* label =
+            new QLabel(def.control == QueryControl::CheckBox ? QString() : def.caption, pnlSimpleQuery);
         label->setObjectName(QStringLiteral("lbl") + def.name);
         QWidget* input = nullptr;
         switch (def.control) {
+        case QueryControl::CheckBox:
+            input = new QCheckBox(def.caption, pnlSimpleQuery);
+            break;
         case QueryControl::Edit:
         case QueryControl::DateEdit:
             input = new QLineEdit(pnlSimpleQuery);
@@ -276,9 +282,14 @@ void TfrmRootReport::buildPanel() {
         input->setProperty("Tag", def.tag);
         input->setProperty("HelpContext", def.lookup);
         label->setBuddy(input);
-        grid->addWidget(label, line, column);
-        grid->addWidget(input, line, column + 1);
-        if (def.control == QueryControl::Edit && IsReportLookupKind(def.lookup)) {
+        if (def.hidden) {
+            label->hide();
+            input->hide();
+        } else {
+            grid->addWidget(label, line, column);
+            grid->addWidget(input, line, column + 1);
+        }
+        if (def.control == QueryControl::Edit && IsReportLookupKind(def.lookup) && !def.hidden) {
             auto* button = new QPushButton(QStringLiteral("......."), pnlSimpleQuery);
             button->setObjectName(def.name + QStringLiteral("Button"));
             button->setProperty("HelpContext", def.lookup);
@@ -422,11 +433,9 @@ void TfrmRootReport::showExplain() {
 // ---- opening the statement ---------------------------------------------------------------------
 
 QVariantMap TfrmRootReport::QueryParameters() const {
-    QVariantMap parameters;
-    for (const QueryInputValue& in : ReadQueryInputs())
-        if (!in.def.parameter.isEmpty())
-            parameters.insert(in.def.parameter, in.value.isEmpty() ? QVariant() : QVariant(in.value));
-    return parameters;
+    return ReportParameterValues(ReadQueryInputs(),
+                                 PickedCategoryCodes{strSupplierTypeNo, strClientTypeNo, strGoodsTypeNo},
+                                 m_description.fixedParameters);
 }
 
 bool TfrmRootReport::CheckParameterDates() {
@@ -490,6 +499,10 @@ QVector<QueryInputValue> TfrmRootReport::ReadQueryInputs() const {
         }
         case QueryControl::DatePicker:
             in.value = dayText(static_cast<QDateEdit*>(input)->date());
+            break;
+        case QueryControl::CheckBox:
+            in.value =
+                static_cast<QCheckBox*>(input)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
             break;
         }
         values << in;

@@ -98,6 +98,8 @@ struct ReportDescription {
     bool advancedQuery = true;    // the query-type button ("高级查询") shows
     bool refreshButton = true;    // "刷新" shows
     ReportDrillDown drillDown;
+    // The parameters mode: named parameters without an input, bound to these values.
+    QVariantMap fixedParameters;
 };
 
 class TfrmRootReport : public TfrmRootMDI {

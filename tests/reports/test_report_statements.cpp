@@ -84,9 +84,11 @@ ReportStatementCase StatementCaseOf(const ReportDescription& d, const QVector<Re
     rc.drillKeys.removeDuplicates();
 
     if (d.queryMode == ReportQueryMode::Parameters) {
-        QVariantMap parameters; // every parameter empty
+        // Every input empty, bound as the window binds an empty input.
+        QVector<QueryInputValue> empty;
         for (const QueryInputDef& def : d.inputs)
-            if (!def.parameter.isEmpty()) parameters.insert(def.parameter, QVariant());
+            empty << QueryInputValue{def, QString(), QString()};
+        const QVariantMap parameters = ReportParameterValues(empty, codes, d.fixedParameters);
         rc.parameterStatement = [parameters](const QString& sql, const Condition& where) {
             return ReportParameterStatement(sql, where, parameters);
         };
