@@ -33,6 +33,12 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
         {"frmQrySendMsg", "已发送短信查询", "SQLQrySendMsg", {}},
         // The goods price list.
         {"frmSetGoodsPrice", "设置商品价格", "SqlSetGoodsPrice", {}},
+        // The production reports.
+        {"frmSCCBOM", "产品结构逆向展开", "SQLQryCSCBOM", {}},
+        {"frmQryMaterialAny",
+         "物料需求分析",
+         "SQLQryMaterialAny",
+         {"GoodsCode", "MaterialQty", "StQty", "DiffQty"}},
     };
     return windows;
 }

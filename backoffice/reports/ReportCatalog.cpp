@@ -8,6 +8,7 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ClientChartReports();
         all += RetailMessageReports();
         all += GoodsPriceReports();
+        all += ProductionReports();
         return all;
     }();
     return reports;

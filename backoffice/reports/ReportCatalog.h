@@ -28,3 +28,4 @@ QVector<RegisteredReport> StockAlarmReports();  // "库存不足报警表", "库
 QVector<RegisteredReport> ClientChartReports(); // the five "客户关系分析" charts
 QVector<RegisteredReport> RetailMessageReports(); // "OA信息查询" and the short-message reports
 QVector<RegisteredReport> GoodsPriceReports();    // "设置商品价格"
+QVector<RegisteredReport> ProductionReports();    // "产品结构逆向展开", "物料需求分析"
