@@ -5,18 +5,24 @@
 // plans); the requirement query of the confirmed integration by week, its
 // two refusals; the MRP run recording the ticked plans.
 
+#include "backoffice/reports/ReportCatalog.h"
 #include "backoffice/warehouse/ProductionMrpDialogs.h"
+#include "backoffice/warehouse/WarehouseWindows.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WindowTexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -210,6 +216,58 @@ TEST_P(MrpDialogsTest, TheMrpRunRecordsTheTickedPlans) {
     EXPECT_NE(mrp.edtMrpOrder->text(), preview);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCMrp"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCMrpDetail"), 1);
+}
+
+// Every production window and dialog in each language: a picture of each
+// (the wizard's three pages), and in English no caption left in Chinese
+// and no grid title cut by its column.
+TEST_P(MrpDialogsTest, EveryProductionWindowInBothLanguages) {
+    const QStringList forms = {"frmSCMPlan",        "frmSCManuOrder",    "frmSCTakeMaterial",
+                               "frmReturnMaterial", "frmSCInStoreOrder", "frmSCBom",
+                               "frmAutoCreatePlan", "frmSCSOmrpBala",    "frmQrySCRequery",
+                               "frmMRPCalculate",   "frmSCCBOM",         "frmQryMaterialAny"};
+    QStringList left;
+    std::vector<QPointer<QWidget>> kept; // freed at the end: a window's children may still be in use
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        for (const QString& form : forms) {
+            QWidget* w = nullptr;
+            if (const RegisteredReport* r = FindRegisteredReport(form))
+                w = CreateRegisteredReport(*r, nullptr);
+            for (const WindowEntry& entry : WarehouseWindows())
+                if (!w && entry.formName == form) w = entry.factory(nullptr);
+            ASSERT_NE(w, nullptr) << form.toStdString();
+            const QPointer<QWidget> alive(w);
+            w->show();
+            QApplication::processEvents();
+            if (!alive) {
+                left << form + ": closed when shown " + messages.join('|');
+                continue;
+            }
+            const auto look = [&](const QString& name) {
+                SaveShot(w, QStringLiteral("look-%1-%2").arg(name, lang));
+                if (language == 1)
+                    for (const QString& t : ChineseCaptions(w, true) + CutGridTitles(w))
+                        left << name + ": " + t;
+            };
+            if (auto* wizard = qobject_cast<TfrmSCSOmrpBala*>(w)) {
+                for (QWidget* page : {wizard->tbSelectOrder, wizard->tbMrpPlanOrder, wizard->tbOK}) {
+                    wizard->pcMain->setCurrentWidget(page);
+                    QApplication::processEvents();
+                    look(form + "-" + page->objectName());
+                }
+            } else {
+                look(form);
+            }
+            w->hide();
+            kept.push_back(alive);
+        }
+    }
+    for (const QPointer<QWidget>& w : kept)
+        delete w.data();
+    intLanguage = 0;
+    EXPECT_EQ(left.join('\n').toStdString(), "");
 }
 
 TESSALY_BOTH_ENGINES(MrpDialogsTest);
