@@ -183,6 +183,12 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
          "库存数量明细表",
          "SQLQryCKCurrStore",
          {"GoodsCode", "Quantity", "LoseQty", "Amount"}},
+        // The production reports.
+        {"frmSCCBOM", "产品结构逆向展开", "SQLQryCSCBOM", {}},
+        {"frmQryMaterialAny",
+         "物料需求分析",
+         "SQLQryMaterialAny",
+         {"GoodsCode", "MaterialQty", "StQty", "DiffQty"}},
     };
     return windows;
 }

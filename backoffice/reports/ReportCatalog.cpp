@@ -14,6 +14,7 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ColorSizePivotReports();
         all += ColorSizeListReports();
         all += StockInOutReports();
+        all += ProductionReports();
         return all;
     }();
     return reports;

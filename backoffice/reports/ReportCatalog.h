@@ -40,3 +40,4 @@ QVector<RegisteredReport> SalesOrderStockReports(); // "销售订单与库存对
 QVector<RegisteredReport> ColorSizePivotReports();  // the five colour-size pivots
 QVector<RegisteredReport> ColorSizeListReports();   // the colour-size reports on dictionary statements
 QVector<RegisteredReport> StockInOutReports(); // "仓库出入库汇总表", "仓库出入库明细表", "库存数量明细表"
+QVector<RegisteredReport> ProductionReports();    // "产品结构逆向展开", "物料需求分析"

@@ -254,3 +254,92 @@ QString CreateMrpRun(Connection& c, const DataSet& plans, const QString& operato
     tx.commit();
     return number;
 }
+
+QString FindRequeryGoods(Connection& c, const QString& goodsCode, const QString& goodsName) {
+    Condition where = Condition::all();
+    if (!goodsCode.isEmpty()) where &= Condition::equals(QStringLiteral("GoodsCode"), goodsCode);
+    if (!goodsName.isEmpty()) where &= Condition::equals(QStringLiteral("GoodsName"), goodsName);
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE %1 ORDER BY GoodsCode, GoodsNo").arg(where.text()),
+        where.values());
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+MrpOpening ReadMrpOpening(Connection& c, const QString& goodsNo, int isZhengHe) {
+    ensureMrpTables(c);
+    const QString from =
+        isZhengHe == 1 ? QStringLiteral("SCMrpPlanBala a") : QStringLiteral("TmpMrpPlanBala a");
+    const QString state = isZhengHe == 1 ? QStringLiteral(" AND a.IsZhenghe=1") : QString();
+    QSqlQuery q = c.query(QStringLiteral("SELECT b.GoodsCode, b.GoodsName, b.Model, b.BaseUnit, a.WorkDate, "
+                                         "a.Quantity, b.MinStorage, a.IsSafe FROM %1 "
+                                         "LEFT JOIN JBGoods b ON a.GoodsNo = b.GoodsNo "
+                                         "WHERE a.OrderName=? AND a.GoodsNo=?%2")
+                              .arg(from, state),
+                          {QStringLiteral("期初库存"), goodsNo});
+    MrpOpening o;
+    if (!q.next()) return o;
+    o.found = true;
+    o.goodsCode = q.value(0).toString();
+    o.goodsName = q.value(1).toString();
+    o.model = q.value(2).toString();
+    o.baseUnit = q.value(3).toString();
+    o.workDate = mrpDateTime(q.value(4));
+    o.quantity = Decimal::fromVariant(q.value(5));
+    o.minStorage = Decimal::fromVariant(q.value(6));
+    o.isSafe = q.value(7).toInt() == 1;
+    return o;
+}
+
+void MrpProjection(Connection& c, const QString& goodsNo, const MrpOpening& opening, MrpCalendar calendar,
+                   int isZhengHe, DataSet& out) {
+    out.close();
+    out.createFields({productionField("WorkDate", FieldType::Text, true),
+                      productionField("OrderNeedQty", FieldType::Decimal, true),
+                      productionField("OtherNeedQty", FieldType::Decimal, true),
+                      productionField("PlanReciveQty", FieldType::Decimal, true),
+                      productionField("SCQty", FieldType::Decimal, true),
+                      productionField("TuiSuanQty", FieldType::Decimal, true)});
+    if (!opening.found) return;
+    Decimal carried = opening.quantity; // the safety stock is not taken off here
+    for (const MrpPeriod& p : MrpQueryPeriods(opening.workDate, calendar)) {
+        const MrpPeriodQty s = P_GetTSStoreQty(c, goodsNo, p.begin, p.end, isZhengHe);
+        carried = carried - s.orderNeedQty - s.otherNeedQty + s.planReciveQty + s.scQty;
+        out.append();
+        out.setValue(0, p.label);
+        out.setValue(1, s.orderNeedQty.toVariant());
+        out.setValue(2, s.otherNeedQty.toVariant());
+        out.setValue(3, s.planReciveQty.toVariant());
+        out.setValue(4, s.scQty.toVariant());
+        out.setValue(5, carried.toVariant());
+        out.post();
+    }
+    out.first();
+}
+
+void MrpProjectionDetail(Connection& c, const QString& goodsNo, int isZhengHe, DataSet& out) {
+    ensureMrpTables(c);
+    const QString from = isZhengHe == 1 ? QStringLiteral("SCMrpPlanBala") : QStringLiteral("TmpMrpPlanBala");
+    const QString state = isZhengHe == 1 ? QStringLiteral(" AND IsZhenghe=1") : QString();
+    QSqlQuery q = c.query(QStringLiteral("SELECT WorkDate, OrderName, OrderNo, InOutFlag, Quantity FROM %1 "
+                                         "WHERE OrderName<>? AND GoodsNo=?%2 ORDER BY WorkDate")
+                              .arg(from, state),
+                          {QStringLiteral("期初库存"), goodsNo});
+    out.close();
+    out.createFields({productionField("WorkDate", FieldType::Text, true),
+                      productionField("OrderName", FieldType::Text, true),
+                      productionField("OrderNo", FieldType::Text, true),
+                      productionField("InQuantity", FieldType::Decimal, true),
+                      productionField("OutQuantity", FieldType::Decimal, true)});
+    while (q.next()) {
+        const Decimal qty = Decimal::fromVariant(q.value(4));
+        const bool in = q.value(3).toInt() == 0;
+        out.append();
+        out.setValue(0, mrpDateTime(q.value(0)).toString(QStringLiteral("yyyy-MM-dd")));
+        out.setValue(1, q.value(1));
+        out.setValue(2, q.value(2));
+        out.setValue(3, (in ? qty : Decimal()).toVariant());
+        out.setValue(4, (in ? Decimal() : qty).toVariant());
+        out.post();
+    }
+    out.first();
+}

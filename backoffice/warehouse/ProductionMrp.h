@@ -56,3 +56,32 @@ void P_MrpPlanORder(Connection& c, DataSet& out);
 
 // Records an MRP run of the ticked rows in one transaction; its number.
 QString CreateMrpRun(Connection& c, const DataSet& plans, const QString& operatorName);
+
+// ---- the requirement query ------------------------------------------------------------------------
+
+// The goods the query names: code and name each matched exactly when given
+// (both when both are typed); empty when none matches.
+QString FindRequeryGoods(Connection& c, const QString& goodsCode, const QString& goodsName);
+
+// The opening row of g's integration (confirmed with isZhengHe 1, the
+// connection's pending run with 0), with the goods' own figures.
+struct MrpOpening {
+    bool found = false;
+    QString goodsCode, goodsName, model, baseUnit;
+    QDateTime workDate; // the run's date-time: the plan date
+    Decimal quantity;   // the opening stock
+    Decimal minStorage; // the safety stock
+    bool isSafe = false;
+};
+MrpOpening ReadMrpOpening(Connection& c, const QString& goodsNo, int isZhengHe);
+
+// The projection of g from its opening row by the calendar: one row per
+// period (WorkDate, the period's label; OrderNeedQty, OtherNeedQty,
+// PlanReciveQty, SCQty; TuiSuanQty, the stock carried from the opening
+// quantity through each period).
+void MrpProjection(Connection& c, const QString& goodsNo, const MrpOpening& opening, MrpCalendar calendar,
+                   int isZhengHe, DataSet& out);
+
+// The events behind the projection: WorkDate (the day as text), OrderName,
+// OrderNo, InQuantity and OutQuantity, the opening row left out.
+void MrpProjectionDetail(Connection& c, const QString& goodsNo, int isZhengHe, DataSet& out);

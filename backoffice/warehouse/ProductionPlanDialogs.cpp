@@ -64,7 +64,9 @@ TfrmAutoCreatePlan::TfrmAutoCreatePlan(QWidget* owner)
     delivery.displayFormat = kPlanDayFormat;
     GridColumn finish = col("FinishDate", "完工日期", 90, false);
     finish.displayFormat = kPlanDayFormat;
-    dbgAutoPlan->setColumns({col("btSelect", "选择", 40, false), date, delivery,
+    GridColumn tick = col("btSelect", "选择", 40, false);
+    tick.checkBox = true;
+    dbgAutoPlan->setColumns({tick, date, delivery,
                              col("OrderNo", "单据编号", 120, true), col("GoodsCode", "商品编号", 90, true),
                              col("GoodsName", "商品名称", 130, true), col("Model", "规格", 70, true),
                              col("BaseUnit", "单位", 50, true), col("Quantity", "订货量", 70, true),

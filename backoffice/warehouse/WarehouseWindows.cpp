@@ -1,6 +1,7 @@
 #include "backoffice/warehouse/WarehouseWindows.h"
 
 #include "backoffice/warehouse/ProductionBomForm.h"
+#include "backoffice/warehouse/ProductionMrpDialogs.h"
 #include "backoffice/warehouse/ProductionOrderForm.h"
 #include "backoffice/warehouse/ProductionPlanDialogs.h"
 #include "backoffice/warehouse/ProductionPlanForm.h"
@@ -30,6 +31,11 @@ const WindowList& WarehouseWindows() {
          [](QWidget* owner) -> QWidget* { return new TfrmSCInStoreOrder(owner); }},
         {QStringLiteral("frmAutoCreatePlan"),
          [](QWidget* owner) -> QWidget* { return new TfrmAutoCreatePlan(owner); }},
+        {QStringLiteral("frmSCSOmrpBala"), [](QWidget* owner) -> QWidget* { return new TfrmSCSOmrpBala(owner); }},
+        {QStringLiteral("frmQrySCRequery"),
+         [](QWidget* owner) -> QWidget* { return new TfrmQrySCRequery(owner); }},
+        {QStringLiteral("frmMRPCalculate"),
+         [](QWidget* owner) -> QWidget* { return new TfrmMRPCalculate(owner); }},
         {QStringLiteral("frmCKCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKCheck(owner); }},
         {QStringLiteral("frmCKAllCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKAllCheck(owner); }},
         {QStringLiteral("frmCKInputCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKInputCheck(owner); }},
