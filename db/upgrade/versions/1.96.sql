@@ -1,3 +1,0 @@
--- Version: 1.96
--- Date: 2026-12-14
--- Description: the back office keeps the tills' counters, card levels, point bands and stored-value top-ups, and views the till sales

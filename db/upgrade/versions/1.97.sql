@@ -1,3 +1,0 @@
--- Version: 1.97
--- Date: 2026-12-14
--- Description: the promotion schemes: their window's statements and grid columns, their print template and their numbering counter "QTCXOrder" (prefix CX), which come with the upgrade package

@@ -1,3 +1,0 @@
--- Version: 2.01
--- Date: 2026-12-14
--- Description: the production reports "产品结构逆向展开" and "物料需求分析" get their statements, grid columns and conditions (rows of the upgrade package)
