@@ -3,6 +3,7 @@
 #include "backoffice/reports/ReportCatalog.h"
 
 #include "backoffice/reports/ReportDrill.h"
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
