@@ -1,4 +1,5 @@
 #include "tests/shell/RoadSteps.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/warehouse/PdaPrint.h"
@@ -246,6 +247,7 @@ TEST_P(PdaPrintTest, TheWindowListensKeepsItsSettingsAndLogsInBothLanguages) {
         ASSERT_TRUE(w.server()->isListening());
         EXPECT_EQ(ReadIniString(strIniFileName, QStringLiteral("服务器配置"), QStringLiteral("Port")),
                   freePort);
+        SaveShot(&w, "window-frmPDAPrint2-zh");
         // An empty port: the hint, the server keeps listening.
         boxes.clear();
         w.suiEdit2->clear();
@@ -274,6 +276,7 @@ TEST_P(PdaPrintTest, TheWindowListensKeepsItsSettingsAndLogsInBothLanguages) {
     auto terminal = send(w.server()->port(), "3PD0001\r\n");
     ASSERT_TRUE(waitUntil([&] { return !w.Memo1->toPlainText().isEmpty(); }));
     EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("Printed: PD0001"));
+    SaveShot(&w, "window-frmPDAPrint2-en");
     EXPECT_EQ(printCount(), 1);
 }
 
