@@ -645,6 +645,18 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"物料名称", "Material Name"},
     {"需求数量", "Required Qty"},
     {"差额", "Difference"},
+    // The hand-held print server.
+    {"PDA打印", "PDA Printing"},
+    {"主机IP", "Host IP"},
+    {"保存设置", "Save Settings"},
+    {"选择打印样式", "Print Style"},
+    {"请设置IP和端口！", "Please set the IP address and the port!"},
+    {"请输入IP", "Please enter the IP address"},
+    {"请输入Port", "Please enter the port"},
+    {"出错原因：", "Reason: "},
+    {"打印成功：", "Printed: "},
+    {"请求过长，连接已关闭：", "Request too long, connection closed: "},
+    {"连接超时，已关闭：", "Connection silent too long, closed: "},
 };
 // clang-format on
 

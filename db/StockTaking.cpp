@@ -300,13 +300,18 @@ QString countGoodsName(Connection& c, const QString& goodsNo) {
 CountFindings WholeCheckFindings(Connection& c, const QString& wholeOrderNo, const GatheredCounts& counts) {
     CountFindings f;
     const QVector<WholeSheetLine> lines = wholeSheetLines(c, wholeOrderNo);
+    // A whole store is tens of thousands of goods on both sides: each side
+    // is looked up in a set of the other's, never searched through.
+    QSet<QString> countedGoods;
+    countedGoods.reserve(counts.goods.size());
+    for (const CountedGoods& g : counts.goods) countedGoods.insert(g.goodsNo);
     QSet<QString> onSheet;
     int last = 0;
     for (const WholeSheetLine& l : lines) {
         last = qMax(last, l.serial);
         if (onSheet.contains(l.goodsNo)) continue;
         onSheet.insert(l.goodsNo);
-        if (!counts.find(l.goodsNo)) f.missed << CountFinding{l.serial, l.goodsName};
+        if (!countedGoods.contains(l.goodsNo)) f.missed << CountFinding{l.serial, l.goodsName};
     }
     for (const CountedGoods& g : counts.goods)
         if (!onSheet.contains(g.goodsNo)) f.counted << CountFinding{++last, countGoodsName(c, g.goodsNo)};

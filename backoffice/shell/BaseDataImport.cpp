@@ -1,5 +1,6 @@
 #include "backoffice/shell/BaseDataImport.h"
 
+#include "backoffice/basedata/ColorSizeData.h"
 #include "backoffice/basedata/GoodsData.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
@@ -365,6 +366,16 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
         lookupNumbers << numbers;
     }
     QSqlQuery insert = c.prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(kind.table, names.join(','), marks.join(',')));
+    // Every imported goods is new and takes the colour and size groups "001":
+    // their members and every code are read once for the whole run, not per goods.
+    QStringList newGoodsColours, newGoodsSizes;
+    MemberCodes colourCodes, sizeCodes;
+    if (goods) {
+        newGoodsColours = ReadGroupMembers(c, ColourGroupKind(), QStringLiteral("001"));
+        newGoodsSizes = ReadGroupMembers(c, SizeGroupKind(), QStringLiteral("001"));
+        colourCodes = ReadMemberCodes(c, ColourKind());
+        sizeCodes = ReadMemberCodes(c, SizeKind());
+    }
 
     for (int r = 0; r < source.rows.size(); ++r) {
         const QVector<QVariant>& row = source.rows[r];
@@ -445,8 +456,8 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
             for (int i = 0; i < values.size(); ++i) insert.bindValue(i, values[i]);
             c.execPrepared(insert);
             if (goods)
-                CreateClothBarcode(c, key, goodsCode, barcode, 0, 1,
-                                   QStringLiteral("001"), QStringLiteral("001"));
+                CreateNewGoodsClothBarcode(c, key, barcode.isEmpty() ? goodsCode : barcode, 0, 1, newGoodsColours,
+                                           newGoodsSizes, colourCodes, sizeCodes);
             sp.commit();
             if (!code.isEmpty()) codes.insert(code);
             ++changeNo;

@@ -8,6 +8,7 @@
 #include "backoffice/warehouse/ProductionStockForms.h"
 #include "backoffice/warehouse/StockBillForm.h"
 #include "backoffice/warehouse/StockTakingForms.h"
+#include "backoffice/warehouse/uPDAPrint2.h"
 
 // One line per window: form name and how to make it.
 const WindowList& WarehouseWindows() {
@@ -41,6 +42,7 @@ const WindowList& WarehouseWindows() {
         {QStringLiteral("frmCKInputCheck"), [](QWidget* owner) -> QWidget* { return new TfrmCKInputCheck(owner); }},
         {QStringLiteral("frmCKAdjPrice"), [](QWidget* owner) -> QWidget* { return new TfrmCKAdjPrice(owner); }},
         {QStringLiteral("frmAdjCostPrice"), [](QWidget* owner) -> QWidget* { return new TfrmAdjCostPrice(owner); }},
+        {QStringLiteral("frmPDAPrint2"), [](QWidget* owner) -> QWidget* { return new TfrmPDAPrint2(owner); }},
     };
     return windows;
 }

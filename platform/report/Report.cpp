@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -15,6 +17,10 @@ namespace {
 std::function<QString()>& PrinterLookup() {
     static std::function<QString()> lookup;
     return lookup;
+}
+QString& PdfFolder() {
+    static QString folder;
+    return folder;
 }
 } // namespace
 
@@ -28,12 +34,26 @@ void SetDefaultPrinterLookup(std::function<QString()> lookup) {
     PrinterLookup() = std::move(lookup);
 }
 
-bool PrintToDefaultPrinter(const PreparedReport& report) {
-    const QString name = DefaultPrinterName();
-    if (name.isEmpty()) {
-        ShowError(QString::fromUtf8(kNoDefaultPrinterText));
-        return false;
+void SetDefaultPrinterPdfFolder(const QString& folder) {
+    PdfFolder() = folder;
+}
+
+namespace {
+enum class DefaultPrintOutcome { Printed, NoPrinter, Failed };
+
+DefaultPrintOutcome printToDefault(const PreparedReport& report, QString* where, QString* reason) {
+    if (!PdfFolder().isEmpty()) {
+        // The next free number, so that prints made one after another all stay.
+        const QDir dir(PdfFolder());
+        QString file;
+        for (int n = 1; file.isEmpty() || QFileInfo::exists(file); ++n)
+            file = dir.filePath(QStringLiteral("print-%1.pdf").arg(n, 4, 10, QChar('0')));
+        *where = file;
+        return WriteReportPdf(report, file, reason) ? DefaultPrintOutcome::Printed : DefaultPrintOutcome::Failed;
     }
+    const QString name = DefaultPrinterName();
+    if (name.isEmpty()) return DefaultPrintOutcome::NoPrinter;
+    *where = name;
     QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
     printer.setDocName(report.title);
     printer.setFullPage(true);
@@ -41,11 +61,41 @@ bool PrintToDefaultPrinter(const PreparedReport& report) {
     printer.setCollateCopies(true);
     printer.setPrintRange(QPrinter::AllPages);
     SetReportPageLayout(printer, report);
-    if (!printer.isValid() || !RenderReport(report, printer)) {
-        ShowError(QString::fromUtf8(kPrintFailedText), name);
+    return printer.isValid() && RenderReport(report, printer) ? DefaultPrintOutcome::Printed
+                                                               : DefaultPrintOutcome::Failed;
+}
+} // namespace
+
+bool PrintToDefaultPrinter(const PreparedReport& report) {
+    QString where, reason;
+    switch (printToDefault(report, &where, &reason)) {
+    case DefaultPrintOutcome::Printed:
+        return true;
+    case DefaultPrintOutcome::NoPrinter:
+        ShowError(QString::fromUtf8(kNoDefaultPrinterText));
         return false;
+    case DefaultPrintOutcome::Failed:
+        break;
     }
-    return true;
+    ShowError(QString::fromUtf8(kPrintFailedText), reason.isEmpty() ? where : where + QLatin1Char('\n') + reason);
+    return false;
+}
+
+bool PrintToDefaultPrinterQuietly(const PreparedReport& report, QString* error) {
+    QString where, reason;
+    switch (printToDefault(report, &where, &reason)) {
+    case DefaultPrintOutcome::Printed:
+        return true;
+    case DefaultPrintOutcome::NoPrinter:
+        if (error) *error = TranslateText(QString::fromUtf8(kNoDefaultPrinterText));
+        return false;
+    case DefaultPrintOutcome::Failed:
+        break;
+    }
+    if (error)
+        *error = TranslateText(QString::fromUtf8(kPrintFailedText)) + where +
+                 (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    return false;
 }
 
 bool PrintWithDialog(const PreparedReport& report, QWidget* parent, int currentPage) {
@@ -82,7 +132,7 @@ bool Report::showOrPrint(bool preview, QWidget* parent, WithoutPrinter withoutPr
         return false;
     }
     if (!preview) {
-        if (withoutPrinter == WithoutPrinter::OfferDialog && DefaultPrinterName().isEmpty())
+        if (withoutPrinter == WithoutPrinter::OfferDialog && PdfFolder().isEmpty() && DefaultPrinterName().isEmpty())
             return PrintWithDialog(prepared, parent);
         return PrintToDefaultPrinter(prepared);
     }

@@ -50,6 +50,9 @@ class Report {
 
 // Prints to the default printer; shows the message and returns false when there is none.
 bool PrintToDefaultPrinter(const PreparedReport& report);
+// The same without a word to the user (a server printing for others): false
+// with the reason in `error` (the no-printer text, translated, or the failure).
+bool PrintToDefaultPrinterQuietly(const PreparedReport& report, QString* error = nullptr);
 // Qt's print dialog for the report (a printer, or a PDF file; the pages to
 // print), then prints what was chosen. `currentPage` (1-based) is the page
 // "current page" means, 0 for none. False when cancelled or failed (told).
@@ -59,3 +62,8 @@ bool PrintWithDialog(const PreparedReport& report, QWidget* parent, int currentP
 // lookup so that no real printer is ever used.
 QString DefaultPrinterName();
 void SetDefaultPrinterLookup(std::function<QString()> lookup); // nullptr = the system's
+// Where printing to the default printer goes instead while set: each print is
+// written as the next PDF file of the folder ("print-0001.pdf", ...), as if the
+// default printer were a PDF printer filing there. Tests read back what was
+// printed this way; empty = the printer again.
+void SetDefaultPrinterPdfFolder(const QString& folder);

@@ -16,7 +16,12 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -268,4 +273,44 @@ TEST_P(UpgradeMakerTest, AClerkCannotOpenTheMakerByMenuOrKey) {
     EXPECT_EQ(messages.of(mdtInformation),
               QStringList(2, QStringLiteral("对不起，只有系统管理员有该权限！")));
     log.close();
+}
+
+// In English the maker and its version input show no Chinese caption.
+TEST_P(UpgradeMakerTest, TheMakerAndItsVersionInputSpeakEnglish) {
+    intLanguage = 1;
+    const auto chineseIn = [](QWidget* w) {
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        QStringList out;
+        const auto take = [&](const QString& text) {
+            if (text.contains(han)) out << text;
+        };
+        take(w->windowTitle());
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisibleTo(w)) take(l->text());
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(w)) take(b->text());
+        for (QGroupBox* g : w->findChildren<QGroupBox*>())
+            if (g->isVisibleTo(w)) take(g->title());
+        for (QTableView* t : w->findChildren<QTableView*>())
+            if (t->isVisibleTo(w) && t->model())
+                for (int c = 0; c < t->model()->columnCount(); ++c)
+                    if (!t->isColumnHidden(c)) take(t->model()->headerData(c, Qt::Horizontal).toString());
+        return out;
+    };
+    QStringList input;
+    withDialog([&](TfrmCreateUpgrade& d) {
+        QTimer::singleShot(0, [&input, &chineseIn] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* i = qobject_cast<TfrmVesionInput*>(w); i && i->isVisible()) {
+                    SaveShot(i, "upgrade_version_input_en");
+                    input = chineseIn(i);
+                    i->edtNewVersion->setText("88.5");
+                    i->suibtOK->click();
+                }
+        });
+        d.suibtNew->click();
+        SaveShot(&d, "upgrade_maker_en");
+        EXPECT_EQ(chineseIn(&d), QStringList());
+    });
+    EXPECT_EQ(input, QStringList());
 }

@@ -21,6 +21,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -125,6 +130,29 @@ class StockTakingWindowTest : public DbTest {
     int answer = 0;
 };
 TESSALY_BOTH_ENGINES(StockTakingWindowTest);
+
+// The visible texts of a window (captions, buttons, group titles, column
+// titles) still in Chinese.
+QStringList chineseLeftIn(QWidget* w) {
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QStringList out;
+    const auto take = [&](const QString& text) {
+        if (text.contains(han)) out << text;
+    };
+    take(w->windowTitle());
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->isVisibleTo(w)) take(l->text());
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(w)) take(b->text());
+    for (QGroupBox* g : w->findChildren<QGroupBox*>())
+        if (g->isVisibleTo(w)) take(g->title());
+    for (QTableView* t : w->findChildren<QTableView*>()) {
+        if (!t->isVisibleTo(w) || !t->model()) continue;
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            if (!t->isColumnHidden(c)) take(t->model()->headerData(c, Qt::Horizontal).toString());
+    }
+    return out;
+}
 
 TEST_P(StockTakingWindowTest, GoodsWithoutAStoreIsRemovedAndBookStockFillsPerColour) {
     auto w = open<TfrmCKCheck>();
@@ -300,3 +328,23 @@ TEST_P(StockTakingWindowTest, CostAdjustmentFillsItsLineAndApproves) {
 }
 
 } // namespace
+
+TEST_P(StockTakingWindowTest, TheWholeStoreCountSheetAndAdjustmentWindowsSpeakEnglish) {
+    intLanguage = 1;
+    auto w = open<TfrmCKAllCheck>();
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    typeAndEnter(w->suidbStoreName, "01");
+    QTest::mouseClick(w->suibtCreateGoods, Qt::LeftButton);
+    EXPECT_EQ(goodsLines(*w), 2);
+    SaveShot(w.get(), "window-frmCKAllCheck-en");
+    EXPECT_EQ(chineseLeftIn(w.get()), QStringList());
+    auto s = open<TfrmCKInputCheck>();
+    QTest::mouseClick(s->suitbAdd, Qt::LeftButton);
+    SaveShot(s.get(), "window-frmCKInputCheck-en");
+    EXPECT_EQ(chineseLeftIn(s.get()), QStringList());
+    auto a = open<TfrmCKAdjPrice>();
+    QTest::mouseClick(a->suitbAdd, Qt::LeftButton);
+    addGoods(*a, "G2");
+    SaveShot(a.get(), "window-frmCKAdjPrice-en");
+    EXPECT_EQ(chineseLeftIn(a.get()), QStringList());
+}
