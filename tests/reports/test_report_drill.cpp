@@ -50,7 +50,7 @@ TEST(DocumentNumbers, EveryPrefixNamesItsDocumentWindow) {
                  {"BP", "frmCKInputCheck"},    {"FY", "frmCWExpense"},      {"SR", "frmCWIncome"},
                  {"CQ", "frmCWBank"},          {"MP", "frmSCMPlan"},        {"SC", "frmSCManuOrder"},
                  {"LL", "frmSCTakeMaterial"},  {"TL", "frmReturnMaterial"}, {"MI", "frmSCInStoreOrder"},
-                 {"DX", "frmSendMsg1"}};
+                 {"DX", "frmSendMsg1"},        {"CX", "frmQTCXOrder"}};
     const BillNoOptions daily;
     EXPECT_EQ(DocumentWindowDefs().size(), int(std::size(table)));
     for (const auto& row : table) {

@@ -739,10 +739,15 @@ TEST_P(ProgramRoadTest, PartnerListsCopyTheMainMenusReportItems) {
             QStringList shown;
             auto* menu = list->findChild<QMenu*>("suipopReport");
             if (!menu) return shown;
-            for (QAction* a : menu->actions())
+            // A copy whose enabling differs from the main menu's item is marked.
+            auto* main = qobject_cast<TfrmMain*>(list->window());
+            for (QAction* a : menu->actions()) {
+                QAction* original = main ? main->menuItem(a->objectName()) : nullptr;
+                const bool differs = original && original->isEnabled() != a->isEnabled();
                 shown << (a->isSeparator() ? QStringLiteral("-")
                                            : a->text() + (a->isVisible() ? "" : " (hidden)") +
-                                                 (a->isEnabled() ? " (on)" : ""));
+                                                 (differs ? " (differs)" : ""));
+            }
             return shown;
         };
         auto openLists = [](TfrmMain& main, const QString& form) {
@@ -801,7 +806,7 @@ TEST_P(ProgramRoadTest, PartnerListsCopyTheMainMenusReportItems) {
         EXPECT_EQ(supplier.count("-"), 3);
         EXPECT_EQ(supplier.last(), c.language ? QStringLiteral("Supplier Debts") : QStringLiteral("供应商欠款统计"));
         for (const QString& entry : client + supplier + employee)
-            EXPECT_FALSE(entry.endsWith(" (on)")) << entry.toStdString(); // no report window exists yet
+            EXPECT_FALSE(entry.endsWith(" (differs)")) << entry.toStdString(); // on exactly when the menu's item is
         // Only the exit question.
         ASSERT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
     }

@@ -130,9 +130,8 @@ TEST_P(StoreListsMenuTest, TheMenuOpensTheListsAndTheirReportShortcutsFollowTheM
             ASSERT_TRUE(original) << tc.shortcuts[i].toStdString();
             EXPECT_EQ(copies[i]->objectName(), original->objectName());
             EXPECT_EQ(copies[i]->text(), original->text());
-            // Of these reports only the stock alarms are built yet.
-            const bool built = tc.shortcuts[i] == "N214" || tc.shortcuts[i] == "N215";
-            EXPECT_EQ(copies[i]->isEnabled(), built) << tc.shortcuts[i].toStdString();
+            // A shortcut is there exactly when the menu's report is.
+            EXPECT_EQ(copies[i]->isEnabled(), original->isEnabled()) << tc.shortcuts[i].toStdString();
         }
     }
 
