@@ -53,9 +53,9 @@ void openDays(Connection& c, int days) {
            QStringLiteral(
                "INSERT INTO QTSaleOrder(OrderNo, OrderDate, StoreNo, ShopNo, EmployeeNo, Amount, "
                "RealAmount, AdjustAmount, TotalFlag) SELECT 'B' || CAST(1000000+i AS VARCHAR(10)), "
-               "%1, 'S' || substr(CAST(101 + i %% %2 AS VARCHAR(10)), 2, 2), 'SH', "
-               "CASE WHEN i %% 301 = 300 THEN NULL ELSE 'E' || CAST(1001 + i %% 301 AS VARCHAR(10)) END, "
-               "0, 0, CASE WHEN i %% 7 = 0 THEN 0.5 ELSE 0 END, 0 FROM n")
+               "%1, 'S' || substr(CAST(101 + i % %2 AS VARCHAR(10)), 2, 2), 'SH', "
+               "CASE WHEN i % 301 = 300 THEN NULL ELSE 'E' || CAST(1001 + i % 301 AS VARCHAR(10)) END, "
+               "0, 0, CASE WHEN i % 7 = 0 THEN 0.5 ELSE 0 END, 0 FROM n")
                .arg(d.addDays(QStringLiteral("'2026-12-01 10:00:00'"),
                               QStringLiteral("(i - 1) / %1").arg(kSalesPerDay)))
                .arg(kStores));
@@ -67,10 +67,10 @@ void openDays(Connection& c, int days) {
             QStringLiteral(
                 "INSERT INTO QTSaleOrderDetail(OrderNo, SerialNo, GoodsNo, ColorNo, SizeNo, Quantity, Price, "
                 "Discount, Amount) SELECT 'B' || CAST(1000000+i AS VARCHAR(10)), %1, "
-                "'G' || substr(CAST(1000001 + (%2 / 10) %% %3 AS VARCHAR(10)), 2, 6), "
-                "'C' || CAST((%2 %% 10) / 2 AS VARCHAR(2)), 'Z' || CAST(%2 %% 2 AS VARCHAR(2)), "
-                "CASE WHEN %2 %% 33 = 0 THEN -1 ELSE 1 END, 20, 100, "
-                "CASE WHEN %2 %% 33 = 0 THEN -20 ELSE 20 END FROM n WHERE %1 < 3 OR i %% 2 = 1")
+                "'G' || substr(CAST(1000001 + (%2 / 10) % %3 AS VARCHAR(10)), 2, 6), "
+                "'C' || CAST((%2 % 10) / 2 AS VARCHAR(2)), 'Z' || CAST(%2 % 2 AS VARCHAR(2)), "
+                "CASE WHEN %2 % 33 = 0 THEN -1 ELSE 1 END, 20, 100, "
+                "CASE WHEN %2 % 33 = 0 THEN -20 ELSE 20 END FROM n WHERE %1 < 3 OR i % 2 = 1")
                 .arg(line)
                 .arg(k)
                 .arg(kGoods));
