@@ -124,7 +124,7 @@ void TfrmQTSaleOrder::DeleteSale() {
         ReopenBill();
         return;
     } catch (const DbError& e) {
-        if (e.isConnectionLost()) throw;
+        if (ReportedAsLostConnection(e)) return;
         ShowError(TranslateText(QStringLiteral("删除单据失败！，原因：")) + e.message());
         QString ignored;
         TryWriteUserLog(c, strCurUserName,

@@ -221,6 +221,9 @@ void TfrmSHOPSysSet::FormShow() {
         row = ReadTillParameters(FormConnection());
     } catch (const DbError& e) {
         ReportActionError(e, QStringLiteral("打开数据失败！原因："));
+        // Parameters that could not be read are never saved over by blanks.
+        suibtSave->setEnabled(false);
+        return;
     }
     const auto text = [&](const char* col) { return row.value(QString::fromLatin1(col).toLower()).toString(); };
     suidbHeader->setText(text("Header"));

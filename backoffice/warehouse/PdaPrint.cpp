@@ -1,5 +1,6 @@
 #include "backoffice/warehouse/PdaPrint.h"
 
+#include "core/ActionErrors.h"
 #include "core/Gbk.h"
 #include "core/Language.h"
 #include "core/Rights.h"
@@ -103,6 +104,8 @@ QString ProcessPDARequest(Connection& c, const QString& line) {
         if (!PrintToDefaultPrinterQuietly(report.prepare(), &error)) return error;
         return TranslateText(QStringLiteral("打印成功：")) + number;
     } catch (const DbError& e) {
+        // The request is logged, never boxed; a lost server is still taken up again.
+        ReportedAsLostConnection(e);
         return e.message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
