@@ -15,6 +15,9 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ColorSizeListReports();
         all += StockInOutReports();
         all += ProductionReports();
+        all += ExpenseIncomeReports();
+        all += ProductionMaterialReports();
+        all += ClientRelationReports();
         return all;
     }();
     return reports;

@@ -41,3 +41,9 @@ QVector<RegisteredReport> ColorSizePivotReports();  // the five colour-size pivo
 QVector<RegisteredReport> ColorSizeListReports();   // the colour-size reports on dictionary statements
 QVector<RegisteredReport> StockInOutReports(); // "仓库出入库汇总表", "仓库出入库明细表", "库存数量明细表"
 QVector<RegisteredReport> ProductionReports();    // "产品结构逆向展开", "物料需求分析"
+// "费用汇总表", "费用明细表" and the other income analyses
+QVector<RegisteredReport> ExpenseIncomeReports();
+// The plans, manufacturing orders, finished goods and material issue and return reports
+QVector<RegisteredReport> ProductionMaterialReports();
+// The sale chances, return visits and follow-ups of the client relations
+QVector<RegisteredReport> ClientRelationReports();
