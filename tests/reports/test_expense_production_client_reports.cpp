@@ -542,3 +542,35 @@ TEST_P(MiscReportsTest, AChanceDrilledStaysOnRefreshAndGoesOnQuery) {
     ASSERT_TRUE(contacts);
     EXPECT_EQ(listed(contacts, "ContactNo"), QStringList({"K03"}));
 }
+
+// Under one panel (April to June, nothing else) each total's footer equals
+// that of the report it opens.
+TEST_P(MiscReportsTest, EachTotalsFooterEqualsItsDetails) {
+    const struct {
+        const char* total;
+        const char* detail;
+        const char* totalField;
+        const char* detailField;
+    } pairs[] = {
+        {"frmQryExpenseTotal", "frmQryExpenseDetail", "Amount", "Amount"},
+        {"frmQryInComeTotal", "frmQryInComeDetail", "Amount", "Amount"},
+        {"frmQrySCInStoreTotal", "frmQrySCInStoreDetail", "Quantity", "Quantity"},
+        {"frmQrySCInStoreTotal", "frmQrySCInStoreDetail", "CKAmount", "CKAmount"},
+        {"frmQrySCInStoreGoodsTotal", "frmQrySCManuDetail", "UnFinishQty", "UnFinishQty"},
+        {"frmQrySCInStoreDepTotal", "frmQrySCManuDetail", "JGQuantity", "JGQuantity"},
+        {"frmQrySCMPTotal", "frmQrySCMPDetail", "ManuQuantity", "ManuQuantity"},
+        {"frmQryTakeMateriTotal", "frmQryTakeMaterialDetail", "Quantity", "Quantity"},
+        {"frmQryTakeReMaterialTotal", "frmQryTakeReMaterialDetail", "CKAmount", "CKAmount"},
+        {"frmQrySCTakeGoodsTotal", "frmQryTakeMaterialDetail", "TakeQty", "Quantity"},
+        {"frmQryClientChanceTotal", "frmQryClientChanceDetail", "DiffAmount", "DiffAmount"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(p.total) + " " + p.totalField);
+        const MiscRun t = run(MiscDescribed(QString::fromLatin1(p.total)), "2026-04-01", kJuneEnd);
+        const MiscRun d = run(MiscDescribed(QString::fromLatin1(p.detail)), "2026-04-01", kJuneEnd);
+        const Decimal total = sum(*t.rows, QString::fromLatin1(p.totalField));
+        EXPECT_NE(total, Decimal());
+        EXPECT_EQ(total.toString().toStdString(),
+                  sum(*d.rows, QString::fromLatin1(p.detailField)).toString().toStdString());
+    }
+}
