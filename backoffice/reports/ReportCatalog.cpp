@@ -15,6 +15,8 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ColorSizeListReports();
         all += StockInOutReports();
         all += ProductionReports();
+        all += TradeAnalysisReports();
+        all += SalesAnalysisReports();
         return all;
     }();
     return reports;

@@ -41,3 +41,7 @@ QVector<RegisteredReport> ColorSizePivotReports();  // the five colour-size pivo
 QVector<RegisteredReport> ColorSizeListReports();   // the colour-size reports on dictionary statements
 QVector<RegisteredReport> StockInOutReports(); // "仓库出入库汇总表", "仓库出入库明细表", "库存数量明细表"
 QVector<RegisteredReport> ProductionReports();    // "产品结构逆向展开", "物料需求分析"
+// "供应商采购汇总表" ... "仓库销售汇总表": purchases and sales by partner, goods, salesperson, category, store
+QVector<RegisteredReport> TradeAnalysisReports();
+// the sales margins and the completion of orders and their returns
+QVector<RegisteredReport> SalesAnalysisReports();

@@ -1,0 +1,4 @@
+-- Version: 1.96
+-- Date: 2026-12-14
+-- Description: the purchase and sales analyses, the sales margins, the completion of orders, the monthly, new-goods, slow-moving and price reports read their statements from the dictionary
+-- ProceViewSQL
