@@ -94,6 +94,9 @@ QVector<ReportDescription> PurchaseAnalyses() {
                                             {Equal("suiEdtSupplier", "GoodsName", "商品名称", rlkGoods),
                                              Equal("suiEdit1", "StoreName", "仓库名称", rlkStore),
                                              Equal("suiEdit2", "SupplierName", "供应商名称", rlkSupplier)});
+    // Every purchase and sales detail shows its type in the operator's language.
+    goodsDetail.translatedFields = supplierDetail.translatedFields;
+    employeeDetail.translatedFields = supplierDetail.translatedFields;
     return {supplierTotal, supplierDetail, goodsTotal, goodsDetail,
             employeeTotal, employeeDetail, typeTotal,  storeTotal};
 }
@@ -144,6 +147,7 @@ QVector<ReportDescription> SalesAnalyses() {
                                             {Equal("suiEdit1", "StoreName", "仓库名称", rlkStore),
                                              Equal("suiEdtSupplier", "GoodsName", "商品名称", rlkGoods),
                                              Equal("suiEdit2", "ClientName", "客户名称", rlkClient)});
+    goodsDetail.translatedFields = saleType;
     return {clientTotal,   clientDetail,   goodsTotal, goodsDetail,
             employeeTotal, employeeDetail, typeTotal,  storeTotal};
 }

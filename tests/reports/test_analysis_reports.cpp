@@ -9,6 +9,7 @@
 // empty thresholds and dates that are no dates, a month picker's month.
 
 #include "tests/support/ReportFixtureAnalyses.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/reports/ReportCatalog.h"
@@ -714,4 +715,38 @@ TEST_P(AnalysisWindowsTest, AClientRowOpensItsDetailWithTheStoreAndGoodsKept) {
     query(detail);
     EXPECT_EQ(column(detail, "OrderNo"), numbers({"XJ2", "XJR"}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// Every window of both families opens, queries April to June (the monthly
+// report June) and shows its rows in
+// Chinese and in English without a message; a picture of each is left.
+TEST_P(AnalysisWindowsTest, EveryWindowQueriesInBothLanguages) {
+    QStringList forms;
+    for (const RegisteredReport& r : TradeAnalysisReports() + SalesAnalysisReports())
+        forms << r.description.formName;
+    ASSERT_EQ(forms.size(), 29);
+    MainConnection().exec("UPDATE JBGoods SET NewFlag = 1 WHERE GoodsNo = 'G3'");
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        for (const QString& form : forms) {
+            SCOPED_TRACE(form.toStdString() + (language ? " en" : " zh"));
+            TfrmRootReport* r = open(form.toLatin1().constData());
+            ASSERT_TRUE(r);
+            if (QLineEdit* from = edit(r, "dtBeginDate")) from->setText("2026-04-01");
+            if (QLineEdit* to = edit(r, "dtEndDate")) to->setText("2026-06-30");
+            if (auto* month = qobject_cast<QDateEdit*>(r->QueryInput("DBBeginDateTime")))
+                month->setDate(QDate(2026, 6, 1));
+            query(r);
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            messages.clear();
+            EXPECT_GT(r->dtsReport->rowCount(), 0);
+            for (const char* field : {"SaleType", "PurchaseType"}) {
+                if (language == 0 || r->dtsReport->fieldIndex(field) < 0) continue;
+                for (int i = 0; i < r->dtsReport->rowCount(); ++i)
+                    EXPECT_FALSE(r->dtsReport->valueAt(i, field).toString().contains(QStringLiteral("退")))
+                        << field;
+            }
+            SaveShot(r, QStringLiteral("%1-%2").arg(form, language ? "en" : "zh"));
+        }
+    }
 }

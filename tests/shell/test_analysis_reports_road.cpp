@@ -17,6 +17,7 @@
 #include "backoffice/reports/RootReport.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
+#include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
