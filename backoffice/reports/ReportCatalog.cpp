@@ -18,6 +18,8 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ExpenseIncomeReports();
         all += ProductionMaterialReports();
         all += ClientRelationReports();
+        all += TradeAnalysisReports();
+        all += SalesAnalysisReports();
         return all;
     }();
     return reports;

@@ -47,3 +47,7 @@ QVector<RegisteredReport> ExpenseIncomeReports();
 QVector<RegisteredReport> ProductionMaterialReports();
 // The sale chances, return visits and follow-ups of the client relations
 QVector<RegisteredReport> ClientRelationReports();
+// "供应商采购汇总表" ... "仓库销售汇总表": purchases and sales by partner, goods, salesperson, category, store
+QVector<RegisteredReport> TradeAnalysisReports();
+// the sales margins and the completion of orders and their returns
+QVector<RegisteredReport> SalesAnalysisReports();

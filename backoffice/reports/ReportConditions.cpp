@@ -8,6 +8,7 @@
 #include "core/db/DataSet.h"
 #include "platform/db/Dialect.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -232,6 +233,16 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
         const QueryInputDef& def = in.def;
         if (def.parameter.isEmpty()) continue;
         QString value = in.value;
+        if (IsMonthPicker(def)) {
+            // A month binds its first moment, and the next month's as <name>End,
+            // so a statement takes the month as "F >= :P AND F < :PEnd".
+            const QDate day = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            const QDate first = day.isValid() ? QDate(day.year(), day.month(), 1) : QDate();
+            parameters.insert(def.parameter, first.isValid() ? QVariant(QDateTime(first, QTime(0, 0))) : QVariant());
+            parameters.insert(def.parameter + QStringLiteral("End"),
+                              first.isValid() ? QVariant(QDateTime(first.addMonths(1), QTime(0, 0))) : QVariant());
+            continue;
+        }
         if (def.control == QueryControl::CheckBox) {
             parameters.insert(def.parameter,
                               value == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
@@ -242,6 +253,15 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
             value = value.isEmpty() ? QString() : pickedCode(def.lookup, codes);
         if (value.isEmpty()) {
             parameters.insert(def.parameter, def.emptyAsText ? QVariant(QString("")) : QVariant());
+            continue;
+        }
+        // A date that is no date binds Null, as an empty one does.
+        if ((def.tag == qctDateFrom || def.tag == qctDateTo) && !IsDateText(value)) {
+            parameters.insert(def.parameter, QVariant());
+            continue;
+        }
+        if (def.tag >= qctNumEqual && def.tag <= qctNumLessOrEqual) {
+            parameters.insert(def.parameter, ParameterNumber(value, def.caption));
             continue;
         }
         if (def.dayBounds && (def.tag == qctDateFrom || def.tag == qctDateTo) && IsDateText(value)) {
@@ -255,6 +275,26 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
     for (auto it = fixed.constBegin(); it != fixed.constEnd(); ++it)
         parameters.insert(it.key(), it.value());
     return parameters;
+}
+
+bool IsMonthPicker(const QueryInputDef& def) {
+    return def.control == QueryControl::DatePicker && !def.displayFormat.isEmpty() &&
+           !def.displayFormat.contains(QLatin1Char('d'));
+}
+
+QVariant ParameterNumber(const QString& text, const QString& caption) {
+    QString t = text.trimmed();
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String(".") && !t.contains(QLatin1Char('.'))) t.replace(point, QStringLiteral("."));
+    if (t.isEmpty() || !IsNumberText(t))
+        throw std::invalid_argument(
+            (Bracketed(caption) + TranslateText(QStringLiteral("您输入的不是数字。"))).toStdString());
+    t.remove(QLatin1Char(' '));
+    if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+    bool whole = false;
+    const qlonglong n = t.toLongLong(&whole);
+    if (whole) return n;
+    return QLocale::c().toDouble(t);
 }
 
 PositionalStatement EmptyResultStatement(const PositionalStatement& statement) {

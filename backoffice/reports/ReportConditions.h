@@ -89,6 +89,8 @@ struct QueryInputDef {
     // Present (its value read, its parameter bound, filled by a drill-down)
     // but never shown.
     bool hidden = false;
+    // How a date picker shows its date ("yyyy-MM" for a month); empty: "yyyy-MM-dd".
+    QString displayFormat;
 };
 
 // One input of a panel, as a window's description lists it: component
@@ -158,9 +160,21 @@ PositionalStatement ReportParameterStatement(const QString& statement, const Con
 // The named parameters of the panel's inputs, as the window binds them: a
 // category input's is the code picked through its lookup (whatever its text
 // says), a check box's "1" or "0", a date of an input with day bounds a
-// date-time, an empty input Null or, where the input says so, an empty text;
-// then the fixed ones (parameters without an input).
+// date-time, a month picker its month (IsMonthPicker), an empty input Null
+// or, where the input says so, an empty text, a number input (a number condition kind) its number (ParameterNumber,
+// which throws for a text that is none); then the fixed ones (parameters
+// without an input).
 QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const PickedCategoryCodes& codes,
                                   const QVariantMap& fixed = {});
+// A date picker that shows a month ("yyyy-MM"): its parameter P binds the
+// first moment of the month shown, and P + "End" that of the month after it,
+// so a statement selects the month as "F >= :P AND F < :PEnd".
+bool IsMonthPicker(const QueryInputDef& def);
+// The number a typed threshold holds, read with the locale's decimal
+// separator or a "." alike ("12,5" and "12.5" under a comma locale): a whole
+// number binds as an integer, any other as a floating-point number. Throws
+// std::invalid_argument with a text for the operator ("【库存数量】您输入的不是
+// 数字。") when the text is no number.
+QVariant ParameterNumber(const QString& text, const QString& caption);
 // The same statement made to return its columns and no row.
 PositionalStatement EmptyResultStatement(const PositionalStatement& statement);

@@ -164,7 +164,10 @@ Condition DrillDownCondition(const Condition& totalCondition, const QStringList&
     Condition where = totalCondition.isEmpty() ? Condition::all() : totalCondition;
     for (int i = 0; i < keyExpressions.size(); ++i) {
         const QVariant value = rowValues.value(i);
-        where &= Condition::equals(keyExpressions[i], value.isNull() ? QVariant(QString()) : value);
+        // A null QString binds as Null on both drivers: the empty text is a
+        // non-null empty string, or COALESCE(name,'') never meets it.
+        const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+        where &= Condition::equals(keyExpressions[i], empty ? QVariant(QStringLiteral("")) : value);
     }
     return where;
 }

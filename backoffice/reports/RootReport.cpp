@@ -268,7 +268,8 @@ void TfrmRootReport::buildPanel() {
         }
         case QueryControl::DatePicker: {
             auto* date = new QDateEdit(pnlSimpleQuery);
-            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            date->setDisplayFormat(def.displayFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd")
+                                                               : def.displayFormat);
             date->setCalendarPopup(true);
             input = date;
             break;
@@ -320,14 +321,23 @@ void TfrmRootReport::wireLookup(QWidget* input, int kind) {
 }
 
 void TfrmRootReport::fillPanelDefaults() {
-    if (!m_description.monthDates) return;
-    // The date pair starts on the server's month.
+    bool undatedPicker = false;
+    for (const auto& [def, input] : m_inputs)
+        undatedPicker = undatedPicker || (def.control == QueryControl::DatePicker && def.tag != qctDateFrom &&
+                                          def.tag != qctDateTo);
+    if (!m_description.monthDates && !undatedPicker) return;
     QDateTime now = QDateTime::currentDateTime();
     try {
         if (FormConnection().isOpen()) now = GetServerTime(FormConnection());
     } catch (const DbError&) {
         // The local clock then: the dates are only where the operator starts.
     }
+    // A picker outside the date pair (a month) starts on the server's day.
+    for (const auto& [def, input] : m_inputs)
+        if (def.control == QueryControl::DatePicker && def.tag != qctDateFrom && def.tag != qctDateTo)
+            static_cast<QDateEdit*>(input)->setDate(now.date());
+    if (!m_description.monthDates) return;
+    // The date pair starts on the server's month.
     const DateRange month = DatePresetRange(DatePreset::ThisMonth, now);
     for (const auto& [def, input] : m_inputs) {
         if (def.tag != qctDateFrom && def.tag != qctDateTo) continue;
@@ -440,6 +450,7 @@ QVariantMap TfrmRootReport::QueryParameters() const {
 
 bool TfrmRootReport::CheckParameterDates() {
     if (m_description.queryMode != ReportQueryMode::Parameters) return true;
+    if (!m_description.parameterDatesRequired) return true;
     for (const QueryInputValue& in : ReadQueryInputs())
         if ((in.def.tag == qctDateFrom || in.def.tag == qctDateTo) && !IsDateText(in.value)) {
             ShowInfo(QStringLiteral("请选择开始日期和结束日期！"));
@@ -527,6 +538,8 @@ void TfrmRootReport::suiBtQueryClick() {
         Condition panel;
         try {
             panel = QueryPanelCondition(FormConnection().dialect(), *dtsQuery, &explain);
+            // A threshold that is no number is said before anything is queried.
+            if (m_description.queryMode == ReportQueryMode::Parameters) (void)QueryParameters();
         } catch (const std::invalid_argument& e) {
             // A number input holding no number: said so, nothing queried.
             ShowInfo(QString::fromStdString(e.what()));

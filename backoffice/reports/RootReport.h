@@ -100,6 +100,9 @@ struct ReportDescription {
     ReportDrillDown drillDown;
     // The parameters mode: named parameters without an input, bound to these values.
     QVariantMap fixedParameters;
+    // The parameters mode: "查 询" asks for both dates ("请选择开始日期和结束日期！")
+    // before it queries; otherwise a date that is no date binds Null.
+    bool parameterDatesRequired = true;
 };
 
 class TfrmRootReport : public TfrmRootMDI {

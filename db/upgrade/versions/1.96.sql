@@ -1,4 +1,4 @@
 -- Version: 1.96
 -- Date: 2026-12-14
--- Description: the expense and income analyses, the production and material reports and the client-relations reports get their statements, grid columns, advanced-query fields and print templates (rows of the upgrade package), no table changes
+-- Description: the expense and income analyses, the production and material reports and the client-relations reports get their statements, grid columns, advanced-query fields and print templates (rows of the upgrade package), no table changes; the purchase and sales analyses, the sales margins, the completion of orders, the monthly, new-goods, slow-moving and price reports read their statements from the dictionary
 -- ProceViewSQL
