@@ -23,11 +23,13 @@ CountTables countTables(const QString& table) {
     throw DbError(QStringLiteral("stock-taking: unknown sheet table \"%1\"").arg(table));
 }
 
-// The condition that the line d is the first of its goods on the sheet: a
-// goods item on several lines takes its book stock and its counts once.
-QString firstLineOfGoods(const QString& detail) {
-    return QStringLiteral("d.SerialNo = (SELECT MIN(d2.SerialNo) FROM %1 d2 WHERE d2.OrderNo = d.OrderNo "
-                          "AND d2.GoodsNo = d.GoodsNo)")
+// The first line of each goods on the sheet (GoodsNo, SerialNo), one bound
+// OrderNo: a goods item on several lines takes its book stock and its counts
+// once, on that line. Joined as a table, so that a whole store's sheet is
+// matched in one pass rather than looked up again for every colour-size row.
+QString firstLinesOfGoods(const QString& detail) {
+    return QStringLiteral("(SELECT GoodsNo, MIN(SerialNo) AS SerialNo FROM %1 WHERE OrderNo = ? "
+                          "GROUP BY GoodsNo)")
         .arg(detail);
 }
 
@@ -126,7 +128,7 @@ void P_CreateNoCheckGoods(Connection& c, const QString& orderNo, const QString& 
 void RefreshCountBookStock(Connection& c, const QString& table, const QString& orderNo) {
     const CountTables t = countTables(table);
     const QString store = countStoreOf(c, t.master, orderNo);
-    const QString first = firstLineOfGoods(t.detail);
+    const QString firsts = firstLinesOfGoods(t.detail);
     // Goods without colours and sizes keep their count on the row "001".
     c.exec(QStringLiteral(
                "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
@@ -136,34 +138,42 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
                "x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)")
                .arg(t.cs, t.detail),
            {orderNo});
-    // The book stock of every row as it stands now.
-    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = COALESCE((SELECT s.Quantity FROM CKCurrStoreCS s "
-                          "WHERE s.StoreNo = ? AND s.ColorNo = %1.ColorNo AND s.SizeNo = %1.SizeNo AND "
-                          "s.GoodsNo = (SELECT d.GoodsNo FROM %2 d WHERE d.OrderNo = %1.OrderNo AND "
-                          "d.SerialNo = %1.SerialNo AND %3)), 0) WHERE OrderNo = ?")
-               .arg(t.cs, t.detail, first),
-           {store, orderNo});
+    // The book stock of every row as it stands now (0 on a goods' later
+    // lines and where the store has none), and the difference with it.
+    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = v.Qty, Quantity = COALESCE(%1.RealQuantity,0) - "
+                          "v.Qty FROM (SELECT x.SerialNo AS SerialNo, x.ColorNo AS ColorNo, x.SizeNo AS "
+                          "SizeNo, COALESCE(s.Quantity,0) AS Qty FROM %1 x LEFT JOIN %2 f ON f.SerialNo = "
+                          "x.SerialNo LEFT JOIN CKCurrStoreCS s ON s.StoreNo = ? AND s.GoodsNo = f.GoodsNo "
+                          "AND s.ColorNo = x.ColorNo AND s.SizeNo = x.SizeNo WHERE x.OrderNo = ?) v "
+                          "WHERE %1.OrderNo = ? AND %1.SerialNo = v.SerialNo AND %1.ColorNo = v.ColorNo "
+                          "AND %1.SizeNo = v.SizeNo")
+               .arg(t.cs, firsts),
+           {orderNo, store, orderNo, orderNo});
     // Colours and sizes in stock that the line lacks: counted 0.
     c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
-                          "Quantity) SELECT d.OrderNo, d.SerialNo, s.ColorNo, s.SizeNo, s.Quantity, 0, 0 "
-                          "FROM %2 d JOIN CKCurrStoreCS s ON s.GoodsNo = d.GoodsNo AND s.StoreNo = ? "
-                          "WHERE d.OrderNo = ? AND ABS(COALESCE(s.Quantity,0)) > %4 AND %3 AND NOT EXISTS "
-                          "(SELECT 1 FROM %1 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo AND "
+                          "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, s.ColorNo, s.SizeNo, "
+                          "s.Quantity, 0, -s.Quantity FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
+                          "f.GoodsNo AND s.StoreNo = ? WHERE ABS(COALESCE(s.Quantity,0)) > %3 AND NOT EXISTS "
+                          "(SELECT 1 FROM %1 x WHERE x.OrderNo = ? AND x.SerialNo = f.SerialNo AND "
                           "x.ColorNo = s.ColorNo AND x.SizeNo = s.SizeNo)")
-               .arg(t.cs, t.detail, first, QLatin1String(kCountEpsilon)),
-           {store, orderNo});
-    c.exec(QStringLiteral("UPDATE %1 SET Quantity = COALESCE(RealQuantity,0) - COALESCE(AccountQuantity,0) "
-                          "WHERE OrderNo = ?")
-               .arg(t.cs),
-           {orderNo});
-    const QString sum = QStringLiteral("COALESCE((SELECT SUM(COALESCE(x.%2,0)) FROM %1 x WHERE x.OrderNo = "
-                                       "%3.OrderNo AND x.SerialNo = %3.SerialNo),0)");
-    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = %2, RealQuantity = %3, Quantity = %4 "
-                          "WHERE OrderNo = ?")
-               .arg(t.detail, sum.arg(t.cs, QStringLiteral("AccountQuantity"), t.detail),
-                    sum.arg(t.cs, QStringLiteral("RealQuantity"), t.detail),
-                    sum.arg(t.cs, QStringLiteral("Quantity"), t.detail)),
-           {orderNo});
+               .arg(t.cs, firsts, QLatin1String(kCountEpsilon)),
+           {orderNo, orderNo, store, orderNo});
+    // The lines' sums of their rows (0 without rows), CKAmount and the
+    // counted quantity in the line's unit.
+    c.exec(
+        QStringLiteral("UPDATE %1 SET AccountQuantity = 0, RealQuantity = 0, Quantity = 0 WHERE OrderNo = ? "
+                       "AND NOT EXISTS (SELECT 1 FROM %2 x WHERE x.OrderNo = %1.OrderNo AND x.SerialNo = "
+                       "%1.SerialNo)")
+            .arg(t.detail, t.cs),
+        {orderNo});
+    c.exec(QStringLiteral(
+               "UPDATE %1 SET AccountQuantity = v.AccountQty, RealQuantity = v.RealQty, Quantity = v.Qty "
+               "FROM (SELECT SerialNo, SUM(COALESCE(AccountQuantity,0)) AS AccountQty, "
+               "SUM(COALESCE(RealQuantity,0)) AS RealQty, SUM(COALESCE(Quantity,0)) AS Qty FROM %2 "
+               "WHERE OrderNo = ? GROUP BY SerialNo) v WHERE %1.OrderNo = ? AND %1.SerialNo = "
+               "v.SerialNo")
+               .arg(t.detail, t.cs),
+           {orderNo, orderNo});
     c.exec(
         QStringLiteral("UPDATE %1 SET CKAmount = ROUND(COALESCE(CKPrice,0) * COALESCE(Quantity,0), 4), "
                        "UnitQuantity = ROUND(COALESCE(RealQuantity,0) * (CASE WHEN COALESCE(UnitRate,0) = 0 "
@@ -238,7 +248,8 @@ QVector<WholeCheckStockLine> WholeStoreStock(Connection& c, const QString& store
     QHash<QString, int> at;
     QSqlQuery q = c.query(
         QStringLiteral("SELECT s.GoodsNo, COALESCE(g.CSOptions,0), COALESCE(g.CostPrice,0), "
-                       "COALESCE(s.Quantity,0) FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "
+                       "COALESCE(s.Quantity,0), g.GoodsCode, g.GoodsName, g.BarCode, g.Model, g.BaseUnit, "
+                       "g.BigUnitQty FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "
                        "WHERE s.StoreNo = ? AND (ABS(COALESCE(s.Quantity,0)) > %1 OR EXISTS (SELECT 1 FROM "
                        "CKCurrStoreCS x WHERE x.StoreNo = s.StoreNo AND x.GoodsNo = s.GoodsNo AND "
                        "ABS(COALESCE(x.Quantity,0)) > %1)) ORDER BY g.GoodsCode, s.GoodsNo")
@@ -250,6 +261,12 @@ QVector<WholeCheckStockLine> WholeStoreStock(Connection& c, const QString& store
         l.csOptions = q.value(1).toInt();
         l.costPrice = Decimal::fromVariant(q.value(2));
         l.book.total = Decimal::fromVariant(q.value(3));
+        l.goodsCode = q.value(4);
+        l.goodsName = q.value(5);
+        l.barCode = q.value(6);
+        l.model = q.value(7);
+        l.baseUnit = q.value(8);
+        l.bigUnitQty = Decimal::fromVariant(q.value(9));
         at.insert(l.goodsNo, int(lines.size()));
         lines << l;
     }
@@ -304,7 +321,8 @@ CountFindings WholeCheckFindings(Connection& c, const QString& wholeOrderNo, con
     // is looked up in a set of the other's, never searched through.
     QSet<QString> countedGoods;
     countedGoods.reserve(counts.goods.size());
-    for (const CountedGoods& g : counts.goods) countedGoods.insert(g.goodsNo);
+    for (const CountedGoods& g : counts.goods)
+        countedGoods.insert(g.goodsNo);
     QSet<QString> onSheet;
     int last = 0;
     for (const WholeSheetLine& l : lines) {
@@ -331,30 +349,33 @@ CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, co
             if (!onSheet.contains(g.goodsNo)) newGoods << g.goodsNo;
     }
     appendUncountedLines(c, t.detail, wholeOrderNo, newGoods);
-    const QString first = firstLineOfGoods(t.detail);
+    const QString firsts = firstLinesOfGoods(t.detail);
+    // What the approved count sheets counted, per goods, colour and size.
     const QString counted = QStringLiteral(
-        "FROM CKSaveCheckDetailCS k JOIN CKSaveCheckDetail kd ON kd.OrderNo = k.OrderNo AND kd.SerialNo = "
-        "k.SerialNo JOIN CKSaveCheck km ON km.OrderNo = k.OrderNo AND km.WholeOrderNo = ? AND "
-        "COALESCE(km.CheckFlag,0) = 1");
-    // Every colour-size row: what the approved count sheets counted of it (0: nothing).
-    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = COALESCE((SELECT SUM(COALESCE(k.Quantity,0)) %4 "
-                          "WHERE k.ColorNo = %1.ColorNo AND k.SizeNo = %1.SizeNo AND kd.GoodsNo = (SELECT "
-                          "d.GoodsNo FROM %2 d WHERE d.OrderNo = %1.OrderNo AND d.SerialNo = %1.SerialNo AND "
-                          "%3)), 0) WHERE OrderNo = ?")
-               .arg(t.cs, t.detail, first, counted),
-           {wholeOrderNo, wholeOrderNo});
+        "(SELECT kd.GoodsNo AS GoodsNo, k.ColorNo AS ColorNo, k.SizeNo AS SizeNo, "
+        "SUM(COALESCE(k.Quantity,0)) AS Qty FROM CKSaveCheckDetailCS k JOIN CKSaveCheckDetail kd ON "
+        "kd.OrderNo = k.OrderNo AND kd.SerialNo = k.SerialNo JOIN CKSaveCheck km ON km.OrderNo = k.OrderNo "
+        "WHERE km.WholeOrderNo = ? AND COALESCE(km.CheckFlag,0) = 1 GROUP BY kd.GoodsNo, k.ColorNo, "
+        "k.SizeNo)");
+    // Every colour-size row: what was counted of it on its goods' first line
+    // (0: nothing, and on any later line of the same goods).
+    c.exec(
+        QStringLiteral("UPDATE %1 SET RealQuantity = v.Qty FROM (SELECT x.SerialNo AS SerialNo, x.ColorNo "
+                       "AS ColorNo, x.SizeNo AS SizeNo, COALESCE(n.Qty,0) AS Qty FROM %1 x LEFT JOIN %2 f "
+                       "ON f.SerialNo = x.SerialNo LEFT JOIN %3 n ON n.GoodsNo = f.GoodsNo AND n.ColorNo = "
+                       "x.ColorNo AND n.SizeNo = x.SizeNo WHERE x.OrderNo = ?) v WHERE %1.OrderNo = ? AND "
+                       "%1.SerialNo = v.SerialNo AND %1.ColorNo = v.ColorNo AND %1.SizeNo = v.SizeNo")
+            .arg(t.cs, firsts, counted),
+        {wholeOrderNo, wholeOrderNo, wholeOrderNo, wholeOrderNo});
     // A colour and size counted that the line lacks: added with book stock 0.
-    c.exec(QStringLiteral(
-               "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
-               "Quantity) SELECT d.OrderNo, d.SerialNo, k.ColorNo, k.SizeNo, 0, "
-               "SUM(COALESCE(k.Quantity,0)), 0 FROM %2 d JOIN CKSaveCheckDetail kd ON kd.GoodsNo = "
-               "d.GoodsNo JOIN CKSaveCheck km ON km.OrderNo = kd.OrderNo AND km.WholeOrderNo = ? AND "
-               "COALESCE(km.CheckFlag,0) = 1 JOIN CKSaveCheckDetailCS k ON k.OrderNo = kd.OrderNo AND "
-               "k.SerialNo = kd.SerialNo WHERE d.OrderNo = ? AND %3 AND NOT EXISTS (SELECT 1 FROM %1 x "
-               "WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo AND x.ColorNo = k.ColorNo AND "
-               "x.SizeNo = k.SizeNo) GROUP BY d.OrderNo, d.SerialNo, k.ColorNo, k.SizeNo")
-               .arg(t.cs, t.detail, first),
-           {wholeOrderNo, wholeOrderNo});
+    c.exec(
+        QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                       "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, n.ColorNo, n.SizeNo, 0, n.Qty, "
+                       "0 FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo WHERE NOT EXISTS (SELECT 1 FROM %1 x "
+                       "WHERE x.OrderNo = ? AND x.SerialNo = f.SerialNo AND x.ColorNo = n.ColorNo AND "
+                       "x.SizeNo = n.SizeNo)")
+            .arg(t.cs, firsts, counted),
+        {wholeOrderNo, wholeOrderNo, wholeOrderNo, wholeOrderNo});
     RefreshCountBookStock(c, t.master, wholeOrderNo);
     return findings;
 }
