@@ -138,17 +138,23 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
                "x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)")
                .arg(t.cs, t.detail),
            {orderNo});
-    // The book stock of every row as it stands now (0 on a goods' later
-    // lines and where the store has none), and the difference with it.
-    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = v.Qty, Quantity = COALESCE(%1.RealQuantity,0) - "
-                          "v.Qty FROM (SELECT x.SerialNo AS SerialNo, x.ColorNo AS ColorNo, x.SizeNo AS "
-                          "SizeNo, COALESCE(s.Quantity,0) AS Qty FROM %1 x LEFT JOIN %2 f ON f.SerialNo = "
-                          "x.SerialNo LEFT JOIN CKCurrStoreCS s ON s.StoreNo = ? AND s.GoodsNo = f.GoodsNo "
-                          "AND s.ColorNo = x.ColorNo AND s.SizeNo = x.SizeNo WHERE x.OrderNo = ?) v "
-                          "WHERE %1.OrderNo = ? AND %1.SerialNo = v.SerialNo AND %1.ColorNo = v.ColorNo "
-                          "AND %1.SizeNo = v.SizeNo")
+    // The book stock of every row as it stands now: 0, then the store's
+    // figure on each goods' first line; and the difference with it.
+    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = 0, Quantity = COALESCE(RealQuantity,0) "
+                          "WHERE OrderNo = ?")
+               .arg(t.cs),
+           {orderNo});
+    // The store's rows are matched to the first lines as a table of their own
+    // (grouped, so that no engine looks the store up again for every row).
+    c.exec(QStringLiteral(
+               "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+               "FROM (SELECT f.SerialNo AS SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, "
+               "SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
+               "f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b WHERE "
+               "%1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo AND "
+               "%1.SizeNo = b.SizeNo")
                .arg(t.cs, firsts),
-           {orderNo, store, orderNo, orderNo});
+           {orderNo, store, orderNo});
     // Colours and sizes in stock that the line lacks: counted 0.
     c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
                           "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, s.ColorNo, s.SizeNo, "
@@ -244,49 +250,53 @@ GatheredCounts GatherCheckCounts(Connection& c, const QString& wholeOrderNo) {
 }
 
 QVector<WholeCheckStockLine> WholeStoreStock(Connection& c, const QString& storeNo) {
+    // One read, in the sheet's order: each store row with its goods and its
+    // colour-size rows (none: one row of Nulls). A goods whose store row and
+    // colour-size rows are all zero has no stock and gets no line.
     QVector<WholeCheckStockLine> lines;
-    QHash<QString, int> at;
+    const Decimal epsilon = Decimal::fromString(QLatin1String(kCountEpsilon));
     QSqlQuery q = c.query(
         QStringLiteral("SELECT s.GoodsNo, COALESCE(g.CSOptions,0), COALESCE(g.CostPrice,0), "
                        "COALESCE(s.Quantity,0), g.GoodsCode, g.GoodsName, g.BarCode, g.Model, g.BaseUnit, "
-                       "g.BigUnitQty FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "
-                       "WHERE s.StoreNo = ? AND (ABS(COALESCE(s.Quantity,0)) > %1 OR EXISTS (SELECT 1 FROM "
-                       "CKCurrStoreCS x WHERE x.StoreNo = s.StoreNo AND x.GoodsNo = s.GoodsNo AND "
-                       "ABS(COALESCE(x.Quantity,0)) > %1)) ORDER BY g.GoodsCode, s.GoodsNo")
-            .arg(QLatin1String(kCountEpsilon)),
+                       "g.BigUnitQty, x.ColorNo, x.SizeNo, COALESCE(x.Quantity,0) FROM CKCurrStore s "
+                       "JOIN JBGoods g ON g.GoodsNo = s.GoodsNo LEFT JOIN CKCurrStoreCS x ON x.GoodsNo = "
+                       "s.GoodsNo AND x.StoreNo = s.StoreNo WHERE s.StoreNo = ? "
+                       "ORDER BY g.GoodsCode, s.GoodsNo, x.ColorNo, x.SizeNo"),
         {storeNo});
+    WholeCheckStockLine l;
+    bool open = false, inStock = false;
+    const auto close = [&] {
+        if (open && inStock) lines << l;
+        open = false;
+    };
     while (q.next()) {
-        WholeCheckStockLine l;
-        l.goodsNo = q.value(0).toString();
-        l.csOptions = q.value(1).toInt();
-        l.costPrice = Decimal::fromVariant(q.value(2));
-        l.book.total = Decimal::fromVariant(q.value(3));
-        l.goodsCode = q.value(4);
-        l.goodsName = q.value(5);
-        l.barCode = q.value(6);
-        l.model = q.value(7);
-        l.baseUnit = q.value(8);
-        l.bigUnitQty = Decimal::fromVariant(q.value(9));
-        at.insert(l.goodsNo, int(lines.size()));
-        lines << l;
-    }
-    QSqlQuery cs = c.query(QStringLiteral("SELECT GoodsNo, ColorNo, SizeNo, Quantity FROM CKCurrStoreCS "
-                                          "WHERE StoreNo = ? ORDER BY GoodsNo, ColorNo, SizeNo"),
-                           {storeNo});
-    QSet<int> fromRows;
-    while (cs.next()) {
-        const auto it = at.constFind(cs.value(0).toString());
-        if (it == at.constEnd()) continue;
-        BookStock& b = lines[*it].book;
-        if (!fromRows.contains(*it)) {
-            fromRows.insert(*it);
-            b.total = Decimal();
+        const QString goodsNo = q.value(0).toString();
+        if (!open || goodsNo != l.goodsNo) {
+            close();
+            l = WholeCheckStockLine{};
+            l.goodsNo = goodsNo;
+            l.csOptions = q.value(1).toInt();
+            l.costPrice = Decimal::fromVariant(q.value(2));
+            l.book.total = Decimal::fromVariant(q.value(3));
+            l.goodsCode = q.value(4);
+            l.goodsName = q.value(5);
+            l.barCode = q.value(6);
+            l.model = q.value(7);
+            l.baseUnit = q.value(8);
+            l.bigUnitQty = Decimal::fromVariant(q.value(9));
+            open = true;
+            inStock = l.book.total.abs() > epsilon;
         }
-        const BookStockRow r{cs.value(1).toString(), cs.value(2).toString(),
-                             Decimal::fromVariant(cs.value(3))};
-        b.rows << r;
-        b.total += r.quantity;
+        if (q.isNull(10)) continue;
+        // With colour-size rows the book is their sum.
+        if (l.book.rows.isEmpty()) l.book.total = Decimal();
+        const BookStockRow r{q.value(10).toString(), q.value(11).toString(),
+                             Decimal::fromVariant(q.value(12))};
+        if (r.quantity.abs() > epsilon) inStock = true;
+        l.book.rows << r;
+        l.book.total += r.quantity;
     }
+    close();
     return lines;
 }
 
@@ -357,16 +367,14 @@ CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, co
         "kd.OrderNo = k.OrderNo AND kd.SerialNo = k.SerialNo JOIN CKSaveCheck km ON km.OrderNo = k.OrderNo "
         "WHERE km.WholeOrderNo = ? AND COALESCE(km.CheckFlag,0) = 1 GROUP BY kd.GoodsNo, k.ColorNo, "
         "k.SizeNo)");
-    // Every colour-size row: what was counted of it on its goods' first line
-    // (0: nothing, and on any later line of the same goods).
-    c.exec(
-        QStringLiteral("UPDATE %1 SET RealQuantity = v.Qty FROM (SELECT x.SerialNo AS SerialNo, x.ColorNo "
-                       "AS ColorNo, x.SizeNo AS SizeNo, COALESCE(n.Qty,0) AS Qty FROM %1 x LEFT JOIN %2 f "
-                       "ON f.SerialNo = x.SerialNo LEFT JOIN %3 n ON n.GoodsNo = f.GoodsNo AND n.ColorNo = "
-                       "x.ColorNo AND n.SizeNo = x.SizeNo WHERE x.OrderNo = ?) v WHERE %1.OrderNo = ? AND "
-                       "%1.SerialNo = v.SerialNo AND %1.ColorNo = v.ColorNo AND %1.SizeNo = v.SizeNo")
-            .arg(t.cs, firsts, counted),
-        {wholeOrderNo, wholeOrderNo, wholeOrderNo, wholeOrderNo});
+    // Every colour-size row: 0, then what was counted of it on its goods'
+    // first line.
+    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = 0 WHERE OrderNo = ?").arg(t.cs), {wholeOrderNo});
+    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = n.Qty FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo "
+                          "WHERE %1.OrderNo = ? AND %1.SerialNo = f.SerialNo AND %1.ColorNo = n.ColorNo AND "
+                          "%1.SizeNo = n.SizeNo")
+               .arg(t.cs, firsts, counted),
+           {wholeOrderNo, wholeOrderNo, wholeOrderNo});
     // A colour and size counted that the line lacks: added with book stock 0.
     c.exec(
         QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
