@@ -5,8 +5,8 @@
 // QP00000001 as "开始盘点" stored it (book stock, counted 0), and four
 // approved count sheets of 5,000 goods each covering it (the first colour
 // and size of every goods counted one off in two goods of three). Cases:
-//  - start: WholeStoreStock, the store's goods with their book stock per
-//    colour and size;
+//  - start: WholeStoreStock, the store's goods with the columns the sheet
+//    shows and their book stock per colour and size (all "开始盘点" reads);
 //  - gather: GatherCheckCounts and WholeCheckFindings, the counts and the
 //    goods missed or counted without a line;
 //  - approval: what approving the sheet does: the counts gathered again,
@@ -14,7 +14,7 @@
 //    posted, the sheet stamped (PostWholeCheckApproval).
 // WholeStoreCount_Floor:
 //  - start: one SELECT joining CKCurrStore, JBGoods and CKCurrStoreCS for the
-//    store, every value read;
+//    store, every value the sheet takes read;
 //  - gather: the stored sheet's lines read, and one grouped SELECT of the
 //    count sheets' colour-size sums;
 //  - approval: the sheet's lines and colour-size rows written again by
@@ -241,12 +241,13 @@ void WholeStoreCount_Floor(benchmark::State& state, Engine engine, CountCase whi
         case CountCase::Start: {
             QSqlQuery q =
                 c.query("SELECT s.GoodsNo, g.CSOptions, g.CostPrice, s.Quantity, x.ColorNo, x.SizeNo, "
-                        "x.Quantity FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo JOIN "
+                        "x.Quantity, g.GoodsCode, g.GoodsName, g.BarCode, g.Model, g.BaseUnit, g.BigUnitQty "
+                        "FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo JOIN "
                         "CKCurrStoreCS x ON x.GoodsNo = s.GoodsNo AND x.StoreNo = s.StoreNo WHERE "
                         "s.StoreNo = 'S01' ORDER BY g.GoodsCode, x.ColorNo, x.SizeNo");
             int rows = 0;
             while (q.next()) {
-                for (int k = 0; k < 7; ++k)
+                for (int k = 0; k < 13; ++k)
                     benchmark::DoNotOptimize(q.value(k));
                 ++rows;
             }

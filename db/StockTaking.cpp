@@ -23,11 +23,13 @@ CountTables countTables(const QString& table) {
     throw DbError(QStringLiteral("stock-taking: unknown sheet table \"%1\"").arg(table));
 }
 
-// The condition that the line d is the first of its goods on the sheet: a
-// goods item on several lines takes its book stock and its counts once.
-QString firstLineOfGoods(const QString& detail) {
-    return QStringLiteral("d.SerialNo = (SELECT MIN(d2.SerialNo) FROM %1 d2 WHERE d2.OrderNo = d.OrderNo "
-                          "AND d2.GoodsNo = d.GoodsNo)")
+// The first line of each goods on the sheet (GoodsNo, SerialNo), one bound
+// OrderNo: a goods item on several lines takes its book stock and its counts
+// once, on that line. Joined as a table, so that a whole store's sheet is
+// matched in one pass rather than looked up again for every colour-size row.
+QString firstLinesOfGoods(const QString& detail) {
+    return QStringLiteral("(SELECT GoodsNo, MIN(SerialNo) AS SerialNo FROM %1 WHERE OrderNo = ? "
+                          "GROUP BY GoodsNo)")
         .arg(detail);
 }
 
@@ -126,7 +128,7 @@ void P_CreateNoCheckGoods(Connection& c, const QString& orderNo, const QString& 
 void RefreshCountBookStock(Connection& c, const QString& table, const QString& orderNo) {
     const CountTables t = countTables(table);
     const QString store = countStoreOf(c, t.master, orderNo);
-    const QString first = firstLineOfGoods(t.detail);
+    const QString firsts = firstLinesOfGoods(t.detail);
     // Goods without colours and sizes keep their count on the row "001".
     c.exec(QStringLiteral(
                "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
@@ -136,34 +138,48 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
                "x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)")
                .arg(t.cs, t.detail),
            {orderNo});
-    // The book stock of every row as it stands now.
-    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = COALESCE((SELECT s.Quantity FROM CKCurrStoreCS s "
-                          "WHERE s.StoreNo = ? AND s.ColorNo = %1.ColorNo AND s.SizeNo = %1.SizeNo AND "
-                          "s.GoodsNo = (SELECT d.GoodsNo FROM %2 d WHERE d.OrderNo = %1.OrderNo AND "
-                          "d.SerialNo = %1.SerialNo AND %3)), 0) WHERE OrderNo = ?")
-               .arg(t.cs, t.detail, first),
-           {store, orderNo});
-    // Colours and sizes in stock that the line lacks: counted 0.
-    c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
-                          "Quantity) SELECT d.OrderNo, d.SerialNo, s.ColorNo, s.SizeNo, s.Quantity, 0, 0 "
-                          "FROM %2 d JOIN CKCurrStoreCS s ON s.GoodsNo = d.GoodsNo AND s.StoreNo = ? "
-                          "WHERE d.OrderNo = ? AND ABS(COALESCE(s.Quantity,0)) > %4 AND %3 AND NOT EXISTS "
-                          "(SELECT 1 FROM %1 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo AND "
-                          "x.ColorNo = s.ColorNo AND x.SizeNo = s.SizeNo)")
-               .arg(t.cs, t.detail, first, QLatin1String(kCountEpsilon)),
-           {store, orderNo});
-    c.exec(QStringLiteral("UPDATE %1 SET Quantity = COALESCE(RealQuantity,0) - COALESCE(AccountQuantity,0) "
+    // The book stock of every row as it stands now: 0, then the store's
+    // figure on each goods' first line; and the difference with it.
+    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = 0, Quantity = COALESCE(RealQuantity,0) "
                           "WHERE OrderNo = ?")
                .arg(t.cs),
            {orderNo});
-    const QString sum = QStringLiteral("COALESCE((SELECT SUM(COALESCE(x.%2,0)) FROM %1 x WHERE x.OrderNo = "
-                                       "%3.OrderNo AND x.SerialNo = %3.SerialNo),0)");
-    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = %2, RealQuantity = %3, Quantity = %4 "
-                          "WHERE OrderNo = ?")
-               .arg(t.detail, sum.arg(t.cs, QStringLiteral("AccountQuantity"), t.detail),
-                    sum.arg(t.cs, QStringLiteral("RealQuantity"), t.detail),
-                    sum.arg(t.cs, QStringLiteral("Quantity"), t.detail)),
-           {orderNo});
+    // The store's rows are matched to the first lines as a table of their own
+    // (grouped, so that no engine looks the store up again for every row).
+    c.exec(QStringLiteral(
+               "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+               "FROM (SELECT f.SerialNo AS SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, "
+               "SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
+               "f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b WHERE "
+               "%1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo AND "
+               "%1.SizeNo = b.SizeNo")
+               .arg(t.cs, firsts),
+           {orderNo, store, orderNo});
+    // Colours and sizes in stock that the line lacks: counted 0.
+    c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                          "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, s.ColorNo, s.SizeNo, "
+                          "s.Quantity, 0, -s.Quantity FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
+                          "f.GoodsNo AND s.StoreNo = ? WHERE ABS(COALESCE(s.Quantity,0)) > %3 AND NOT EXISTS "
+                          "(SELECT 1 FROM %1 x WHERE x.OrderNo = ? AND x.SerialNo = f.SerialNo AND "
+                          "x.ColorNo = s.ColorNo AND x.SizeNo = s.SizeNo)")
+               .arg(t.cs, firsts, QLatin1String(kCountEpsilon)),
+           {orderNo, orderNo, store, orderNo});
+    // The lines' sums of their rows (0 without rows), CKAmount and the
+    // counted quantity in the line's unit.
+    c.exec(
+        QStringLiteral("UPDATE %1 SET AccountQuantity = 0, RealQuantity = 0, Quantity = 0 WHERE OrderNo = ? "
+                       "AND NOT EXISTS (SELECT 1 FROM %2 x WHERE x.OrderNo = %1.OrderNo AND x.SerialNo = "
+                       "%1.SerialNo)")
+            .arg(t.detail, t.cs),
+        {orderNo});
+    c.exec(QStringLiteral(
+               "UPDATE %1 SET AccountQuantity = v.AccountQty, RealQuantity = v.RealQty, Quantity = v.Qty "
+               "FROM (SELECT SerialNo, SUM(COALESCE(AccountQuantity,0)) AS AccountQty, "
+               "SUM(COALESCE(RealQuantity,0)) AS RealQty, SUM(COALESCE(Quantity,0)) AS Qty FROM %2 "
+               "WHERE OrderNo = ? GROUP BY SerialNo) v WHERE %1.OrderNo = ? AND %1.SerialNo = "
+               "v.SerialNo")
+               .arg(t.detail, t.cs),
+           {orderNo, orderNo});
     c.exec(
         QStringLiteral("UPDATE %1 SET CKAmount = ROUND(COALESCE(CKPrice,0) * COALESCE(Quantity,0), 4), "
                        "UnitQuantity = ROUND(COALESCE(RealQuantity,0) * (CASE WHEN COALESCE(UnitRate,0) = 0 "
@@ -234,42 +250,53 @@ GatheredCounts GatherCheckCounts(Connection& c, const QString& wholeOrderNo) {
 }
 
 QVector<WholeCheckStockLine> WholeStoreStock(Connection& c, const QString& storeNo) {
+    // One read, in the sheet's order: each store row with its goods and its
+    // colour-size rows (none: one row of Nulls). A goods whose store row and
+    // colour-size rows are all zero has no stock and gets no line.
     QVector<WholeCheckStockLine> lines;
-    QHash<QString, int> at;
+    const Decimal epsilon = Decimal::fromString(QLatin1String(kCountEpsilon));
     QSqlQuery q = c.query(
         QStringLiteral("SELECT s.GoodsNo, COALESCE(g.CSOptions,0), COALESCE(g.CostPrice,0), "
-                       "COALESCE(s.Quantity,0) FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "
-                       "WHERE s.StoreNo = ? AND (ABS(COALESCE(s.Quantity,0)) > %1 OR EXISTS (SELECT 1 FROM "
-                       "CKCurrStoreCS x WHERE x.StoreNo = s.StoreNo AND x.GoodsNo = s.GoodsNo AND "
-                       "ABS(COALESCE(x.Quantity,0)) > %1)) ORDER BY g.GoodsCode, s.GoodsNo")
-            .arg(QLatin1String(kCountEpsilon)),
+                       "COALESCE(s.Quantity,0), g.GoodsCode, g.GoodsName, g.BarCode, g.Model, g.BaseUnit, "
+                       "g.BigUnitQty, x.ColorNo, x.SizeNo, COALESCE(x.Quantity,0) FROM CKCurrStore s "
+                       "JOIN JBGoods g ON g.GoodsNo = s.GoodsNo LEFT JOIN CKCurrStoreCS x ON x.GoodsNo = "
+                       "s.GoodsNo AND x.StoreNo = s.StoreNo WHERE s.StoreNo = ? "
+                       "ORDER BY g.GoodsCode, s.GoodsNo, x.ColorNo, x.SizeNo"),
         {storeNo});
+    WholeCheckStockLine l;
+    bool open = false, inStock = false;
+    const auto close = [&] {
+        if (open && inStock) lines << l;
+        open = false;
+    };
     while (q.next()) {
-        WholeCheckStockLine l;
-        l.goodsNo = q.value(0).toString();
-        l.csOptions = q.value(1).toInt();
-        l.costPrice = Decimal::fromVariant(q.value(2));
-        l.book.total = Decimal::fromVariant(q.value(3));
-        at.insert(l.goodsNo, int(lines.size()));
-        lines << l;
-    }
-    QSqlQuery cs = c.query(QStringLiteral("SELECT GoodsNo, ColorNo, SizeNo, Quantity FROM CKCurrStoreCS "
-                                          "WHERE StoreNo = ? ORDER BY GoodsNo, ColorNo, SizeNo"),
-                           {storeNo});
-    QSet<int> fromRows;
-    while (cs.next()) {
-        const auto it = at.constFind(cs.value(0).toString());
-        if (it == at.constEnd()) continue;
-        BookStock& b = lines[*it].book;
-        if (!fromRows.contains(*it)) {
-            fromRows.insert(*it);
-            b.total = Decimal();
+        const QString goodsNo = q.value(0).toString();
+        if (!open || goodsNo != l.goodsNo) {
+            close();
+            l = WholeCheckStockLine{};
+            l.goodsNo = goodsNo;
+            l.csOptions = q.value(1).toInt();
+            l.costPrice = Decimal::fromVariant(q.value(2));
+            l.book.total = Decimal::fromVariant(q.value(3));
+            l.goodsCode = q.value(4);
+            l.goodsName = q.value(5);
+            l.barCode = q.value(6);
+            l.model = q.value(7);
+            l.baseUnit = q.value(8);
+            l.bigUnitQty = Decimal::fromVariant(q.value(9));
+            open = true;
+            inStock = l.book.total.abs() > epsilon;
         }
-        const BookStockRow r{cs.value(1).toString(), cs.value(2).toString(),
-                             Decimal::fromVariant(cs.value(3))};
-        b.rows << r;
-        b.total += r.quantity;
+        if (q.isNull(10)) continue;
+        // With colour-size rows the book is their sum.
+        if (l.book.rows.isEmpty()) l.book.total = Decimal();
+        const BookStockRow r{q.value(10).toString(), q.value(11).toString(),
+                             Decimal::fromVariant(q.value(12))};
+        if (r.quantity.abs() > epsilon) inStock = true;
+        l.book.rows << r;
+        l.book.total += r.quantity;
     }
+    close();
     return lines;
 }
 
@@ -304,7 +331,8 @@ CountFindings WholeCheckFindings(Connection& c, const QString& wholeOrderNo, con
     // is looked up in a set of the other's, never searched through.
     QSet<QString> countedGoods;
     countedGoods.reserve(counts.goods.size());
-    for (const CountedGoods& g : counts.goods) countedGoods.insert(g.goodsNo);
+    for (const CountedGoods& g : counts.goods)
+        countedGoods.insert(g.goodsNo);
     QSet<QString> onSheet;
     int last = 0;
     for (const WholeSheetLine& l : lines) {
@@ -331,30 +359,31 @@ CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, co
             if (!onSheet.contains(g.goodsNo)) newGoods << g.goodsNo;
     }
     appendUncountedLines(c, t.detail, wholeOrderNo, newGoods);
-    const QString first = firstLineOfGoods(t.detail);
+    const QString firsts = firstLinesOfGoods(t.detail);
+    // What the approved count sheets counted, per goods, colour and size.
     const QString counted = QStringLiteral(
-        "FROM CKSaveCheckDetailCS k JOIN CKSaveCheckDetail kd ON kd.OrderNo = k.OrderNo AND kd.SerialNo = "
-        "k.SerialNo JOIN CKSaveCheck km ON km.OrderNo = k.OrderNo AND km.WholeOrderNo = ? AND "
-        "COALESCE(km.CheckFlag,0) = 1");
-    // Every colour-size row: what the approved count sheets counted of it (0: nothing).
-    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = COALESCE((SELECT SUM(COALESCE(k.Quantity,0)) %4 "
-                          "WHERE k.ColorNo = %1.ColorNo AND k.SizeNo = %1.SizeNo AND kd.GoodsNo = (SELECT "
-                          "d.GoodsNo FROM %2 d WHERE d.OrderNo = %1.OrderNo AND d.SerialNo = %1.SerialNo AND "
-                          "%3)), 0) WHERE OrderNo = ?")
-               .arg(t.cs, t.detail, first, counted),
-           {wholeOrderNo, wholeOrderNo});
+        "(SELECT kd.GoodsNo AS GoodsNo, k.ColorNo AS ColorNo, k.SizeNo AS SizeNo, "
+        "SUM(COALESCE(k.Quantity,0)) AS Qty FROM CKSaveCheckDetailCS k JOIN CKSaveCheckDetail kd ON "
+        "kd.OrderNo = k.OrderNo AND kd.SerialNo = k.SerialNo JOIN CKSaveCheck km ON km.OrderNo = k.OrderNo "
+        "WHERE km.WholeOrderNo = ? AND COALESCE(km.CheckFlag,0) = 1 GROUP BY kd.GoodsNo, k.ColorNo, "
+        "k.SizeNo)");
+    // Every colour-size row: 0, then what was counted of it on its goods'
+    // first line.
+    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = 0 WHERE OrderNo = ?").arg(t.cs), {wholeOrderNo});
+    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = n.Qty FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo "
+                          "WHERE %1.OrderNo = ? AND %1.SerialNo = f.SerialNo AND %1.ColorNo = n.ColorNo AND "
+                          "%1.SizeNo = n.SizeNo")
+               .arg(t.cs, firsts, counted),
+           {wholeOrderNo, wholeOrderNo, wholeOrderNo});
     // A colour and size counted that the line lacks: added with book stock 0.
-    c.exec(QStringLiteral(
-               "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
-               "Quantity) SELECT d.OrderNo, d.SerialNo, k.ColorNo, k.SizeNo, 0, "
-               "SUM(COALESCE(k.Quantity,0)), 0 FROM %2 d JOIN CKSaveCheckDetail kd ON kd.GoodsNo = "
-               "d.GoodsNo JOIN CKSaveCheck km ON km.OrderNo = kd.OrderNo AND km.WholeOrderNo = ? AND "
-               "COALESCE(km.CheckFlag,0) = 1 JOIN CKSaveCheckDetailCS k ON k.OrderNo = kd.OrderNo AND "
-               "k.SerialNo = kd.SerialNo WHERE d.OrderNo = ? AND %3 AND NOT EXISTS (SELECT 1 FROM %1 x "
-               "WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo AND x.ColorNo = k.ColorNo AND "
-               "x.SizeNo = k.SizeNo) GROUP BY d.OrderNo, d.SerialNo, k.ColorNo, k.SizeNo")
-               .arg(t.cs, t.detail, first),
-           {wholeOrderNo, wholeOrderNo});
+    c.exec(
+        QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                       "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, n.ColorNo, n.SizeNo, 0, n.Qty, "
+                       "0 FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo WHERE NOT EXISTS (SELECT 1 FROM %1 x "
+                       "WHERE x.OrderNo = ? AND x.SerialNo = f.SerialNo AND x.ColorNo = n.ColorNo AND "
+                       "x.SizeNo = n.SizeNo)")
+            .arg(t.cs, firsts, counted),
+        {wholeOrderNo, wholeOrderNo, wholeOrderNo, wholeOrderNo});
     RefreshCountBookStock(c, t.master, wholeOrderNo);
     return findings;
 }

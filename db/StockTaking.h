@@ -24,6 +24,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 // The book stock of one goods item in one store, per colour and size (the
@@ -93,11 +94,15 @@ struct GatheredCounts {
 GatheredCounts GatherCheckCounts(Connection& c, const QString& wholeOrderNo);
 
 // The goods of a store with stock, for "开始盘点": one line each with the
-// goods' columns and its book stock per colour and size.
+// goods' columns the sheet shows and its book stock per colour and size. A
+// whole store is tens of thousands of goods, so the goods' columns come with
+// the stock in one read, never a query per line.
 struct WholeCheckStockLine {
     QString goodsNo;
     int csOptions = 0;
     Decimal costPrice;
+    QVariant goodsCode, goodsName, barCode, model, baseUnit;
+    Decimal bigUnitQty;
     BookStock book;
 };
 QVector<WholeCheckStockLine> WholeStoreStock(Connection& c, const QString& storeNo);

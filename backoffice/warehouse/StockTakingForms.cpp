@@ -521,19 +521,16 @@ void TfrmCKAllCheck::suibtCreateGoodsClick() {
             dtsDetail->setValue(QStringLiteral("OrderNo"), number);
             dtsDetail->setValue(QStringLiteral("SerialNo"), ++serial);
             dtsDetail->setValue(QStringLiteral("GoodsNo"), l.goodsNo);
-            QSqlQuery g = conn().query(
-                QStringLiteral("SELECT GoodsCode, GoodsName, BarCode, Model, BaseUnit, BigUnitQty "
-                               "FROM JBGoods WHERE GoodsNo = ?"),
-                {l.goodsNo});
-            if (g.next()) {
-                for (int f = 0; f < 5; ++f) {
-                    const QString name = g.record().fieldName(f);
-                    if (dtsDetail->hasField(name)) dtsDetail->setValue(name, g.value(f));
-                }
-                dtsDetail->setValue(QStringLiteral("Unit"), g.value(4));
-                dtsDetail->setValue(QStringLiteral("BigUnitQty"),
-                                    Decimal::fromVariant(g.value(5)).toVariant());
-            }
+            const std::pair<const char*, const QVariant*> goodsColumns[] = {{"GoodsCode", &l.goodsCode},
+                                                                            {"GoodsName", &l.goodsName},
+                                                                            {"BarCode", &l.barCode},
+                                                                            {"Model", &l.model},
+                                                                            {"BaseUnit", &l.baseUnit}};
+            for (const auto& [name, value] : goodsColumns)
+                if (dtsDetail->hasField(QLatin1String(name)))
+                    dtsDetail->setValue(QLatin1String(name), *value);
+            dtsDetail->setValue(QStringLiteral("Unit"), l.baseUnit);
+            dtsDetail->setValue(QStringLiteral("BigUnitQty"), l.bigUnitQty.toVariant());
             dtsDetail->setValue(QStringLiteral("UnitRate"), 1);
             dtsDetail->setValue(QStringLiteral("CSOptions"), l.csOptions);
             dtsDetail->setValue(QStringLiteral("CKPrice"), l.costPrice.toVariant());

@@ -340,6 +340,145 @@ TEST_P(StockTakingTest, GoodsCountedOffTheSheetGetALine) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole}), "3");
 }
 
+// A goods on two lines takes its book stock and its counts on the first of
+// them only; a line of goods kept by colour and size that has neither rows
+// nor stock sums to 0. Every row, line sum and amount as the sheet shows it.
+TEST_P(StockTakingTest, AGoodsOnTwoLinesIsBookedAndCountedOnce) {
+    auto& c = conn();
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit) "
+           "VALUES('X','X','手套',1,'副')");
+    const struct {
+        const char* master;
+        const char* no;
+    } sheets[] = {{"CKCheck", "PD1"}, {"CKWholeCheck", "QP1"}};
+    for (const auto& sheet : sheets)
+        c.exec(QStringLiteral("INSERT INTO %1(OrderNo, StoreNo, CheckFlag) VALUES(?, 'S1', 0)")
+                   .arg(QLatin1String(sheet.master)),
+               {QString::fromLatin1(sheet.no)});
+    const struct {
+        const char* detail;
+        const char* no;
+        int serial;
+        const char* goods;
+        int csOptions, book, real;
+    } lines[] = {
+        {"CKCheckDetail", "PD1", 1, "H", 1, 9, 3},      {"CKCheckDetail", "PD1", 2, "N", 0, 9, 12},
+        {"CKCheckDetail", "PD1", 3, "H", 1, 9, 3},      {"CKCheckDetail", "PD1", 4, "X", 1, 7, 0},
+        {"CKWholeCheckDetail", "QP1", 1, "H", 1, 5, 0}, {"CKWholeCheckDetail", "QP1", 2, "H", 1, 5, 0},
+        {"CKWholeCheckDetail", "QP1", 3, "N", 0, 10, 0}};
+    for (const auto& l : lines)
+        c.exec(
+            QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, GoodsNo, CSOptions, UnitRate, AccountQuantity, "
+                           "RealQuantity, Quantity, CKPrice, CKAmount) VALUES(?,?,?,?,1,?,?,0,6,0)")
+                .arg(QLatin1String(l.detail)),
+            {QString::fromLatin1(l.no), l.serial, QString::fromLatin1(l.goods), l.csOptions, l.book, l.real});
+    const struct {
+        const char* cs;
+        const char* no;
+        int serial;
+        const char* color;
+        const char* size;
+        int book, real;
+    } rows[] = {{"CKCheckDetailCS", "PD1", 1, "C1", "Z1", 9, 3},
+                {"CKCheckDetailCS", "PD1", 3, "C1", "Z1", 9, 2},
+                {"CKCheckDetailCS", "PD1", 3, "C2", "Z2", 9, 1},
+                {"CKWholeCheckDetailCS", "QP1", 1, "C1", "Z1", 5, 0},
+                {"CKWholeCheckDetailCS", "QP1", 2, "C2", "Z2", 5, 0},
+                {"CKWholeCheckDetailCS", "QP1", 3, "001", "001", 10, 0}};
+    for (const auto& r : rows)
+        c.exec(QStringLiteral(
+                   "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                   "Quantity) VALUES(?,?,?,?,?,?,0)")
+                   .arg(QLatin1String(r.cs)),
+               {QString::fromLatin1(r.no), r.serial, QString::fromLatin1(r.color),
+                QString::fromLatin1(r.size), r.book, r.real});
+    // Two approved count sheets of QP1: H 3 + 1 at C1/Z1 and 2 at C2/Z1 (a
+    // colour and size line 1 lacks), N 4.
+    const struct {
+        const char* no;
+        int serial;
+        const char* goods;
+        const char* color;
+        const char* size;
+        int qty;
+    } counted[] = {{"BP1", 1, "H", "C1", "Z1", 3},
+                   {"BP1", 2, "H", "C2", "Z1", 2},
+                   {"BP1", 3, "N", "001", "001", 4},
+                   {"BP2", 1, "H", "C1", "Z1", 1}};
+    for (const char* no : {"BP1", "BP2"})
+        c.exec("INSERT INTO CKSaveCheck(OrderNo, WholeOrderNo, StoreNo, CheckFlag) VALUES(?, 'QP1', 'S1', 1)",
+               {QString::fromLatin1(no)});
+    for (const auto& k : counted) {
+        c.exec("INSERT INTO CKSaveCheckDetail(OrderNo, SerialNo, GoodsNo, Quantity) VALUES(?,?,?,?)",
+               {QString::fromLatin1(k.no), k.serial, QString::fromLatin1(k.goods), k.qty});
+        c.exec(
+            "INSERT INTO CKSaveCheckDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) VALUES(?,?,?,?,?)",
+            {QString::fromLatin1(k.no), k.serial, QString::fromLatin1(k.color), QString::fromLatin1(k.size),
+             k.qty});
+    }
+
+    RefreshCountBookStock(c, "CKCheck", "PD1");
+    const CountFindings findings = ApplyGatheredCounts(c, "QP1", GatherCheckCounts(c, "QP1"));
+    EXPECT_TRUE(findings.missed.isEmpty());
+    EXPECT_TRUE(findings.counted.isEmpty());
+
+    const auto rowsOf = [&](const char* cs, const char* no) {
+        QStringList out;
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                                   "Quantity FROM %1 WHERE OrderNo = ? ORDER BY SerialNo, ColorNo, SizeNo")
+                        .arg(QLatin1String(cs)),
+                    {QString::fromLatin1(no)});
+        while (q.next())
+            out << QStringLiteral("%1 %2/%3 %4 %5 %6")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            Decimal::fromVariant(q.value(3)).toString(),
+                            Decimal::fromVariant(q.value(4)).toString(),
+                            Decimal::fromVariant(q.value(5)).toString());
+        return out;
+    };
+    const auto linesOf = [&](const char* detail, const char* no) {
+        QStringList out;
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT SerialNo, AccountQuantity, RealQuantity, Quantity, CKAmount, "
+                                   "UnitQuantity FROM %1 WHERE OrderNo = ? ORDER BY SerialNo")
+                        .arg(QLatin1String(detail)),
+                    {QString::fromLatin1(no)});
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(q.value(0).toString(), Decimal::fromVariant(q.value(1)).toString(),
+                            Decimal::fromVariant(q.value(2)).toString(),
+                            Decimal::fromVariant(q.value(3)).toString(),
+                            Decimal::fromVariant(q.value(4)).toString(),
+                            Decimal::fromVariant(q.value(5)).toString());
+        return out;
+    };
+    // Method one: H's book on line 1 (its missing colours and sizes added,
+    // counted 0), none on line 3; N's count moved to its row "001"; X nothing.
+    EXPECT_EQ(rowsOf("CKCheckDetailCS", "PD1"),
+              QStringList({"1 C1/Z1 5 3 -2", "1 C1/Z2 5 0 -5", "1 C2/Z1 5 0 -5", "1 C2/Z2 5 0 -5",
+                           "2 001/001 10 12 2", "3 C1/Z1 0 2 2", "3 C2/Z2 0 1 1"}));
+    EXPECT_EQ(linesOf("CKCheckDetail", "PD1"),
+              QStringList({"1 20 3 -17 -102 3", "2 10 12 2 12 12", "3 0 3 3 18 3", "4 0 0 0 0 0"}));
+    EXPECT_EQ(value("SELECT Amount FROM CKCheck WHERE OrderNo='PD1'"), "-72");
+    // Method two: H's counts and book on line 1 only.
+    EXPECT_EQ(rowsOf("CKWholeCheckDetailCS", "QP1"),
+              QStringList({"1 C1/Z1 5 4 -1", "1 C1/Z2 5 0 -5", "1 C2/Z1 5 2 -3", "1 C2/Z2 5 0 -5",
+                           "2 C2/Z2 0 0 0", "3 001/001 10 4 -6"}));
+    EXPECT_EQ(linesOf("CKWholeCheckDetail", "QP1"),
+              QStringList({"1 20 6 -14 -84 6", "2 0 0 0 0 0", "3 10 4 -6 -36 4"}));
+    EXPECT_EQ(value("SELECT Amount FROM CKWholeCheck WHERE OrderNo='QP1'"), "-120");
+
+    // "开始盘点" takes the goods' columns with the stock.
+    for (const WholeCheckStockLine& l : WholeStoreStock(c, "S1")) {
+        if (l.goodsNo != "H") continue;
+        EXPECT_EQ(l.goodsName.toString(), "外套");
+        EXPECT_EQ(l.baseUnit.toString(), "件");
+        EXPECT_EQ(l.goodsCode.toString(), "H");
+        EXPECT_EQ(l.book.total, Decimal(20));
+    }
+}
+
 TEST_P(StockTakingTest, CountSheetApprovalMovesNoStock) {
     const QString whole = wholeSheetOfS2();
     const QString sheet = countSheet(whole, {{"G", "C1", "Z1", 9}}, true);
