@@ -41,3 +41,5 @@ QVector<RegisteredReport> ColorSizePivotReports();  // the five colour-size pivo
 QVector<RegisteredReport> ColorSizeListReports();   // the colour-size reports on dictionary statements
 QVector<RegisteredReport> StockInOutReports(); // "仓库出入库汇总表", "仓库出入库明细表", "库存数量明细表"
 QVector<RegisteredReport> ProductionReports();    // "产品结构逆向展开", "物料需求分析"
+// "应付款汇总表", "应收款汇总表", "现金银行汇总表", their details and the two dunning lists
+QVector<RegisteredReport> AccountReports();
