@@ -132,8 +132,10 @@ ReportDescription AccountTotal() {
     ReportDescription d = AccountsWindow("frmQryAccountTotal", "现金银行汇总表", "SqlQryAccountTotal", 1);
     d.inputs += AccountInputs();
     d.sumFields = {"AccSubjectCode", "BeginAmount", "NowInAmount", "NowOutAmount", "EndAmount"};
+    // The name as stored (AccountName): AccSubjectName shows the system
+    // accounts' names translated in English, which the statement would not find.
     DrillToPartnerDetail(d, "frmQryAccountDetail", "suiEdtAccSubjectCode", "AccSubjectCode",
-                         "suiEdtAccSubjectName", "AccSubjectName");
+                         "suiEdtAccSubjectName", "AccountName");
     return d;
 }
 

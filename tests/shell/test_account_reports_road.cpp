@@ -4,7 +4,9 @@
 // main menu and "查 询" over April and May list both suppliers; a double click
 // on the first opens "应付款明细表" on that supplier with its balance carried
 // from row to row, and a double click on the receipt's row opens it in
-// "采购入库单", browsing.
+// "采购入库单", browsing. Then "现金银行汇总表" leads to "现金银行明细表" for the
+// cash account, whose other-expense row opens "其他费用单" by its kind; last,
+// "客户催款统计" from the menu lists the deliveries owing 30 days and more.
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -13,6 +15,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
+#include "backoffice/documents/RootOrder.h"
 #include "backoffice/reports/RootReport.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
@@ -80,7 +83,17 @@ TEST_P(AccountReportsRoadTest, APayablesTotalLeadsToItsBalancesAndTheReceipt) {
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
         const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
-        enum Step { OpenTotal, Query, Detail, Document, Done };
+        enum Step {
+            OpenTotal,
+            Query,
+            Detail,
+            Document,
+            OpenAccounts,
+            AccountDetail,
+            AccountDocument,
+            Dunning,
+            Done
+        };
         Step step = OpenTotal;
         QStringList failures;
         const auto check = [&](bool ok, const QString& what) {
@@ -139,6 +152,58 @@ TEST_P(AccountReportsRoadTest, APayablesTotalLeadsToItsBalancesAndTheReceipt) {
                 if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != fixture.base.no["PK1"]) return false;
                 check(w->intEdit() == 0, QStringLiteral("receipt opened browsing"));
                 SaveShot(&main, QStringLiteral("road-payables-receipt-%1").arg(lang));
+                step = OpenAccounts;
+                return false;
+            }
+            case OpenAccounts: {
+                auto* total = AccountsShownForm<TfrmRootReport>(main, QStringLiteral("frmQryAccountTotal"));
+                if (!total) {
+                    EXPECT_TRUE(main.runMenuItem(QStringLiteral("NReportBankTotal")));
+                    return false;
+                }
+                AccountsPeriod(total, "2026-04-01", "2026-05-31");
+                QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
+                const QStringList codes = AccountsColumn(total, "AccSubjectCode");
+                check(AccountsColumn(total, "EndAmount").value(int(codes.indexOf("A1"))) ==
+                          QStringLiteral("1085"),
+                      QStringLiteral("cash closes ") + AccountsColumn(total, "EndAmount").join(','));
+                SaveShot(&main, QStringLiteral("road-accounts-total-%1").arg(lang));
+                AccountsDoubleClickRow(total, int(codes.indexOf("A1")));
+                step = AccountDetail;
+                return false;
+            }
+            case AccountDetail: {
+                auto* detail = AccountsShownForm<TfrmRootReport>(main, QStringLiteral("frmQryAccountDetail"));
+                if (!detail || !detail->dtsReport->isActive() || detail->dtsReport->rowCount() == 0)
+                    return false;
+                check(AccountsColumn(detail, "OrderNo") ==
+                          QStringList({"", fixture.base.no["FY1"], fixture.base.no["CF1"],
+                                       fixture.base.no["XS1"], fixture.base.no["SR1"]}),
+                      QStringLiteral("account rows ") + AccountsColumn(detail, "OrderNo").join(','));
+                check(AccountsColumn(detail, "EndAmount") ==
+                          QStringList({"1000", "975", "875", "1025", "1085"}),
+                      QStringLiteral("account balances ") + AccountsColumn(detail, "EndAmount").join(','));
+                SaveShot(&main, QStringLiteral("road-accounts-detail-%1").arg(lang));
+                AccountsDoubleClickRow(detail, 1);
+                step = AccountDocument;
+                return false;
+            }
+            case AccountDocument: {
+                auto* w = AccountsShownForm<TfrmRootOrder>(main, QStringLiteral("frmCWExpense"));
+                if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != fixture.base.no["FY1"]) return false;
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("N252")));
+                step = Dunning;
+                return false;
+            }
+            case Dunning: {
+                auto* list = AccountsShownForm<TfrmRootReport>(main, QStringLiteral("frmQryClientTotal"));
+                if (!list) return false;
+                AccountsPeriod(list, "2000-01-01", "2099-12-31");
+                qobject_cast<QLineEdit*>(list->QueryInput(QStringLiteral("suiEdtDay")))->setText("30");
+                QTest::mouseClick(list->suiBtQuery, Qt::LeftButton);
+                check(AccountsColumn(list, "OrderNo") == QStringList({fixture.base.no["XJ1"]}),
+                      QStringLiteral("owing 30 days ") + AccountsColumn(list, "OrderNo").join(','));
+                SaveShot(&main, QStringLiteral("road-dunning-%1").arg(lang));
                 step = Done;
                 return true;
             }
