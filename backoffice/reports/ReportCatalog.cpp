@@ -20,6 +20,7 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ClientRelationReports();
         all += TradeAnalysisReports();
         all += SalesAnalysisReports();
+        all += AccountReports();
         return all;
     }();
     return reports;

@@ -51,3 +51,5 @@ QVector<RegisteredReport> ClientRelationReports();
 QVector<RegisteredReport> TradeAnalysisReports();
 // the sales margins and the completion of orders and their returns
 QVector<RegisteredReport> SalesAnalysisReports();
+// "应付款汇总表", "应收款汇总表", "现金银行汇总表", their details and the two dunning lists
+QVector<RegisteredReport> AccountReports();

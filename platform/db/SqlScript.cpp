@@ -1,5 +1,7 @@
 #include "platform/db/SqlScript.h"
 
+#include <QRegularExpression>
+
 QStringList SplitScriptBatches(const QString& script) {
     QStringList batches;
     QString batch;
@@ -28,6 +30,10 @@ QString ReplaceEngineTokens(const QString& sql, const Dialect& dialect) {
     s.replace(QLatin1String("{{IDENTITY}}"), dialect.identityColumn());
     s.replace(QLatin1String("{{BLOB}}"), dialect.blobType());
     s.replace(QLatin1String("{{NOW}}"), dialect.now());
+    // {{DAYS_SINCE(expr)}}: whole days from the date in expr to the server's today.
+    static const QRegularExpression daysSince(QStringLiteral("\\{\\{DAYS_SINCE\\(([^()]*)\\)\\}\\}"));
+    for (QRegularExpressionMatch m = daysSince.match(s); m.hasMatch(); m = daysSince.match(s))
+        s.replace(m.capturedStart(), m.capturedLength(), dialect.daysBetween(m.captured(1), dialect.today()));
     return s;
 }
 

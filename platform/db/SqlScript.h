@@ -15,4 +15,6 @@
 QStringList SplitScriptBatches(const QString& script);
 // The statements of one batch or a whole script, tokens replaced, empty ones dropped.
 QStringList SplitSqlStatements(const QString& script, const Dialect& dialect);
+// {{IDENTITY}}, {{BLOB}}, {{NOW}} and {{DAYS_SINCE(expr)}} (whole days from
+// the date in expr to the server's today) in the engine's own words.
 QString ReplaceEngineTokens(const QString& sql, const Dialect& dialect);
