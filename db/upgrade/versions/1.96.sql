@@ -1,0 +1,3 @@
+-- Version: 1.96
+-- Date: 2026-12-14
+-- Description: the warehouse in/out summary by colour and size gets its statement over the colour-size movements and its print template (rows of the upgrade package), no table changes
