@@ -13,6 +13,7 @@
 #include "core/ui/QueryLookups.h"
 #include "platform/db/Dialect.h"
 
+#include <QDateTime>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +110,10 @@ ReportDescription CKCSStoreListDescription() {
         parameterInput("suiEdtSize", "尺码名称", "SizeName"),
         parameterInput("suiGoodsName", "商品名称", "GoodsName", qctNone, rlkGoods),
     };
+    // The two picks are bound by the window from what was picked; these are
+    // their values when nothing is: every warehouse, every category.
+    d.fixedParameters = {{QStringLiteral("StoreNo"), QString("")},
+                         {QStringLiteral("GoodsTypeCode"), QString("%")}};
     d.sumFields = {QStringLiteral("GoodsCode"), QStringLiteral("StockQty_S"), QStringLiteral("InQty"),
                    QStringLiteral("OutQty"), QStringLiteral("StockQty_E")};
     return d;
@@ -173,6 +178,17 @@ QVariantMap TfrmQryCKCSStoreList::StoreListParameters() const {
         p.insert(name, Dialect::containsPattern(p.value(name).toString()));
     }
     p.insert(QStringLiteral("GoodsTypeCode"), Dialect::startsPattern(strTypeCode));
+    // The period takes its two days whole: from the first day's start to the
+    // last day's end, as every stored date-time compares on both engines.
+    const QDate begin =
+        QDate::fromString(p.value(QStringLiteral("BeginDate")).toString(), QStringLiteral("yyyy-MM-dd"));
+    const QDate end =
+        QDate::fromString(p.value(QStringLiteral("EndDate")).toString(), QStringLiteral("yyyy-MM-dd"));
+    // Before a query the dates may be empty (the first opening shows no rows): Null then.
+    p.insert(QStringLiteral("BeginDate"),
+             begin.isValid() ? QVariant(QDateTime(begin, QTime(0, 0))) : QVariant());
+    p.insert(QStringLiteral("EndDate"),
+             end.isValid() ? QVariant(QDateTime(end, QTime(23, 59, 59))) : QVariant());
     // No warehouse picked: an empty text (never Null), which the statement reads as every warehouse.
     p.insert(QStringLiteral("StoreNo"), strStoreNo.isEmpty() ? QStringLiteral("") : strStoreNo);
     return p;
@@ -229,9 +245,5 @@ QVector<RegisteredReport> ColorSizeListReports() {
     RegisteredReport zpcs{currStoreZPCSDescription(), [](QWidget* owner) -> TfrmRootReport* {
                               return new TfrmQryCKCurrStoreDetailZPCS(owner, currStoreZPCSDescription());
                           }};
-    // "仓库出入库汇总表（颜色尺码）" reads the colour-size movements
-    // (v_CKInOutDetailCS), which come with the stock in/out reports; it is
-    // listed here once they are part of the account.
-    (void)storeList;
-    return {finish, zpcs};
+    return {storeList, finish, zpcs};
 }

@@ -5,8 +5,8 @@
 // "销售订单与库存对比表" (SQLQryXSOrderToJH) lists the colour-size rows of
 // approved, open sales orders not yet passed on to purchasing, beside the
 // stock of the order's store; its conversion to a purchase order is the
-// trade window's (TfrmQryXSOrderToJH), which the trade area registers under
-// the same form name.
+// trade window's (TfrmQryXSOrderToJH), which the trade area makes and
+// registers; the catalogue keeps its description and statement.
 
 ReportDescription SalesOrderStockDescription() {
     ReportDescription d;
@@ -28,5 +28,7 @@ ReportDescription SalesOrderStockDescription() {
 }
 
 QVector<RegisteredReport> SalesOrderStockReports() {
-    return {RegisteredReport{SalesOrderStockDescription(), {}}};
+    RegisteredReport report{SalesOrderStockDescription(), {}};
+    report.windowElsewhere = true; // the trade area's window, with its footer bar
+    return {report};
 }

@@ -17,6 +17,11 @@ struct RegisteredReport {
     // pivots): no dictionary statement and no shipped template; it prints its
     // grid's columns as they stand.
     bool statementInCode = false;
+    // The window is made, and listed among the program's windows, by the area
+    // whose work it does (the sales orders' conversion to a purchase order
+    // needs the trade documents): the report windows leave it out, so one
+    // form name has one maker.
+    bool windowElsewhere = false;
 };
 
 // All of them, in family order; form names are unique.

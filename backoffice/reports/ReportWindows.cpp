@@ -11,6 +11,7 @@ const WindowList& ReportWindows() {
             {QStringLiteral("frmReportDesign"), [](QWidget* owner) { return new TfrmReportDesign(owner); }},
         };
         for (const RegisteredReport& r : RegisteredReports()) {
+            if (r.windowElsewhere) continue;
             const RegisteredReport* report = &r;
             list.push_back({r.description.formName,
                             [report](QWidget* owner) { return CreateRegisteredReport(*report, owner); }});

@@ -24,11 +24,9 @@ const WindowList& TradeWindows() {
         {DocumentForms::CWExpense, [](QWidget* owner) -> QWidget* { return new TfrmCWExpense(owner); }},
         {DocumentForms::CWIncome, [](QWidget* owner) -> QWidget* { return new TfrmCWIncome(owner); }},
         {DocumentForms::CWBank, [](QWidget* owner) -> QWidget* { return new TfrmCWBank(owner); }},
-        // The report catalogue lists "销售订单与库存对比表" as a plain report;
-        // its conversion to a purchase order needs the trade documents, so the
-        // window with the footer bar is made here, and the trade area's line
-        // is the one the main window's registry keeps (it reads this area after
-        // the reports).
+        // "销售订单与库存对比表": the report catalogue describes it, but its
+        // conversion to a purchase order needs the trade documents, so its
+        // window, with the footer bar, is made and listed here only.
         {QStringLiteral("frmQryXSOrderToJH"),
          [](QWidget* owner) -> QWidget* { return new TfrmQryXSOrderToJH(owner); }},
     };

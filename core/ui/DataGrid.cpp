@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
@@ -226,6 +227,10 @@ class GridDelegate : public QStyledItemDelegate {
     explicit GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
   protected:
+    // A tick cell turns over on a click anywhere in it, not only on the small
+    // box the style draws at its edge: the cell is the box's target.
+    bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(e);
@@ -279,9 +284,9 @@ struct DataGrid::Private {
     bool applying = false;
     QVector<QMetaObject::Connection> dsConnections;
     QVector<QMetaObject::Connection> selConnections;
-    QPointer<QToolButton> ellipsis;      // the "…" button of the current cell
+    QPointer<QToolButton> ellipsis;             // the "…" button of the current cell
     QAbstractButton* rowNumbersTitle = nullptr; // the corner above the row numbers
-    QHash<QString, bool> ellipsisFields; // lower-case name
+    QHash<QString, bool> ellipsisFields;        // lower-case name
     bool enterAcross = false;
     bool editRefused = false; // the last cell edit was refused by the dataset
     std::function<QColor(int)> rowColorRule;
@@ -294,6 +299,24 @@ struct DataGrid::Private {
                header->visualIndex(column) < frozenCount;
     }
 };
+
+bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) {
+    const bool tickCell = index.isValid() && index.column() < m_grid->d->cols.size() &&
+                          m_grid->d->cols[index.column()].checkBox &&
+                          (model->flags(index) & Qt::ItemIsUserCheckable) &&
+                          (model->flags(index) & Qt::ItemIsEnabled);
+    if (tickCell && (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick)) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::LeftButton || !option.rect.contains(m->position().toPoint())) return false;
+        // A double click is two clicks: its second release turns the tick
+        // back, as on any check box.
+        if (e->type() == QEvent::MouseButtonDblClick) return true;
+        const bool on = model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    return QStyledItemDelegate::editorEvent(e, model, option, index);
+}
 
 int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_grid->d->cols.size());
@@ -581,6 +604,7 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent), d(std::make_unique<Private
 
     d->frozen = new QTableView(d->view);
     d->frozen->setObjectName(QStringLiteral("frozenView"));
+    d->frozen->setItemDelegate(new GridDelegate(this)); // tick cells turn over there as well
     d->frozenHeader = new GridHeader(d->frozen);
     d->frozen->setHorizontalHeader(d->frozenHeader);
     styleView(d->frozen);

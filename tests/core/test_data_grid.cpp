@@ -253,6 +253,57 @@ TEST_F(DataGridTest, FrozenColumnsStayInSightWhenScrollingSideways) {
     }
 }
 
+// A tick column: a click anywhere in its cell turns it over, in the main view
+// and in the frozen overlay alike; another column's click ticks nothing, nor
+// does a click on a grid that reads only.
+TEST_F(DataGridTest, AClickAnywhereInATickCellTurnsItOver) {
+    QVector<GridColumn> cols = goodsColumns();
+    GridColumn tick = GridColumn::forField("Qty", "选择", 80);
+    tick.checkBox = true;
+    cols.prepend(tick);
+    grid.setColumns(cols);
+    ds.setValue("Qty", 0); // row 0 unticked
+    ds.post();
+    auto ticked = [&](int row) { return ds.valueAt(row, "Qty").toInt() != 0; };
+    auto clickCell = [&](QTableView* view, int row, QPoint at) {
+        const QRect cell = view->visualRect(grid.model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.topLeft() + at);
+    };
+    const int w = 80, h = grid.view()->rowHeight(0);
+    const struct {
+        bool frozen;
+        int row;
+        QPoint at;
+        bool after;
+    } clicks[] = {
+        {false, 0, {w / 2, h / 2}, true},  // the middle of the cell
+        {false, 0, {w - 4, h - 3}, false}, // its far corner
+        {false, 1, {w / 2, h / 2}, false}, // another row: 5 becomes unticked
+        {true, 0, {w / 2, h / 2}, true},   // through the frozen columns
+        {true, 1, {w - 4, 3}, true},
+    };
+    for (const auto& c : clicks) {
+        grid.setFrozenColumns(c.frozen ? 1 : 0);
+        QApplication::processEvents();
+        QTableView* view = c.frozen ? grid.frozenView() : grid.view();
+        ASSERT_TRUE(view->isVisible());
+        clickCell(view, c.row, c.at);
+        EXPECT_EQ(ticked(c.row), c.after) << c.frozen << " " << c.row;
+    }
+    const bool before = ticked(2);
+    const QRect cell = grid.view()->visualRect(grid.model()->index(2, 0));
+    // Another column's cell is no tick.
+    grid.setFrozenColumns(0);
+    QApplication::processEvents();
+    const QRect name = grid.view()->visualRect(grid.model()->index(2, 2));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, name.center());
+    EXPECT_EQ(ticked(2), before);
+    // A grid that reads only ticks nothing.
+    grid.setReadOnly(true);
+    clickCell(grid.view(), 2, cell.center() - cell.topLeft());
+    EXPECT_EQ(ticked(2), before);
+}
+
 TEST_F(DataGridTest, MultiLevelTitlesShareTheirGroup) {
     EXPECT_EQ(grid.titleLevelCount(), 2);
     EXPECT_EQ(grid.titleLevels(3), QStringList({"金额", "含税"}));

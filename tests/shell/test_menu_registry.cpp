@@ -1,6 +1,14 @@
 #include "tests/support/TestDb.h"
 
+#include "backoffice/basedata/BaseDataWindows.h"
+#include "backoffice/reports/ReportWindows.h"
+#include "backoffice/retail/RetailWindows.h"
+#include "backoffice/shell/AdminWindows.h"
 #include "backoffice/shell/AutoDayClose.h"
+#include "backoffice/shell/HomeWindows.h"
+#include "backoffice/trade/TradeWindows.h"
+#include "backoffice/warehouse/WarehouseWindows.h"
+#include "core/ui/CoreWindows.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/MenuRegistry.h"
 #include "backoffice/shell/Reconnect.h"
@@ -42,6 +50,24 @@ bool needsModuleRow(const QString& form) {
 } // namespace
 
 // ---- the table -------------------------------------------------------------------------------
+
+// A form name is made by one area only: two makers of one name would leave the
+// window a user gets to the order in which the areas happen to be read.
+TEST(WindowLists, EveryFormNameHasOneMaker) {
+    QHash<QString, QString> makers; // lower-case form name -> area
+    const std::pair<const char*, const WindowList*> areas[] = {
+        {"core", &CoreWindows()},     {"basedata", &BaseDataWindows()}, {"reports", &ReportWindows()},
+        {"admin", &AdminWindows()},   {"trade", &TradeWindows()},       {"warehouse", &WarehouseWindows()},
+        {"retail", &RetailWindows()}, {"home", &HomeWindows()}};
+    for (const auto& [area, list] : areas)
+        for (const WindowEntry& w : *list) {
+            const QString key = w.formName.toLower();
+            EXPECT_FALSE(makers.contains(key))
+                << w.formName.toStdString() << " in " << area << " and " << makers.value(key).toStdString();
+            makers.insert(key, QString::fromLatin1(area));
+        }
+    EXPECT_EQ(makers.value(QStringLiteral("frmqryxsordertojh")), QStringLiteral("trade"));
+}
 
 TEST(MenuTable, NamesAreUniqueAndEveryParentIsAMenu) {
     QSet<QString> names;
@@ -399,8 +425,9 @@ TEST_P(MainMenuTest, DisabledItemsDoNothingAndHiddenItemsRunByName) {
     // A visible window item whose window no part of the program registers.
     QString disabled;
     for (const MenuItemDef& def : MainMenuItems())
-        if (disabled.isEmpty() && !def.name.isEmpty() && !def.form.isEmpty() && def.launch == LaunchPattern::Modal &&
-            !def.hidden && !IsWindowRegistered(def.form) && !MenuItemEnabled(def))
+        if (disabled.isEmpty() && !def.name.isEmpty() && !def.form.isEmpty() &&
+            def.launch == LaunchPattern::Modal && !def.hidden && !IsWindowRegistered(def.form) &&
+            !MenuItemEnabled(def))
             disabled = def.name;
     // (Once every such window is built there is none left to try.)
     if (!disabled.isEmpty()) {

@@ -9,6 +9,7 @@
 // Then the window itself: a bad date keeps the rows, the check box, and the
 // movement words in English.
 
+#include "backoffice/reports/QryColorSizeLists.h"
 #include "backoffice/reports/QryStockInOut.h"
 #include "backoffice/reports/ReportCatalog.h"
 #include "backoffice/reports/ReportDrill.h"
@@ -19,7 +20,9 @@
 #include "core/Rights.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/QueryLookups.h"
 #include "db/StockTaking.h"
+#include "tests/support/Screenshot.h"
 #include "tests/warehouse/StockBillFixture.h"
 
 #include <QCheckBox>
@@ -558,6 +561,158 @@ TEST_P(StockInOutReportTest, TheDetailWindowShowsTheMovementWordsInEnglish) {
     for (int i = 0; i < window->dtsReport->rowCount(); ++i)
         words << window->dtsReport->valueAt(i, "Type").toString();
     EXPECT_EQ(words, QStringList({"Stocktaking Gain", "Stocktaking Loss"}));
+    intLanguage = 0;
+}
+
+// "仓库出入库汇总表（颜色尺码）" as its window runs it: per goods, colour,
+// size and warehouse the opening, in, out and closing of the period.
+class StockInOutCSTest : public StockInOutReportTest {
+  protected:
+    void SetUp() override {
+        StockInOutReportTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Names for the colours and sizes the documents use; one with a quote,
+        // one with a LIKE wildcard, both matched as typed.
+        conn().exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('C1','C1','O''Neil')");
+        conn().exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('C2','C2',?)",
+                    {QStringLiteral("蓝")});
+        conn().exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('Z1','Z1','S_1')");
+        conn().exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('Z2','Z2','SX1')");
+        ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
+        strCurUserNo = QStringLiteral("001");
+        strCurUserCode = QStringLiteral("system");
+        strCurUserName = QStringLiteral("Administrator");
+        const RegisteredReport* r = FindRegisteredReport("frmQryCKCSStoreList");
+        ASSERT_NE(r, nullptr);
+        window.reset(CreateRegisteredReport(*r, nullptr));
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    // Queries with the inputs given (the others emptied): "goods/colour/size/store opening in out closing".
+    QStringList query(const QMap<QString, QString>& typed) {
+        for (const char* name :
+             {"DBBeginDateTime", "dtEndDate", "suiEdtGoodsCode", "suiEdtColor", "suiEdtSize", "suiGoodsName"})
+            qobject_cast<QLineEdit*>(window->QueryInput(name))->setText(typed.value(name));
+        QTest::mouseClick(window->suiBtQuery, Qt::LeftButton);
+        QStringList out;
+        DataSet* d = window->dtsReport;
+        for (int r = 0; r < d->rowCount(); ++r) {
+            QString line = d->valueAt(r, "GoodsCode").toString() + "/" + d->valueAt(r, "ColorNo").toString() +
+                           "/" + d->valueAt(r, "SizeNo").toString() + "/" +
+                           d->valueAt(r, "StoreNo").toString();
+            for (const char* f : {"StockQty_S", "InQty", "OutQty", "StockQty_E"})
+                line += " " + Decimal::fromVariant(d->valueAt(r, f)).toString();
+            out << line;
+        }
+        return out;
+    }
+    static QStringList only(const QStringList& rows, const QString& goods) {
+        QStringList out;
+        for (const QString& r : rows)
+            if (r.startsWith(goods + "/")) out << r;
+        return out;
+    }
+};
+TESSALY_BOTH_ENGINES(StockInOutCSTest);
+
+// May by hand. H: opened in April with 2 of each colour and size in S1, 4 more
+// C1/Z1 received, C2/Z2 moved to S2; in May one C1/Z1 issued and reversed in
+// red (the red copy cancels it: nothing out), and the count found
+// one C1/Z2 short (S1's C2/Z2, emptied in April, is left out). G: 10 before,
+// +5, -3. The unapproved receipt of
+// 100 N moves nothing.
+TEST_P(StockInOutCSTest, MayPerColourSizeAndStoreWorkedOutByHand) {
+    const QStringList may = query({{"DBBeginDateTime", "2026-05-01"}, {"dtEndDate", "2026-05-31"}});
+    EXPECT_EQ(only(may, "G"), QStringList({"G/001/001/S1 10 5 3 12"}));
+    EXPECT_EQ(only(may, "H"), QStringList({"H/C1/Z1/S1 6 0 0 6", "H/C1/Z2/S1 2 0 1 1", "H/C2/Z1/S1 2 0 0 2",
+                                           "H/C2/Z2/S2 2 0 0 2"}));
+    EXPECT_EQ(only(may, "W"), QStringList({"W/001/001/S1 3 0 0 3"}));
+    DataGrid* grid = window->dbgReport;
+    EXPECT_EQ(grid->footerText(grid->columnOfField("GoodsCode")), QStringLiteral("合计"));
+    Decimal closing(0);
+    for (int r = 0; r < window->dtsReport->rowCount(); ++r)
+        closing += Decimal::fromVariant(window->dtsReport->valueAt(r, "StockQty_E"));
+    EXPECT_EQ(grid->footerValue(grid->columnOfField("StockQty_E")), closing);
+    // April's closing is May's opening.
+    const QStringList april = query({{"DBBeginDateTime", "2026-04-01"}, {"dtEndDate", "2026-04-30"}});
+    EXPECT_EQ(only(april, "H"), QStringList({"H/C1/Z1/S1 0 6 0 6", "H/C1/Z2/S1 0 2 0 2", "H/C2/Z1/S1 0 2 0 2",
+                                             "H/C2/Z2/S1 0 2 2 0", "H/C2/Z2/S2 0 2 0 2"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// Each input narrows the rows; texts match in part, ignoring letter case,
+// with quotes and wildcards as typed; the warehouse and category by their pick.
+TEST_P(StockInOutCSTest, EachInputNarrowsTheRows) {
+    const QMap<QString, QString> may{{"DBBeginDateTime", "2026-05-01"}, {"dtEndDate", "2026-05-31"}};
+    auto with = [&](const char* input, const QString& text) {
+        QMap<QString, QString> typed = may;
+        typed.insert(QString::fromLatin1(input), text);
+        QStringList keys;
+        for (const QString& r : query(typed))
+            keys << r.section(' ', 0, 0);
+        return keys;
+    };
+    const struct {
+        const char* input;
+        QString text;
+        QStringList rows;
+    } cases[] = {
+        {"suiEdtGoodsCode", "g", {"G/001/001/S1"}},
+        {"suiEdtColor", "o'nei", {"H/C1/Z1/S1", "H/C1/Z2/S1", "P/C1/Z1/S1"}},
+        {"suiEdtSize", "s_", {"H/C1/Z1/S1", "H/C2/Z1/S1", "P/C1/Z1/S1"}},
+        {"suiEdtSize", "x", {"H/C1/Z2/S1", "H/C2/Z2/S2"}},
+        {"suiGoodsName", QStringLiteral("帽"), {"G/001/001/S1"}},
+        {"suiEdtGoodsCode", "%", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.text.toStdString());
+        EXPECT_EQ(with(c.input, c.text), c.rows);
+    }
+    // The warehouse picked: S2's rows only.
+    RegisterQueryLookup(rlkStore, [](QWidget*) -> std::optional<QueryLookupPick> {
+        return QueryLookupPick{QStringLiteral("仓库二"), QStringLiteral("S2")};
+    });
+    QTest::mouseClick(window->findChild<QPushButton*>("suiButton1"), Qt::LeftButton);
+    QStringList stores;
+    for (const QString& r : query(may))
+        stores << r.section(' ', 0, 0).section('/', 3);
+    stores.removeDuplicates();
+    EXPECT_EQ(stores, QStringList({"S2"}));
+    ResetQueryLookups();
+}
+
+// Over all dates the closing per goods, colour, size and store is the stock.
+TEST_P(StockInOutCSTest, OverAllDatesTheClosingIsTheColourSizeStock) {
+    std::map<QString, QString> closing, stock;
+    for (const QString& r : query({{"DBBeginDateTime", "2000-01-01"}, {"dtEndDate", "2099-12-31"}})) {
+        const QString qty = r.section(' ', 4, 4);
+        EXPECT_EQ(r.section(' ', 1, 1), "0") << r.toStdString(); // nothing before 2000
+        if (Decimal::fromString(qty) != Decimal(0)) closing[r.section(' ', 0, 0)] = qty;
+    }
+    QSqlQuery q =
+        conn().query("SELECT g.GoodsCode, k.ColorNo, k.SizeNo, k.StoreNo, k.Quantity FROM CKCurrStoreCS k "
+                     "JOIN JBGoods g ON g.GoodsNo = k.GoodsNo");
+    while (q.next())
+        if (Decimal::fromVariant(q.value(4)) != Decimal(0))
+            stock[q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString() + "/" +
+                  q.value(3).toString()] = Decimal::fromVariant(q.value(4)).toString();
+    EXPECT_EQ(closing, stock);
+    EXPECT_FALSE(stock.empty());
+}
+
+// Looked at in both languages: May's rows over the real statement.
+TEST_P(StockInOutCSTest, ShowsMayInBothLanguages) {
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        window.reset(CreateRegisteredReport(*FindRegisteredReport("frmQryCKCSStoreList"), nullptr));
+        window->resize(1100, 420);
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->windowTitle(), language ? QStringLiteral("Warehouse In/Out Summary (Color/Size)")
+                                                  : QStringLiteral("仓库出入库汇总表（颜色尺码）"));
+        EXPECT_FALSE(query({{"DBBeginDateTime", "2026-05-01"}, {"dtEndDate", "2026-05-31"}}).isEmpty());
+        SaveShot(window.get(), QStringLiteral("stock-inout-cs-") + (language ? "en" : "zh"));
+    }
     intLanguage = 0;
 }
 
