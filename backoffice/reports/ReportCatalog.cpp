@@ -15,6 +15,7 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += ColorSizeListReports();
         all += StockInOutReports();
         all += ProductionReports();
+        all += TillSalesReports();
         return all;
     }();
     return reports;

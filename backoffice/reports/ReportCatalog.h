@@ -41,3 +41,6 @@ QVector<RegisteredReport> ColorSizePivotReports();  // the five colour-size pivo
 QVector<RegisteredReport> ColorSizeListReports();   // the colour-size reports on dictionary statements
 QVector<RegisteredReport> StockInOutReports(); // "仓库出入库汇总表", "仓库出入库明细表", "库存数量明细表"
 QVector<RegisteredReport> ProductionReports();    // "产品结构逆向展开", "物料需求分析"
+// The till sales: by goods, cashier, shop assistant, counter and card, card points,
+// withdrawals and shop takings ("前台商品销售汇总表", ...)
+QVector<RegisteredReport> TillSalesReports();

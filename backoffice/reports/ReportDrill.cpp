@@ -164,7 +164,9 @@ Condition DrillDownCondition(const Condition& totalCondition, const QStringList&
     Condition where = totalCondition.isEmpty() ? Condition::all() : totalCondition;
     for (int i = 0; i < keyExpressions.size(); ++i) {
         const QVariant value = rowValues.value(i);
-        where &= Condition::equals(keyExpressions[i], value.isNull() ? QVariant(QString()) : value);
+        // The empty text, not a null one: the drivers bind a null QString as
+        // Null, and COALESCE(name,'') = Null matches no row.
+        where &= Condition::equals(keyExpressions[i], value.isNull() ? QVariant(QStringLiteral("")) : value);
     }
     return where;
 }

@@ -1,0 +1,4 @@
+-- Version: 1.96
+-- Date: 2026-12-14
+-- Description: the till sales reports by goods, cashier, shop assistant, counter and card, the card points, the cashiers' withdrawals and the shop takings get their statements, grid columns, advanced-query fields and print templates (rows of the upgrade package)
+-- ProceViewSQL
