@@ -7,6 +7,7 @@
 // sale row opens the till-sale viewer on that sale.
 
 #include "tests/support/ReportFixtureTill.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/documents/RootOrder.h"
@@ -359,4 +360,40 @@ TEST_P(TillReportWindowsTest, CashierCsRowOpensItsTwoSalesAndASaleOpensTheViewer
             goods << viewer->dtsDetail->valueAt(r, "GoodsNo").toString();
     EXPECT_EQ(goods, QStringList({"G2"}));
     EXPECT_TRUE(strOpenOrderNo.isEmpty());
+}
+
+// Every window of the family opens by its name (the menu hides the counter
+// windows), in both languages; with June on its panel (the card points have
+// no period) its footer sums the rows it lists. Pictures of each are left
+// for a person to look at.
+TEST_P(TillReportWindowsTest, EveryWindowOpensByNameAndItsFooterSumsItsRowsInBothLanguages) {
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        for (const ReportDescription& d : TillFamily()) {
+            SCOPED_TRACE(d.formName.toStdString() + (language ? " en" : " zh"));
+            TfrmRootReport* w = CreateRegisteredReport(*FindRegisteredReport(d.formName), nullptr);
+            windows << w;
+            w->resize(1100, 420);
+            w->show();
+            QCoreApplication::processEvents();
+            if (auto* from = qobject_cast<QLineEdit*>(w->QueryInput("dtBeginDate"))) {
+                from->setText(kJune);
+                qobject_cast<QLineEdit*>(w->QueryInput("dtEndDate"))->setText(kJuneEnd);
+            }
+            QTest::mouseClick(w->suiBtQuery, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_GT(w->dtsReport->rowCount(), 0);
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            DataGrid* grid = w->dbgReport;
+            for (const QString& field : d.sumFields.mid(1)) {
+                const int column = grid->columnOfField(field);
+                ASSERT_GE(column, 0) << field.toStdString();
+                EXPECT_EQ(grid->footerValue(column).toString(), sum(*w->dtsReport, field).toString())
+                    << field.toStdString();
+            }
+            SaveShot(w, d.formName + (language ? QStringLiteral("-en") : QStringLiteral("-zh")));
+            w->close();
+            QCoreApplication::processEvents();
+        }
+    }
 }
