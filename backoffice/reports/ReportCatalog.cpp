@@ -21,6 +21,7 @@ const QVector<RegisteredReport>& RegisteredReports() {
         all += TradeAnalysisReports();
         all += SalesAnalysisReports();
         all += AccountReports();
+        all += TillSalesReports();
         return all;
     }();
     return reports;

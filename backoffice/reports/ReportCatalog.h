@@ -58,3 +58,6 @@ QVector<RegisteredReport> TradeAnalysisReports();
 QVector<RegisteredReport> SalesAnalysisReports();
 // "应付款汇总表", "应收款汇总表", "现金银行汇总表", their details and the two dunning lists
 QVector<RegisteredReport> AccountReports();
+// The till sales: by goods, cashier, shop assistant, counter and card, card points,
+// withdrawals and shop takings ("前台商品销售汇总表", ...)
+QVector<RegisteredReport> TillSalesReports();
