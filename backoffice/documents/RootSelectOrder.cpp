@@ -182,7 +182,8 @@ void TfrmRootSelectOrder::IniForm() {
     strOrderNo.clear();
     strMSQL = OpenModuleSQL(FormConnection(), strMDataSQL);
     if (strMSQL.isEmpty()) return;
-    strDSQL = OpenModuleSQL(FormConnection(), strDDataSQL);
+    // A picker of documents without lines has no statement for them.
+    strDSQL = strDDataSQL.isEmpty() ? QString() : OpenModuleSQL(FormConnection(), strDDataSQL);
     const QDate today = QDate::currentDate();
     dbtBeginDate->setText(PickerDefaultBegin(today).toString(kDayFormat));
     dbtEndDate->setText(today.toString(kDayFormat));
@@ -194,7 +195,7 @@ void TfrmRootSelectOrder::IniForm() {
     openMain(PickerQueryCondition(strWhere, status(), !suicmbStatus->isHidden(), dayOf(strBeginDate),
                                   dayOf(strEndDate), QString()));
     initDbGrid(dbgMain, strMDataSQL);
-    initDbGrid(dbgDetail, strDDataSQL);
+    if (!strDDataSQL.isEmpty()) initDbGrid(dbgDetail, strDDataSQL);
     TranslateComboBox(suicmbStatus);
 }
 

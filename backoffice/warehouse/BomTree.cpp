@@ -14,6 +14,7 @@ namespace {
 struct BomEdge {
     QString component, code, name, model, unit;
     Decimal quantity;
+    QString caption; // the same wherever the edge is expanded: made once
 };
 struct BomProduct {
     QString code, name, model, unit;
@@ -64,8 +65,11 @@ QVector<BomNode> BuildBomTree(Connection& c, const QString& codeText, const QStr
                                                    {}});
             order << goods;
         }
-        it->edges.append({q.value(1).toString(), q.value(7).toString(), q.value(8).toString(),
-                          q.value(9).toString(), q.value(10).toString(), Decimal::fromVariant(q.value(2))});
+        BomEdge e{q.value(1).toString(), q.value(7).toString(), q.value(8).toString(),
+                  q.value(9).toString(), q.value(10).toString(), Decimal::fromVariant(q.value(2)), QString()};
+        e.caption = e.name + QStringLiteral(" ") + e.model + QStringLiteral("  ") + bomQuantityText(e.quantity) +
+                    QStringLiteral(" ") + e.unit;
+        it->edges.append(std::move(e));
     }
 
     QVector<BomNode> nodes;
@@ -85,8 +89,7 @@ QVector<BomNode> BuildBomTree(Connection& c, const QString& codeText, const QStr
             n.quantity = e.quantity;
             n.depth = depth;
             n.L = QString::number(++position);
-            n.caption = e.name + QStringLiteral(" ") + e.model + QStringLiteral("  ") +
-                        bomQuantityText(e.quantity) + QStringLiteral(" ") + e.unit;
+            n.caption = e.caption;
             n.cycleCut = path.contains(e.component);
             nodes.append(n);
             if (n.cycleCut) continue;
@@ -115,12 +118,18 @@ QVector<BomNode> BuildBomTree(Connection& c, const QString& codeText, const QStr
 }
 
 void WriteBomWorkRows(Connection& c, const QVector<BomNode>& nodes) {
-    const Dialect& d = c.dialect();
     TransactionGuard tx(c);
-    c.exec(d.dropTempTable(QStringLiteral("AA")));
-    c.exec(d.createTempTable(QStringLiteral("AA"), QStringLiteral("GoodsNo VARCHAR(20), L VARCHAR(20)")));
-    for (const BomNode& n : nodes)
-        c.execReused(QStringLiteral("INSERT INTO AA(GoodsNo, L) VALUES(?, ?)"), {n.goodsNo, n.L}).finish();
+    QString create =
+        c.dialect().createTempTable(QStringLiteral("AA"), QStringLiteral("GoodsNo VARCHAR(20), L VARCHAR(20)"));
+    create.replace(QStringLiteral("CREATE TEMPORARY TABLE "), QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS "));
+    c.exec(create);
+    c.exec(QStringLiteral("DELETE FROM AA"));
+    QSqlQuery insert = c.prepare(QStringLiteral("INSERT INTO AA(GoodsNo, L) VALUES(?, ?)"));
+    for (const BomNode& n : nodes) {
+        insert.bindValue(0, n.goodsNo);
+        insert.bindValue(1, n.L);
+        c.execPrepared(insert);
+    }
     tx.commit();
 }
 

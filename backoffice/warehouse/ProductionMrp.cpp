@@ -4,6 +4,8 @@
 #include "core/SqlHelpers.h"
 #include "platform/db/Dialect.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -54,34 +56,54 @@ QDateTime dayStart(const QDateTime& t) {
 
 } // namespace
 
+namespace {
+
+// The three sources of a run's events, for the goods the filter keeps (its
+// "%1" stands for the goods column as each branch names it). Each row:
+// goods, day, number, quantity, kind (0 sales order, 1 plan, 2
+// manufacturing order).
+QString mrpEventsSql(const QString& goodsFilter) {
+    const QString sales = goodsFilter.arg(QStringLiteral("l.GoodsNo"));
+    const QString own = goodsFilter.arg(QStringLiteral("GoodsNo"));
+    return QStringLiteral(
+               "SELECT l.GoodsNo, o.DeliveryDate, o.OrderNo, l.Quantity-COALESCE(l.OutStoreQty,0), 0 "
+               "FROM XSOrderDetail l JOIN XSOrder o ON o.OrderNo = l.OrderNo "
+               "WHERE %1 AND o.CheckFlag=1 AND COALESCE(o.StopFlag,0)=0 "
+               "AND COALESCE(o.FinishFlag,0)=0 AND COALESCE(o.RedFlag,0)=0 "
+               "AND l.Quantity-COALESCE(l.OutStoreQty,0)>0 AND o.DeliveryDate IS NOT NULL "
+               "AND NOT EXISTS (SELECT 1 FROM TmpMrpExcluded x WHERE x.OrderNo = l.OrderNo "
+               "AND x.SerialNo = l.SerialNo) "
+               "UNION ALL SELECT GoodsNo, FinishDate, OrderNo, Quantity-COALESCE(ManuQuantity,0), 1 "
+               "FROM SCMPlan WHERE %2 AND COALESCE(StopFlag,0)=0 "
+               "AND Quantity-COALESCE(ManuQuantity,0)>0 AND FinishDate IS NOT NULL "
+               "UNION ALL SELECT GoodsNo, EndDate, OrderNo, Quantity-COALESCE(InStoreQty,0), 2 "
+               "FROM SCManuOrder WHERE %2 AND CheckFlag=1 AND COALESCE(InAllFlag,0)=0 "
+               "AND Quantity-COALESCE(InStoreQty,0)>0 AND EndDate IS NOT NULL")
+        .arg(sales, own);
+}
+
+// Reads the events into lists per goods, each list in balancing order.
+QHash<QString, QVector<MrpEvent>> readMrpEvents(Connection& c, const QString& goodsFilter,
+                                                const QVariantList& values) {
+    static const QString kNames[] = {QStringLiteral("销售订单"), QStringLiteral("主生产计划"),
+                                     QStringLiteral("加工单")};
+    QHash<QString, QVector<MrpEvent>> byGoods;
+    QSqlQuery q = c.query(mrpEventsSql(goodsFilter), values);
+    while (q.next()) {
+        const int kind = std::clamp(q.value(4).toInt(), 0, 2);
+        byGoods[q.value(0).toString()].append({mrpDateTime(q.value(1)), kNames[kind], q.value(2).toString(),
+                                               kind == 0 ? 1 : 0, Decimal::fromVariant(q.value(3))});
+    }
+    for (QVector<MrpEvent>& events : byGoods)
+        std::stable_sort(events.begin(), events.end(), mrpEventBefore);
+    return byGoods;
+}
+
+} // namespace
+
 QVector<MrpEvent> P_MrpCalSCPlan(Connection& c, const QString& goodsNo) {
     ensureMrpTables(c);
-    QVector<MrpEvent> events;
-    const auto read = [&](const QString& sql, const QString& name, int flag) {
-        QSqlQuery q = c.query(sql, {goodsNo});
-        while (q.next()) {
-            const QDateTime at = mrpDateTime(q.value(0));
-            events.append({at, name, q.value(1).toString(), flag, Decimal::fromVariant(q.value(2))});
-        }
-    };
-    read(QStringLiteral("SELECT o.DeliveryDate, o.OrderNo, l.Quantity-COALESCE(l.OutStoreQty,0) "
-                        "FROM XSOrderDetail l JOIN XSOrder o ON o.OrderNo = l.OrderNo "
-                        "WHERE l.GoodsNo=? AND o.CheckFlag=1 AND COALESCE(o.StopFlag,0)=0 "
-                        "AND COALESCE(o.FinishFlag,0)=0 AND COALESCE(o.RedFlag,0)=0 "
-                        "AND l.Quantity-COALESCE(l.OutStoreQty,0)>0 AND o.DeliveryDate IS NOT NULL "
-                        "AND NOT EXISTS (SELECT 1 FROM TmpMrpExcluded x WHERE x.OrderNo = l.OrderNo "
-                        "AND x.SerialNo = l.SerialNo)"),
-         QStringLiteral("销售订单"), 1);
-    read(QStringLiteral("SELECT FinishDate, OrderNo, Quantity-COALESCE(ManuQuantity,0) FROM SCMPlan "
-                        "WHERE GoodsNo=? AND COALESCE(StopFlag,0)=0 AND Quantity-COALESCE(ManuQuantity,0)>0 "
-                        "AND FinishDate IS NOT NULL"),
-         QStringLiteral("主生产计划"), 0);
-    read(QStringLiteral("SELECT EndDate, OrderNo, Quantity-COALESCE(InStoreQty,0) FROM SCManuOrder "
-                        "WHERE GoodsNo=? AND CheckFlag=1 AND COALESCE(InAllFlag,0)=0 "
-                        "AND Quantity-COALESCE(InStoreQty,0)>0 AND EndDate IS NOT NULL"),
-         QStringLiteral("加工单"), 0);
-    std::stable_sort(events.begin(), events.end(), mrpEventBefore);
-    return events;
+    return readMrpEvents(c, QStringLiteral("%1=?"), {goodsNo, goodsNo, goodsNo}).value(goodsNo);
 }
 
 Decimal GetMrpStoreQty(Connection& c, const QString& goodsNo) {
@@ -97,35 +119,58 @@ void RunMrpIntegration(Connection& c, const DataSet& orderLines, bool withSafety
     c.exec(QStringLiteral("DELETE FROM TmpMrpGoods"));
     c.exec(QStringLiteral("DELETE FROM TmpMrpExcluded"));
     c.exec(QStringLiteral("DELETE FROM TmpMrpPlanBala"));
+    // The goods of the ticked lines, in the order first met; the unticked
+    // lines leave the demand.
     QStringList goods;
+    QSet<QString> seen;
+    const int ticked = orderLines.fieldIndex(QStringLiteral("btSelect"));
+    const int goodsField = orderLines.fieldIndex(QStringLiteral("GoodsNo"));
+    const int orderField = orderLines.fieldIndex(QStringLiteral("OrderNo"));
+    const int serialField = orderLines.fieldIndex(QStringLiteral("SerialNo"));
     for (int r = 0; r < orderLines.rowCount(); ++r) {
-        if (orderLines.valueAt(r, QStringLiteral("btSelect")).toBool()) {
-            const QString g = orderLines.valueAt(r, QStringLiteral("GoodsNo")).toString();
-            if (!goods.contains(g)) goods << g;
+        if (orderLines.valueAt(r, ticked).toBool()) {
+            const QString g = orderLines.valueAt(r, goodsField).toString();
+            if (!seen.contains(g)) {
+                seen.insert(g);
+                goods << g;
+            }
         } else {
             c.execReused(QStringLiteral("INSERT INTO TmpMrpExcluded(OrderNo, SerialNo) VALUES(?, ?)"),
-                         {orderLines.valueAt(r, QStringLiteral("OrderNo")),
-                          orderLines.valueAt(r, QStringLiteral("SerialNo"))})
+                         {orderLines.valueAt(r, orderField), orderLines.valueAt(r, serialField)})
                 .finish();
         }
     }
-    const QDateTime now = GetServerTime(c);
-    for (const QString& g : goods) {
+    for (const QString& g : goods)
         c.execReused(QStringLiteral("INSERT INTO TmpMrpGoods(GoodsNo) VALUES(?)"), {g}).finish();
-        const Decimal safety =
-            withSafetyStock ? Decimal::fromVariant(c.scalar(
-                                  QStringLiteral("SELECT MinStorage FROM JBGoods WHERE GoodsNo=?"), {g}))
-                            : Decimal();
-        const QVector<MrpBalanceRow> rows =
-            MrpBalanceRows(GetMrpStoreQty(c, g), safety, P_MrpCalSCPlan(c, g), now);
-        for (const MrpBalanceRow& b : rows)
-            c.execReused(QStringLiteral(
-                             "INSERT INTO TmpMrpPlanBala(GoodsNo, WorkDate, OrderName, OrderNo, InOutFlag, "
-                             "Quantity, IsSafe) VALUES(?,?,?,?,?,?,?)"),
-                         {g, b.workDate, b.orderName, b.orderNo, b.inOutFlag, b.quantity.toVariant(),
-                          withSafetyStock ? 1 : 0})
-                .finish();
+
+    // Stock, safety stock and events of every goods of the run, each read once.
+    const QString inRun = QStringLiteral("%1 IN (SELECT GoodsNo FROM TmpMrpGoods)");
+    QHash<QString, Decimal> stock, safety;
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT a.GoodsNo, SUM(a.Quantity) FROM CKCurrStore a "
+                                             "JOIN JBStore b ON a.StoreNo = b.StoreNo "
+                                             "WHERE COALESCE(b.MrpFlag,0)=1 AND %1 GROUP BY a.GoodsNo")
+                                  .arg(inRun.arg(QStringLiteral("a.GoodsNo"))));
+        while (q.next())
+            stock.insert(q.value(0).toString(), Decimal::fromVariant(q.value(1)));
     }
+    if (withSafetyStock) {
+        QSqlQuery q = c.query(QStringLiteral("SELECT GoodsNo, MinStorage FROM JBGoods WHERE %1")
+                                  .arg(inRun.arg(QStringLiteral("GoodsNo"))));
+        while (q.next())
+            safety.insert(q.value(0).toString(), Decimal::fromVariant(q.value(1)));
+    }
+    const QHash<QString, QVector<MrpEvent>> events = readMrpEvents(c, inRun, {});
+
+    const QDateTime now = GetServerTime(c);
+    const QString insert = QStringLiteral("INSERT INTO TmpMrpPlanBala(GoodsNo, WorkDate, OrderName, OrderNo, "
+                                          "InOutFlag, Quantity, IsSafe) VALUES(?,?,?,?,?,?,?)");
+    const int isSafe = withSafetyStock ? 1 : 0;
+    for (const QString& g : goods)
+        for (const MrpBalanceRow& b : MrpBalanceRows(stock.value(g), safety.value(g), events.value(g), now))
+            c.execReused(insert, {g, b.workDate, b.orderName, b.orderNo, b.inOutFlag, b.quantity.toVariant(),
+                                  isSafe})
+                .finish();
     suggestions.open(
         c,
         QStringLiteral("SELECT a.GoodsNo, b.GoodsCode, b.GoodsName, b.Model, b.BaseUnit, a.WorkDate, "

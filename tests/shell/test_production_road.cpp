@@ -30,11 +30,13 @@
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
+#include "core/ui/TypeBase.h"
 #include "db/PostingStock.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -69,12 +71,24 @@ void ProductionBaseData(Connection& c) {
     c.exec("INSERT INTO JBGoodsCombine(GoodsNo, CGoodsNo, Quantity) VALUES('YP','YB',1)");
 }
 
-// The workshop goes into the header as its picker would put it.
-void SetWorkshop(DataSet& master) {
-    if (master.state() == DataSetState::Browse) master.edit();
-    master.setValue(QStringLiteral("DepartmentNo"), QStringLiteral("YD1"));
-    master.setValue(QStringLiteral("DepartmentName"), QStringLiteral("一车间"));
-    master.post();
+// The workshop is picked as the operator picks it: its name typed into the
+// header's edit opens the department tree, where "一车间" is chosen with
+// Enter. The tree is modal, so a watcher answers it while the typing waits.
+void SetWorkshop(QLineEdit* department) {
+    QTimer watcher;
+    watcher.setInterval(30);
+    QObject::connect(&watcher, &QTimer::timeout, &watcher, [&watcher] {
+        auto* tree = VisibleTopLevel<TfrmTypeBase>();
+        if (!tree) return;
+        const auto found = tree->suitreeBase->findItems(QStringLiteral("一车间"),
+                                                        Qt::MatchContains | Qt::MatchRecursive);
+        if (found.isEmpty()) return;
+        watcher.stop();
+        tree->suitreeBase->setCurrentItem(found.first());
+        QTest::keyClick(tree->suitreeBase, Qt::Key_Return);
+    });
+    watcher.start();
+    TypeAndEnter(department, QStringLiteral("一车间"));
 }
 
 TfrmRootSelectOrder* VisiblePicker(const QString& number) {
@@ -100,8 +114,7 @@ TESSALY_BOTH_ENGINES(ProductionRoadTest);
 
 } // namespace
 
-// Not yet green: the order's save on the road meets "该模块没有SQL语句！" (see the hand-over).
-TEST_P(ProductionRoadTest, DISABLED_APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned) {
+TEST_P(ProductionRoadTest, APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned) {
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
         const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
@@ -215,7 +228,7 @@ TEST_P(ProductionRoadTest, DISABLED_APlanBecomesAnOrderWhoseMaterialsAreIssuedAn
                                      Decimal::fromVariant(orderWindow->dtsDetail->valueAt(r, "Quantity"))
                                          .toString();
                 check(lines == QStringList({"YAx20", "YBx10"}), "materials " + lines.join(','));
-                SetWorkshop(*orderWindow->dtsMain);
+                SetWorkshop(orderWindow->suidbDepartment);
                 orderWindow->dtsMain->edit();
                 orderWindow->dtsMain->setValue("BeginDate", QDateTime(QDate::currentDate(), {}));
                 orderWindow->dtsMain->setValue("EndDate", QDateTime(finish, {}));
@@ -250,7 +263,7 @@ TEST_P(ProductionRoadTest, DISABLED_APlanBecomesAnOrderWhoseMaterialsAreIssuedAn
                 if (!take) return false;
                 QTest::mouseClick(take->suitbAdd, Qt::LeftButton);
                 TypeAndEnter(take->suidbStoreName, QStringLiteral("YW1"));
-                SetWorkshop(*take->dtsMain);
+                SetWorkshop(take->suidbDepartment);
                 check(take->btBB->isVisible(), "选生产单 shown");
                 Later(take, [take] { take->btBB->click(); });
                 step = TakePick;
@@ -354,8 +367,7 @@ const PrintedKind kPrintedKinds[] = {
 
 } // namespace
 
-// Not yet green: the receipt entered on the road is not saved (see the hand-over).
-TEST_P(ProductionRoadTest, DISABLED_TheReceiptIssueAndReturnPrintTheirSystemTemplateToPdf) {
+TEST_P(ProductionRoadTest, TheReceiptIssueAndReturnPrintTheirSystemTemplateToPdf) {
     enum { Open, Enter, Save, Printing, Next, Done } step = Open;
     PdfPrintSteps printing;
     int kind = 0;
@@ -375,7 +387,7 @@ TEST_P(ProductionRoadTest, DISABLED_TheReceiptIssueAndReturnPrintTheirSystemTemp
             if (!w) return false;
             QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
             TypeAndEnter(w->suidbStoreName, QStringLiteral("YW1"));
-            SetWorkshop(*w->dtsMain);
+            SetWorkshop(w->suidbDepartment);
             // The receipt takes three goods; issue and return one.
             const QStringList goods = kind == 0 ? QStringList{"YA", "YB", "YC"} : QStringList{"YA"};
             for (int i = 0; i < goods.size(); ++i) {

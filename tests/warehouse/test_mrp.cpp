@@ -12,6 +12,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QSqlQuery>
+#include <tuple>
 
 namespace {
 
@@ -151,6 +152,60 @@ TEST_P(MrpTest, ARunAndItsConfirmation) {
                   .scalar("SELECT COUNT(*) FROM SCMrpPlanBala WHERE IsZhenghe=1 AND OrderName='期初库存'")
                   .toInt(),
               1);
+}
+
+// One run over several goods balances each on its own stock and events:
+// a sales-order demand, a manufacturing order's supply, and a goods whose
+// only line is delivered (its opening row alone).
+TEST_P(MrpTest, ARunOverSeveralGoodsBalancesEachOnItsOwn) {
+    Connection& c = conn();
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CombineFlag) VALUES('Q','Q1','q',1)");
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CombineFlag) VALUES('R','R1','r',1)");
+    c.exec("INSERT INTO CKCurrStore(StoreNo, GoodsNo, Quantity) VALUES('W1','Q',3)");
+    c.exec("INSERT INTO CKCurrStore(StoreNo, GoodsNo, Quantity) VALUES('W2','Q',40)");
+    c.exec("INSERT INTO XSOrderDetail(OrderNo, SerialNo, GoodsNo, Quantity) VALUES('SO1',2,'Q',8)");
+    c.exec("INSERT INTO XSOrderDetail(OrderNo, SerialNo, GoodsNo, Quantity) VALUES('SO2',2,'Q',6)");
+    c.exec("INSERT INTO XSOrderDetail(OrderNo, SerialNo, GoodsNo, Quantity, OutStoreQty) "
+           "VALUES('SO2',3,'R',5,5)");
+    c.exec("INSERT INTO SCManuOrder(OrderNo, GoodsNo, Quantity, EndDate, CheckFlag) VALUES('SC1','Q',4,?,1)",
+           {QDateTime(QDate(2026, 3, 12), {})});
+    DataSet orders, suggestions;
+    orders.createFields(
+        {productionField("btSelect", FieldType::Boolean), productionField("OrderNo", FieldType::Text),
+         productionField("SerialNo", FieldType::Integer), productionField("GoodsNo", FieldType::Text)});
+    for (const auto& [order, serial, goods] : {std::tuple<const char*, int, const char*>{"SO1", 1, "P"},
+                                               {"SO1", 2, "Q"},
+                                               {"SO2", 1, "P"},
+                                               {"SO2", 2, "Q"},
+                                               {"SO2", 3, "R"}}) {
+        orders.append();
+        orders.setValue("btSelect", true);
+        orders.setValue("OrderNo", order);
+        orders.setValue("SerialNo", serial);
+        orders.setValue("GoodsNo", goods);
+        orders.post();
+    }
+    RunMrpIntegration(c, orders, false, suggestions);
+    QStringList made;
+    for (int r = 0; r < suggestions.rowCount(); ++r)
+        made << suggestions.valueAt(r, "GoodsNo").toString() + " " +
+                    suggestions.valueAt(r, "WorkDate").toDateTime().toString("MM-dd") + " " +
+                    Decimal::fromVariant(suggestions.valueAt(r, "Quantity")).toString();
+    // P: stock 10, SO1 15, plan 3, SO2 10. Q: stock 3, SO1 8, order 4, SO2 6.
+    EXPECT_EQ(made, (QStringList{"P 03-09 5", "P 03-14 7", "Q 03-09 5", "Q 03-14 2"}));
+    QStringList rows;
+    QSqlQuery q = c.query("SELECT GoodsNo, OrderName, COUNT(*) FROM TmpMrpPlanBala "
+                          "GROUP BY GoodsNo, OrderName");
+    while (q.next())
+        rows << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"P 主生产计划 1", "P 建议生产 2", "P 期初库存 1", "P 销售订单 2",
+                                 "Q 加工单 1", "Q 建议生产 2", "Q 期初库存 1", "Q 销售订单 2", "R 期初库存 1"}));
+    // The one goods' events as the run read them.
+    QStringList events;
+    for (const MrpEvent& e : P_MrpCalSCPlan(c, "Q"))
+        events << e.workDate.toString("MM-dd") + " " + e.orderNo + " " + e.quantity.toString();
+    EXPECT_EQ(events, (QStringList{"03-10 SO1 8", "03-12 SC1 4", "03-15 SO2 6"}));
 }
 
 TEST_P(MrpTest, AFailedConfirmationLeavesNothing) {
