@@ -91,11 +91,12 @@ bool isOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QString& gr
 // Rows written several to a statement ("INSERT INTO t(a, b) VALUES (?, ?), (?, ?), ..."):
 // a goods' barcodes and group members are a handful of rows each, and an
 // import writes them for thousands of goods, where a statement per row costs
-// the engine and the driver a round trip each. `values` holds the rows one
-// after the other, `width` values each. The chunks stay short: SQLite names
-// every "?" of a statement by a list walk.
+// the server a round trip each. `values` holds the rows one after the other,
+// `width` values each. SQLite has no round trip to save, and a statement of
+// several rows costs it a statement journal opened and released each time:
+// there a row is a statement, the one statement kept prepared.
 void insertRows(Connection& c, const QString& head, int width, const QVariantList& values) {
-    constexpr int kRowsPerStatement = 16;
+    const int kRowsPerStatement = c.dialect().isSQLite() ? 1 : 16;
     const QString rowMarks =
         QStringLiteral("(") + QStringLiteral("?, ").repeated(width).chopped(2) + QStringLiteral(")");
     const qsizetype rows = values.size() / width;

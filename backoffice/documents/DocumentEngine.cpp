@@ -539,7 +539,10 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
         // What is posted is the document as stored now, read under the
         // claim: not the copy this window loaded earlier, which another
         // workstation may have changed since.
-        openBill(number);
+        if (m_kind.approvalReadsStoredLines && op != DocumentKind::Operation::Red)
+            openPart(*m_master, Part::Master, number);
+        else
+            openBill(number);
         if (op == DocumentKind::Operation::Red) {
             // The red copy: the shown document deep-copied in memory, under a
             // new number, every amount and quantity negated, stored approved.

@@ -80,6 +80,11 @@ class DocumentKind {
     // and a red reversal copies none of them.
     QStringList lineRequired = {QStringLiteral("GoodsNo")};
     bool redCopiesColourSize = true;
+    // The approval and its undoing work from the stored rows alone (the
+    // master's fields and the tables), never from the lines in the window:
+    // under the claim only the master is read again, and the lines once,
+    // when the document is shown afterwards.
+    bool approvalReadsStoredLines = false;
     // A copy starts a new, unapproved document: these columns are cleared
     // (numbers to 0, everything else to Null) where the tables have them.
     QStringList copyClearedMaster = DefaultCopyClearedMaster();

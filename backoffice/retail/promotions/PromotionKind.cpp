@@ -79,6 +79,8 @@ PromotionKind::PromotionKind() {
     saveTotals.clear();
     redLineNegated.clear();
     redColourSizeNegated.clear();
+    // The goods take their promotion from the stored lines by one statement.
+    approvalReadsStoredLines = true;
 }
 
 bool PromotionKind::supports(Operation op) const {
