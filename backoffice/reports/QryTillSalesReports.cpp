@@ -79,6 +79,9 @@ QVector<ReportDescription> TillSalesDescriptions() {
     ReportDescription goodsTotal = TillReport("frmQryQTXSGoodsTotal", "前台商品销售汇总表",
                                               "SQLQryQTXSGoodsTotal", 1, {"GoodsCode", "Quantity", "Amount"});
     goodsTotal.inputs = goodsPanel;
+    // The total reads the category's tree code from its own column: it joins no goods table.
+    for (QueryInputDef& input : goodsTotal.inputs)
+        if (input.name == QLatin1String("suiEditGoodsTypeName")) input.field = QStringLiteral("GoodsTypeAutoCode");
     DrillsTo(goodsTotal, "frmQryQTXSGoodsDetail", "GoodsCode",
              {{"suiedtGoodsCode", "GoodsCode"}, {"suiGoodsName", "GoodsName"}});
     ReportDescription goodsDetail =

@@ -130,6 +130,7 @@ void WriteBomWorkRows(Connection& c, const QVector<BomNode>& nodes) {
         insert.bindValue(1, n.L);
         c.execPrepared(insert);
     }
+    insert.finish(); // PostgreSQL keeps an unfinished statement's result until the next one drops it
     tx.commit();
 }
 
