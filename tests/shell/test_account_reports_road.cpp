@@ -10,6 +10,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ReportRoadSteps.h"
 #include "tests/shell/RoadSteps.h"
 #include "tests/support/ReportFixtureAccounts.h"
 #include "tests/support/Screenshot.h"
@@ -32,29 +33,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T> T* AccountsShownForm(TfrmMain& main, const QString& formName) {
-    for (T* w : main.findChildren<T*>())
-        if (w->objectName() == formName && w->isVisible()) return w;
-    return nullptr;
-}
-
-QStringList AccountsColumn(TfrmRootReport* r, const char* field) {
-    QStringList out;
-    DataSet& rows = *r->dtsReport;
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        const QVariant v = rows.valueAt(i, rows.fieldIndex(QString::fromLatin1(field)));
-        out << (v.typeId() == qMetaTypeId<Decimal>() ? Decimal::fromVariant(v).toString() : v.toString());
-    }
-    return out;
-}
-
-void AccountsDoubleClickRow(TfrmRootReport* r, int row) {
-    QTableView* view = r->dbgReport->view();
-    const QRect cell = view->visualRect(view->model()->index(row, 1));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-}
 
 void AccountsPeriod(TfrmRootReport* r, const char* begin, const char* end) {
     qobject_cast<QLineEdit*>(r->QueryInput(QStringLiteral("dtBeginDate")))
@@ -114,41 +92,41 @@ TEST_P(AccountReportsRoadTest, APayablesTotalLeadsToItsBalancesAndTheReceipt) {
                 step = Query;
                 return false;
             case Query: {
-                auto* total = AccountsShownForm<TfrmRootReport>(main, QStringLiteral("frmQryPayTotal"));
+                auto* total = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryPayTotal"));
                 if (!total) return false;
                 check(total->windowTitle() ==
                           (language ? QStringLiteral("Payables Summary") : QStringLiteral("应付款汇总表")),
                       QStringLiteral("title ") + total->windowTitle());
                 AccountsPeriod(total, "2026-04-01", "2026-05-31");
                 QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
-                check(AccountsColumn(total, "SupplierCode") == QStringList({"S01", "S02"}),
-                      QStringLiteral("total lists ") + AccountsColumn(total, "SupplierCode").join(','));
-                check(AccountsColumn(total, "EndAmount") == QStringList({"135", "20"}),
-                      QStringLiteral("closings ") + AccountsColumn(total, "EndAmount").join(','));
+                check(ReportColumn(total, "SupplierCode") == QStringList({"S01", "S02"}),
+                      QStringLiteral("total lists ") + ReportColumn(total, "SupplierCode").join(','));
+                check(ReportColumn(total, "EndAmount") == QStringList({"135", "20"}),
+                      QStringLiteral("closings ") + ReportColumn(total, "EndAmount").join(','));
                 SaveShot(&main, QStringLiteral("road-payables-total-%1").arg(lang));
-                AccountsDoubleClickRow(total, 0);
+                DoubleClickReportRow(total, 0);
                 step = Detail;
                 return false;
             }
             case Detail: {
-                auto* detail = AccountsShownForm<TfrmRootReport>(main, QStringLiteral("frmQryPayDetail"));
+                auto* detail = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryPayDetail"));
                 if (!detail) return false;
-                const QStringList numbers = AccountsColumn(detail, "OrderNo");
+                const QStringList numbers = ReportColumn(detail, "OrderNo");
                 check(numbers == QStringList({"", fixture.base.no["PK1"], fixture.base.no["CY1"],
                                               fixture.base.no["CF1"]}),
                       QStringLiteral("detail lists ") + numbers.join(','));
-                check(AccountsColumn(detail, "EndAmount") == QStringList({"0", "135", "235", "135"}),
-                      QStringLiteral("balances ") + AccountsColumn(detail, "EndAmount").join(','));
+                check(ReportColumn(detail, "EndAmount") == QStringList({"0", "135", "235", "135"}),
+                      QStringLiteral("balances ") + ReportColumn(detail, "EndAmount").join(','));
                 check(qobject_cast<QLineEdit*>(detail->QueryInput(QStringLiteral("suiedtSupplierCode")))
                               ->text() == QStringLiteral("S01"),
                       QStringLiteral("supplier handed over"));
                 SaveShot(&main, QStringLiteral("road-payables-detail-%1").arg(lang));
-                AccountsDoubleClickRow(detail, 1);
+                DoubleClickReportRow(detail, 1);
                 step = Document;
                 return false;
             }
             case Document: {
-                auto* w = AccountsShownForm<TfrmInOutOrder>(main, QStringLiteral("frmCKJHOrder"));
+                auto* w = ShownReportForm<TfrmInOutOrder>(main, QStringLiteral("frmCKJHOrder"));
                 if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != fixture.base.no["PK1"]) return false;
                 check(w->intEdit() == 0, QStringLiteral("receipt opened browsing"));
                 SaveShot(&main, QStringLiteral("road-payables-receipt-%1").arg(lang));
@@ -156,53 +134,53 @@ TEST_P(AccountReportsRoadTest, APayablesTotalLeadsToItsBalancesAndTheReceipt) {
                 return false;
             }
             case OpenAccounts: {
-                auto* total = AccountsShownForm<TfrmRootReport>(main, QStringLiteral("frmQryAccountTotal"));
+                auto* total = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryAccountTotal"));
                 if (!total) {
                     EXPECT_TRUE(main.runMenuItem(QStringLiteral("NReportBankTotal")));
                     return false;
                 }
                 AccountsPeriod(total, "2026-04-01", "2026-05-31");
                 QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
-                const QStringList codes = AccountsColumn(total, "AccSubjectCode");
-                check(AccountsColumn(total, "EndAmount").value(int(codes.indexOf("A1"))) ==
+                const QStringList codes = ReportColumn(total, "AccSubjectCode");
+                check(ReportColumn(total, "EndAmount").value(int(codes.indexOf("A1"))) ==
                           QStringLiteral("1085"),
-                      QStringLiteral("cash closes ") + AccountsColumn(total, "EndAmount").join(','));
+                      QStringLiteral("cash closes ") + ReportColumn(total, "EndAmount").join(','));
                 SaveShot(&main, QStringLiteral("road-accounts-total-%1").arg(lang));
-                AccountsDoubleClickRow(total, int(codes.indexOf("A1")));
+                DoubleClickReportRow(total, int(codes.indexOf("A1")));
                 step = AccountDetail;
                 return false;
             }
             case AccountDetail: {
-                auto* detail = AccountsShownForm<TfrmRootReport>(main, QStringLiteral("frmQryAccountDetail"));
+                auto* detail = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryAccountDetail"));
                 if (!detail || !detail->dtsReport->isActive() || detail->dtsReport->rowCount() == 0)
                     return false;
-                check(AccountsColumn(detail, "OrderNo") ==
+                check(ReportColumn(detail, "OrderNo") ==
                           QStringList({"", fixture.base.no["FY1"], fixture.base.no["CF1"],
                                        fixture.base.no["XS1"], fixture.base.no["SR1"]}),
-                      QStringLiteral("account rows ") + AccountsColumn(detail, "OrderNo").join(','));
-                check(AccountsColumn(detail, "EndAmount") ==
+                      QStringLiteral("account rows ") + ReportColumn(detail, "OrderNo").join(','));
+                check(ReportColumn(detail, "EndAmount") ==
                           QStringList({"1000", "975", "875", "1025", "1085"}),
-                      QStringLiteral("account balances ") + AccountsColumn(detail, "EndAmount").join(','));
+                      QStringLiteral("account balances ") + ReportColumn(detail, "EndAmount").join(','));
                 SaveShot(&main, QStringLiteral("road-accounts-detail-%1").arg(lang));
-                AccountsDoubleClickRow(detail, 1);
+                DoubleClickReportRow(detail, 1);
                 step = AccountDocument;
                 return false;
             }
             case AccountDocument: {
-                auto* w = AccountsShownForm<TfrmRootOrder>(main, QStringLiteral("frmCWExpense"));
+                auto* w = ShownReportForm<TfrmRootOrder>(main, QStringLiteral("frmCWExpense"));
                 if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != fixture.base.no["FY1"]) return false;
                 EXPECT_TRUE(main.runMenuItem(QStringLiteral("N252")));
                 step = Dunning;
                 return false;
             }
             case Dunning: {
-                auto* list = AccountsShownForm<TfrmRootReport>(main, QStringLiteral("frmQryClientTotal"));
+                auto* list = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryClientTotal"));
                 if (!list) return false;
                 AccountsPeriod(list, "2000-01-01", "2099-12-31");
                 qobject_cast<QLineEdit*>(list->QueryInput(QStringLiteral("suiEdtDay")))->setText("30");
                 QTest::mouseClick(list->suiBtQuery, Qt::LeftButton);
-                check(AccountsColumn(list, "OrderNo") == QStringList({fixture.base.no["XJ1"]}),
-                      QStringLiteral("owing 30 days ") + AccountsColumn(list, "OrderNo").join(','));
+                check(ReportColumn(list, "OrderNo") == QStringList({fixture.base.no["XJ1"]}),
+                      QStringLiteral("owing 30 days ") + ReportColumn(list, "OrderNo").join(','));
                 SaveShot(&main, QStringLiteral("road-dunning-%1").arg(lang));
                 step = Done;
                 return true;

@@ -9,6 +9,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ReportRoadSteps.h"
 #include "tests/shell/RoadSteps.h"
 #include "tests/support/ReportFixtureAnalyses.h"
 #include "tests/support/Screenshot.h"
@@ -30,27 +31,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T> T* AnalysisShownForm(TfrmMain& main, const QString& formName) {
-    for (T* w : main.findChildren<T*>())
-        if (w->objectName() == formName && w->isVisible()) return w;
-    return nullptr;
-}
-
-QStringList AnalysisColumn(TfrmRootReport* r, const char* field) {
-    QStringList out;
-    DataSet& rows = *r->dtsReport;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        out << rows.valueAt(i, rows.fieldIndex(QString::fromLatin1(field))).toString();
-    return out;
-}
-
-void AnalysisDoubleClickRow(TfrmRootReport* r, int row) {
-    QTableView* view = r->dbgReport->view();
-    const QRect cell = view->visualRect(view->model()->index(row, 1));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-}
 
 void AnalysisJune(TfrmRootReport* r) {
     qobject_cast<QLineEdit*>(r->QueryInput(QStringLiteral("dtBeginDate")))->setText("2026-06-01");
@@ -109,33 +89,33 @@ TEST_P(AnalysisReportsRoadTest, ASalespersonsRowAndAGoodsMarginLeadToTheirDelive
                 return false;
             case Query: {
                 auto* total =
-                    AnalysisShownForm<TfrmRootReport>(main, QStringLiteral("frmQryCKXSEmployeeTotal"));
+                    ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryCKXSEmployeeTotal"));
                 if (!total) return false;
                 AnalysisJune(total);
-                check(AnalysisColumn(total, "EmployeeName") ==
+                check(ReportColumn(total, "EmployeeName") ==
                           QStringList({QString(), QStringLiteral("王五")}),
-                      QStringLiteral("salespeople ") + AnalysisColumn(total, "EmployeeName").join(','));
+                      QStringLiteral("salespeople ") + ReportColumn(total, "EmployeeName").join(','));
                 SaveShot(&main, QStringLiteral("road-analysis-salesperson-%1").arg(lang));
-                AnalysisDoubleClickRow(total, 0);
+                DoubleClickReportRow(total, 0);
                 step = Detail;
                 return false;
             }
             case Detail: {
                 auto* detail =
-                    AnalysisShownForm<TfrmRootReport>(main, QStringLiteral("frmQryCKXSEmployeeDetail"));
+                    ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryCKXSEmployeeDetail"));
                 if (!detail) return false;
-                check(AnalysisColumn(detail, "OrderNo") == numbers({"XJ3", "XJ4", "XJR", "XJD"}),
-                      QStringLiteral("detail lists ") + AnalysisColumn(detail, "OrderNo").join(','));
-                const QString returned = AnalysisColumn(detail, "SaleType").value(2);
+                check(ReportColumn(detail, "OrderNo") == numbers({"XJ3", "XJ4", "XJR", "XJD"}),
+                      QStringLiteral("detail lists ") + ReportColumn(detail, "OrderNo").join(','));
+                const QString returned = ReportColumn(detail, "SaleType").value(2);
                 check(returned == (language ? QStringLiteral("Sales Return") : QStringLiteral("销售退回")),
                       QStringLiteral("sale type ") + returned);
                 SaveShot(&main, QStringLiteral("road-analysis-salesperson-detail-%1").arg(lang));
-                AnalysisDoubleClickRow(detail, 0);
+                DoubleClickReportRow(detail, 0);
                 step = Document;
                 return false;
             }
             case Document: {
-                QWidget* w = AnalysisShownForm<QWidget>(main, QStringLiteral("frmCKXSOrder"));
+                QWidget* w = ShownReportForm<QWidget>(main, QStringLiteral("frmCKXSOrder"));
                 if (!w) return false;
                 check(strOpenOrderNo.isEmpty(), QStringLiteral("hand-over cleared"));
                 EXPECT_TRUE(main.runMenuItem(QStringLiteral("N221")));
@@ -143,24 +123,24 @@ TEST_P(AnalysisReportsRoadTest, ASalespersonsRowAndAGoodsMarginLeadToTheirDelive
                 return false;
             }
             case OpenMargin: {
-                auto* total = AnalysisShownForm<TfrmRootReport>(main, QStringLiteral("frmQryXSMLGoosTotal"));
+                auto* total = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryXSMLGoosTotal"));
                 if (!total) return false;
                 AnalysisJune(total);
-                const int row = AnalysisColumn(total, "GoodsCode").indexOf(QStringLiteral("G3"));
+                const int row = ReportColumn(total, "GoodsCode").indexOf(QStringLiteral("G3"));
                 check(row >= 0, QStringLiteral("no G3 row"));
                 if (row < 0) return true;
                 check(Decimal::fromVariant(total->dtsReport->valueAt(row, "ProfitAmount")) == Decimal(40),
                       QStringLiteral("margin ") + total->dtsReport->valueAt(row, "ProfitAmount").toString());
                 SaveShot(&main, QStringLiteral("road-analysis-margin-%1").arg(lang));
-                AnalysisDoubleClickRow(total, row);
+                DoubleClickReportRow(total, row);
                 step = MarginDetail;
                 return false;
             }
             case MarginDetail: {
-                auto* detail = AnalysisShownForm<TfrmRootReport>(main, QStringLiteral("frmQryXSMLDetail"));
+                auto* detail = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryXSMLDetail"));
                 if (!detail) return false;
-                check(AnalysisColumn(detail, "OrderNo") == numbers({"XJ4"}),
-                      QStringLiteral("margin detail ") + AnalysisColumn(detail, "OrderNo").join(','));
+                check(ReportColumn(detail, "OrderNo") == numbers({"XJ4"}),
+                      QStringLiteral("margin detail ") + ReportColumn(detail, "OrderNo").join(','));
                 SaveShot(&main, QStringLiteral("road-analysis-margin-detail-%1").arg(lang));
                 step = Done;
                 return true;

@@ -10,6 +10,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ReportRoadSteps.h"
 #include "tests/shell/RoadSteps.h"
 #include "tests/support/ReportFixtureMisc.h"
 #include "tests/support/Screenshot.h"
@@ -32,27 +33,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T> T* MiscShownForm(TfrmMain& main, const QString& formName) {
-    for (T* w : main.findChildren<T*>())
-        if (w->objectName() == formName && w->isVisible()) return w;
-    return nullptr;
-}
-
-QStringList MiscColumn(TfrmRootReport* r, const char* field) {
-    QStringList out;
-    DataSet& rows = *r->dtsReport;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        out << rows.valueAt(i, rows.fieldIndex(QString::fromLatin1(field))).toString();
-    return out;
-}
-
-void MiscDoubleClick(TfrmRootReport* r, int row) {
-    QTableView* view = r->dbgReport->view();
-    const QRect cell = view->visualRect(view->model()->index(row, 1));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-}
 
 void MiscJune(TfrmRootReport* r) {
     qobject_cast<QLineEdit*>(r->QueryInput(QStringLiteral("dtBeginDate")))->setText("2026-06-01");
@@ -113,33 +93,33 @@ TEST_P(MiscReportsRoadTest, ExpenseProductionAndChanceReportsLeadToTheirRows) {
                 step = ExpenseQuery;
                 return false;
             case ExpenseQuery: {
-                auto* total = MiscShownForm<TfrmRootReport>(main, QStringLiteral("frmQryExpenseTotal"));
+                auto* total = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryExpenseTotal"));
                 if (!total) return false;
                 check(total->windowTitle() ==
                           (language ? QStringLiteral("Expense Summary") : QStringLiteral("费用汇总表")),
                       QStringLiteral("title ") + total->windowTitle());
                 MiscJune(total);
                 QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
-                check(MiscColumn(total, "ExpenseCode") == QStringList({"E1", "E2"}),
-                      QStringLiteral("expense items ") + MiscColumn(total, "ExpenseCode").join(','));
+                check(ReportColumn(total, "ExpenseCode") == QStringList({"E1", "E2"}),
+                      QStringLiteral("expense items ") + ReportColumn(total, "ExpenseCode").join(','));
                 SaveShot(&main, QStringLiteral("road-expense-total-%1").arg(lang));
-                MiscDoubleClick(total, 0);
+                DoubleClickReportRow(total, 0);
                 step = ExpenseDetail;
                 return false;
             }
             case ExpenseDetail: {
-                auto* detail = MiscShownForm<TfrmRootReport>(main, QStringLiteral("frmQryExpenseDetail"));
+                auto* detail = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryExpenseDetail"));
                 if (!detail) return false;
-                const QStringList numbers = MiscColumn(detail, "OrderNo");
+                const QStringList numbers = ReportColumn(detail, "OrderNo");
                 check(numbers == QStringList({fixture.no["XF2"], fixture.no["FY2"]}),
                       QStringLiteral("expense lines ") + numbers.join(','));
                 SaveShot(&main, QStringLiteral("road-expense-detail-%1").arg(lang));
-                MiscDoubleClick(detail, 1);
+                DoubleClickReportRow(detail, 1);
                 step = ExpenseDocument;
                 return false;
             }
             case ExpenseDocument: {
-                auto* w = MiscShownForm<TfrmRootOrder>(main, QStringLiteral("frmCWExpense"));
+                auto* w = ShownReportForm<TfrmRootOrder>(main, QStringLiteral("frmCWExpense"));
                 if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != fixture.no["FY2"]) return false;
                 check(strOpenOrderNo.isEmpty(), QStringLiteral("hand-over cleared"));
                 step = OpenGoods;
@@ -151,21 +131,21 @@ TEST_P(MiscReportsRoadTest, ExpenseProductionAndChanceReportsLeadToTheirRows) {
                 return false;
             case GoodsQuery: {
                 auto* total =
-                    MiscShownForm<TfrmRootReport>(main, QStringLiteral("frmQrySCInStoreGoodsTotal"));
+                    ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQrySCInStoreGoodsTotal"));
                 if (!total) return false;
                 MiscJune(total);
                 QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
-                check(MiscColumn(total, "GoodsCode") == QStringList({"F1"}),
-                      QStringLiteral("finished goods ") + MiscColumn(total, "GoodsCode").join(','));
-                MiscDoubleClick(total, 0);
+                check(ReportColumn(total, "GoodsCode") == QStringList({"F1"}),
+                      QStringLiteral("finished goods ") + ReportColumn(total, "GoodsCode").join(','));
+                DoubleClickReportRow(total, 0);
                 step = ManuOrders;
                 return false;
             }
             case ManuOrders: {
-                auto* manu = MiscShownForm<TfrmRootReport>(main, QStringLiteral("frmQrySCManuDetail"));
+                auto* manu = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQrySCManuDetail"));
                 if (!manu) return false;
-                check(MiscColumn(manu, "OrderNo") == QStringList({fixture.no["SC1"]}),
-                      QStringLiteral("orders ") + MiscColumn(manu, "OrderNo").join(','));
+                check(ReportColumn(manu, "OrderNo") == QStringList({fixture.no["SC1"]}),
+                      QStringLiteral("orders ") + ReportColumn(manu, "OrderNo").join(','));
                 const QString unfinished =
                     manu->dtsReport->textAt(0, manu->dtsReport->fieldIndex("UnFinishQty"));
                 check(unfinished.toDouble() == 6, QStringLiteral("unfinished ") + unfinished);
@@ -178,18 +158,18 @@ TEST_P(MiscReportsRoadTest, ExpenseProductionAndChanceReportsLeadToTheirRows) {
                 step = ChanceDetail;
                 return false;
             case ChanceDetail: {
-                auto* total = MiscShownForm<TfrmRootReport>(main, QStringLiteral("frmQryClientChanceTotal"));
+                auto* total = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryClientChanceTotal"));
                 if (!total) return false;
-                if (!MiscShownForm<TfrmRootReport>(main, QStringLiteral("frmQryClientChanceDetail"))) {
-                    check(MiscColumn(total, "SaleChanceNo") == QStringList({"X", "Y", "Z"}),
-                          QStringLiteral("chances ") + MiscColumn(total, "SaleChanceNo").join(','));
-                    MiscDoubleClick(total, 0);
+                if (!ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryClientChanceDetail"))) {
+                    check(ReportColumn(total, "SaleChanceNo") == QStringList({"X", "Y", "Z"}),
+                          QStringLiteral("chances ") + ReportColumn(total, "SaleChanceNo").join(','));
+                    DoubleClickReportRow(total, 0);
                     return false;
                 }
                 auto* detail =
-                    MiscShownForm<TfrmRootReport>(main, QStringLiteral("frmQryClientChanceDetail"));
-                check(MiscColumn(detail, "SaleChanceNo") == QStringList({"X", "X"}),
-                      QStringLiteral("chance lines ") + MiscColumn(detail, "SaleChanceNo").join(','));
+                    ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryClientChanceDetail"));
+                check(ReportColumn(detail, "SaleChanceNo") == QStringList({"X", "X"}),
+                      QStringLiteral("chance lines ") + ReportColumn(detail, "SaleChanceNo").join(','));
                 SaveShot(&main, QStringLiteral("road-chance-detail-%1").arg(lang));
                 step = Hidden;
                 return false;
@@ -200,7 +180,7 @@ TEST_P(MiscReportsRoadTest, ExpenseProductionAndChanceReportsLeadToTheirRows) {
                     check(main.runMenuItem(QString::fromLatin1(item)), QStringLiteral("item ") + item);
                 for (const char* form : {"frmQryTakeMateriTotal", "frmQryTakeMaterialDetail",
                                          "frmQryTakeReMaterialTotal", "frmQryTakeReMaterialDetail"})
-                    check(MiscShownForm<TfrmRootReport>(main, QString::fromLatin1(form)) != nullptr,
+                    check(ShownReportForm<TfrmRootReport>(main, QString::fromLatin1(form)) != nullptr,
                           QStringLiteral("%1 opens").arg(QString::fromLatin1(form)));
                 step = Done;
                 return true;

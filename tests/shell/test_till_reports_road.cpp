@@ -8,6 +8,7 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ReportRoadSteps.h"
 #include "tests/shell/RoadSteps.h"
 #include "tests/support/ReportFixtureTill.h"
 #include "tests/support/Screenshot.h"
@@ -31,27 +32,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T> T* TillRoadForm(TfrmMain& main, const QString& formName) {
-    for (T* w : main.findChildren<T*>())
-        if (w->objectName() == formName && w->isVisible()) return w;
-    return nullptr;
-}
-
-QStringList TillRoadColumn(TfrmRootReport* r, const char* field) {
-    QStringList out;
-    DataSet& rows = *r->dtsReport;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        out << rows.valueAt(i, rows.fieldIndex(QString::fromLatin1(field))).toString();
-    return out;
-}
-
-void TillRoadDoubleClick(TfrmRootReport* r, int row) {
-    QTableView* view = r->dbgReport->view();
-    const QRect cell = view->visualRect(view->model()->index(row, 1));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-}
 
 class TillReportsRoadTest : public EmptyDataFolderTest {
   protected:
@@ -99,33 +79,33 @@ TEST_P(TillReportsRoadTest, TheCashierTotalLeadsToItsSalesAndToTheTillSale) {
                 step = Query;
                 return false;
             case Query: {
-                auto* total = TillRoadForm<TfrmRootReport>(main, QStringLiteral("frmQryQTXSCashierTotal"));
+                auto* total = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryQTXSCashierTotal"));
                 if (!total) return false;
                 check(total->windowTitle() != QLatin1String("frmQryQTXSCashierTotal"),
                       QStringLiteral("title ") + total->windowTitle());
                 QTest::mouseClick(total->suiBtQuery, Qt::LeftButton);
-                check(TillRoadColumn(total, "CashierCode") == QStringList({"C", "D"}),
-                      QStringLiteral("cashiers ") + TillRoadColumn(total, "CashierCode").join(','));
+                check(ReportColumn(total, "CashierCode") == QStringList({"C", "D"}),
+                      QStringLiteral("cashiers ") + ReportColumn(total, "CashierCode").join(','));
                 check(total->dtsReport->rowCount() == 2 &&
                           Decimal::fromVariant(total->dtsReport->valueAt(0, "Amount")).toString() == "80",
                       QStringLiteral("C's amount"));
                 SaveShot(&main, QStringLiteral("road-till-cashier-total-%1").arg(lang));
-                TillRoadDoubleClick(total, 0);
+                DoubleClickReportRow(total, 0);
                 step = Detail;
                 return false;
             }
             case Detail: {
-                auto* detail = TillRoadForm<TfrmRootReport>(main, QStringLiteral("frmQryQTXSCashierDetail"));
+                auto* detail = ShownReportForm<TfrmRootReport>(main, QStringLiteral("frmQryQTXSCashierDetail"));
                 if (!detail) return false;
-                check(TillRoadColumn(detail, "OrderNo") == QStringList({"A", "B"}),
-                      QStringLiteral("C's sales ") + TillRoadColumn(detail, "OrderNo").join(','));
+                check(ReportColumn(detail, "OrderNo") == QStringList({"A", "B"}),
+                      QStringLiteral("C's sales ") + ReportColumn(detail, "OrderNo").join(','));
                 SaveShot(&main, QStringLiteral("road-till-cashier-detail-%1").arg(lang));
-                TillRoadDoubleClick(detail, 1);
+                DoubleClickReportRow(detail, 1);
                 step = Sale;
                 return false;
             }
             case Sale: {
-                auto* w = TillRoadForm<TfrmRootOrder>(main, QStringLiteral("frmQTSaleOrder"));
+                auto* w = ShownReportForm<TfrmRootOrder>(main, QStringLiteral("frmQTSaleOrder"));
                 if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != QLatin1String("B")) return false;
                 QStringList goods;
                 for (int r = 0; r < w->dtsDetail->rowCount(); ++r)
