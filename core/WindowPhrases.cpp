@@ -692,6 +692,17 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"部门生产入库汇总表", "Production Receipts by Department"},
     {"需用数量", "Required Qty"},
     {"首次跟进", "First Follow-up"},
+    {"会员级别", "Member Levels"},
+    {"取钱箱款", "Drawer Withdrawal"},
+    {"会员级别设置", "Member Level"},
+    {"累计积分折扣设置", "Points Discount Rates"},
+    {"柜组代码", "Counter Code"},
+    {"卡号不能为空", "The card No. cannot be empty."},
+    {"折扣不能为空", "The discount cannot be empty."},
+    {"折扣率必须大于0", "The discount rate must be greater than 0."},
+    {"积分下限不能为空", "The points lower limit cannot be empty."},
+    {"积分上限不能为空", "The points upper limit cannot be empty."},
+    {"删除该单后不能恢复，确认要删除该单吗？", "A deleted bill cannot be restored. Delete this bill?"},
 };
 // clang-format on
 

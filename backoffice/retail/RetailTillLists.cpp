@@ -179,7 +179,7 @@ TfrmCardTypeEdit::TfrmCardTypeEdit(QWidget* owner) : TfrmCheckedRecordEdit(owner
     suidbCardTypeNAme = FieldEdit(QStringLiteral("CardTypeName"));
     suidbCardTypeDiscount = FieldEdit(QStringLiteral("Discount"));
     grid->setRowStretch(grid->rowCount(), 1);
-    resize(380, 200);
+    resize(440, 200);
 }
 
 void TfrmCardTypeEdit::FormShow() {
@@ -240,7 +240,7 @@ TfrmCardDiscountEdit::TfrmCardDiscountEdit(QWidget* owner)
     suidbUpAmount = FieldEdit(QStringLiteral("UpAmount"));
     suidbDiscount = FieldEdit(QStringLiteral("Discount"));
     grid->setRowStretch(grid->rowCount(), 1);
-    resize(380, 200);
+    resize(440, 200);
 }
 
 bool TfrmCardDiscountEdit::CheckFields() {
