@@ -84,6 +84,13 @@ bool textPastRange(const QString& text) {
     const double v = t.toDouble(&ok);
     return ok ? std::fabs(v) >= 9223372036854.775807 : std::isinf(v);
 }
+// A Decimal read into a QVariant converts like the numbers it stands for, so a
+// generic toString() or toDouble() on a NUMERIC column gives its value, not ""/0.
+const bool g_decimalConverters = [] {
+    QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) { return d.toString(); });
+    QMetaType::registerConverter<Decimal, double>([](const Decimal& d) { return d.toDouble(); });
+    return true;
+}();
 } // namespace
 
 DecimalRangeError::DecimalRangeError(const QString& field, const QString& value)

@@ -1,7 +1,8 @@
 // The exact number type at the edge of its range: a value past about
 // ±9.2 * 10^12, as text, double or whole number, is a failure (ok false, or
 // an error naming the field), never a wrapped value; and a dataset's decimal
-// field refuses it naming its caption.
+// field refuses it naming its caption. Held in a QVariant, it converts to its
+// text and number as the value itself would.
 
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
@@ -110,3 +111,19 @@ TEST(DecimalRange, ADatasetsDecimalFieldRefusesANumberPastTheRangeNamingItsCapti
 }
 
 } // namespace
+
+TEST(DecimalVariant, ConvertsToTextAndNumberLikeTheValueItHolds) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        double number;
+    };
+    for (const Case& c : {Case{"12.5000", "12.5", 12.5}, Case{"-0.01", "-0.01", -0.01}, Case{"0", "0", 0.0},
+                          Case{"3", "3", 3.0}}) {
+        SCOPED_TRACE(c.text);
+        const QVariant v = QVariant::fromValue(Decimal::fromString(QString::fromLatin1(c.text)));
+        EXPECT_EQ(v.toString(), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(v.toDouble(), c.number);
+        EXPECT_EQ(Decimal::fromVariant(QVariant(v.toString())), Decimal::fromVariant(v));
+    }
+}
