@@ -151,8 +151,21 @@ void MrpIntegrate_Floor(benchmark::State& state, Engine engine) {
                                    "GROUP BY a.GoodsNo"));
         while (s.next())
             stock.insert(s.value(0).toString(), Decimal::fromVariant(s.value(1)));
-        QSqlQuery q = c.query(
-            events, {QStringLiteral("销售订单"), QStringLiteral("主生产计划"), QStringLiteral("加工单")});
+        // The events are read whole before the first write: PostgreSQL's
+        // driver drops the rest of an open result when another statement runs.
+        struct EventRow {
+            QString goods;
+            MrpEvent event;
+        };
+        QVector<EventRow> read;
+        {
+            QSqlQuery q = c.query(
+                events, {QStringLiteral("销售订单"), QStringLiteral("主生产计划"), QStringLiteral("加工单")});
+            while (q.next())
+                read.append({q.value(0).toString(),
+                             {floorDateTime(q.value(1)), q.value(2).toString(), q.value(3).toString(),
+                              q.value(4).toInt(), Decimal::fromVariant(q.value(5))}});
+        }
         const QDateTime now = QDateTime::currentDateTime();
         written = 0;
         QString goods;
@@ -169,14 +182,12 @@ void MrpIntegrate_Floor(benchmark::State& state, Engine engine) {
             }
             list.clear();
         };
-        while (q.next()) {
-            const QString g = q.value(0).toString();
-            if (g != goods) {
+        for (const EventRow& e : read) {
+            if (e.goods != goods) {
                 flush();
-                goods = g;
+                goods = e.goods;
             }
-            list.append({floorDateTime(q.value(1)), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toInt(), Decimal::fromVariant(q.value(5))});
+            list.append(e.event);
         }
         flush();
         tx.commit();

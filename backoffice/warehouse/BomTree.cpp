@@ -15,6 +15,7 @@ struct BomEdge {
     QString component, code, name, model, unit;
     Decimal quantity;
     QString caption; // the same wherever the edge is expanded: made once
+    QString L;       // its position among the product's components, from 1: made once too
 };
 struct BomProduct {
     QString code, name, model, unit;
@@ -65,8 +66,14 @@ QVector<BomNode> BuildBomTree(Connection& c, const QString& codeText, const QStr
                                                    {}});
             order << goods;
         }
-        BomEdge e{q.value(1).toString(), q.value(7).toString(), q.value(8).toString(),
-                  q.value(9).toString(), q.value(10).toString(), Decimal::fromVariant(q.value(2)), QString()};
+        BomEdge e{q.value(1).toString(),
+                  q.value(7).toString(),
+                  q.value(8).toString(),
+                  q.value(9).toString(),
+                  q.value(10).toString(),
+                  Decimal::fromVariant(q.value(2)),
+                  QString(),
+                  QString::number(it->edges.size() + 1)};
         e.caption = e.name + QStringLiteral(" ") + e.model + QStringLiteral("  ") + bomQuantityText(e.quantity) +
                     QStringLiteral(" ") + e.unit;
         it->edges.append(std::move(e));
@@ -77,9 +84,10 @@ QVector<BomNode> BuildBomTree(Connection& c, const QString& codeText, const QStr
     std::function<void(const QString&, int)> expand = [&](const QString& product, int depth) {
         const auto it = products.constFind(product);
         if (it == products.constEnd()) return;
-        int position = 0;
         for (const BomEdge& e : it->edges) {
-            BomNode n;
+            // Filled where it stands; the reference is not used after the
+            // expansion below, which may move the nodes.
+            BomNode& n = nodes.emplaceBack();
             n.goodsNo = e.component;
             n.parentNo = product;
             n.goodsCode = e.code;
@@ -88,16 +96,37 @@ QVector<BomNode> BuildBomTree(Connection& c, const QString& codeText, const QStr
             n.baseUnit = e.unit;
             n.quantity = e.quantity;
             n.depth = depth;
-            n.L = QString::number(++position);
+            n.L = e.L;
             n.caption = e.caption;
             n.cycleCut = path.contains(e.component);
-            nodes.append(n);
             if (n.cycleCut) continue;
             path.append(e.component);
             expand(e.component, depth + 1);
             path.removeLast();
         }
     };
+    // The nodes are counted first, so the tree is laid out once and never
+    // moved while it grows: a chain's bills give a hundred thousand nodes.
+    std::function<qsizetype(const QString&)> count = [&](const QString& product) -> qsizetype {
+        const auto it = products.constFind(product);
+        if (it == products.constEnd()) return 0;
+        qsizetype below = 0;
+        for (const BomEdge& e : it->edges) {
+            ++below;
+            if (path.contains(e.component)) continue;
+            path.append(e.component);
+            below += count(e.component);
+            path.removeLast();
+        }
+        return below;
+    };
+    qsizetype total = 0;
+    for (const QString& product : order) {
+        if (!products[product].matches) continue;
+        path = {product};
+        total += 1 + count(product);
+    }
+    nodes.reserve(total);
     for (const QString& product : order) {
         const BomProduct& p = products[product];
         if (!p.matches) continue;
@@ -110,7 +139,7 @@ QVector<BomNode> BuildBomTree(Connection& c, const QString& codeText, const QStr
         n.root = true;
         n.L = QStringLiteral("0") + QString::number(nodes.size());
         n.caption = p.name + QStringLiteral("  ") + p.model;
-        nodes.append(n);
+        nodes.append(std::move(n));
         path = {product};
         expand(product, 1);
     }

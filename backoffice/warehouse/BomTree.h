@@ -27,6 +27,9 @@ struct BomNode {
     QString caption;       // the tree's text
     bool cycleCut = false; // lies on its own path: not expanded
 };
+// Texts, a number and flags only: a growing tree moves its nodes by copying
+// their bytes rather than one by one.
+Q_DECLARE_TYPEINFO(BomNode, Q_RELOCATABLE_TYPE);
 
 // The tree of the products whose code and name contain the texts (empty: any),
 // matched literally and without regard to case, in tree order.

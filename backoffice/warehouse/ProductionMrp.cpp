@@ -50,6 +50,24 @@ QDateTime mrpDateTime(const QVariant& v) {
     return QDateTime::fromString(s, Qt::ISODateWithMs);
 }
 
+// The same for a run's many rows: the texts the embedded engine returns
+// repeat (a few hundred delivery days over thousands of lines), and each
+// parse of a local time asks the C library for the time zone again, so each
+// distinct text is parsed once.
+class MrpDateTimeReader {
+  public:
+    QDateTime operator()(const QVariant& v) {
+        if (v.typeId() != QMetaType::QString) return mrpDateTime(v);
+        const QString s = v.toString();
+        auto it = m_seen.constFind(s);
+        if (it == m_seen.constEnd()) it = m_seen.insert(s, mrpDateTime(v));
+        return *it;
+    }
+
+  private:
+    QHash<QString, QDateTime> m_seen;
+};
+
 QDateTime dayStart(const QDateTime& t) {
     return QDateTime(t.date(), QTime(0, 0));
 }
@@ -88,10 +106,11 @@ QHash<QString, QVector<MrpEvent>> readMrpEvents(Connection& c, const QString& go
     static const QString kNames[] = {QStringLiteral("销售订单"), QStringLiteral("主生产计划"),
                                      QStringLiteral("加工单")};
     QHash<QString, QVector<MrpEvent>> byGoods;
+    MrpDateTimeReader dateTime;
     QSqlQuery q = c.query(mrpEventsSql(goodsFilter), values);
     while (q.next()) {
         const int kind = std::clamp(q.value(4).toInt(), 0, 2);
-        byGoods[q.value(0).toString()].append({mrpDateTime(q.value(1)), kNames[kind], q.value(2).toString(),
+        byGoods[q.value(0).toString()].append({dateTime(q.value(1)), kNames[kind], q.value(2).toString(),
                                                kind == 0 ? 1 : 0, Decimal::fromVariant(q.value(3))});
     }
     for (QVector<MrpEvent>& events : byGoods)

@@ -15,6 +15,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QSqlQuery>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,40 @@ TEST_P(BomTreeTest, KeysStayText) {
     partExample("0012", "12345678901");
     EXPECT_EQ(outline(BuildBomTree(conn(), "A", QString())),
               (QStringList{"0012/00", "  12345678901/1", "    D/1", "  C/2"}));
+}
+
+// A bill of more than nine components, a sub-product shared by two products
+// and a stored cycle: positions count on past 9 in every place the shared
+// bill is shown, each root's L is its index in the whole tree, and the tree
+// holds exactly the nodes shown.
+TEST_P(BomTreeTest, WideAndSharedBillsKeepTheirPositions) {
+    goods("A", "A", "a");
+    goods("S", "S", "s");
+    goods("Z", "Z", "z");
+    for (int i = 1; i <= 11; ++i) {
+        const QString part = QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0'));
+        goods(part, part, "m");
+        component("S", part, i);
+    }
+    component("A", "S", 1);
+    component("Z", "S", 2);
+    component("Z", "A", 1);
+    component("S", "Z", 1); // S → Z → S: cut where S comes back
+    const QVector<BomNode> nodes = BuildBomTree(conn(), QString(), QString());
+    const QStringList tree = outline(nodes);
+    // Components in code order: S holds M01..M11 and then Z; Z holds A, then S.
+    ASSERT_EQ(tree.size(), 60) << tree.join('\n').toStdString();
+    const std::vector<std::pair<int, const char*>> expected = {
+        {0, "A/00"},        {1, "  S/1"},         {11, "    M10/10"},  {12, "    M11/11"}, {13, "    Z/12"},
+        {14, "      A/1!"}, {15, "      S/2!"},   {16, "S/016"},       {27, "  M11/11"},   {28, "  Z/12"},
+        {29, "    A/1"},    {30, "      S/1!"},   {31, "    S/2!"},    {32, "Z/032"},      {33, "  A/1"},
+        {34, "    S/1"},    {45, "      M11/11"}, {46, "      Z/12!"}, {47, "  S/2"},      {58, "    M11/11"},
+        {59, "    Z/12!"}};
+    for (const auto& [at, line] : expected)
+        EXPECT_EQ(tree[at], QString::fromUtf8(line)) << at;
+    EXPECT_EQ(nodes[12].caption, QStringLiteral("m M  11 个"));
+    WriteBomWorkRows(conn(), nodes);
+    EXPECT_EQ(workRows().size(), nodes.size());
 }
 
 TEST_P(BomTreeTest, SearchTextsAreMatchedLiterally) {
