@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <dlfcn.h>
 #include <stdexcept>
@@ -113,8 +114,9 @@ struct DataSet::Row {
     Row& operator=(Row&&) noexcept = default;
     Row copy(CellArena& cells) const {
         Row r;
-        r.values = cells.alloc();
-        std::copy(values, values + cells.stride(), r.values);
+        // Copy-constructed in place: each cell is written once, not made Null first.
+        r.values = cells.allocRaw();
+        std::uninitialized_copy(values, values + cells.stride(), r.values);
         if (extra) r.extra = std::make_unique<RowExtra>(*extra);
         r.id = id;
         r.ordinal = ordinal;
@@ -265,7 +267,8 @@ bool fieldFromDeclType(const char* declType, FieldDef& f) {
         int scale;
     };
     thread_local QHash<QByteArray, Parsed> parsed;
-    const QByteArray key = QByteArray::fromRawData(declType ? declType : "", declType ? int(qstrlen(declType)) : 0);
+    const QByteArray key =
+        QByteArray::fromRawData(declType ? declType : "", declType ? int(qstrlen(declType)) : 0);
     auto it = parsed.constFind(key);
     if (it == parsed.constEnd()) {
         FieldDef t;
@@ -1260,7 +1263,11 @@ bool DataSet::isNull(const QString& fieldName) const {
 }
 
 Decimal DataSet::asDecimal(const QString& fieldName) const {
-    const QVariant v = value(fieldName);
+    return asDecimal(fieldOrThrow(fieldName));
+}
+
+Decimal DataSet::asDecimal(int field) const {
+    const QVariant v = value(field);
     if (isNullValue(v)) return Decimal();
     if (v.typeId() == QMetaType::Bool) return Decimal(v.toBool() ? 1 : 0);
     return Decimal::fromVariant(v);
@@ -1839,8 +1846,8 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
         }
         if (sets.isEmpty()) continue;
         const QString where = keyWhere(keyCols, keyIdx, r.extra->original.constData(), binds);
-        QSqlQuery& q =
-            c.execReused(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
+        QSqlQuery& q = c.execReused(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
         const int changed = q.numRowsAffected();
         q.finish();
         if (changed == 0)
@@ -1861,8 +1868,9 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
         }
         if (cols.isEmpty()) throw DbError(QStringLiteral("an inserted row of %1 has no values").arg(table));
         // Saves of one form repeat the same texts: each is prepared once per session.
-        c.execReused(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
-                     binds)
+        c.execReused(
+             QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
+             binds)
             .finish();
     }
     if (tx) tx->commit();
