@@ -267,8 +267,7 @@ bool fieldFromDeclType(const char* declType, FieldDef& f) {
         int scale;
     };
     thread_local QHash<QByteArray, Parsed> parsed;
-    const QByteArray key =
-        QByteArray::fromRawData(declType ? declType : "", declType ? int(qstrlen(declType)) : 0);
+    const QByteArray key = QByteArray::fromRawData(declType ? declType : "", declType ? int(qstrlen(declType)) : 0);
     auto it = parsed.constFind(key);
     if (it == parsed.constEnd()) {
         FieldDef t;
@@ -1846,8 +1845,8 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
         }
         if (sets.isEmpty()) continue;
         const QString where = keyWhere(keyCols, keyIdx, r.extra->original.constData(), binds);
-        QSqlQuery& q = c.execReused(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
+        QSqlQuery& q =
+            c.execReused(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
         const int changed = q.numRowsAffected();
         q.finish();
         if (changed == 0)
@@ -1868,9 +1867,8 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
         }
         if (cols.isEmpty()) throw DbError(QStringLiteral("an inserted row of %1 has no values").arg(table));
         // Saves of one form repeat the same texts: each is prepared once per session.
-        c.execReused(
-             QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
-             binds)
+        c.execReused(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
+                     binds)
             .finish();
     }
     if (tx) tx->commit();
