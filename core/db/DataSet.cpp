@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <dlfcn.h>
 #include <stdexcept>
@@ -113,8 +114,9 @@ struct DataSet::Row {
     Row& operator=(Row&&) noexcept = default;
     Row copy(CellArena& cells) const {
         Row r;
-        r.values = cells.alloc();
-        std::copy(values, values + cells.stride(), r.values);
+        // Copy-constructed in place: each cell is written once, not made Null first.
+        r.values = cells.allocRaw();
+        std::uninitialized_copy(values, values + cells.stride(), r.values);
         if (extra) r.extra = std::make_unique<RowExtra>(*extra);
         r.id = id;
         r.ordinal = ordinal;
@@ -1260,7 +1262,11 @@ bool DataSet::isNull(const QString& fieldName) const {
 }
 
 Decimal DataSet::asDecimal(const QString& fieldName) const {
-    const QVariant v = value(fieldName);
+    return asDecimal(fieldOrThrow(fieldName));
+}
+
+Decimal DataSet::asDecimal(int field) const {
+    const QVariant v = value(field);
     if (isNullValue(v)) return Decimal();
     if (v.typeId() == QMetaType::Bool) return Decimal(v.toBool() ? 1 : 0);
     return Decimal::fromVariant(v);

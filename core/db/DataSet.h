@@ -107,6 +107,7 @@ class DataSet : public QObject {
     QString textAt(int row, int field) const;
     bool isNull(const QString& fieldName) const;
     Decimal asDecimal(const QString& fieldName) const;    // Null = 0
+    Decimal asDecimal(int field) const;
     qint64 asInt(const QString& fieldName) const;         // Null = 0
     bool asBool(const QString& fieldName) const;          // Null = false
     QDateTime asDateTime(const QString& fieldName) const; // Null = invalid

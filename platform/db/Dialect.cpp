@@ -123,6 +123,10 @@ QString Dialect::dropTempTable(const QString& name) const {
                         : QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(name);
 }
 
+QString Dialect::refreshStatistics(const QString& table) const {
+    return isPostgres() ? QStringLiteral("ANALYZE %1").arg(table) : QString();
+}
+
 QString Dialect::limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
 QString Dialect::upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const {

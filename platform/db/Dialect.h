@@ -79,6 +79,12 @@ public:
     // Drops the connection's temporary table of that name when there is one,
     // never a table of the database.
     QString dropTempTable(const QString& name) const;
+    // A statement refreshing the planner's figures of a table filled within
+    // the running transaction ("ANALYZE", which PostgreSQL never runs by
+    // itself on a temporary table and runs on a shared one only some time
+    // after the commit), or an empty text on SQLite, whose planner goes by
+    // the indexes.
+    QString refreshStatistics(const QString& table) const;
     // Top-n: both engines take LIMIT n at the end of the statement.
     QString limit(int n) const;
     // Insert-or-update on a key: both engines share the ON CONFLICT form.

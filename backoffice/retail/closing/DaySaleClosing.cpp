@@ -325,6 +325,12 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     step(options, 65);
 
     writeDocuments(c, options);
+    // The posting reads the work tables and the documents just written by
+    // joins whose plan on PostgreSQL follows the tables' figures: without
+    // fresh ones it takes them for empty and a chain's day runs for hours.
+    for (const char* t : {"tmp_DSLine", "tmp_DSCS", "tmp_DSOrder", "tmp_DSNo", "CKXSCheck", "CKXSCheckDetail",
+                          "CKXSCheckDetailCS"})
+        if (const QString sql = d.refreshStatistics(QLatin1String(t)); !sql.isEmpty()) c.exec(sql);
     step(options, 75);
     postStock(c, options);
     step(options, 85);

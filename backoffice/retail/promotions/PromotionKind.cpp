@@ -6,6 +6,7 @@
 #include "core/db/DataSet.h"
 
 #include <QSqlQuery>
+#include <stdexcept>
 
 namespace {
 
@@ -190,7 +191,30 @@ int LoadAllGoodsLines(Connection& c, DataSet& lines, const QString& orderNo) {
                QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, SRefPrice, BRefPrice, "
                               "SalesPrice, SalesQty, ProduceArea FROM JBGoods WHERE COALESCE(StopFlag,0) = 0 "
                               "ORDER BY GoodsCode, GoodsNo"));
-    const int fGoodsNo = goods.fieldIndex(QStringLiteral("GoodsNo"));
+    // Each line as FillPromotionLine fills it, with the columns found once
+    // rather than by name for each of thousands of goods.
+    const auto lineField = [&](const char* name) { return lines.fieldIndex(QString::fromLatin1(name)); };
+    const auto goodsField = [&](const char* name) { return goods.fieldIndex(QString::fromLatin1(name)); };
+    const int gGoodsNo = goodsField("GoodsNo"), gRef = goodsField("SRefPrice"),
+              gBRef = goodsField("BRefPrice"), gPrice = goodsField("SalesPrice"),
+              gQty = goodsField("SalesQty"), gArea = goodsField("ProduceArea");
+    struct Copied {
+        int line, goods;
+    };
+    QVector<Copied> copied;
+    for (const char* column : {"GoodsCode", "GoodsName", "Model", "BaseUnit"})
+        if (const int f = lineField(column); f >= 0) copied.push_back({f, goodsField(column)});
+    const int lOrderNo = lineField("OrderNo"), lSerialNo = lineField("SerialNo"),
+              lGoodsNo = lineField("GoodsNo"), lRef = lineField("SRefPrice"), lBRef = lineField("BRefPrice"),
+              lSPrice = lineField("SPrice"), lOldSPrice = lineField("OldSPrice"),
+              lPrice = lineField("SalesPrice"), lOldPrice = lineField("OldSalesPrice"),
+              lQty = lineField("SalesQty"), lOldQty = lineField("OldSalesQty"),
+              lDiscount = lineField("Discount"), lOldDiscount = lineField("OldDiscount");
+    if (!goods.isEmpty() &&
+        (lOrderNo < 0 || lSerialNo < 0 || lGoodsNo < 0 || lSPrice < 0 || lOldSPrice < 0 || lPrice < 0 ||
+         lOldPrice < 0 || lQty < 0 || lOldQty < 0 || lDiscount < 0 || lOldDiscount < 0))
+        throw std::out_of_range("the promotion lines lack a column of the scheme's lines");
+    const auto figure = [&](int field) { return field >= 0 ? goods.asDecimal(field) : Decimal(); };
     lines.disableControls();
     lines.suspendHooks();
     int serial = 0;
@@ -199,12 +223,26 @@ int LoadAllGoodsLines(Connection& c, DataSet& lines, const QString& orderNo) {
         lines.removeIf([](const DataSet&, int) { return true; });
         for (bool more = goods.first(); more; more = goods.next()) {
             lines.append();
-            lines.setValue(QStringLiteral("OrderNo"), orderNo);
-            lines.setValue(QStringLiteral("SerialNo"), ++serial);
-            lines.setValue(QStringLiteral("GoodsNo"), goods.value(fGoodsNo));
-            for (const char* column : {"GoodsCode", "GoodsName", "Model", "BaseUnit"})
-                setIfPresent(lines, QString::fromLatin1(column), goods.value(QString::fromLatin1(column)));
-            FillPromotionLine(lines, goods);
+            lines.setValue(lOrderNo, orderNo);
+            lines.setValue(lSerialNo, ++serial);
+            lines.setValue(lGoodsNo, goods.value(gGoodsNo));
+            for (const Copied& col : copied)
+                lines.setValue(col.line, goods.value(col.goods));
+            const QVariant ref = figure(gRef).toVariant();
+            const QVariant price = figure(gPrice).toVariant();
+            const QVariant qty = figure(gQty).toVariant();
+            const QVariant discount =
+                ProposedLineDiscount(gArea >= 0 ? goods.value(gArea) : QVariant()).toVariant();
+            if (lRef >= 0) lines.setValue(lRef, ref);
+            if (gBRef >= 0 && lBRef >= 0) lines.setValue(lBRef, figure(gBRef).toVariant());
+            lines.setValue(lSPrice, ref);
+            lines.setValue(lOldSPrice, ref);
+            lines.setValue(lPrice, price);
+            lines.setValue(lOldPrice, price);
+            lines.setValue(lQty, qty);
+            lines.setValue(lOldQty, qty);
+            lines.setValue(lDiscount, discount);
+            lines.setValue(lOldDiscount, discount);
             lines.post();
         }
     } catch (...) {
