@@ -54,26 +54,40 @@ PivotStatement stockPivot(const QVector<PivotKey>& sizes, bool english) {
                   fixedColumn("StoreName", caption("Store Name", "仓库名称"), 80),
                   fixedColumn("ColorName", caption("Color", "颜色"), 60)};
     st.labelField = QStringLiteral("GoodsCode");
-    QStringList select = {QStringLiteral("a.GoodsNo"),   QStringLiteral("a.ColorNo"),
-                          QStringLiteral("a.StoreNo"),   QStringLiteral("b.GoodsCode"),
+    // The sizes are summed per goods, warehouse and colour over the stock
+    // table alone, in the order of its key, and the names joined to the
+    // summed rows only: no sort of every stock row by the names first. The
+    // condition still sees every join, so it narrows the same stock rows.
+    // A goods, warehouse, colour and size is one stock row (the table's key),
+    // so a size's column takes that row's quantity (MAX, cheaper than a sum
+    // where the engine combines partial results).
+    QStringList summed = {QStringLiteral("a.GoodsNo"), QStringLiteral("a.StoreNo"),
+                          QStringLiteral("a.ColorNo")};
+    QStringList select = {QStringLiteral("q.GoodsNo"),   QStringLiteral("q.ColorNo"),
+                          QStringLiteral("q.StoreNo"),   QStringLiteral("b.GoodsCode"),
                           QStringLiteral("b.GoodsName"), QStringLiteral("b.BaseUnit"),
                           QStringLiteral("c.StoreName"), QStringLiteral("d.ColorName")};
     for (int i = 0; i < sizes.size(); ++i) {
         const QString field = QStringLiteral("Size%1").arg(i + 1);
-        select << QStringLiteral("SUM(CASE WHEN a.SizeNo = ? THEN a.Quantity END) AS %1").arg(field);
+        summed << QStringLiteral("MAX(CASE WHEN a.SizeNo = ? THEN a.Quantity END) AS %1").arg(field);
+        select << QStringLiteral("q.") + field;
         st.values << sizes[i].no;
         st.columns << summedColumn(field, sizes[i].name);
     }
-    select << QStringLiteral("SUM(a.Quantity) AS SumQty");
+    summed << QStringLiteral("SUM(a.Quantity) AS SumQty");
+    select << QStringLiteral("q.SumQty");
     st.columns << summedColumn(QStringLiteral("SumQty"), caption("Sum", "合计"));
     st.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM (SELECT ") + summed.join(QStringLiteral(", ")) +
              QStringLiteral(" FROM CKCurrStoreCS a LEFT JOIN JBGoods b ON b.GoodsNo = a.GoodsNo "
                             "LEFT JOIN JBStore c ON c.StoreNo = a.StoreNo "
                             "LEFT JOIN JBColor d ON d.ColorNo = a.ColorNo "
                             "LEFT JOIN JBGoodsType f ON f.GoodsTypeNo = b.GoodsTypeNo "
                             "WHERE a.Quantity <> 0 AND %s "
-                            "GROUP BY a.GoodsNo, a.StoreNo, a.ColorNo, b.GoodsCode, b.GoodsName, b.BaseUnit, "
-                            "c.StoreName, d.ColorName "
+                            "GROUP BY a.GoodsNo, a.StoreNo, a.ColorNo) q "
+                            "LEFT JOIN JBGoods b ON b.GoodsNo = q.GoodsNo "
+                            "LEFT JOIN JBStore c ON c.StoreNo = q.StoreNo "
+                            "LEFT JOIN JBColor d ON d.ColorNo = q.ColorNo "
                             "ORDER BY b.GoodsCode, c.StoreName, d.ColorName");
     return st;
 }

@@ -220,6 +220,10 @@ void Connection::prepareSession() {
         // Long administration statements are allowed half an hour.
         exec(QStringLiteral("SET statement_timeout = 1800000"));
         exec(QStringLiteral("SET client_min_messages = WARNING"));
+        // Every statement of this program runs once per query: compiling a
+        // large report's plan to machine code (the server's own choice above
+        // a cost) takes seconds that its one run never wins back.
+        exec(QStringLiteral("SET jit = off"));
     }
 }
 

@@ -225,6 +225,14 @@ TEST_P(ColorSizePivotTest, StockPivotLaysTheSizesSideBySide) {
     const auto oneStore = run(st, Condition("StoreName=?", {"O'Neil"}));
     ASSERT_EQ(oneStore.size(), 1);
     EXPECT_EQ(oneStore[0]["商品编号"], "G1");
+    // The condition sees the stock rows before they are summed: one size
+    // leaves that size alone in its row and in the row's total.
+    const QString sizeS = ReadPivotSizes(conn(), "", "").value(0).no;
+    const auto onlyS = run(st, Condition("a.SizeNo=?", {sizeS}));
+    ASSERT_EQ(onlyS.size(), 1);
+    EXPECT_EQ(onlyS[0]["S"], "2");
+    EXPECT_EQ(onlyS[0]["L"], "");
+    EXPECT_EQ(onlyS[0]["合计"], "2");
     // English captions.
     EXPECT_EQ(titles(BuildPivotStatement(PivotKind::Stock, {}, true)),
               (QStringList{"Goods Code", "Goods Name", "Unit", "Store Name", "Color", "Sum"}));

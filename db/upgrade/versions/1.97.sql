@@ -1,0 +1,4 @@
+-- Version: 1.97
+-- Date: 2026-12-14
+-- Description: "仓库出入库汇总表" sums each goods item's movements per period and kind before it lays them out in its columns, so a chain's year opens faster (its statement comes with the upgrade package), no table changes
+-- ProceViewSQL
