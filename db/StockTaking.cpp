@@ -138,23 +138,23 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
                "x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)")
                .arg(t.cs, t.detail),
            {orderNo});
-    // The book stock of every row as it stands now: the store's figure on
-    // each goods' first line, 0 elsewhere; and the difference with it. The
-    // store's rows are matched to the first lines as a table of their own
-    // (grouped, so that no engine looks the store up again for every row),
-    // and every row of the sheet is written once: a whole store's sheet is
-    // hundreds of thousands of rows, and each pass over them writes them all.
+    // The book stock of every row as it stands now: 0, then the store's
+    // figure on each goods' first line; and the difference with it.
+    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = 0, Quantity = COALESCE(RealQuantity,0) "
+                          "WHERE OrderNo = ?")
+               .arg(t.cs),
+           {orderNo});
+    // The store's rows are matched to the first lines as a table of their own
+    // (grouped, so that no engine looks the store up again for every row).
     c.exec(QStringLiteral(
-               "UPDATE %1 SET AccountQuantity = v.Qty, Quantity = COALESCE(%1.RealQuantity,0) - v.Qty "
-               "FROM (SELECT x.SerialNo AS SerialNo, x.ColorNo AS ColorNo, x.SizeNo AS SizeNo, "
-               "COALESCE(b.Qty,0) AS Qty FROM %1 x LEFT JOIN (SELECT f.SerialNo AS SerialNo, s.ColorNo AS "
-               "ColorNo, s.SizeNo AS SizeNo, SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s "
-               "ON s.GoodsNo = f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b ON "
-               "b.SerialNo = x.SerialNo AND b.ColorNo = x.ColorNo AND b.SizeNo = x.SizeNo WHERE x.OrderNo = ?) v "
-               "WHERE %1.OrderNo = ? AND %1.SerialNo = v.SerialNo AND %1.ColorNo = v.ColorNo AND "
-               "%1.SizeNo = v.SizeNo")
+               "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+               "FROM (SELECT f.SerialNo AS SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, "
+               "SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
+               "f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b WHERE "
+               "%1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo AND "
+               "%1.SizeNo = b.SizeNo")
                .arg(t.cs, firsts),
-           {orderNo, store, orderNo, orderNo});
+           {orderNo, store, orderNo});
     // Colours and sizes in stock that the line lacks: counted 0.
     c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
                           "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, s.ColorNo, s.SizeNo, "
