@@ -127,15 +127,21 @@ QList<DaySaleTotalResult> SaleStockShortfalls(Connection& c, const QString& orde
     QList<DaySaleTotalResult> out;
     if (minusStorage) return out;
     // Each goods, colour and size the sale takes out of its store: the store's
-    // stock less every open till sale of the store (this one included).
+    // stock less every open till sale of the store (this one included). The
+    // open test is the very condition of the index of the store's open sales
+    // (IX_QTSaleOrder_OpenStore), so both engines match the goods' lines
+    // against that small index, never against every closed sale of them.
+    // The goods' lines come first (CROSS JOIN keeps SQLite to that order):
+    // looking each open sale of the store up among a goods' lines would cost
+    // a search per open sale for every line sold.
     QSqlQuery& q = c.queryReused(
         QStringLiteral(
             "SELECT d.GoodsNo, d.ColorNo, d.SizeNo, MAX(g.GoodsName), MIN(d.SerialNo), "
             "COALESCE((SELECT SUM(s.Quantity) FROM CKCurrStoreCS s WHERE s.GoodsNo=d.GoodsNo AND s.StoreNo=h.StoreNo "
             "AND s.ColorNo=d.ColorNo AND s.SizeNo=d.SizeNo),0) - "
-            "COALESCE((SELECT SUM(od.Quantity) FROM QTSaleOrderDetail od JOIN QTSaleOrder oh ON oh.OrderNo=od.OrderNo "
-            "WHERE od.GoodsNo=d.GoodsNo AND od.ColorNo=d.ColorNo AND od.SizeNo=d.SizeNo AND oh.StoreNo=h.StoreNo "
-            "AND COALESCE(oh.TotalFlag,0)=0),0) "
+            "COALESCE((SELECT SUM(od.Quantity) FROM QTSaleOrderDetail od CROSS JOIN QTSaleOrder oh "
+            "WHERE oh.OrderNo=od.OrderNo AND od.GoodsNo=d.GoodsNo AND od.ColorNo=d.ColorNo AND od.SizeNo=d.SizeNo "
+            "AND oh.StoreNo=h.StoreNo AND COALESCE(oh.TotalFlag,0)=0),0) "
             "FROM QTSaleOrderDetail d JOIN QTSaleOrder h ON h.OrderNo=d.OrderNo "
             "JOIN JBGoods g ON g.GoodsNo=d.GoodsNo "
             "WHERE d.OrderNo=? AND d.Quantity>0 AND h.StoreNo IS NOT NULL GROUP BY d.GoodsNo, d.ColorNo, d.SizeNo, h.StoreNo "

@@ -368,8 +368,13 @@ CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, co
         "WHERE km.WholeOrderNo = ? AND COALESCE(km.CheckFlag,0) = 1 GROUP BY kd.GoodsNo, k.ColorNo, "
         "k.SizeNo)");
     // Every colour-size row: 0, then what was counted of it on its goods'
-    // first line.
-    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = 0 WHERE OrderNo = ?").arg(t.cs), {wholeOrderNo});
+    // first line. A row that holds 0 already is left alone: a sheet as
+    // "开始盘点" made it counts nothing yet, and rewriting its every row
+    // would only cost time.
+    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = 0 WHERE OrderNo = ? AND (RealQuantity IS NULL OR "
+                          "RealQuantity <> 0)")
+               .arg(t.cs),
+           {wholeOrderNo});
     c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = n.Qty FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo "
                           "WHERE %1.OrderNo = ? AND %1.SerialNo = f.SerialNo AND %1.ColorNo = n.ColorNo AND "
                           "%1.SizeNo = n.SizeNo")

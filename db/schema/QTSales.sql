@@ -34,10 +34,12 @@ CREATE UNIQUE INDEX UX_QTSaleOrder_UploadID ON QTSaleOrder(UploadID);
 CREATE INDEX IX_QTSaleOrder_Date ON QTSaleOrder(OrderDate);
 CREATE INDEX IX_QTSaleOrder_Shop ON QTSaleOrder(ShopNo, TotalFlag);
 CREATE INDEX IX_QTSaleOrder_Shift ON QTSaleOrder(OnOverOrderNo);
--- The till's stock check asks, of each earlier line of a goods, colour and
--- size (IX_QTSaleOrderDetail_Goods), whether its sale is an open one of the
--- store: both indexes answer it without reading a table row.
-CREATE INDEX IX_QTSaleOrder_StoreFlag ON QTSaleOrder(OrderNo, StoreNo, TotalFlag);
+-- The open sales of a store, in order number: the till's stock check matches
+-- them against the lines of a goods, colour and size
+-- (IX_QTSaleOrderDetail_Goods) without looking at the closed sales of every
+-- earlier day, which only grow. The condition is the check's own text, so
+-- both engines see that the index serves it.
+CREATE INDEX IX_QTSaleOrder_OpenStore ON QTSaleOrder(StoreNo, OrderNo) WHERE COALESCE(TotalFlag,0) = 0;
 -- The sales no day closing has closed yet: the closing and the data check
 -- find them without reading the closed ones of every earlier day.
 CREATE INDEX IX_QTSaleOrder_Open ON QTSaleOrder(OrderNo) WHERE TotalFlag IS NULL OR TotalFlag = 0;
