@@ -44,12 +44,15 @@ TEST_P(InUseRegistryTest, EveryListedTableAndColumnExists) {
         for (const BaseDataKind& k : BaseDataKinds())
             kindListed = kindListed || k.table == r.baseTable;
         EXPECT_TRUE(kindListed) << r.baseTable.toStdString();
-        if (!r.baseColumn.isEmpty()) EXPECT_TRUE(hasColumn(r.baseTable, r.baseColumn));
-        if (r.goods == QLatin1String("GoodsNo"))
+        if (!r.baseColumn.isEmpty()) {
+            EXPECT_TRUE(hasColumn(r.baseTable, r.baseColumn));
+        }
+        if (r.goods == QLatin1String("GoodsNo")) {
             EXPECT_TRUE(hasColumn(r.table, QStringLiteral("GoodsNo")));
-        else if (!r.goods.isEmpty())
+        } else if (!r.goods.isEmpty()) {
             EXPECT_TRUE(hasColumn(r.goods, QStringLiteral("GoodsNo")) && hasColumn(r.goods, "SerialNo") &&
                         hasColumn(r.table, QStringLiteral("SerialNo")));
+        }
     }
 }
 

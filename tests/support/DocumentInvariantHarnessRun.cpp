@@ -117,7 +117,9 @@ void RunDocumentInvariants(Connection& c, const DocumentKind& kind,
         };
         QStringList amounts = masterTotals(number);
         // Only what a red copy negates needs a total (a promotion scheme has none).
-        if (kind.supports(DocumentKind::Operation::Red)) EXPECT_FALSE(amounts.isEmpty());
+        if (kind.supports(DocumentKind::Operation::Red)) {
+            EXPECT_FALSE(amounts.isEmpty());
+        }
         for (QString& a : amounts) {
             const int eq = a.indexOf(QLatin1Char('='));
             a = a.left(eq + 1) + negated(a.mid(eq + 1));

@@ -476,8 +476,12 @@ TEST_P(StockInOutReportTest, TheDetailLeadsToEveryStockMovingKind) {
         ASSERT_NE(w, nullptr) << r.at("orderno").toStdString();
         EXPECT_EQ(w->prefix, r.at("billkind")) << r.at("orderno").toStdString();
         // A count sheet of either method opens its own window.
-        if (r.at("billkind") == "PD") EXPECT_EQ(w->formName, "frmCKCheck");
-        if (r.at("billkind") == "QP") EXPECT_EQ(w->formName, "frmCKAllCheck");
+        if (r.at("billkind") == "PD") {
+            EXPECT_EQ(w->formName, "frmCKCheck");
+        }
+        if (r.at("billkind") == "QP") {
+            EXPECT_EQ(w->formName, "frmCKAllCheck");
+        }
     }
     const QStringList all = {"PK", "XJ", "QC", "DB", "SF", "ZZ", "CD", "BS", "PD", "QP", "LL", "TL", "MI"};
     EXPECT_EQ(kinds, QSet<QString>(all.begin(), all.end()));
