@@ -23,14 +23,65 @@ bool promoHasGoods(const DataSet& lines) {
     return false;
 }
 
-// Sets the line's column when the line has it.
-void setIfPresent(DataSet& line, const QString& column, const QVariant& value) {
-    if (line.hasField(column)) line.setValue(column, value);
-}
+// Where a promotion line's figures come from in a goods row and go to in the
+// line, found once: "加载所有商品" fills thousands of lines with the same columns.
+struct PromotionLineColumns {
+    // The goods' figures (-1: the goods row lacks it, which counts as 0).
+    int ref = -1, bRef = -1, price = -1, qty = -1, area = -1;
+    // The line's optional columns (-1: absent, left alone) and its required ones.
+    int lineRef = -1, lineBRef = -1;
+    int sPrice = -1, oldSPrice = -1, salesPrice = -1, oldSalesPrice = -1, salesQty = -1, oldSalesQty = -1,
+        discount = -1, oldDiscount = -1;
 
-Decimal goodsFigure(const DataSet& goods, const QString& column) {
-    return goods.hasField(column) ? goods.asDecimal(column) : Decimal();
-}
+    static PromotionLineColumns of(const DataSet& line, const DataSet& goods) {
+        const auto in = [](const DataSet& ds, const char* name) {
+            return ds.fieldIndex(QString::fromLatin1(name));
+        };
+        const auto required = [&](const char* name) {
+            const int f = in(line, name);
+            if (f < 0) throw std::out_of_range(std::string("the promotion lines lack the column ") + name);
+            return f;
+        };
+        PromotionLineColumns c;
+        c.ref = in(goods, "SRefPrice");
+        c.bRef = in(goods, "BRefPrice");
+        c.price = in(goods, "SalesPrice");
+        c.qty = in(goods, "SalesQty");
+        c.area = in(goods, "ProduceArea");
+        c.lineRef = in(line, "SRefPrice");
+        c.lineBRef = in(line, "BRefPrice");
+        c.sPrice = required("SPrice");
+        c.oldSPrice = required("OldSPrice");
+        c.salesPrice = required("SalesPrice");
+        c.oldSalesPrice = required("OldSalesPrice");
+        c.salesQty = required("SalesQty");
+        c.oldSalesQty = required("OldSalesQty");
+        c.discount = required("Discount");
+        c.oldDiscount = required("OldDiscount");
+        return c;
+    }
+
+    // The line's prices, quantity and discount from the goods row, each also as
+    // the value the line started from.
+    void fill(DataSet& line, const DataSet& goods) const {
+        const auto figure = [&](int f) { return (f >= 0 ? goods.asDecimal(f) : Decimal()).toVariant(); };
+        const QVariant refPrice = figure(ref);
+        const QVariant salesPriceValue = figure(price);
+        const QVariant qtyValue = figure(qty);
+        const QVariant discountValue =
+            ProposedLineDiscount(area >= 0 ? goods.value(area) : QVariant()).toVariant();
+        if (lineRef >= 0) line.setValue(lineRef, refPrice);
+        if (bRef >= 0 && lineBRef >= 0) line.setValue(lineBRef, figure(bRef));
+        line.setValue(sPrice, refPrice);
+        line.setValue(oldSPrice, refPrice);
+        line.setValue(salesPrice, salesPriceValue);
+        line.setValue(oldSalesPrice, salesPriceValue);
+        line.setValue(salesQty, qtyValue);
+        line.setValue(oldSalesQty, qtyValue);
+        line.setValue(discount, discountValue);
+        line.setValue(oldDiscount, discountValue);
+    }
+};
 
 } // namespace
 
@@ -165,24 +216,7 @@ Decimal ProposedLineDiscount(const QVariant& produceArea) {
 }
 
 void FillPromotionLine(DataSet& line, const DataSet& goods) {
-    const Decimal ref = goodsFigure(goods, QStringLiteral("SRefPrice"));
-    const Decimal price = goodsFigure(goods, QStringLiteral("SalesPrice"));
-    const Decimal qty = goodsFigure(goods, QStringLiteral("SalesQty"));
-    const Decimal discount = ProposedLineDiscount(goods.hasField(QStringLiteral("ProduceArea"))
-                                                      ? goods.value(QStringLiteral("ProduceArea"))
-                                                      : QVariant());
-    setIfPresent(line, QStringLiteral("SRefPrice"), ref.toVariant());
-    if (goods.hasField(QStringLiteral("BRefPrice")))
-        setIfPresent(line, QStringLiteral("BRefPrice"),
-                     goodsFigure(goods, QStringLiteral("BRefPrice")).toVariant());
-    line.setValue(QStringLiteral("SPrice"), ref.toVariant());
-    line.setValue(QStringLiteral("OldSPrice"), ref.toVariant());
-    line.setValue(QStringLiteral("SalesPrice"), price.toVariant());
-    line.setValue(QStringLiteral("OldSalesPrice"), price.toVariant());
-    line.setValue(QStringLiteral("SalesQty"), qty.toVariant());
-    line.setValue(QStringLiteral("OldSalesQty"), qty.toVariant());
-    line.setValue(QStringLiteral("Discount"), discount.toVariant());
-    line.setValue(QStringLiteral("OldDiscount"), discount.toVariant());
+    PromotionLineColumns::of(line, goods).fill(line, goods);
 }
 
 int LoadAllGoodsLines(Connection& c, DataSet& lines, const QString& orderNo) {
@@ -191,30 +225,22 @@ int LoadAllGoodsLines(Connection& c, DataSet& lines, const QString& orderNo) {
                QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, SRefPrice, BRefPrice, "
                               "SalesPrice, SalesQty, ProduceArea FROM JBGoods WHERE COALESCE(StopFlag,0) = 0 "
                               "ORDER BY GoodsCode, GoodsNo"));
-    // Each line as FillPromotionLine fills it, with the columns found once
-    // rather than by name for each of thousands of goods.
-    const auto lineField = [&](const char* name) { return lines.fieldIndex(QString::fromLatin1(name)); };
-    const auto goodsField = [&](const char* name) { return goods.fieldIndex(QString::fromLatin1(name)); };
-    const int gGoodsNo = goodsField("GoodsNo"), gRef = goodsField("SRefPrice"),
-              gBRef = goodsField("BRefPrice"), gPrice = goodsField("SalesPrice"),
-              gQty = goodsField("SalesQty"), gArea = goodsField("ProduceArea");
+    // The columns are found once, not by name for each of thousands of goods.
+    const int gGoodsNo = goods.fieldIndex(QStringLiteral("GoodsNo"));
     struct Copied {
         int line, goods;
     };
     QVector<Copied> copied;
     for (const char* column : {"GoodsCode", "GoodsName", "Model", "BaseUnit"})
-        if (const int f = lineField(column); f >= 0) copied.push_back({f, goodsField(column)});
-    const int lOrderNo = lineField("OrderNo"), lSerialNo = lineField("SerialNo"),
-              lGoodsNo = lineField("GoodsNo"), lRef = lineField("SRefPrice"), lBRef = lineField("BRefPrice"),
-              lSPrice = lineField("SPrice"), lOldSPrice = lineField("OldSPrice"),
-              lPrice = lineField("SalesPrice"), lOldPrice = lineField("OldSalesPrice"),
-              lQty = lineField("SalesQty"), lOldQty = lineField("OldSalesQty"),
-              lDiscount = lineField("Discount"), lOldDiscount = lineField("OldDiscount");
-    if (!goods.isEmpty() &&
-        (lOrderNo < 0 || lSerialNo < 0 || lGoodsNo < 0 || lSPrice < 0 || lOldSPrice < 0 || lPrice < 0 ||
-         lOldPrice < 0 || lQty < 0 || lOldQty < 0 || lDiscount < 0 || lOldDiscount < 0))
+        if (const int f = lines.fieldIndex(QString::fromLatin1(column)); f >= 0)
+            copied.push_back({f, goods.fieldIndex(QString::fromLatin1(column))});
+    const int lOrderNo = lines.fieldIndex(QStringLiteral("OrderNo"));
+    const int lSerialNo = lines.fieldIndex(QStringLiteral("SerialNo"));
+    const int lGoodsNo = lines.fieldIndex(QStringLiteral("GoodsNo"));
+    if (!goods.isEmpty() && (lOrderNo < 0 || lSerialNo < 0 || lGoodsNo < 0))
         throw std::out_of_range("the promotion lines lack a column of the scheme's lines");
-    const auto figure = [&](int field) { return field >= 0 ? goods.asDecimal(field) : Decimal(); };
+    const PromotionLineColumns figures =
+        goods.isEmpty() ? PromotionLineColumns() : PromotionLineColumns::of(lines, goods);
     lines.disableControls();
     lines.suspendHooks();
     int serial = 0;
@@ -228,21 +254,7 @@ int LoadAllGoodsLines(Connection& c, DataSet& lines, const QString& orderNo) {
             lines.setValue(lGoodsNo, goods.value(gGoodsNo));
             for (const Copied& col : copied)
                 lines.setValue(col.line, goods.value(col.goods));
-            const QVariant ref = figure(gRef).toVariant();
-            const QVariant price = figure(gPrice).toVariant();
-            const QVariant qty = figure(gQty).toVariant();
-            const QVariant discount =
-                ProposedLineDiscount(gArea >= 0 ? goods.value(gArea) : QVariant()).toVariant();
-            if (lRef >= 0) lines.setValue(lRef, ref);
-            if (gBRef >= 0 && lBRef >= 0) lines.setValue(lBRef, figure(gBRef).toVariant());
-            lines.setValue(lSPrice, ref);
-            lines.setValue(lOldSPrice, ref);
-            lines.setValue(lPrice, price);
-            lines.setValue(lOldPrice, price);
-            lines.setValue(lQty, qty);
-            lines.setValue(lOldQty, qty);
-            lines.setValue(lDiscount, discount);
-            lines.setValue(lOldDiscount, discount);
+            figures.fill(lines, goods);
             lines.post();
         }
     } catch (...) {
