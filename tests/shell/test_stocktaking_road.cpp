@@ -162,10 +162,15 @@ TEST_P(StockTakingRoadTest, CountSetPricesAndRecomputeFromTheMenu) {
                 return false;
             }
             case Saved:
-                if (!w || w->bSave->isEnabled()) {
-                    check(false, "not saved");
-                    return true;
+                // As for the approval below: the save may not have run yet.
+                if (!w || w->bSave->isEnabled() || c.transactionDepth() > 0) {
+                    if (++ticks > 100) {
+                        check(false, "not saved");
+                        return true;
+                    }
+                    return false;
                 }
+                ticks = 0;
                 number = w->dtsMain->text(QStringLiteral("OrderNo"));
                 check(number.startsWith(QLatin1String("PD")), "numbered PD");
                 // "选择盘点方法": the whole store, then "确定".
@@ -183,6 +188,18 @@ TEST_P(StockTakingRoadTest, CountSetPricesAndRecomputeFromTheMenu) {
                 return false;
             case Approved:
                 if (!w) return false;
+                // The approval's click may still be on its way: a click sent
+                // through the window lets this step run before the approval
+                // has started. Wait until it has committed.
+                if (c.transactionDepth() > 0 ||
+                    c.scalar("SELECT CheckFlag FROM CKCheck WHERE OrderNo=?", {number}).toInt() != 1) {
+                    if (++ticks > 100) {
+                        check(false, "approved");
+                        return true;
+                    }
+                    return false;
+                }
+                ticks = 0;
                 check(c.scalar("SELECT CheckFlag FROM CKCheck WHERE OrderNo=?", {number}).toInt() == 1,
                       "approved");
                 check(stock("PG1") == Decimal(8) && stock("PG2") == Decimal(6), "counted stock");
@@ -268,7 +285,8 @@ TEST_P(StockTakingRoadTest, CountSetPricesAndRecomputeFromTheMenu) {
         });
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(step, Done);
-        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString() << "\nboxes: "
+                                        << boxes.join(QStringLiteral(" / ")).toStdString();
         for (const QString& b : boxes)
             EXPECT_FALSE(b.contains(QStringLiteral("失败")) || b.contains("fail", Qt::CaseInsensitive) ||
                          b.contains(QStringLiteral("错误")))
