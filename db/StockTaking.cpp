@@ -233,7 +233,7 @@ GatheredCounts GatherCheckCounts(Connection& c, const QString& wholeOrderNo) {
         c.query(QStringLiteral("SELECT d.GoodsNo, k.ColorNo, k.SizeNo, SUM(COALESCE(k.Quantity,0)) "
                                "FROM CKSaveCheckDetailCS k JOIN CKSaveCheckDetail d ON d.OrderNo = "
                                "k.OrderNo AND d.SerialNo = k.SerialNo JOIN CKSaveCheck m ON m.OrderNo "
-                               "= k.OrderNo WHERE m.WholeOrderNo = ? AND COALESCE(m.CheckFlag,0) = 1 "
+                               "= k.OrderNo WHERE m.WholeOrderNo = ? AND m.CheckFlag = 1 "
                                "GROUP BY d.GoodsNo, k.ColorNo, k.SizeNo "
                                "ORDER BY d.GoodsNo, k.ColorNo, k.SizeNo"),
                 {wholeOrderNo});

@@ -64,6 +64,13 @@ void dropWorkTables(Connection& c) {
         c.exec(c.dialect().dropTempTable(QLatin1String(t)));
 }
 
+// The planner's figures of tables just written (PostgreSQL keeps none of
+// its own for temporary tables).
+void refreshStatistics(Connection& c, std::initializer_list<const char*> tables) {
+    for (const char* t : tables)
+        if (const QString sql = c.dialect().refreshStatistics(QLatin1String(t)); !sql.isEmpty()) c.exec(sql);
+}
+
 // Groups the marked sales' lines (sold and returned apart, returns with
 // their quantities and amounts turned positive) into the work tables.
 void groupLines(Connection& c) {
@@ -114,13 +121,16 @@ void groupLines(Connection& c) {
                           "SELECT %1, b.StoreNo, COALESCE(b.EmployeeNo,''), SUM(COALESCE(b.AdjustAmount,0)) "
                           "FROM QTSaleOrder b WHERE %2 AND b.StoreNo IS NOT NULL GROUP BY 1, 2, 3")
                .arg(day, QLatin1String(kMarked)));
+    refreshStatistics(c, {"tmp_DSOrder", "tmp_DSAdj"});
+    // Only the groups with a rounding are visited: the others keep the 0
+    // their record was written with.
     c.exec(QStringLiteral(
-        "UPDATE tmp_DSOrder SET AdjAmount = COALESCE((SELECT a.Adj FROM tmp_DSAdj a "
-        "WHERE a.OrderDay = tmp_DSOrder.OrderDay AND a.StoreNo = tmp_DSOrder.StoreNo "
-        "AND a.EmployeeNo = tmp_DSOrder.EmployeeNo),0) * (CASE WHEN Kind = 1 THEN 1 ELSE -1 END) "
-        "WHERE Kind = 1 OR NOT EXISTS (SELECT 1 FROM tmp_DSOrder s WHERE s.Kind = 1 "
+        "UPDATE tmp_DSOrder SET AdjAmount = a.Adj * (CASE WHEN tmp_DSOrder.Kind = 1 THEN 1 ELSE -1 END) "
+        "FROM tmp_DSAdj a WHERE a.OrderDay = tmp_DSOrder.OrderDay AND a.StoreNo = tmp_DSOrder.StoreNo "
+        "AND a.EmployeeNo = tmp_DSOrder.EmployeeNo AND a.Adj <> 0 "
+        "AND (tmp_DSOrder.Kind = 1 OR NOT EXISTS (SELECT 1 FROM tmp_DSOrder s WHERE s.Kind = 1 "
         "AND s.OrderDay = tmp_DSOrder.OrderDay AND s.StoreNo = tmp_DSOrder.StoreNo "
-        "AND s.EmployeeNo = tmp_DSOrder.EmployeeNo)"));
+        "AND s.EmployeeNo = tmp_DSOrder.EmployeeNo))"));
 }
 
 // The numbers of the run, one row per order record.
@@ -324,13 +334,13 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     storeNumbers(c, checks, receipts);
     step(options, 65);
 
+    // The documents are written, and the posting reads them back, by joins
+    // whose plan on PostgreSQL follows the tables' figures: without fresh
+    // ones it takes the work tables and the documents just written for
+    // empty, and a chain's week runs for many times as long as it need.
+    refreshStatistics(c, {"tmp_DSLine", "tmp_DSCS", "tmp_DSOrder", "tmp_DSNo"});
     writeDocuments(c, options);
-    // The posting reads the work tables and the documents just written by
-    // joins whose plan on PostgreSQL follows the tables' figures: without
-    // fresh ones it takes them for empty and a chain's day runs for hours.
-    for (const char* t : {"tmp_DSLine", "tmp_DSCS", "tmp_DSOrder", "tmp_DSNo", "CKXSCheck", "CKXSCheckDetail",
-                          "CKXSCheckDetailCS"})
-        if (const QString sql = d.refreshStatistics(QLatin1String(t)); !sql.isEmpty()) c.exec(sql);
+    refreshStatistics(c, {"CKXSCheck", "CKXSCheckDetail", "CKXSCheckDetailCS"});
     step(options, 75);
     postStock(c, options);
     step(options, 85);
