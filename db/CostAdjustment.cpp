@@ -125,39 +125,50 @@ void RecomputeCostPrices(Connection& c, const CostProgress& progress) {
         "SELECT d.GoodsNo AS GoodsNo, CASE WHEN COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.Quantity,0) "
         "ELSE COALESCE(d.Quantity,0) END AS Qty, CASE WHEN COALESCE(m.InOutTypeNo,1) = 2 THEN "
         "-COALESCE(d.CostAmount,0) ELSE ROUND(COALESCE(d.Quantity,0) * COALESCE(d.Price,0), 6) END AS Amt "
-        "FROM CKJHCheckDetail d JOIN CKJHCheck m ON m.OrderNo = d.OrderNo WHERE COALESCE(m.CheckFlag,0) = 1");
+        "FROM CKJHCheckDetail d JOIN CKJHCheck m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
     parts << QStringLiteral(
         "SELECT d.GoodsNo, COALESCE(d.Quantity,0), ROUND(COALESCE(d.Quantity,0) * COALESCE(d.CKPrice,0), 6) "
-        "FROM CKInitStoreDetail d JOIN CKInitStore m ON m.OrderNo = d.OrderNo WHERE COALESCE(m.CheckFlag,0) "
-        "= 1");
+        "FROM CKInitStoreDetail d JOIN CKInitStore m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
     parts << QStringLiteral(
         "SELECT m.GoodsNo, COALESCE(m.Quantity,0), ROUND(COALESCE(m.Quantity,0) * COALESCE(m.CKPrice,0), 6) "
-        "FROM CKCombine m WHERE COALESCE(m.CheckFlag,0) = 1 AND m.GoodsNo IS NOT NULL");
+        "FROM CKCombine m WHERE m.CheckFlag = 1 AND m.GoodsNo IS NOT NULL");
     if (!c.columns(QStringLiteral("SCInStoreOrderDetail")).isEmpty())
         parts << QStringLiteral(
             "SELECT d.GoodsNo, COALESCE(d.Quantity,0), ROUND(COALESCE(d.Quantity,0) * "
             "COALESCE(d.CKPrice,0), 6) FROM SCInStoreOrderDetail d JOIN SCInStoreOrder m ON "
-            "m.OrderNo = d.OrderNo WHERE COALESCE(m.CheckFlag,0) = 1");
+            "m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
     const QString sums = QStringLiteral("SELECT GoodsNo, SUM(Qty) AS Qty, SUM(Amt) AS Amt FROM (%1) a "
                                         "GROUP BY GoodsNo")
                              .arg(parts.join(QStringLiteral(" UNION ALL ")));
-    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = 0, CostAmount = 0"));
-    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(s.Qty, 4), CostAmount = ROUND(s.Amt, 6) "
-                          "FROM (%1) s WHERE s.GoodsNo = JBGoods.GoodsNo")
-               .arg(sums));
-    adjStep(progress, 10);
-    // The adjustments come last: each added what made its cost its new
-    // price, on the sums as they stood.
+    // Each goods' new sums and cost, the adjustments (which come last: each
+    // added what made its cost its new price, on the sums as they stood) and
+    // the zero cost of a quantity of 0 folded in, are worked out once into a
+    // work table; the goods then take them in one pass, and the goods no
+    // document names go back to nothing.
+    const Dialect& d = c.dialect();
+    const QString work = QStringLiteral("tmp_CostSums");
+    c.exec(d.dropTempTable(work));
+    c.exec(d.createTempTable(
+        work, QStringLiteral("GoodsNo VARCHAR(20) NOT NULL PRIMARY KEY, Qty NUMERIC(18,4), Amt NUMERIC(24,6)")));
     c.exec(QStringLiteral(
-        "UPDATE JBGoods SET CostAmount = ROUND(COALESCE(CostAmount,0) + s.Amt, 6) FROM "
-        "(SELECT d.GoodsNo AS GoodsNo, SUM(COALESCE(d.CostAdded,0)) AS Amt FROM "
-        "CKAdjustPcDetail d JOIN CKAdjustPc m ON m.OrderNo = d.OrderNo WHERE "
-        "COALESCE(m.CheckFlag,0) = 1 GROUP BY d.GoodsNo) s WHERE s.GoodsNo = JBGoods.GoodsNo"));
-    c.exec(QStringLiteral("UPDATE JBGoods SET CostAmount = 0 WHERE ABS(COALESCE(CostQty,0)) < %1")
-               .arg(QLatin1String(kCostEpsilon)));
-    c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = %1")
-               .arg(adjCostFromSums(QStringLiteral("COALESCE(CostQty,0)"),
-                                    QStringLiteral("COALESCE(CostAmount,0)"))));
+               "INSERT INTO %1(GoodsNo, Qty, Amt) SELECT s.GoodsNo, ROUND(s.Qty, 4), CASE WHEN "
+               "ABS(ROUND(s.Qty, 4)) < %2 THEN 0 ELSE ROUND(ROUND(s.Amt, 6) + COALESCE(a.Amt, 0), 6) END "
+               "FROM (%3) s LEFT JOIN (SELECT d.GoodsNo AS GoodsNo, SUM(COALESCE(d.CostAdded,0)) AS Amt FROM "
+               "CKAdjustPcDetail d JOIN CKAdjustPc m ON m.OrderNo = d.OrderNo WHERE "
+               "m.CheckFlag = 1 GROUP BY d.GoodsNo) a ON a.GoodsNo = s.GoodsNo "
+               "WHERE s.GoodsNo IS NOT NULL")
+               .arg(work, QLatin1String(kCostEpsilon), sums));
+    if (const QString sql = d.refreshStatistics(work); !sql.isEmpty()) c.exec(sql);
+    adjStep(progress, 10);
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = 0, CostAmount = 0, CostPrice = 0 WHERE NOT EXISTS "
+                          "(SELECT 1 FROM %1 t WHERE t.GoodsNo = JBGoods.GoodsNo) AND (CostQty IS NULL OR "
+                          "CostQty <> 0 OR CostAmount IS NULL OR CostAmount <> 0 OR CostPrice IS NULL OR "
+                          "CostPrice <> 0)")
+               .arg(work));
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = t.Qty, CostAmount = t.Amt, CostPrice = %2 FROM %1 t "
+                          "WHERE t.GoodsNo = JBGoods.GoodsNo")
+               .arg(work, adjCostFromSums(QStringLiteral("t.Qty"), QStringLiteral("t.Amt"))));
+    c.exec(d.dropTempTable(work));
     adjStep(progress, 10);
     RecostStoredSales(c, progress);
 }
