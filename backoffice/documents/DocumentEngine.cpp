@@ -41,15 +41,7 @@ void postPending(DataSet& ds) {
 // Sets the column in every row (entering edit and posting each).
 void setEveryRow(DataSet& ds, const QString& field, const QVariant& v) {
     if (!ds.isActive() || !ds.hasField(field)) return;
-    const int f = ds.fieldIndex(field);
     for (int r = 0; r < ds.rowCount(); ++r) {
-        // A row that holds the value already is left as it is: lines loaded
-        // under the document's number (thousands at once) are not all
-        // visited, edited and posted again to write what they hold.
-        if (ds.state() == DataSetState::Browse) {
-            const QVariant now = ds.valueAt(r, f);
-            if (now.isNull() == v.isNull() && (v.isNull() || now == v)) continue;
-        }
         ds.setCurrentRow(r);
         ds.setValue(field, v);
         ds.post();
