@@ -90,24 +90,35 @@ bool isOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QString& gr
 
 // Rows written several to a statement ("INSERT INTO t(a, b) VALUES (?, ?), (?, ?), ..."):
 // a goods' barcodes and group members are a handful of rows each, and an
-// import writes them for thousands of goods, where a statement per row costs
-// the server a round trip each. `values` holds the rows one after the other,
-// `width` values each. SQLite has no round trip to save, and a statement of
-// several rows costs it a statement journal opened and released each time:
-// there a row is a statement, the one statement kept prepared.
+// import writes them for thousands of goods. A statement per row costs the
+// server a round trip each, and SQLite a statement run through the driver
+// each, which weighs more than the rows. `values` holds the rows one after
+// the other, `width` values each.
 void insertRows(Connection& c, const QString& head, int width, const QVariantList& values) {
-    const int kRowsPerStatement = c.dialect().isSQLite() ? 1 : 16;
+    constexpr int kRowsPerStatement = 16;
     const QString rowMarks =
         QStringLiteral("(") + QStringLiteral("?, ").repeated(width).chopped(2) + QStringLiteral(")");
     const qsizetype rows = values.size() / width;
+    // The text of a full statement is the same for every one: made once.
+    QString fullSql;
+    QVariantList chunk;
     for (qsizetype first = 0; first < rows; first += kRowsPerStatement) {
         const qsizetype count = qMin<qsizetype>(kRowsPerStatement, rows - first);
-        QString sql = head + QStringLiteral(" VALUES ");
-        for (qsizetype i = 0; i < count; ++i) {
-            if (i > 0) sql += QStringLiteral(", ");
-            sql += rowMarks;
+        QString sql;
+        if (count == kRowsPerStatement && !fullSql.isEmpty()) {
+            sql = fullSql;
+        } else {
+            sql = head + QStringLiteral(" VALUES ");
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i > 0) sql += QStringLiteral(", ");
+                sql += rowMarks;
+            }
+            if (count == kRowsPerStatement) fullSql = sql;
         }
-        c.execReused(sql, values.mid(first * width, count * width)).finish();
+        chunk.resize(count * width);
+        for (qsizetype i = 0; i < count * width; ++i)
+            chunk[i] = values[first * width + i];
+        c.execReused(sql, chunk).finish();
     }
 }
 
@@ -335,22 +346,58 @@ QVector<CodedKey> membersInOrder(const QStringList& keys, const MemberCodes& cod
 }
 } // namespace
 
-int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QString& stem, int csOptions,
-                               int barcodeType, const QStringList& colours, const QStringList& sizes,
-                               const MemberCodes& colourCodes, const MemberCodes& sizeCodes,
-                               QVector<ClothBarcode>* written) {
-    if (written) written->clear();
-    if (stem.isEmpty()) return 0;
+QVector<ClothBarcode> NewGoodsClothBarcodes(const QString& stem, int csOptions, int barcodeType,
+                                            const QStringList& colours, const QStringList& sizes,
+                                            const MemberCodes& colourCodes, const MemberCodes& sizeCodes) {
     QVector<ClothBarcode> rows;
+    if (stem.isEmpty()) return rows;
     const QVector<CodedKey> colourMembers = membersInOrder(colours, colourCodes);
     const QVector<CodedKey> sizeMembers = membersInOrder(sizes, sizeCodes);
     for (const CodedKey& colour : colourMembers)
         for (const CodedKey& size : sizeMembers)
             rows.push_back({colour.key, size.key,
                             ColorSizeBarcode(stem, csOptions, barcodeType, colour.code, size.code)});
+    return rows;
+}
+
+int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QString& stem, int csOptions,
+                               int barcodeType, const QStringList& colours, const QStringList& sizes,
+                               const MemberCodes& colourCodes, const MemberCodes& sizeCodes,
+                               QVector<ClothBarcode>* written) {
+    if (written) written->clear();
+    const QVector<ClothBarcode> rows =
+        NewGoodsClothBarcodes(stem, csOptions, barcodeType, colours, sizes, colourCodes, sizeCodes);
     insertClothBarcodes(c, goodsNo, rows);
     if (written) *written = rows;
     return int(rows.size());
+}
+
+void InsertOwnGroupBarcodes(Connection& c, const QStringList& goodsNos, int barcodeType) {
+    // The stem as CreateClothBarcode takes it: the barcode, else the code. A
+    // missing member code counts as empty, as in ColorSizeBarcode.
+    const QString stem = QStringLiteral("COALESCE(NULLIF(g.BarCode, ''), g.GoodsCode)");
+    const QString colour = QStringLiteral("COALESCE(k.ColorCode, '')");
+    const QString size = QStringLiteral("COALESCE(z.SizeCode, '')");
+    const QString barcode = barcodeType == 2 ? stem + QStringLiteral(" || ") + size + QStringLiteral(" || ") + colour
+                                             : stem + QStringLiteral(" || ") + colour + QStringLiteral(" || ") + size;
+    // Some hundreds of rows to a statement: the goods are taken a chunk of
+    // bound keys at a time (SQLite names every "?" of a statement by a list
+    // walk, so a statement's cost grows with the square of its values).
+    constexpr int kChunk = 64;
+    for (int from = 0; from < goodsNos.size(); from += kChunk) {
+        const QStringList chunk = goodsNos.mid(from, kChunk);
+        QVariantList values;
+        for (const QString& g : chunk)
+            values << g;
+        const QString sql =
+            QStringLiteral("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo) "
+                           "SELECT g.GoodsNo, %1, k.ColorNo, z.SizeNo FROM JBGoods g "
+                           "JOIN JBCGroupDetail cd ON cd.CGroupNo=g.CGroupNo JOIN JBColor k ON k.ColorNo=cd.ColorNo "
+                           "JOIN JBSGroupDetail sd ON sd.SGroupNo=g.SGroupNo JOIN JBSize z ON z.SizeNo=sd.SizeNo "
+                           "WHERE g.GoodsNo IN (%2) ORDER BY g.GoodsNo, k.ColorNo, z.SizeNo")
+                .arg(barcode, QStringLiteral("?, ").repeated(int(chunk.size())).chopped(2));
+        c.execReused(sql, values).finish();
+    }
 }
 
 // ---- own colour and size groups ---------------------------------------------------------------------

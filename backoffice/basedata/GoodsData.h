@@ -95,6 +95,16 @@ int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QStr
                                int barcodeType, const QStringList& colours, const QStringList& sizes,
                                const MemberCodes& colourCodes, const MemberCodes& sizeCodes,
                                QVector<ClothBarcode>* written = nullptr);
+// The rows CreateNewGoodsClothBarcode writes, worked out without writing them.
+QVector<ClothBarcode> NewGoodsClothBarcodes(const QString& stem, int csOptions, int barcodeType,
+                                            const QStringList& colours, const QStringList& sizes,
+                                            const MemberCodes& colourCodes, const MemberCodes& sizeCodes);
+// Writes the barcodes of goods created in this transaction with both a colour
+// and a size group of their own (option 3), goods by goods in the order of
+// their keys: for each, the rows NewGoodsClothBarcodes works out, in the same
+// order, made by the engine from the stored groups in a few statements
+// instead of a statement per goods.
+void InsertOwnGroupBarcodes(Connection& c, const QStringList& goodsNos, int barcodeType);
 
 // ---- own colour and size groups -------------------------------------------------------------
 

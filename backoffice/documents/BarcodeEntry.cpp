@@ -352,6 +352,60 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
     QVector<BarcodeGoods> variants;
     variants.reserve(codes.size());
     QSet<QString> goodsNos;
+    // A code the caller has just written for a known variant, and passed
+    // uncut, is counted rather than read: when each code of a chunk names
+    // exactly one row, that row is the caller's. A chunk that holds a code
+    // twice, or lacks one, is read like the rest.
+    {
+        QHash<QString, const BarcodeQuantity*> hinted;
+        QSet<QString> unhinted;
+        for (int i = 0; i < rows.size(); ++i) {
+            const BarcodeQuantity& r = rows[i];
+            if (cut[i].isEmpty() || unhinted.contains(cut[i])) continue;
+            const bool known = !r.goodsNo.isEmpty() && cut[i] == r.barcode;
+            const auto it = hinted.constFind(cut[i]);
+            if (known && (it == hinted.cend() || (it.value()->goodsNo == r.goodsNo &&
+                                                  it.value()->colorNo == r.colorNo &&
+                                                  it.value()->sizeNo == r.sizeNo))) {
+                hinted.insert(cut[i], &r);
+            } else {
+                hinted.remove(cut[i]);
+                unhinted.insert(cut[i]);
+            }
+        }
+        QStringList counted, rest;
+        for (const QString& code : std::as_const(codes))
+            (hinted.contains(code) ? counted : rest) << code;
+        for (int from = 0; from < counted.size(); from += kChunk) {
+            const QStringList chunk = counted.mid(from, kChunk);
+            QVariantList values;
+            const QString marks = marksFor(chunk, values);
+            const QString sql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT BarCode) FROM JBClothBarcode "
+                                               "WHERE BarCode IN (%1)")
+                                    .arg(marks);
+            QSqlQuery partial;
+            QSqlQuery& q =
+                values.size() == kChunk ? m_c.queryReused(sql, values) : (partial = m_c.query(sql, values));
+            const bool single =
+                q.next() && q.value(0).toLongLong() == chunk.size() && q.value(1).toLongLong() == chunk.size();
+            q.finish();
+            if (!single) {
+                rest << chunk;
+                continue;
+            }
+            for (const QString& code : chunk) {
+                const BarcodeQuantity& r = *hinted.value(code);
+                BarcodeGoods hit;
+                hit.code = code;
+                hit.goodsNo = r.goodsNo;
+                hit.colorNo = r.colorNo;
+                hit.sizeNo = r.sizeNo;
+                goodsNos.insert(hit.goodsNo);
+                variants.push_back(std::move(hit));
+            }
+        }
+        codes = rest;
+    }
     for (int from = 0; from < codes.size(); from += kChunk) {
         QVariantList values;
         const QString marks = marksFor(codes.mid(from, kChunk), values);

@@ -38,6 +38,10 @@ struct BarcodeGoods {
 struct BarcodeQuantity {
     QString barcode;
     Decimal quantity;
+    // The goods, colour and size the caller has just written this barcode
+    // for, when it has (an import): the barcode is then only counted, not
+    // read back, as long as it names exactly one row.
+    QString goodsNo = {}, colorNo = {}, sizeNo = {};
 };
 
 class BarcodeEntry {

@@ -333,6 +333,15 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
     // Each goods is read before the loop: the loop changes no other goods
     // than the one it is at, and no two codes are the same.
     const QHash<QString, StoredGoods> stored = readAllGoods(c, codes);
+    // New goods with groups of their own have their barcodes written
+    // together, before any other goods' barcodes are, so the rows keep the
+    // order goods by goods.
+    QStringList ownGroupGoods;
+    int ownGroupType = 0;
+    const auto writeOwnGroupBarcodes = [&] {
+        InsertOwnGroupBarcodes(c, ownGroupGoods, ownGroupType);
+        ownGroupGoods.clear();
+    };
     for (const QString& code : codes) {
         StoredGoods g;
         const auto it = stored.constFind(code);
@@ -378,13 +387,23 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
                 .finish();
         // A new goods with colours and sizes has its own groups of exactly
         // the rows' keys, just written: its barcodes come from those.
-        if (!existing && g.cGroupNo != kSystemColorSizeKey && g.sGroupNo != kSystemColorSizeKey)
-            CreateNewGoodsClothBarcode(c, g.goodsNo, g.barCode.isEmpty() ? code : g.barCode, option,
-                                       g.barcodeType, goodsColours.value(code), goodsSizes.value(code),
-                                       colourCodes, sizeCodes, &written);
-        else
+        // The keys of new goods come in rising order, which the joint
+        // writing keeps; a key out of that order writes what came before.
+        const bool ownGroups =
+            !existing && g.cGroupNo != kSystemColorSizeKey && g.sGroupNo != kSystemColorSizeKey;
+        if (!ownGroupGoods.isEmpty() &&
+            (!ownGroups || g.barcodeType != ownGroupType || g.goodsNo <= ownGroupGoods.last()))
+            writeOwnGroupBarcodes();
+        if (ownGroups) {
+            written = NewGoodsClothBarcodes(g.barCode.isEmpty() ? code : g.barCode, option, g.barcodeType,
+                                            goodsColours.value(code), goodsSizes.value(code), colourCodes,
+                                            sizeCodes);
+            ownGroupGoods << g.goodsNo;
+            ownGroupType = g.barcodeType;
+        } else {
             CreateClothBarcode(c, g.goodsNo, code, g.barCode, option, g.barcodeType, g.cGroupNo, g.sGroupNo,
                                &written);
+        }
         // The goods' generated barcodes are those just written: the smallest
         // where a variant has two.
         for (const ClothBarcode& b : written) {
@@ -397,6 +416,7 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         }
         goods.insert(code, g);
     }
+    if (!ownGroupGoods.isEmpty()) writeOwnGroupBarcodes();
 
     QVector<BillImportLine> lines;
     lines.reserve(rows.size());

@@ -805,7 +805,8 @@ void TfrmRootOrderBill::ImportBillFile(const QString& fileName, BillImportLayout
                 ShowInfo(QStringLiteral("没有找到该条形码！"));
                 continue;
             }
-            batch.append({line.barCode, line.quantity});
+            // The import has just written each barcode for its goods, colour and size.
+            batch.append({line.barCode, line.quantity, line.goodsNo, line.colorNo, line.sizeNo});
         }
         m_barcode->AddBarcodesToFreeLines(batch);
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // Many new goods at once, on both engines: BuildNewGoodsGroups with
-// CreateNewGoodsClothBarcode (codes read once by ReadMemberCodes) leave the
+// CreateNewGoodsClothBarcode (codes read once by ReadMemberCodes), or with
+// NewGoodsClothBarcodes and the engine's InsertOwnGroupBarcodes, leave the
 // same groups and the same barcode rows in the same order as
 // BuildGoodsGroups with CreateClothBarcode do for a goods not stored before.
 
@@ -55,8 +56,8 @@ TEST_P(GoodsNewBarcodesTest, WriteWhatTheSingleGoodsRoadWrites) {
     Connection& c = conn();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        QStringList results[2];
-        for (int road = 0; road < 2; ++road) {
+        QStringList results[3];
+        for (int road = 0; road < 3; ++road) {
             c.begin();
             const QString goodsNo = QStringLiteral("1111000100");
             const QString code = QStringLiteral("NEW1");
@@ -72,17 +73,24 @@ TEST_P(GoodsNewBarcodesTest, WriteWhatTheSingleGoodsRoadWrites) {
             if (road == 0) {
                 n = CreateClothBarcode(c, goodsNo, code, code, 3, k.barcodeType, groups.cGroupNo,
                                        groups.sGroupNo, &written);
-            } else {
+            } else if (road == 1) {
                 const MemberCodes colours = ReadMemberCodes(c, ColourKind());
                 const MemberCodes sizes = ReadMemberCodes(c, SizeKind());
                 n = CreateNewGoodsClothBarcode(c, goodsNo, code, 3, k.barcodeType, k.colours, k.sizes,
                                                colours, sizes, &written);
+            } else {
+                const MemberCodes colours = ReadMemberCodes(c, ColourKind());
+                const MemberCodes sizes = ReadMemberCodes(c, SizeKind());
+                written = NewGoodsClothBarcodes(code, 3, k.barcodeType, k.colours, k.sizes, colours, sizes);
+                InsertOwnGroupBarcodes(c, {goodsNo}, k.barcodeType);
+                n = c.scalar("SELECT COUNT(*) FROM JBClothBarcode WHERE GoodsNo=?", {goodsNo}).toInt();
             }
             EXPECT_EQ(n, written.size());
             results[road] = leftBehind(written);
             c.rollback();
         }
         EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(results[2], results[0]);
         EXPECT_GT(results[0].size(), 3);
     }
 }

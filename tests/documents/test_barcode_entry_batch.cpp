@@ -3,7 +3,8 @@
 // the messages exactly as AddBarcodeToFreeLine called row by row does, for
 // goods already on the bill, unknown, cut, empty, repeated and stopped
 // barcodes, quantities of 0, the stock-take form, a window's own line filler
-// and more rows than one lookup statement takes.
+// and more rows than one lookup statement takes; and likewise when each row
+// comes with the variant an import wrote its barcode for.
 
 #include "tests/support/TestDb.h"
 
@@ -79,6 +80,31 @@ struct Bill {
         return out;
     }
 };
+
+// The rows with the variant an import would say it wrote each barcode for;
+// a code with no variant is told one anyway, and "DUP" the row a lookup
+// does not give first on either engine's order of insertion.
+QVector<BarcodeQuantity> withHints(QVector<BarcodeQuantity> rows) {
+    const QHash<QString, QStringList> variants = {
+        {"11", {"G1", "C1", "S1"}},  {"12", {"G1", "C1", "S2"}},  {"21", {"G1", "C2", "S1"}},
+        {"111", {"G2", "C1", "S1"}}, {"122", {"G2", "C2", "S2"}}, {"211", {"G3", "C1", "S1"}},
+        {"DUP", {"G1", "C2", "S2"}}};
+    for (BarcodeQuantity& r : rows) {
+        QString code = r.barcode;
+        if (code.startsWith(QLatin1String("M"))) {
+            // ManyRows' goods: the code is the goods, colour and size run together.
+            r.goodsNo = code.left(5);
+            r.colorNo = code.mid(5, 2);
+            r.sizeNo = code.mid(7, 2);
+            continue;
+        }
+        const QStringList v = variants.value(code, {"G2", "C1", "S1"});
+        r.goodsNo = v[0];
+        r.colorNo = v[1];
+        r.sizeNo = v[2];
+    }
+    return rows;
+}
 
 class BarcodeEntryBatchTest : public DbTest {
   protected:
@@ -197,7 +223,7 @@ TEST_P(BarcodeEntryBatchTest, AddsAsTheRowsOneByOneWould) {
         SCOPED_TRACE(c.name);
         intBarFirstLen = c.first;
         intBarLastLen = c.last;
-        QStringList filled[2];
+        QStringList filled[3];
         const auto filler = [&filled](int road) {
             return [&filled, road](DataSet& lines, const BarcodeGoods& hit) -> qlonglong {
                 filled[road] << hit.goodsNo + "/" + hit.code + "/" + hit.goods.value("goodsname").toString();
@@ -221,12 +247,27 @@ TEST_P(BarcodeEntryBatchTest, AddsAsTheRowsOneByOneWould) {
             if (c.filler) entry.setLineFiller(filler(1));
             added = entry.AddBarcodesToFreeLines(c.rows);
         }
+        // The same rows told the variant each barcode was written for: the
+        // outcome is the same, though a hint for an unknown, doubled, cut or
+        // stopped code is not to be trusted ("DUP" is told its other row).
+        Bill hinted(c.withLines);
+        int addedHinted = 0;
+        {
+            current = &hinted;
+            BarcodeEntry entry(conn(), hinted.master, hinted.lines, hinted.csRows, c.module);
+            if (c.filler) entry.setLineFiller(filler(2));
+            addedHinted = entry.AddBarcodesToFreeLines(withHints(c.rows));
+        }
         current = nullptr;
         EXPECT_EQ(batch.dump(), single.dump());
         EXPECT_EQ(batch.messages, single.messages);
         EXPECT_EQ(filled[1], filled[0]);
         EXPECT_EQ(added, c.rows.size() - single.messages.size());
         EXPECT_GT(single.csRows.rowCount(), 0);
+        EXPECT_EQ(hinted.dump(), single.dump());
+        EXPECT_EQ(hinted.messages, single.messages);
+        EXPECT_EQ(filled[2], filled[0]);
+        EXPECT_EQ(addedHinted, added);
     }
 }
 
@@ -274,9 +315,20 @@ TEST_P(BarcodeEntryBatchTest, ManyRowsAndScansAfterwards) {
         entry.AddBarcodeToFreeLine("11", Decimal(1));
         entry.AddBarcodeToFreeLine("111", Decimal(1));
     }
+    // Told each variant, as an import tells it: full chunks counted, not read.
+    Bill hinted(true);
+    {
+        current = &hinted;
+        BarcodeEntry entry(conn(), hinted.master, hinted.lines, hinted.csRows, "frmCKJHOrder");
+        entry.AddBarcodesToFreeLines(withHints(rows));
+        entry.AddBarcodeToFreeLine("11", Decimal(1));
+        entry.AddBarcodeToFreeLine("111", Decimal(1));
+    }
     current = nullptr;
     EXPECT_EQ(batch.dump(), single.dump());
     EXPECT_EQ(batch.messages, single.messages);
+    EXPECT_EQ(hinted.dump(), single.dump());
+    EXPECT_EQ(hinted.messages, single.messages);
     EXPECT_GT(single.messages.size(), 1); // stopped goods and the unknown code
     EXPECT_GT(single.lines.rowCount(), 250);
 }
