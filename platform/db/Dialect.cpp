@@ -127,6 +127,10 @@ QString Dialect::refreshStatistics(const QString& table) const {
     return isPostgres() ? QStringLiteral("ANALYZE %1").arg(table) : QString();
 }
 
+QString Dialect::transactionWorkMemory(int megabytes) const {
+    return isPostgres() ? QStringLiteral("SET LOCAL work_mem = '%1MB'").arg(megabytes) : QString();
+}
+
 QString Dialect::limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
 QString Dialect::upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const {

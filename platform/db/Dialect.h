@@ -85,6 +85,11 @@ public:
     // after the commit), or an empty text on SQLite, whose planner goes by
     // the indexes.
     QString refreshStatistics(const QString& table) const;
+    // The statement that lets the running transaction's sorts and groupings
+    // use up to `megabytes` of memory each before they spill to disk
+    // (PostgreSQL's work_mem, back to the server's own at the transaction's
+    // end), or an empty text on SQLite, which has no such limit.
+    QString transactionWorkMemory(int megabytes) const;
     // Top-n: both engines take LIMIT n at the end of the statement.
     QString limit(int n) const;
     // Insert-or-update on a key: both engines share the ON CONFLICT form.

@@ -40,7 +40,8 @@ void createWorkTables(Connection& c) {
         "CREATE INDEX IX_tmp_DSLine ON tmp_DSLine(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo)"));
     c.exec(d.createTempTable(QStringLiteral("tmp_DSCS"),
                              line + QStringLiteral(", ColorNo VARCHAR(20), SizeNo VARCHAR(20), "
-                                                   "Quantity NUMERIC(18,4)")));
+                                                   "Quantity NUMERIC(18,4), Amount NUMERIC(18,4), "
+                                                   "SerialNo INTEGER")));
     c.exec(
         QStringLiteral("CREATE INDEX IX_tmp_DSCS ON tmp_DSCS(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo)"));
     c.exec(d.createTempTable(QStringLiteral("tmp_DSAdj"),
@@ -84,28 +85,30 @@ void groupLines(Connection& c) {
                                         "COALESCE(a.Price,0) AS Price, COALESCE(a.Discount,100) AS Discount, "
                                         "COALESCE(a.Memo,'') AS Memo")
                              .arg(kind, day);
-    // Serials follow the goods, price, discount and memo within each order.
-    c.exec(QStringLiteral(
-               "INSERT INTO tmp_DSLine(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
-               "Quantity, Amount, CKPrice, CKAmount, SerialNo) "
-               "SELECT s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo, s.GoodsNo, s.Price, s.Discount, s.Memo, "
-               "s.Quantity, s.Amount, ROUND(COALESCE(g.CostPrice,0), 6), "
-               "ROUND(COALESCE(g.CostPrice,0) * s.Quantity, 4), "
-               "ROW_NUMBER() OVER (PARTITION BY s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo "
-               "ORDER BY s.GoodsNo, s.Price, s.Discount, s.Memo) "
-               "FROM (SELECT %1, SUM((%2) * COALESCE(a.Quantity,0)) AS Quantity, "
-               "SUM((%2) * COALESCE(a.Amount,0)) AS Amount "
-               "FROM QTSaleOrderDetail a JOIN QTSaleOrder b ON b.OrderNo = a.OrderNo WHERE %3 "
-               "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) s LEFT JOIN JBGoods g ON g.GoodsNo = s.GoodsNo")
-               .arg(keys, sign, QLatin1String(kMarked)));
+    // The marked lines are read once, into their colour and size rows, each
+    // with its line's serial: serials follow the goods, price, discount and
+    // memo within each order. The lines are those rows summed.
     c.exec(QStringLiteral(
                "INSERT INTO tmp_DSCS(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
-               "ColorNo, SizeNo, Quantity) "
-               "SELECT %1, COALESCE(NULLIF(a.ColorNo,''),'001'), COALESCE(NULLIF(a.SizeNo,''),'001'), "
-               "SUM((%2) * COALESCE(a.Quantity,0)) "
+               "ColorNo, SizeNo, Quantity, Amount, SerialNo) "
+               "SELECT s.*, DENSE_RANK() OVER (PARTITION BY s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo "
+               "ORDER BY s.GoodsNo, s.Price, s.Discount, s.Memo) FROM ("
+               "SELECT %1, COALESCE(NULLIF(a.ColorNo,''),'001') AS ColorNo, "
+               "COALESCE(NULLIF(a.SizeNo,''),'001') AS SizeNo, SUM((%2) * COALESCE(a.Quantity,0)) AS Quantity, "
+               "SUM((%2) * COALESCE(a.Amount,0)) AS Amount "
                "FROM QTSaleOrderDetail a JOIN QTSaleOrder b ON b.OrderNo = a.OrderNo WHERE %3 "
-               "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10")
+               "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10) s")
                .arg(keys, sign, QLatin1String(kMarked)));
+    c.exec(QStringLiteral(
+        "INSERT INTO tmp_DSLine(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
+        "Quantity, Amount, CKPrice, CKAmount, SerialNo) "
+        "SELECT s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo, s.GoodsNo, s.Price, s.Discount, s.Memo, "
+        "s.Quantity, s.Amount, ROUND(COALESCE(g.CostPrice,0), 6), "
+        "ROUND(COALESCE(g.CostPrice,0) * s.Quantity, 4), s.SerialNo "
+        "FROM (SELECT Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, SerialNo, "
+        "ROUND(SUM(Quantity), 4) AS Quantity, ROUND(SUM(Amount), 4) AS Amount FROM tmp_DSCS "
+        "GROUP BY Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, SerialNo) s "
+        "LEFT JOIN JBGoods g ON g.GoodsNo = s.GoodsNo"));
     // One order record per kind, day, store and salesperson, numbered sales
     // first, then by day, store and salesperson (none, the empty text, first).
     c.exec(
@@ -206,12 +209,10 @@ void writeDocuments(Connection& c, const DaySaleClosingOptions& o) {
             .arg(QLatin1String(kLineJoin)));
     c.exec(
         QStringLiteral("INSERT INTO CKXSCheckDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
-                       "SELECT n.CheckNo, l.SerialNo, x.ColorNo, x.SizeNo, x.Quantity FROM tmp_DSCS x "
-                       "JOIN tmp_DSLine l ON l.Kind = x.Kind AND l.OrderDay = x.OrderDay "
-                       "AND l.StoreNo = x.StoreNo AND l.EmployeeNo = x.EmployeeNo AND l.GoodsNo = x.GoodsNo "
-                       "AND l.Price = x.Price AND l.Discount = x.Discount AND l.Memo = x.Memo "
-                       "JOIN tmp_DSOrder o ON %1 JOIN tmp_DSNo n ON n.Seq = o.Seq")
-            .arg(QLatin1String(kLineJoin)));
+                       "SELECT n.CheckNo, x.SerialNo, x.ColorNo, x.SizeNo, x.Quantity FROM tmp_DSCS x "
+                       "JOIN tmp_DSOrder o ON x.Kind = o.Kind AND x.OrderDay = o.OrderDay "
+                       "AND x.StoreNo = o.StoreNo AND x.EmployeeNo = o.EmployeeNo "
+                       "JOIN tmp_DSNo n ON n.Seq = o.Seq"));
     // A return's receipt pays out: its figures are the order's negated.
     const QString sign = QStringLiteral("(CASE WHEN o.Kind = 1 THEN 1 ELSE -1 END)");
     c.exec(
@@ -280,6 +281,9 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     TakeUnderLock(c, QLatin1String(kDaySaleClosingLock), [] {});
     if (const QString limit = d.lockWaitLimit(0); !limit.isEmpty()) c.exec(limit);
     if (!HasOpenPosSales(c)) return result; // the guard rolls back: nothing was written
+    // A chain's week is grouped and sorted in hundreds of thousands of rows,
+    // which PostgreSQL would otherwise sort and group on disk.
+    if (const QString memory = d.transactionWorkMemory(64); !memory.isEmpty()) c.exec(memory);
 
     // Mark what this run closes; the tills' later sales stay open.
     c.exec(QStringLiteral("UPDATE QTSaleOrder SET Memo = '1' WHERE TotalFlag IS NULL OR TotalFlag = 0"));
@@ -297,11 +301,15 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     createWorkTables(c);
     groupLines(c);
     step(options, 20);
+    // Each line holds the quantity of the colour and size rows that are
+    // written under its serial.
     if (c.exists(QStringLiteral(
-                     "SELECT 1 FROM tmp_DSLine l WHERE ABS(l.Quantity - COALESCE((SELECT SUM(x.Quantity) "
-                     "FROM tmp_DSCS x WHERE x.Kind = l.Kind AND x.OrderDay = l.OrderDay "
-                     "AND x.StoreNo = l.StoreNo AND x.EmployeeNo = l.EmployeeNo AND x.GoodsNo = l.GoodsNo "
-                     "AND x.Price = l.Price AND x.Discount = l.Discount AND x.Memo = l.Memo),0)) > 0.00005") +
+                     "SELECT 1 FROM tmp_DSLine l LEFT JOIN (SELECT Kind, OrderDay, StoreNo, EmployeeNo, "
+                     "SerialNo, SUM(Quantity) AS Quantity FROM tmp_DSCS "
+                     "GROUP BY Kind, OrderDay, StoreNo, EmployeeNo, SerialNo) x "
+                     "ON x.Kind = l.Kind AND x.OrderDay = l.OrderDay AND x.StoreNo = l.StoreNo "
+                     "AND x.EmployeeNo = l.EmployeeNo AND x.SerialNo = l.SerialNo "
+                     "WHERE ABS(l.Quantity - COALESCE(x.Quantity,0)) > 0.00005") +
                  d.limit(1)))
         throw DbError(dsText("明细数量不一致！"));
     step(options, 30);
