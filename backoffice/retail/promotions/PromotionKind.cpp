@@ -194,8 +194,9 @@ int WriteGoodsPromotion(Connection& c, const QString& orderNo, int mode, bool ap
             "FROM (SELECT l.GoodsNo, COALESCE(%1, 0) AS NewPrice, COALESCE(%2, 0) AS NewQty, %3 AS BDate, "
             "%4 AS EDate, ROW_NUMBER() OVER (ORDER BY l.SerialNo) AS Seq "
             "FROM QTCXOrderDetail l JOIN QTCXOrder m ON m.OrderNo = l.OrderNo "
-            "WHERE l.OrderNo = ? AND l.GoodsNo IS NOT NULL AND EXISTS (SELECT 1 FROM JBGoods g "
-            "WHERE g.GoodsNo = l.GoodsNo AND g.GoodsCode IS NOT NULL)) d "
+            // A goods key names one goods row: the join keeps each line once.
+            "JOIN JBGoods g ON g.GoodsNo = l.GoodsNo AND g.GoodsCode IS NOT NULL "
+            "WHERE l.OrderNo = ?) d "
             "WHERE JBGoods.GoodsNo = d.GoodsNo")
             .arg(price, qty, begin, end);
     // The change numbers are taken and used under the goods' change-number
