@@ -99,26 +99,18 @@ void insertRows(Connection& c, const QString& head, int width, const QVariantLis
     const QString rowMarks =
         QStringLiteral("(") + QStringLiteral("?, ").repeated(width).chopped(2) + QStringLiteral(")");
     const qsizetype rows = values.size() / width;
+    const auto statementFor = [&](qsizetype count) {
+        QStringList marks;
+        for (qsizetype i = 0; i < count; ++i)
+            marks << rowMarks;
+        return head + QStringLiteral(" VALUES ") + marks.join(QStringLiteral(", "));
+    };
     // The text of a full statement is the same for every one: made once.
-    QString fullSql;
-    QVariantList chunk;
+    const QString fullSql = rows >= kRowsPerStatement ? statementFor(kRowsPerStatement) : QString();
     for (qsizetype first = 0; first < rows; first += kRowsPerStatement) {
         const qsizetype count = qMin<qsizetype>(kRowsPerStatement, rows - first);
-        QString sql;
-        if (count == kRowsPerStatement && !fullSql.isEmpty()) {
-            sql = fullSql;
-        } else {
-            sql = head + QStringLiteral(" VALUES ");
-            for (qsizetype i = 0; i < count; ++i) {
-                if (i > 0) sql += QStringLiteral(", ");
-                sql += rowMarks;
-            }
-            if (count == kRowsPerStatement) fullSql = sql;
-        }
-        chunk.resize(count * width);
-        for (qsizetype i = 0; i < count * width; ++i)
-            chunk[i] = values[first * width + i];
-        c.execReused(sql, chunk).finish();
+        const QString sql = count == kRowsPerStatement ? fullSql : statementFor(count);
+        c.execReused(sql, values.mid(first * width, count * width)).finish();
     }
 }
 
