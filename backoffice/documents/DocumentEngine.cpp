@@ -9,6 +9,7 @@
 #include "core/SqlHelpers.h"
 
 #include <QSqlRecord>
+#include <QUuid>
 #include <optional>
 
 namespace {
@@ -41,12 +42,7 @@ void postPending(DataSet& ds) {
 // Sets the column in every row (entering edit and posting each).
 void setEveryRow(DataSet& ds, const QString& field, const QVariant& v) {
     if (!ds.isActive() || !ds.hasField(field)) return;
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        ds.setCurrentRow(r);
-        ds.setValue(field, v);
-        ds.post();
-    }
-    ds.first();
+    ds.setEveryRow(ds.fieldIndex(field), v);
 }
 
 void negateEveryRow(DataSet& ds, const QStringList& fields) {
@@ -123,6 +119,14 @@ struct RunningAgain {
 };
 } // namespace
 
+namespace {
+// A token no other save writes: random, so that a document deleted and made
+// again under its number never carries an earlier token.
+QString NewEditStamp() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+} // namespace
+
 void StampOrderNo(DataSet& ds, const QString& number) {
     setEveryRow(ds, QStringLiteral("OrderNo"), number);
 }
@@ -167,6 +171,14 @@ void DocumentEngine::openBill(const QString& number) {
     intEdit = 0;
     openPart(*m_master, Part::Master, number);
     afterOpen();
+}
+
+void DocumentEngine::openMasterOnly(const QString& number) {
+    strMTableIDValue = number;
+    setToolbar(ToolbarState::Browse);
+    intEdit = 0;
+    openPart(*m_master, Part::Master, number);
+    applyFlags();
 }
 
 QString DocumentEngine::selectOf(Part part) {
@@ -387,6 +399,10 @@ QString DocumentEngine::save() {
         }
         StampOrderNo(*m_lines, number);
         StampOrderNo(*m_cs, number);
+        if (!m_kind.editStamp.isEmpty() && m_master->hasField(m_kind.editStamp)) {
+            m_master->setValue(m_kind.editStamp, NewEditStamp());
+            m_master->post();
+        }
         if (!isNew && storedDocumentText(number, true) != m_editBase)
             throw DocumentRefused(tr("该单已被他人修改，请取消后重新修改。"));
         DocumentContext ctx = context(*m_master, *m_lines, *m_cs, number);
@@ -529,6 +545,12 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
     const QString number = hasRow ? m_master->text(m_kind.masterKey) : QString();
     QString error;
     QString shown = number; // the red copy is shown after a reversal
+    // The stamp of the document the window shows: found unchanged under the
+    // claim, the stored lines are the shown ones.
+    const bool stamped = hasRow && m_kind.approvalReadsStoredLines && op != DocumentKind::Operation::Red &&
+                         !m_kind.editStamp.isEmpty() && m_master->hasField(m_kind.editStamp);
+    const QString shownStamp = stamped ? m_master->text(m_kind.editStamp) : QString();
+    bool linesAsStored = false;
     try {
         if (!hasRow)
             throw DocumentRefused(
@@ -539,9 +561,11 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
         // What is posted is the document as stored now, read under the
         // claim: not the copy this window loaded earlier, which another
         // workstation may have changed since.
-        if (m_kind.approvalReadsStoredLines && op != DocumentKind::Operation::Red)
+        if (m_kind.approvalReadsStoredLines && op != DocumentKind::Operation::Red) {
             openPart(*m_master, Part::Master, number);
-        else
+            linesAsStored = !shownStamp.isEmpty() && !m_master->isEmpty() &&
+                            m_master->text(m_kind.editStamp) == shownStamp;
+        } else
             openBill(number);
         if (op == DocumentKind::Operation::Red) {
             // The red copy: the shown document deep-copied in memory, under a
@@ -621,7 +645,10 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
             QStringLiteral(",原因:") + error);
     // Reloaded in any case: a refusal by another workstation's change shows
     // the document as it stands now; a reversal shows its red copy.
-    if (hasRow) openBill(error.isEmpty() ? shown : number);
+    if (hasRow && error.isEmpty() && linesAsStored)
+        openMasterOnly(number);
+    else if (hasRow)
+        openBill(error.isEmpty() ? shown : number);
     return error;
 }
 

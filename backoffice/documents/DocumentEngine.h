@@ -95,6 +95,9 @@ class DocumentEngine {
 
   private:
     void afterOpen();
+    // Shows the number's stored master again beside the lines already shown,
+    // which the caller knows to be the stored ones.
+    void openMasterOnly(const QString& number);
     void setToolbar(ToolbarState s);
     void applyFlags();
     DocumentAbilities abilities() const;

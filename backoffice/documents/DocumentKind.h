@@ -85,6 +85,11 @@ class DocumentKind {
     // under the claim only the master is read again, and the lines once,
     // when the document is shown afterwards.
     bool approvalReadsStoredLines = false;
+    // With approvalReadsStoredLines: a master column every save writes anew
+    // with a token of its own. An approval or its undoing that finds it as the
+    // window had it knows the window's lines are the stored ones and shows the
+    // document again without reading them. Empty: the lines are read again.
+    QString editStamp;
     // A copy starts a new, unapproved document: these columns are cleared
     // (numbers to 0, everything else to Null) where the tables have them.
     QStringList copyClearedMaster = DefaultCopyClearedMaster();

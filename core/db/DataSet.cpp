@@ -267,7 +267,8 @@ bool fieldFromDeclType(const char* declType, FieldDef& f) {
         int scale;
     };
     thread_local QHash<QByteArray, Parsed> parsed;
-    const QByteArray key = QByteArray::fromRawData(declType ? declType : "", declType ? int(qstrlen(declType)) : 0);
+    const QByteArray key =
+        QByteArray::fromRawData(declType ? declType : "", declType ? int(qstrlen(declType)) : 0);
     auto it = parsed.constFind(key);
     if (it == parsed.constEnd()) {
         FieldDef t;
@@ -1395,6 +1396,53 @@ void DataSet::setDisplayValue(int row, int field, const QVariant& v) {
     emitRowChanged(row);
 }
 
+void DataSet::setEveryRow(int field, const QVariant& v) {
+    checkActive();
+    checkField(field);
+    checkBrowseMode();
+    const bool hooksWouldRun = (m_hookSuspend == 0 && !d->hooks.isEmpty()) || !d->beforePost.isEmpty();
+    if (hooksWouldRun || d->hasFilter()) {
+        for (int r = 0; r < rowCount(); ++r) {
+            setCurrentRow(r);
+            setValue(field, v);
+            post();
+        }
+        first();
+        return;
+    }
+    const QVariant stored = convertIn(v, field); // throws before anything changes
+    const FieldType type = m_fields[field].type;
+    const int n = m_fields.size();
+    for (int row = 0; row < d->view.size(); ++row) {
+        Row& r = d->rows[size_t(d->view[row])];
+        const bool covered = r.extra && r.extra->display.contains(field);
+        if (sameValue(r.values[field], stored, type)) {
+            if (!covered) continue;
+        } else {
+            // As post() keeps an edit: the values as last applied once, and a
+            // row changed back to them unchanged again.
+            if (r.status == RowStatus::Unchanged) {
+                r.ensureExtra().original = QVector<QVariant>(r.values, r.values + n);
+                r.status = RowStatus::Modified;
+            }
+            r.values[field] = stored;
+            if (r.status == RowStatus::Modified) {
+                bool same = true;
+                for (int f = 0; f < n && same; ++f)
+                    same = sameValue(r.values[f], r.extra->original[f], m_fields[f].type);
+                if (same) {
+                    r.extra->original.clear();
+                    r.status = RowStatus::Unchanged;
+                }
+            }
+        }
+        if (covered) r.extra->display.remove(field);
+        if (r.extra) r.dropExtraIfEmpty();
+        emitRowChanged(row);
+    }
+    first();
+}
+
 const QVariant& DataSet::storedValue(int rawRow, int field) const {
     if (rawRow < 0 || rawRow >= int(d->rows.size())) throw std::out_of_range("row out of range");
     checkField(field);
@@ -1452,6 +1500,30 @@ void DataSet::append() {
     checkActive();
     checkBrowseMode();
     beginNewRow(d->view.size());
+}
+
+void DataSet::appendRow(const QVector<QVariant>& values) {
+    checkActive();
+    checkBrowseMode();
+    const int n = m_fields.size();
+    QVector<QVariant> stored(n);
+    for (int f = 0; f < n && f < values.size(); ++f)
+        stored[f] = convertIn(values[f], f); // throws before anything changes
+    Row r;
+    r.values = d->cells.allocRaw();
+    std::uninitialized_move(stored.begin(), stored.end(), r.values);
+    r.id = d->nextId++;
+    r.status = RowStatus::Inserted;
+    const int raw = int(d->rows.size());
+    d->rows.push_back(std::move(r));
+    // A row the filter turns away is kept but not shown, as post() leaves it.
+    if (d->hasFilter() && !passesFilter(raw)) return;
+    const int at = d->view.size();
+    if (m_controlsDisabled == 0) emit rowAboutToBeInserted(at);
+    d->view.append(raw);
+    m_bof = m_eof = false;
+    if (m_controlsDisabled == 0) emit rowInserted(at);
+    positionAt(at);
 }
 
 void DataSet::insert() {
@@ -1845,8 +1917,8 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
         }
         if (sets.isEmpty()) continue;
         const QString where = keyWhere(keyCols, keyIdx, r.extra->original.constData(), binds);
-        QSqlQuery& q =
-            c.execReused(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
+        QSqlQuery& q = c.execReused(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), binds);
         const int changed = q.numRowsAffected();
         q.finish();
         if (changed == 0)
@@ -1867,8 +1939,9 @@ void DataSet::applyToTable(Connection& c, const QString& table, const QStringLis
         }
         if (cols.isEmpty()) throw DbError(QStringLiteral("an inserted row of %1 has no values").arg(table));
         // Saves of one form repeat the same texts: each is prepared once per session.
-        c.execReused(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
-                     binds)
+        c.execReused(
+             QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(','), marks.join(',')),
+             binds)
             .finish();
     }
     if (tx) tx->commit();

@@ -106,7 +106,7 @@ class DataSet : public QObject {
     QString text(const QString& fieldName) const; // display text ("" for Null)
     QString textAt(int row, int field) const;
     bool isNull(const QString& fieldName) const;
-    Decimal asDecimal(const QString& fieldName) const;    // Null = 0
+    Decimal asDecimal(const QString& fieldName) const; // Null = 0
     Decimal asDecimal(int field) const;
     qint64 asInt(const QString& fieldName) const;         // Null = 0
     bool asBool(const QString& fieldName) const;          // Null = false
@@ -120,6 +120,11 @@ class DataSet : public QObject {
     void setDisplayValue(int row, int field, const QVariant& v);
     // The value that would be written back (ignores display-only values).
     const QVariant& storedValue(int rawRow, int field) const;
+    // Sets the field in every visible row and posts each, as setValue() and
+    // post() row by row would; the first row is current afterwards. Where no
+    // hook would run and no filter is set, rows already holding the value are
+    // passed over rather than edited one by one.
+    void setEveryRow(int field, const QVariant& v);
 
     // ---- states ----------------------------------------------------------
     DataSetState state() const { return m_state; }
@@ -127,6 +132,11 @@ class DataSet : public QObject {
     void append(); // new empty row at the end, state Insert
     void insert(); // new empty row before the current one, state Insert
     void post();   // keeps the edited or inserted row
+    // A new row at the end holding the values (in field order; missing ones
+    // Null), already posted and current: as append(), setValue() of each
+    // field and post() with every hook suspended. Throws before anything
+    // changes when a value does not fit its field. For filling many rows.
+    void appendRow(const QVector<QVariant>& values);
     void cancel(); // drops the edit or the inserted row
     void remove(); // deletes the current row (remembered for applyToTable)
     // Deletes, in one pass, every visible row whose raw row the predicate accepts;

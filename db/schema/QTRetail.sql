@@ -68,7 +68,10 @@ CREATE TABLE QTCXOrder (
     RedFlag   SMALLINT DEFAULT 0,
     RedMan    VARCHAR(50),
     RedDate   TIMESTAMP,
-    HasRed    SMALLINT DEFAULT 0
+    HasRed    SMALLINT DEFAULT 0,
+    -- Written anew by every save: an approval finding it unchanged knows the
+    -- lines its window shows are the stored ones.
+    EditStamp VARCHAR(40)
 );
 CREATE INDEX IX_QTCXOrder_Dates ON QTCXOrder(BeginDate, EndDate);
 

@@ -171,6 +171,99 @@ TEST_P(DataSetDbTest, ApplyWritesInsertsChangedColumnsAndDeletes) {
     EXPECT_EQ(dbValue("Qty", 2).toInt(), 1);
 }
 
+// Setting a column in every row leaves the rows as editing them one by one
+// does: changed rows marked, a row set back to its stored value unchanged
+// again, rows already holding the value untouched, display covers dropped.
+TEST_P(DataSetDbTest, SettingEveryRowLeavesTheRowsAsEditingEachDoes) {
+    DataSet byRow, direct;
+    openLines(byRow);
+    openLines(direct);
+    byRow.addFieldHook([](DataSet&, int) {}); // a hook takes the row-by-row road
+    for (DataSet* ds : {&byRow, &direct}) {
+        ASSERT_TRUE(ds->locate("SerialNo", 2));
+        ds->setValue("Qty", 9);
+        ds->post();
+        ds->setDisplayValue(0, ds->fieldIndex("DocNo"), "单一"); // covers a value the set leaves
+        ds->setEveryRow(ds->fieldIndex("Qty"), 1);               // 2 -> 1, 9 -> 1 (as stored), 5 -> 1
+        ds->setEveryRow(ds->fieldIndex("DocNo"), "D1");          // as stored everywhere
+        ds->setEveryRow(ds->fieldIndex("Price"), "0.1");
+        EXPECT_EQ(ds->currentRow(), 0);
+        EXPECT_EQ(ds->state(), DataSetState::Browse);
+        EXPECT_THROW(ds->setEveryRow(ds->fieldIndex("GoodsName"), "far too long a name"), std::length_error);
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int f = 0; f < direct.fieldCount(); ++f)
+            EXPECT_EQ(direct.textAt(r, f), byRow.textAt(r, f))
+                << r << " " << direct.field(f).name.toStdString();
+    EXPECT_EQ(column(direct, "DocNo"), QStringList({"D1", "D1", "D1"}));
+    EXPECT_EQ(column(direct, "Qty"), QStringList({"1", "1", "1"}));
+
+    // Only the rows that differ from the table are written: another
+    // workstation's change to the row set back to its stored figures stays.
+    conn().exec("UPDATE TLine SET GoodsName='Other' WHERE DocNo='D1' AND SerialNo=2");
+    {
+        TransactionGuard tx(conn());
+        direct.applyToTable(conn(), "TLine", {"DocNo", "SerialNo"});
+        tx.commit();
+    }
+    EXPECT_EQ(dbValue("GoodsName", 2).toString(), "Other");
+    EXPECT_EQ(dbValue("Qty", 1).toInt(), 1);
+    EXPECT_EQ(dbValue("Qty", 3).toInt(), 1);
+    EXPECT_EQ(Decimal::fromVariant(dbValue("Price", 1)), dec("0.1"));
+
+    // Nothing to change: nothing marked.
+    DataSet fresh;
+    openLines(fresh);
+    fresh.setEveryRow(fresh.fieldIndex("DocNo"), "D1");
+    EXPECT_FALSE(fresh.isModified());
+}
+
+// Rows appended whole are new rows as typed in: their values converted and
+// checked, written by the apply, and a value that does not fit changes nothing.
+TEST_P(DataSetDbTest, RowsAppendedWholeAreNewRowsAsTypedIn) {
+    DataSet ds;
+    openLines(ds);
+    const int n = ds.fieldCount();
+    QVector<QVariant> row(n);
+    row[ds.fieldIndex("DocNo")] = "D1";
+    row[ds.fieldIndex("SerialNo")] = "4";
+    row[ds.fieldIndex("GoodsName")] = "Hat";
+    row[ds.fieldIndex("Price")] = 1.25;
+    row[ds.fieldIndex("Memo")] = "O'Brien 张三";
+    ds.appendRow(row);
+    EXPECT_EQ(ds.rowCount(), 4);
+    EXPECT_EQ(ds.currentRow(), 3);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.asDecimal("Price"), dec("1.25"));
+    EXPECT_EQ(ds.asInt("SerialNo"), 4);
+    EXPECT_TRUE(ds.isModified());
+
+    row[ds.fieldIndex("SerialNo")] = 5;
+    row[ds.fieldIndex("GoodsName")] = "far too long a name";
+    EXPECT_THROW(ds.appendRow(row), std::length_error);
+    EXPECT_EQ(ds.rowCount(), 4);
+    ds.appendRow({"D1", 6}); // the rest Null
+
+    // A row the filter turns away is kept, not shown.
+    ds.setFilterText("SerialNo<>7");
+    ds.appendRow({"D1", 7, "Cap"});
+    EXPECT_EQ(ds.rowCount(), 5);
+    ds.clearFilter();
+    EXPECT_EQ(column(ds, "SerialNo"), QStringList({"1", "2", "3", "4", "6", "7"}));
+    {
+        TransactionGuard tx(conn());
+        ds.applyToTable(conn(), "TLine", {"DocNo", "SerialNo"});
+        tx.commit();
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM TLine").toInt(), 6);
+    EXPECT_EQ(dbValue("GoodsName", 4).toString(), "Hat");
+    EXPECT_EQ(Decimal::fromVariant(dbValue("Price", 4)), dec("1.25"));
+    EXPECT_EQ(dbValue("Memo", 4).toString(), "O'Brien 张三");
+    EXPECT_TRUE(dbValue("GoodsName", 6).isNull());
+    EXPECT_EQ(dbValue("Flag", 6).toInt(), 7);
+    EXPECT_EQ(dbValue("GoodsName", 7).toString(), "Cap");
+}
+
 TEST_P(DataSetDbTest, ApplyRollsBackAndKeepsChangesWhenARowVanished) {
     DataSet ds;
     openLines(ds);

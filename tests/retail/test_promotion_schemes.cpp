@@ -214,6 +214,59 @@ TEST_P(PromotionSchemeTest, CancellingTakesThePromotionOffTheGoods) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM QTCXOrderDetail WHERE OrderNo=?", {number}), "0");
 }
 
+// After an approval or its undoing the window shows the scheme as stored: its
+// own lines when nobody saved the scheme meanwhile, else the lines read again.
+TEST_P(PromotionSchemeTest, AfterAnApprovalTheWindowShowsTheLinesAsStored) {
+    DocumentEngine mine(conn(), QTCXOrderKind());
+    mine.newBill();
+    fillScheme(mine, 8, {{"G1", 59, 100, 80, 0}, {"G2", 99, 10, 120, 0}});
+    ASSERT_EQ(mine.save(), QString());
+    const QString number = mine.strMTableIDValue;
+    const QString stampSql = QStringLiteral("SELECT EditStamp FROM QTCXOrder WHERE OrderNo=?");
+    const QString firstStamp = value(stampSql, {number});
+    EXPECT_EQ(firstStamp.size(), 36);
+    const int price = mine.lines().fieldIndex("SalesPrice");
+    const auto shownPrices = [&] {
+        QStringList out;
+        for (int r = 0; r < 2; ++r)
+            out << Decimal::fromString(mine.lines().textAt(r, price)).toString();
+        return out;
+    };
+    // A mark only the window's own rows carry: lines read again lose it.
+    const auto mark = [&] { mine.lines().setDisplayValue(1, price, 12345); };
+
+    // Another workstation changes a line and saves.
+    DocumentEngine other(conn(), QTCXOrderKind());
+    other.openBill(number);
+    other.editBill();
+    ASSERT_TRUE(other.lines().locate("GoodsNo", "G1"));
+    other.lines().setValue("SalesPrice", 55);
+    other.lines().post();
+    ASSERT_EQ(other.save(), QString());
+    EXPECT_NE(value(stampSql, {number}), firstStamp);
+
+    mark();
+    ASSERT_EQ(mine.approve(), QString());
+    EXPECT_EQ(promotionOf("G1"), "55|100|3|2024-03-01|2024-03-31");
+    EXPECT_EQ(shownPrices(), QStringList({"55", "99"}));
+    EXPECT_EQ(mine.master().asInt("CheckFlag"), 1);
+
+    // Nothing saved meanwhile: the window keeps its lines, which are the stored ones.
+    mark();
+    ASSERT_EQ(mine.unApprove(), QString());
+    EXPECT_EQ(mine.master().asInt("CheckFlag"), 0);
+    EXPECT_EQ(promotionOf("G1"), "80|0|0|~|~");
+    EXPECT_EQ(shownPrices(), QStringList({"55", "12345"}));
+
+    // A scheme without a stamp (saved before stamps) is read again.
+    conn().exec("UPDATE QTCXOrder SET EditStamp = NULL WHERE OrderNo=?", {number});
+    ASSERT_EQ(mine.approve(), QString());
+    EXPECT_EQ(shownPrices(), QStringList({"55", "99"}));
+    mark();
+    ASSERT_EQ(mine.unApprove(), QString());
+    EXPECT_EQ(shownPrices(), QStringList({"55", "99"}));
+}
+
 TEST_P(PromotionSchemeTest, TwoRebateApprovalsMakeTheRebateGoodsOnceAndAFailedOneNone) {
     DocumentEngine e(conn(), QTCXOrderKind());
     QStringList numbers;

@@ -30,7 +30,8 @@ class AccountUpgradeTest : public DbTest {
         pkg().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion, TableSQL, ProceViewSQL) VALUES(?,?,?,?)",
                    {id, version, tableSql, viewSql});
     }
-    // A version a little above the program's own (the template's accounts are born at it).
+    // A version a little above the program's own (the template's accounts are born at it),
+    // still short of the next whole number, which would call for a rebuild.
     static QString later(const char* step) {
         return (Decimal::fromString(ProgramDataVersion()) + Decimal::fromString(QLatin1String(step))).toString();
     }
@@ -113,15 +114,15 @@ TEST_P(AccountUpgradeTest, PlansByTheWholeNumberPart) {
 }
 
 TEST_P(AccountUpgradeTest, InPlaceRunsEveryVersionAndReplacesTheSystemTables) {
-    addVersion(later("0.01"), "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
-    addVersion(later("0.02"), "", "CREATE VIEW V_T AS SELECT GoodsNo, X FROM JBGoods;");
+    addVersion(later("0.001"), "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
+    addVersion(later("0.002"), "", "CREATE VIEW V_T AS SELECT GoodsNo, X FROM JBGoods;");
     pkg().exec("UPDATE XTSqlData SET Name='新名字'");
     pkg().exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName) VALUES('frmX', '01', '包模板')");
     conn().exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName) VALUES('frmX', '01', '自己的模板')");
     const UpgradePlan plan = PlanAccountUpgrade(conn(), pkg());
     ASSERT_EQ(plan.kind, UpgradeKind::InPlace);
     UpgradeAccountInPlace(conn(), pkg(), plan);
-    EXPECT_EQ(GetDataVersion(conn()), later("0.02"));
+    EXPECT_EQ(GetDataVersion(conn()), later("0.002"));
     EXPECT_TRUE(hasColumn("JBGoods", "X"));
     EXPECT_TRUE(ObjectExists(conn(), QString(), "V_T"));
     EXPECT_EQ(DumpTable(conn(), "XTSqlData"), DumpTable(pkg(), "XTSqlData"));
@@ -134,8 +135,8 @@ TEST_P(AccountUpgradeTest, InPlaceRunsEveryVersionAndReplacesTheSystemTables) {
 }
 
 TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
-    addVersion(later("0.01"), "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
-    addVersion(later("0.02"), "", "CREATE VIEW V_T AS SELECT GoodsNo FROM NoSuchTable;");
+    addVersion(later("0.001"), "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
+    addVersion(later("0.002"), "", "CREATE VIEW V_T AS SELECT GoodsNo FROM NoSuchTable;");
     pkg().exec("UPDATE XTSqlData SET Name='新名字'");
     const QStringList before = DumpTable(conn(), "XTSqlData");
     const QString version = GetDataVersion(conn());
@@ -156,7 +157,7 @@ TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
     // A good package failing after the scripts, or after the system tables.
     pkg().exec("UPDATE XTUpgrade SET ProceViewSQL='CREATE VIEW V_T AS SELECT GoodsNo FROM JBGoods;' "
                "WHERE CurrVersion = ?",
-               {later("0.02")});
+               {later("0.002")});
     const UpgradePlan good = PlanAccountUpgrade(conn(), pkg());
     for (const QString step : {"upgrade:scripts", "upgrade:tables"}) {
         InjectFault fault(step);
@@ -165,7 +166,7 @@ TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
         EXPECT_FALSE(ObjectExists(conn(), QString(), "V_T"));
     }
     // A table script that fails names its part.
-    addVersion(later("0.03"), "ALTER TABLE NoSuchTable ADD COLUMN Y INTEGER;");
+    addVersion(later("0.003"), "ALTER TABLE NoSuchTable ADD COLUMN Y INTEGER;");
     try {
         UpgradeAccountInPlace(conn(), pkg(), PlanAccountUpgrade(conn(), pkg()));
         ADD_FAILURE();
@@ -177,7 +178,7 @@ TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {
 
 TEST_P(AccountUpgradeTest, ColumnChangeRecipeRunsInsideTheUpgrade) {
     conn().exec("INSERT INTO XTBackUpRun(Slot, Message) VALUES('2026-01-01 08:00:00', 'kept')");
-    addVersion(later("0.01"), "ALTER TABLE XTBackUpRun ADD COLUMN Message_new TEXT;\n"
+    addVersion(later("0.001"), "ALTER TABLE XTBackUpRun ADD COLUMN Message_new TEXT;\n"
                       "UPDATE XTBackUpRun SET Message_new = Message;\n"
                       "ALTER TABLE XTBackUpRun DROP COLUMN Message;\n"
                       "ALTER TABLE XTBackUpRun RENAME COLUMN Message_new TO Message;\n");

@@ -6,6 +6,7 @@
 #include "core/db/DataSet.h"
 
 #include <QSqlQuery>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -23,33 +24,37 @@ bool promoHasGoods(const DataSet& lines) {
     return false;
 }
 
-// Where a promotion line's figures come from in a goods row and go to in the
-// line, found once: "加载所有商品" fills thousands of lines with the same columns.
+// A goods row's figures as a promotion line takes them: the reference and
+// sales prices and quantity (Null counting as 0) and the proposed discount.
+struct GoodsFigures {
+    QVariant ref, bRef, price, qty, discount;
+    bool hasBRef = false; // the goods row has a purchase reference price
+
+    static QVariant figure(const QVariant& v) { return Decimal::fromVariant(v).toVariant(); }
+    static GoodsFigures of(const QVariant& ref, const QVariant& bRef, bool hasBRef, const QVariant& price,
+                           const QVariant& qty, const QVariant& area) {
+        return {figure(ref), hasBRef ? figure(bRef) : QVariant(),    figure(price),
+                figure(qty), ProposedLineDiscount(area).toVariant(), hasBRef};
+    }
+};
+
+// Where a promotion line's figures go, found once: "加载所有商品" fills
+// thousands of lines with the same columns.
 struct PromotionLineColumns {
-    // The goods' figures (-1: the goods row lacks it, which counts as 0).
-    int ref = -1, bRef = -1, price = -1, qty = -1, area = -1;
     // The line's optional columns (-1: absent, left alone) and its required ones.
     int lineRef = -1, lineBRef = -1;
     int sPrice = -1, oldSPrice = -1, salesPrice = -1, oldSalesPrice = -1, salesQty = -1, oldSalesQty = -1,
         discount = -1, oldDiscount = -1;
 
-    static PromotionLineColumns of(const DataSet& line, const DataSet& goods) {
-        const auto in = [](const DataSet& ds, const char* name) {
-            return ds.fieldIndex(QString::fromLatin1(name));
-        };
+    static PromotionLineColumns of(const DataSet& line) {
         const auto required = [&](const char* name) {
-            const int f = in(line, name);
+            const int f = line.fieldIndex(QString::fromLatin1(name));
             if (f < 0) throw std::out_of_range(std::string("the promotion lines lack the column ") + name);
             return f;
         };
         PromotionLineColumns c;
-        c.ref = in(goods, "SRefPrice");
-        c.bRef = in(goods, "BRefPrice");
-        c.price = in(goods, "SalesPrice");
-        c.qty = in(goods, "SalesQty");
-        c.area = in(goods, "ProduceArea");
-        c.lineRef = in(line, "SRefPrice");
-        c.lineBRef = in(line, "BRefPrice");
+        c.lineRef = line.fieldIndex(QStringLiteral("SRefPrice"));
+        c.lineBRef = line.fieldIndex(QStringLiteral("BRefPrice"));
         c.sPrice = required("SPrice");
         c.oldSPrice = required("OldSPrice");
         c.salesPrice = required("SalesPrice");
@@ -61,25 +66,19 @@ struct PromotionLineColumns {
         return c;
     }
 
-    // The line's prices, quantity and discount from the goods row, each also as
-    // the value the line started from.
-    void fill(DataSet& line, const DataSet& goods) const {
-        const auto figure = [&](int f) { return (f >= 0 ? goods.asDecimal(f) : Decimal()).toVariant(); };
-        const QVariant refPrice = figure(ref);
-        const QVariant salesPriceValue = figure(price);
-        const QVariant qtyValue = figure(qty);
-        const QVariant discountValue =
-            ProposedLineDiscount(area >= 0 ? goods.value(area) : QVariant()).toVariant();
-        if (lineRef >= 0) line.setValue(lineRef, refPrice);
-        if (bRef >= 0 && lineBRef >= 0) line.setValue(lineBRef, figure(bRef));
-        line.setValue(sPrice, refPrice);
-        line.setValue(oldSPrice, refPrice);
-        line.setValue(salesPrice, salesPriceValue);
-        line.setValue(oldSalesPrice, salesPriceValue);
-        line.setValue(salesQty, qtyValue);
-        line.setValue(oldSalesQty, qtyValue);
-        line.setValue(discount, discountValue);
-        line.setValue(oldDiscount, discountValue);
+    // The line's prices, quantity and discount from the goods' figures, each
+    // also as the value the line started from; set(field, value) writes one.
+    template <typename Set> void fill(const GoodsFigures& g, Set&& set) const {
+        if (lineRef >= 0) set(lineRef, g.ref);
+        if (g.hasBRef && lineBRef >= 0) set(lineBRef, g.bRef);
+        set(sPrice, g.ref);
+        set(oldSPrice, g.ref);
+        set(salesPrice, g.price);
+        set(oldSalesPrice, g.price);
+        set(salesQty, g.qty);
+        set(oldSalesQty, g.qty);
+        set(discount, g.discount);
+        set(oldDiscount, g.discount);
     }
 };
 
@@ -133,6 +132,9 @@ PromotionKind::PromotionKind() {
     redColourSizeNegated.clear();
     // The goods take their promotion from the stored lines by one statement.
     approvalReadsStoredLines = true;
+    // Twenty thousand lines are not read again after an approval when the
+    // window shows them as stored.
+    editStamp = QStringLiteral("EditStamp");
 }
 
 bool PromotionKind::supports(Operation op) const {
@@ -217,53 +219,63 @@ Decimal ProposedLineDiscount(const QVariant& produceArea) {
 }
 
 void FillPromotionLine(DataSet& line, const DataSet& goods) {
-    PromotionLineColumns::of(line, goods).fill(line, goods);
+    const auto of = [&](const char* name) {
+        const int f = goods.fieldIndex(QString::fromLatin1(name));
+        return f >= 0 ? goods.value(f) : QVariant();
+    };
+    const GoodsFigures g =
+        GoodsFigures::of(of("SRefPrice"), of("BRefPrice"), goods.hasField(QStringLiteral("BRefPrice")),
+                         of("SalesPrice"), of("SalesQty"), of("ProduceArea"));
+    PromotionLineColumns::of(line).fill(g, [&](int f, const QVariant& v) { line.setValue(f, v); });
 }
 
 int LoadAllGoodsLines(Connection& c, DataSet& lines, const QString& orderNo) {
-    DataSet goods;
-    goods.open(c,
-               QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, SRefPrice, BRefPrice, "
-                              "SalesPrice, SalesQty, ProduceArea FROM JBGoods WHERE COALESCE(StopFlag,0) = 0 "
-                              "ORDER BY GoodsCode, GoodsNo"));
+    // The goods are read straight into the new lines: one row of values each,
+    // no list of goods kept beside them.
+    QSqlQuery q = c.query(QStringLiteral(
+        "SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, SRefPrice, BRefPrice, SalesPrice, SalesQty, "
+        "ProduceArea FROM JBGoods WHERE COALESCE(StopFlag,0) = 0 ORDER BY GoodsCode, GoodsNo"));
+    enum { kGoodsNo, kGoodsCode, kGoodsName, kModel, kBaseUnit, kSRef, kBRef, kPrice, kQty, kArea };
     // The columns are found once, not by name for each of thousands of goods.
-    const int gGoodsNo = goods.fieldIndex(QStringLiteral("GoodsNo"));
     struct Copied {
         int line, goods;
     };
     QVector<Copied> copied;
-    for (const char* column : {"GoodsCode", "GoodsName", "Model", "BaseUnit"})
-        if (const int f = lines.fieldIndex(QString::fromLatin1(column)); f >= 0)
-            copied.push_back({f, goods.fieldIndex(QString::fromLatin1(column))});
+    const std::pair<const char*, int> texts[] = {
+        {"GoodsCode", kGoodsCode}, {"GoodsName", kGoodsName}, {"Model", kModel}, {"BaseUnit", kBaseUnit}};
+    for (const auto& [column, at] : texts)
+        if (const int f = lines.fieldIndex(QString::fromLatin1(column)); f >= 0) copied.push_back({f, at});
     const int lOrderNo = lines.fieldIndex(QStringLiteral("OrderNo"));
     const int lSerialNo = lines.fieldIndex(QStringLiteral("SerialNo"));
     const int lGoodsNo = lines.fieldIndex(QStringLiteral("GoodsNo"));
-    if (!goods.isEmpty() && (lOrderNo < 0 || lSerialNo < 0 || lGoodsNo < 0))
-        throw std::out_of_range("the promotion lines lack a column of the scheme's lines");
-    const PromotionLineColumns figures =
-        goods.isEmpty() ? PromotionLineColumns() : PromotionLineColumns::of(lines, goods);
+    std::optional<PromotionLineColumns> figures; // settled at the first goods: none, none needed
     lines.disableControls();
-    lines.suspendHooks();
     int serial = 0;
     try {
         if (lines.state() != DataSetState::Browse) lines.cancel();
         lines.removeIf([](const DataSet&, int) { return true; });
-        for (bool more = goods.first(); more; more = goods.next()) {
-            lines.append();
-            lines.setValue(lOrderNo, orderNo);
-            lines.setValue(lSerialNo, ++serial);
-            lines.setValue(lGoodsNo, goods.value(gGoodsNo));
+        QVector<QVariant> row(lines.fieldCount());
+        const auto set = [&](int f, const QVariant& v) { row[f] = v; };
+        while (q.next()) {
+            if (!figures) {
+                if (lOrderNo < 0 || lSerialNo < 0 || lGoodsNo < 0)
+                    throw std::out_of_range("the promotion lines lack a column of the scheme's lines");
+                figures = PromotionLineColumns::of(lines);
+            }
+            row[lOrderNo] = orderNo;
+            row[lSerialNo] = ++serial;
+            row[lGoodsNo] = q.value(kGoodsNo);
             for (const Copied& col : copied)
-                lines.setValue(col.line, goods.value(col.goods));
-            figures.fill(lines, goods);
-            lines.post();
+                row[col.line] = q.value(col.goods);
+            figures->fill(GoodsFigures::of(q.value(kSRef), q.value(kBRef), true, q.value(kPrice),
+                                           q.value(kQty), q.value(kArea)),
+                          set);
+            lines.appendRow(row);
         }
     } catch (...) {
-        lines.resumeHooks();
         lines.enableControls();
         throw;
     }
-    lines.resumeHooks();
     lines.enableControls();
     lines.first();
     return serial;
