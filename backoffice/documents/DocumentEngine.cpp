@@ -166,19 +166,18 @@ void DocumentEngine::applyFlags() {
 }
 
 void DocumentEngine::openBill(const QString& number) {
-    strMTableIDValue = number;
-    setToolbar(ToolbarState::Browse);
-    intEdit = 0;
-    openPart(*m_master, Part::Master, number);
-    afterOpen();
+    openBill(number, true);
 }
 
-void DocumentEngine::openMasterOnly(const QString& number) {
+void DocumentEngine::openBill(const QString& number, bool withLines) {
     strMTableIDValue = number;
     setToolbar(ToolbarState::Browse);
     intEdit = 0;
     openPart(*m_master, Part::Master, number);
-    applyFlags();
+    if (withLines)
+        afterOpen();
+    else
+        applyFlags();
 }
 
 QString DocumentEngine::selectOf(Part part) {
@@ -644,11 +643,9 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
         log(head + m_kind.moduleCName + QStringLiteral("]发生错误,单据编号为(") + number +
             QStringLiteral(",原因:") + error);
     // Reloaded in any case: a refusal by another workstation's change shows
-    // the document as it stands now; a reversal shows its red copy.
-    if (hasRow && error.isEmpty() && linesAsStored)
-        openMasterOnly(number);
-    else if (hasRow)
-        openBill(error.isEmpty() ? shown : number);
+    // the document as it stands now; a reversal shows its red copy. The lines
+    // are read again unless the stamp showed them to be the stored ones.
+    if (hasRow) openBill(error.isEmpty() ? shown : number, !(error.isEmpty() && linesAsStored));
     return error;
 }
 

@@ -95,9 +95,9 @@ class DocumentEngine {
 
   private:
     void afterOpen();
-    // Shows the number's stored master again beside the lines already shown,
-    // which the caller knows to be the stored ones.
-    void openMasterOnly(const QString& number);
+    // Without the lines: the master alone is read again, beside the lines
+    // already shown, which the caller knows to be the stored ones.
+    void openBill(const QString& number, bool withLines);
     void setToolbar(ToolbarState s);
     void applyFlags();
     DocumentAbilities abilities() const;
