@@ -452,12 +452,21 @@ StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents,
                           TranslateText(QStringLiteral(" 的颜色尺码数量合计与数量不符，不能过帐！")));
     }
 
-    // One adding upsert per stock table.
-    c.exec(d.upsertAddingSelect(QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"},
-                                {"GoodsNo", "StoreNo"}, {"Quantity"},
-                                QStringLiteral("SELECT m.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, "
-                                               "(%1) * m.Qty AS Qty FROM (%2) m")
-                                    .arg(sign, setLineMovement(t, docs))),
+    // One adding upsert per stock table. A store row takes its goods' cost and
+    // its value at the new quantity in the same write, each row written once
+    // (a goods row missing from JBGoods fails the insert on its reference).
+    c.exec(QStringLiteral("INSERT INTO CKCurrStore(GoodsNo,StoreNo,Quantity,CostPrice,Amount) SELECT * FROM ("
+                          "SELECT m.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, (%1) * m.Qty AS Qty, "
+                          "COALESCE(g.CostPrice,0) AS CostPrice, "
+                          "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
+                          "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo) upsert_src WHERE true "
+                          // "WHERE true" ends the SELECT before ON CONFLICT on SQLite.
+                          "ON CONFLICT(GoodsNo,StoreNo) DO UPDATE SET "
+                          "Quantity = COALESCE(CKCurrStore.Quantity,0) + COALESCE(excluded.Quantity,0), "
+                          "CostPrice = excluded.CostPrice, "
+                          "Amount = ROUND((COALESCE(CKCurrStore.Quantity,0) + COALESCE(excluded.Quantity,0)) * "
+                          "excluded.CostPrice, 6)")
+               .arg(sign, setLineMovement(t, docs)),
            once);
     c.exec(d.upsertAddingSelect(
                QStringLiteral("CKCurrStoreCS"), {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
@@ -466,13 +475,6 @@ StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents,
                               "m.SizeNo AS SizeNo, (%1) * m.Qty AS Qty FROM (%2) m")
                    .arg(sign, setColorSizeMovement(t, docs))),
            twice);
-    // Only the stores' quantities changed: the touched rows take the cost and value again.
-    c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                          "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                          "FROM (%1) m JOIN JBGoods g ON g.GoodsNo = m.GoodsNo "
-                          "WHERE CKCurrStore.GoodsNo = m.GoodsNo AND CKCurrStore.StoreNo = m.StoreNo")
-               .arg(setLineMovement(t, docs)),
-           once);
 
     StockSetPostResult result;
     if (negInFlag == 1) {

@@ -372,13 +372,17 @@ TEST_P(DaySaleClosingTest, TheSetFormPostsAsTheDocumentsOneByOne) {
     c.exec("INSERT INTO CKXSCheck(OrderNo, StoreNo, InOutTypeNo, DaySaleFlag) VALUES('P2','S2',1,1)");
     c.exec("INSERT INTO CKXSCheck(OrderNo, StoreNo, InOutTypeNo, DaySaleFlag) VALUES('P3','S1',1,1)");
     c.exec("INSERT INTO CKXSCheck(OrderNo, StoreNo, InOutTypeNo, DaySaleFlag) VALUES('P4','S1',1,0)");
+    // G2 has no stock row in S2 yet, and its row in S1 a cost the posting takes again.
+    c.exec("INSERT INTO CKXSCheck(OrderNo, StoreNo, InOutTypeNo, DaySaleFlag) VALUES('P5','S2',1,1)");
+    c.exec("UPDATE CKCurrStore SET CostPrice = 1, Amount = 7 WHERE GoodsNo = 'G2' AND StoreNo = 'S1'");
     const struct {
         const char* order;
         int serial;
         const char* goods;
         double qty;
     } lines[] = {
-        {"P1", 1, "G1", 2}, {"P1", 2, "G2", 1}, {"P2", 1, "G1", 5}, {"P3", 1, "G1", 1}, {"P4", 1, "G2", 4}};
+        {"P1", 1, "G1", 2}, {"P1", 2, "G2", 1}, {"P2", 1, "G1", 5},
+        {"P3", 1, "G1", 1}, {"P4", 1, "G2", 4}, {"P5", 1, "G2", 3}};
     for (const auto& l : lines)
         c.exec("INSERT INTO CKXSCheckDetail(OrderNo, SerialNo, GoodsNo, Quantity) VALUES(?,?,?,?)",
                {l.order, l.serial, l.goods, l.qty});
@@ -398,7 +402,7 @@ TEST_P(DaySaleClosingTest, TheSetFormPostsAsTheDocumentsOneByOne) {
         SCOPED_TRACE(negIn);
         const TableSnapshot single = posted([&] {
             StockPostResult first;
-            for (const char* no : {"P1", "P2", "P3"}) {
+            for (const char* no : {"P1", "P2", "P3", "P5"}) {
                 const StockPostResult r =
                     P_UpdateCKStock(c, no, kStockOut, negIn, 0, 2, "CKXSCheck", 0, "王五");
                 if (r.returnMsg == 1 && first.returnMsg == 0) first = r;
