@@ -6,9 +6,11 @@
 
 namespace {
 
-// An open sale, and one this run holds (marked inside its transaction).
+// An open sale, and one this run holds (listed in its work table, locked by
+// its transaction).
 const char* const kOpen = "(b.TotalFlag IS NULL OR b.TotalFlag = 0)";
-const char* const kMarked = "(b.TotalFlag IS NULL OR b.TotalFlag = 0) AND b.Memo = '1'";
+const char* const kMarked =
+    "(b.TotalFlag IS NULL OR b.TotalFlag = 0) AND b.OrderNo IN (SELECT OrderNo FROM tmp_DSSale)";
 
 const char* const kRetailClient = "0";
 const char* const kRetailAccount = "003";
@@ -21,12 +23,15 @@ void step(const DaySaleClosingOptions& o, int percent) {
     if (o.progress) o.progress(percent);
 }
 
-// The connection's work tables of one run: the grouped lines, their colour
-// and size rows, the order records and the numbers, never stored.
+// The connection's work tables of one run: the sales it closes, the grouped
+// lines, their colour and size rows, the order records and the numbers,
+// never stored.
 void createWorkTables(Connection& c) {
     const Dialect& d = c.dialect();
-    for (const char* t : {"tmp_DSLine", "tmp_DSCS", "tmp_DSAdj", "tmp_DSOrder", "tmp_DSNo"})
+    for (const char* t : {"tmp_DSSale", "tmp_DSLine", "tmp_DSCS", "tmp_DSAdj", "tmp_DSOrder", "tmp_DSNo"})
         c.exec(d.dropTempTable(QLatin1String(t)));
+    c.exec(d.createTempTable(QStringLiteral("tmp_DSSale"),
+                             QStringLiteral("OrderNo VARCHAR(40) NOT NULL PRIMARY KEY")));
     const QString group = QStringLiteral("Kind SMALLINT NOT NULL, OrderDay VARCHAR(10) NOT NULL, "
                                          "StoreNo VARCHAR(20) NOT NULL, EmployeeNo VARCHAR(20) NOT NULL");
     const QString line =
@@ -61,7 +66,7 @@ void createWorkTables(Connection& c) {
 }
 
 void dropWorkTables(Connection& c) {
-    for (const char* t : {"tmp_DSLine", "tmp_DSCS", "tmp_DSAdj", "tmp_DSOrder", "tmp_DSNo"})
+    for (const char* t : {"tmp_DSSale", "tmp_DSLine", "tmp_DSCS", "tmp_DSAdj", "tmp_DSOrder", "tmp_DSNo"})
         c.exec(c.dialect().dropTempTable(QLatin1String(t)));
 }
 
@@ -88,17 +93,18 @@ void groupLines(Connection& c) {
     // The marked lines are read once, into their colour and size rows, each
     // with its line's serial: serials follow the goods, price, discount and
     // memo within each order. The lines are those rows summed.
-    c.exec(QStringLiteral(
-               "INSERT INTO tmp_DSCS(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
-               "ColorNo, SizeNo, Quantity, Amount, SerialNo) "
-               "SELECT s.*, DENSE_RANK() OVER (PARTITION BY s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo "
-               "ORDER BY s.GoodsNo, s.Price, s.Discount, s.Memo) FROM ("
-               "SELECT %1, COALESCE(NULLIF(a.ColorNo,''),'001') AS ColorNo, "
-               "COALESCE(NULLIF(a.SizeNo,''),'001') AS SizeNo, SUM((%2) * COALESCE(a.Quantity,0)) AS Quantity, "
-               "SUM((%2) * COALESCE(a.Amount,0)) AS Amount "
-               "FROM QTSaleOrderDetail a JOIN QTSaleOrder b ON b.OrderNo = a.OrderNo WHERE %3 "
-               "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10) s")
-               .arg(keys, sign, QLatin1String(kMarked)));
+    c.exec(
+        QStringLiteral(
+            "INSERT INTO tmp_DSCS(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
+            "ColorNo, SizeNo, Quantity, Amount, SerialNo) "
+            "SELECT s.*, DENSE_RANK() OVER (PARTITION BY s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo "
+            "ORDER BY s.GoodsNo, s.Price, s.Discount, s.Memo) FROM ("
+            "SELECT %1, COALESCE(NULLIF(a.ColorNo,''),'001') AS ColorNo, "
+            "COALESCE(NULLIF(a.SizeNo,''),'001') AS SizeNo, SUM((%2) * COALESCE(a.Quantity,0)) AS Quantity, "
+            "SUM((%2) * COALESCE(a.Amount,0)) AS Amount "
+            "FROM QTSaleOrderDetail a JOIN QTSaleOrder b ON b.OrderNo = a.OrderNo WHERE %3 "
+            "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10) s")
+            .arg(keys, sign, QLatin1String(kMarked)));
     c.exec(QStringLiteral(
         "INSERT INTO tmp_DSLine(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
         "Quantity, Amount, CKPrice, CKAmount, SerialNo) "
@@ -207,12 +213,11 @@ void writeDocuments(Connection& c, const DaySaleClosingOptions& o) {
             "FROM tmp_DSLine l JOIN tmp_DSOrder o ON %1 "
             "JOIN tmp_DSNo n ON n.Seq = o.Seq LEFT JOIN JBGoods g ON g.GoodsNo = l.GoodsNo")
             .arg(QLatin1String(kLineJoin)));
-    c.exec(
-        QStringLiteral("INSERT INTO CKXSCheckDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
-                       "SELECT n.CheckNo, x.SerialNo, x.ColorNo, x.SizeNo, x.Quantity FROM tmp_DSCS x "
-                       "JOIN tmp_DSOrder o ON x.Kind = o.Kind AND x.OrderDay = o.OrderDay "
-                       "AND x.StoreNo = o.StoreNo AND x.EmployeeNo = o.EmployeeNo "
-                       "JOIN tmp_DSNo n ON n.Seq = o.Seq"));
+    c.exec(QStringLiteral("INSERT INTO CKXSCheckDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+                          "SELECT n.CheckNo, x.SerialNo, x.ColorNo, x.SizeNo, x.Quantity FROM tmp_DSCS x "
+                          "JOIN tmp_DSOrder o ON x.Kind = o.Kind AND x.OrderDay = o.OrderDay "
+                          "AND x.StoreNo = o.StoreNo AND x.EmployeeNo = o.EmployeeNo "
+                          "JOIN tmp_DSNo n ON n.Seq = o.Seq"));
     // A return's receipt pays out: its figures are the order's negated.
     const QString sign = QStringLiteral("(CASE WHEN o.Kind = 1 THEN 1 ELSE -1 END)");
     c.exec(
@@ -285,10 +290,15 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     // which PostgreSQL would otherwise sort and group on disk.
     if (const QString memory = d.transactionWorkMemory(64); !memory.isEmpty()) c.exec(memory);
 
-    // Mark what this run closes; the tills' later sales stay open.
-    c.exec(QStringLiteral("UPDATE QTSaleOrder SET Memo = '1' WHERE TotalFlag IS NULL OR TotalFlag = 0"));
-    const QString markedOrders =
-        QStringLiteral("SELECT b.OrderNo FROM QTSaleOrder b WHERE %1").arg(QLatin1String(kMarked));
+    // Mark what this run closes, listed in a work table and each sale locked
+    // until the run ends (a delete of one waits, then finds it closed); the
+    // tills' later sales stay open.
+    createWorkTables(c);
+    c.exec(QStringLiteral("INSERT INTO tmp_DSSale(OrderNo) SELECT OrderNo FROM QTSaleOrder "
+                          "WHERE TotalFlag IS NULL OR TotalFlag = 0") +
+           d.forUpdate());
+    refreshStatistics(c, {"tmp_DSSale"});
+    const QString markedOrders = QStringLiteral("SELECT OrderNo FROM tmp_DSSale");
     c.exec(QStringLiteral(
                "UPDATE QTSaleOrderDetail SET Discount = 100 WHERE Discount IS NULL AND OrderNo IN (%1)")
                .arg(markedOrders));
@@ -298,7 +308,6 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     step(options, 10);
     requireRecords(c);
 
-    createWorkTables(c);
     groupLines(c);
     step(options, 20);
     // Each line holds the quantity of the colour and size rows that are
@@ -360,7 +369,7 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
            {kRetailAccount});
     result.closedSales =
         c.exec(QStringLiteral("UPDATE QTSaleOrder SET TotalFlag = 1, Memo = '' WHERE (TotalFlag IS NULL OR "
-                              "TotalFlag = 0) AND Memo = '1'"))
+                              "TotalFlag = 0) AND OrderNo IN (SELECT OrderNo FROM tmp_DSSale)"))
             .numRowsAffected();
     dropWorkTables(c);
     tx.commit();
