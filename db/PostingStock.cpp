@@ -455,18 +455,17 @@ StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents,
     // One adding upsert per stock table. A store row takes its goods' cost and
     // its value at the new quantity in the same write, each row written once
     // (a goods row missing from JBGoods fails the insert on its reference).
-    c.exec(QStringLiteral("INSERT INTO CKCurrStore(GoodsNo,StoreNo,Quantity,CostPrice,Amount) SELECT * FROM ("
-                          "SELECT m.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, (%1) * m.Qty AS Qty, "
-                          "COALESCE(g.CostPrice,0) AS CostPrice, "
-                          "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
-                          "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo) upsert_src WHERE true "
-                          // "WHERE true" ends the SELECT before ON CONFLICT on SQLite.
-                          "ON CONFLICT(GoodsNo,StoreNo) DO UPDATE SET "
-                          "Quantity = COALESCE(CKCurrStore.Quantity,0) + COALESCE(excluded.Quantity,0), "
-                          "CostPrice = excluded.CostPrice, "
-                          "Amount = ROUND((COALESCE(CKCurrStore.Quantity,0) + COALESCE(excluded.Quantity,0)) * "
-                          "excluded.CostPrice, 6)")
-               .arg(sign, setLineMovement(t, docs)),
+    c.exec(d.upsertAddingSelect(
+               QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
+               {"GoodsNo", "StoreNo"}, {"Quantity"},
+               QStringLiteral("SELECT m.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, (%1) * m.Qty AS Qty, "
+                              "COALESCE(g.CostPrice,0) AS CostPrice, "
+                              "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
+                              "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo")
+                   .arg(sign, setLineMovement(t, docs)),
+               {{QStringLiteral("Amount"),
+                 QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + COALESCE(excluded.Quantity,0)) * "
+                                "excluded.CostPrice, 6)")}}),
            once);
     c.exec(d.upsertAddingSelect(
                QStringLiteral("CKCurrStoreCS"), {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},

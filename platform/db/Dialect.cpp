@@ -149,11 +149,13 @@ QString Dialect::upsert(const QString& table, const QStringList& columns, const 
 // ---- adding upserts ----
 namespace {
 QString addingConflictClause(const QString& table, const QStringList& columns, const QStringList& keyColumns,
-                             const QStringList& addColumns) {
+                             const QStringList& addColumns, const QHash<QString, QString>& computed = {}) {
     QStringList updates;
     for (const QString& c : columns) {
         if (keyColumns.contains(c, Qt::CaseInsensitive)) continue;
-        if (addColumns.contains(c, Qt::CaseInsensitive))
+        if (const auto it = computed.constFind(c); it != computed.constEnd())
+            updates << QStringLiteral("%1=%2").arg(c, it.value());
+        else if (addColumns.contains(c, Qt::CaseInsensitive))
             updates << QStringLiteral("%1=COALESCE(%2.%1,0)+COALESCE(excluded.%1,0)").arg(c, table);
         else
             updates << QStringLiteral("%1=excluded.%1").arg(c);
@@ -175,11 +177,11 @@ QString Dialect::upsertAdding(const QString& table, const QStringList& columns, 
 
 QString Dialect::upsertAddingSelect(const QString& table, const QStringList& columns,
                                     const QStringList& keyColumns, const QStringList& addColumns,
-                                    const QString& select) const {
+                                    const QString& select, const QHash<QString, QString>& computed) const {
     // "WHERE true" ends the SELECT before ON CONFLICT on SQLite; both engines take it.
     return QStringLiteral("INSERT INTO %1(%2) SELECT * FROM (%3) upsert_src WHERE true")
                .arg(table, columns.join(","), select) +
-           addingConflictClause(table, columns, keyColumns, addColumns);
+           addingConflictClause(table, columns, keyColumns, addColumns, computed);
 }
 // ---- end of adding upserts ----
 

@@ -4,6 +4,7 @@
 // the few fragments that cannot be are produced here, and nowhere else.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -105,9 +106,12 @@ public:
     // The same fed by a SELECT that yields the columns in the order given. Each
     // key must come at most once from it (group by the key): PostgreSQL refuses
     // to change one row twice in one statement. The SELECT is wrapped so that
-    // SQLite reads ON CONFLICT as the upsert's, not as a join's.
+    // SQLite reads ON CONFLICT as the upsert's, not as a join's. A column of
+    // `computed` takes its expression on an existing key instead (it reads the
+    // stored row as "<table>.Column" and the offered one as "excluded.Column").
     QString upsertAddingSelect(const QString& table, const QStringList& columns, const QStringList& keyColumns,
-                               const QStringList& addColumns, const QString& select) const;
+                               const QStringList& addColumns, const QString& select,
+                               const QHash<QString, QString>& computed = {}) const;
     // Text concatenation operator (both engines "||").
     QString concat(const QStringList& parts) const;
 
