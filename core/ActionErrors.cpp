@@ -1,5 +1,6 @@
 #include "core/ActionErrors.h"
 
+#include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
 
@@ -12,6 +13,15 @@ ConnectionLostHandler& lostHandler() {
 
 void SetConnectionLostHandler(ConnectionLostHandler handler) { lostHandler() = std::move(handler); }
 ConnectionLostHandler CurrentConnectionLostHandler() { return lostHandler(); }
+
+bool IsPostingConflict(const std::exception& e) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    return db && db->isConflict();
+}
+
+QString PostingConflictText() {
+    return TranslateText(QStringLiteral("其他工作站正在过帐相同的数据，本次操作没有保存，请重试！"));
+}
 
 void ReportActionError(const QString& message, const QString& prefix) {
     if (prefix.isEmpty())
@@ -30,6 +40,10 @@ void ReportActionError(const std::exception& e, const QString& prefix) {
             } catch (const std::exception& inner) {
                 ReportActionError(ExceptionText(inner), prefix);
             }
+            return;
+        }
+        if (db->isConflict()) {
+            ReportActionError(PostingConflictText(), prefix);
             return;
         }
     }

@@ -35,6 +35,14 @@ bool ReportedAsLostConnection(const std::exception& e);
 // Runs a user action and reports whatever it throws. True when it ran through.
 bool RunAction(const std::function<void()>& action, const QString& prefix = QString());
 
+// A posting that met another workstation's at the same moment (a deadlock or
+// a serialization failure the server answered by undoing this transaction):
+// nothing of it was saved, and running it again normally goes through.
+bool IsPostingConflict(const std::exception& e);
+// What the user reads when it happened again on the second run, translated;
+// the engine's own text goes to the log only.
+QString PostingConflictText();
+
 // Hands a lost-connection error to the handler; true when the connection is
 // open again. False (nothing done) for any other error or without a handler.
 bool RecoverLostConnection(const std::exception& e);
@@ -61,7 +69,9 @@ auto ReadAfterReconnect(Conn& c, Read&& read) -> decltype(read()) {
 // the "保存" of a window that stood open while the server dropped the session
 // saves over the new connection. Nothing of the first run stayed (its
 // transaction went with the session), unless its COMMIT was what failed: that
-// one may have landed and is not run again. A second failure, or one inside a
+// one may have landed and is not run again. A write that met another
+// workstation's (IsPostingConflict) was undone whole by the server and runs
+// once more over the same connection. A second failure, or one inside a
 // caller's transaction, is thrown to the action's catch.
 template <typename Conn, typename Write>
 auto WriteAfterReconnect(Conn& c, Write&& write) -> decltype(write()) {
@@ -69,7 +79,8 @@ auto WriteAfterReconnect(Conn& c, Write&& write) -> decltype(write()) {
     try {
         return write();
     } catch (const std::exception& e) {
-        if (inTransaction || c.commitInDoubt() || !RecoverLostConnection(e)) throw;
+        if (inTransaction || c.commitInDoubt()) throw;
+        if (!IsPostingConflict(e) && !RecoverLostConnection(e)) throw;
     }
     return write();
 }

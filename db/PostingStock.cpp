@@ -100,6 +100,31 @@ QString costFromSums(const QString& qty, const QString& amount) {
 
 } // namespace
 
+void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
+                     const QStringList& stores) {
+    const Dialect& d = c.dialect();
+    if (d.isSQLite()) return;
+    c.exec(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE GoodsNo IN (%1) ORDER BY GoodsNo%2")
+               .arg(goodsSelect, d.forNoKeyUpdate()),
+           goodsValues)
+        .finish();
+    QString storeCondition;
+    QVariantList values = goodsValues;
+    if (!stores.isEmpty()) {
+        QStringList marks;
+        for (const QString& s : stores) {
+            marks << QStringLiteral("?");
+            values << s;
+        }
+        storeCondition = QStringLiteral(" AND StoreNo IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    c.exec(QStringLiteral("SELECT GoodsNo, StoreNo FROM CKCurrStore WHERE GoodsNo IN (%1)%2 "
+                          "ORDER BY GoodsNo, StoreNo%3")
+               .arg(goodsSelect, storeCondition, d.forNoKeyUpdate()),
+           values)
+        .finish();
+}
+
 const QVector<PostingTables>& StockPostingTables() {
     static const QVector<PostingTables> tables = {
         {QStringLiteral("CKJHCheck"), QStringLiteral("CKJHCheckDetail"), QStringLiteral("CKJHCheckDetailCS"),
@@ -152,6 +177,10 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     }
     if (storeNo.isEmpty())
         throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(orderNo));
+    // The document's goods rows, then its store rows: those of its store, or
+    // of every store where the cost changes.
+    LockPostingRows(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail), {orderNo},
+                    changCPrice == 1 ? QStringList() : QStringList{storeNo});
 
     // Goods kept by colour and size move only by their colour-size rows: a
     // line of such goods without rows would post into colour and size "001",
@@ -421,6 +450,18 @@ StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents,
             once);
         q.next();
         throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(q.value(0).toString()));
+    }
+    // The set's goods rows, then their rows in the set's stores.
+    if (d.isPostgres()) {
+        QStringList stores;
+        QSqlQuery q = c.query(QStringLiteral("SELECT DISTINCT m.StoreNo FROM (%1) m").arg(docs), once);
+        while (q.next())
+            stores << q.value(0).toString();
+        if (!stores.isEmpty())
+            LockPostingRows(c,
+                            QStringLiteral("SELECT d.GoodsNo FROM (%1) m JOIN %2 d ON d.OrderNo = m.OrderNo")
+                                .arg(docs, t.detail),
+                            once, stores);
     }
     // The refusals of the single form, for the first offending line of the set.
     {

@@ -33,6 +33,20 @@ struct PostingTables {
     // return, JXFlag 1) took off the cost sums; empty where none goes out at cost.
     QString takenCostColumn = {};
 };
+// The one lock order of every posting (docs/posting.md): first the goods rows
+// (JBGoods) that `goodsSelect` names (a SELECT yielding GoodsNo, with its bound
+// values), then their store rows (CKCurrStore) in `stores`, or in every store
+// when `stores` is empty (a posting that changes the cost writes every store
+// of the goods), each sorted by key and locked as an UPDATE locks, until the
+// transaction ends. Every posting takes them at its start, so two postings
+// that share a goods item wait for each other there instead of meeting in a
+// circle later; a store row that does not exist yet is made under the lock
+// of its goods row. Nothing on SQLite, whose write transaction excludes
+// every other writer already. Locking again what the transaction holds is
+// harmless.
+void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
+                     const QStringList& stores);
+
 // The fixed list of tables P_UpdateCKStock accepts (by master name, any case).
 const QVector<PostingTables>& StockPostingTables();
 

@@ -38,6 +38,30 @@ QString masterStore(Connection& c, const QString& table, const QString& orderNo)
     return v.toString().trimmed();
 }
 
+// Every row the document's posting will change, locked at its start in the
+// one order of all postings: its goods (a combined or split product
+// included), then their rows in its stores, so that a transfer takes its two
+// stores in store order, not the out-store leg first. Opening stock and
+// combining change the cost, which every store of the goods carries.
+void lockBill(Connection& c, const QString& table, const QString& orderNo) {
+    if (c.isSQLite()) return;
+    const bool product = is(table, "CKCombine") || is(table, "CKDepart");
+    const QString goods = product ? QStringLiteral("SELECT d.GoodsNo FROM %1Detail d WHERE d.OrderNo = ? "
+                                                   "UNION SELECT m.GoodsNo FROM %1 m WHERE m.OrderNo = ?")
+                                        .arg(table)
+                                  : QStringLiteral("SELECT d.GoodsNo FROM %1Detail d WHERE d.OrderNo = ?").arg(table);
+    const QVariantList values = product ? QVariantList{orderNo, orderNo} : QVariantList{orderNo};
+    QStringList stores;
+    if (is(table, "CKMove")) {
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT OutStoreNo, InStoreNo FROM CKMove WHERE OrderNo = ?"), {orderNo});
+        if (q.next()) stores << q.value(0).toString().trimmed() << q.value(1).toString().trimmed();
+    } else if (!is(table, "CKInitStore") && !is(table, "CKCombine")) {
+        stores << masterStore(c, table, orderNo);
+    }
+    LockPostingRows(c, goods, values, stores);
+}
+
 // One leg through P_UpdateCKStock; a shortage in an account without negative
 // stock throws the kind's text.
 void postLeg(Connection& c, const QString& table, const QString& orderNo, const StockBillLeg& leg,
@@ -111,6 +135,7 @@ void PostStockBillApproval(Connection& c, const QString& tableName, const QStrin
                            const QString& checkMan, bool allowNegative) {
     const QString table = tableOf(tableName);
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, orderNo);
+    lockBill(c, table, orderNo);
     // Splitting takes the product out before its components come in.
     if (is(table, "CKDepart")) postProduct(c, table, orderNo, kStockOut, allowNegative);
     // The last leg stamps the master approved.
@@ -124,6 +149,7 @@ void PostStockBillUnApproval(Connection& c, const QString& tableName, const QStr
                              const QString& checkMan, bool allowNegative) {
     const QString table = tableOf(tableName);
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, orderNo);
+    lockBill(c, table, orderNo);
     // The combined product goes out again, checked as splitting checks it.
     if (is(table, "CKCombine")) postProduct(c, table, orderNo, kStockOut, allowNegative);
     for (int i = 0; i < legs.size(); ++i)
@@ -139,6 +165,7 @@ void PostStockBillRed(Connection& c, const QString& tableName, const QString& re
     // order, so the leg that takes the goods back from where they went comes
     // first and is judged on that stock.
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, redNo);
+    lockBill(c, table, redNo);
     // Combining's product (negative on the red copy) leaves first, checked.
     if (is(table, "CKCombine")) postProduct(c, table, redNo, kStockIn, allowNegative);
     for (int i = legs.size() - 1; i >= 0; --i)

@@ -86,9 +86,11 @@ bool flagOf(const DataSet& ds, const char* field) {
 
 QString SaveErrorText(Engine engine, const std::exception& e) {
     const QString head = tr("保存失败！") + tr("失败原因") + QStringLiteral("：") + kCRLF;
-    if (const auto* db = dynamic_cast<const DbError*>(&e))
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) {
         if (Dialect::isUniqueViolation(engine, db->nativeCode(), db->message()) || db->isUniqueViolation())
             return head + tr("单号不允许重复，而您输入的单号已经存在。");
+        if (db->isConflict()) return head + PostingConflictText();
+    }
     return head + messageOf(e);
 }
 
@@ -100,10 +102,14 @@ namespace {
 // What a document action does with a lost connection. The reconnection takes
 // it, as it takes every action's; no log line follows (the session it would
 // go to is gone). A first run whose work cannot have landed (its commit was
-// not what failed) may run once more over the new connection.
+// not what failed) may run once more over the new connection. A first run
+// that met another workstation's posting (a deadlock, a serialization
+// failure) was undone whole by the server: it runs once more as it is; met
+// again, it is shown in the program's words (SaveErrorText).
 enum class LostConnection { No, RunAgain, Reported };
 LostConnection TakeLostConnection(Connection& c, const std::exception& e, bool secondRun) {
     const auto* db = dynamic_cast<const DbError*>(&e);
+    if (db && db->isConflict() && !secondRun && c.transactionDepth() == 0) return LostConnection::RunAgain;
     if (!db || !db->isConnectionLost()) return LostConnection::No;
     if (!secondRun && !c.commitInDoubt())
         return RecoverLostConnection(e) ? LostConnection::RunAgain : LostConnection::Reported;

@@ -549,6 +549,11 @@ void Connection::commit() {
     if (m_depth == 1) {
         try {
             exec(QStringLiteral("COMMIT"));
+        } catch (const DbError& e) {
+            // The server's own refusal says the work did not land; anything
+            // else (no answer at all) leaves it open.
+            m_commitInDoubt = e.isConnectionLost() || e.nativeCode().isEmpty();
+            throw;
         } catch (...) {
             m_commitInDoubt = true;
             throw;

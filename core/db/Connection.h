@@ -41,6 +41,8 @@ public:
     bool isConnectionLost() const { return m_kind == DbFailure::ConnectionLost; }
     bool isForeignKeyViolation() const { return m_kind == DbFailure::ForeignKeyViolation; }
     bool isUniqueViolation() const { return m_kind == DbFailure::UniqueViolation; }
+    // A deadlock or serialization failure: the transaction was undone whole.
+    bool isConflict() const { return m_kind == DbFailure::Conflict; }
 
 private:
     QString m_message;
@@ -153,8 +155,11 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
-    // True when the last outermost COMMIT failed: its work may or may not have
-    // landed, so it is never simply run again. Cleared by the next begin().
+    // True when the last outermost COMMIT failed without the server's answer
+    // (the connection went with it): its work may or may not have landed, so
+    // it is never simply run again. A COMMIT the server refused (a conflict,
+    // a deferred check) landed nothing and is not in doubt. Cleared by the
+    // next begin().
     bool commitInDoubt() const { return m_commitInDoubt; }
     // Notes a lock of the current transaction by its key; false when the
     // transaction (or the savepoint level it is in) already holds it, so the

@@ -92,6 +92,10 @@ QString Dialect::blobType() const { return isSQLite() ? QStringLiteral("BLOB") :
 
 QString Dialect::forUpdate() const { return isSQLite() ? QString() : QStringLiteral(" FOR UPDATE"); }
 
+QString Dialect::forNoKeyUpdate() const {
+    return isSQLite() ? QString() : QStringLiteral(" FOR NO KEY UPDATE");
+}
+
 QString Dialect::advisoryLock() const {
     if (isSQLite())
         return QString();
@@ -274,6 +278,8 @@ DbFailure Dialect::classifyError(Engine engine, const QString& nativeCode, const
             return DbFailure::ForeignKeyViolation;
         if (code == QLatin1String("23505"))
             return DbFailure::UniqueViolation;
+        if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+            return DbFailure::Conflict;
         if (code.isEmpty()) {
             // libpq reports a dead socket without a SQLSTATE.
             const QString m = message.toLower();

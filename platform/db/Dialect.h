@@ -17,7 +17,10 @@ enum class DbFailure {
     ConnectionLost,      // the engine says the connection is gone
     ForeignKeyViolation, // a row is still referenced (or references a missing one)
     UniqueViolation,     // a key or unique index already holds the value
-    Busy                 // another program holds the lock longer than the busy time-out
+    Busy,                // another program holds the lock longer than the busy time-out
+    Conflict             // the server undid the transaction because another one met it
+                         // (a deadlock, a serialization failure): nothing of it stayed,
+                         // and the same work run again normally goes through
 };
 
 class Dialect {
@@ -63,6 +66,11 @@ public:
     // Lock the rows a SELECT reads until the transaction ends (" FOR UPDATE" or nothing:
     // SQLite's write transaction already excludes every other writer).
     QString forUpdate() const;
+    // The same lock as an UPDATE of non-key columns takes (" FOR NO KEY UPDATE"
+    // or nothing): it leaves a row free for inserts elsewhere that reference
+    // it (their key-share lock), so a transaction that saved document lines
+    // naming a goods item may still lock that goods item for its posting.
+    QString forNoKeyUpdate() const;
     // A statement that serialises writers keyed on a text until the transaction ends,
     // or an empty text where the write transaction already does so. Bind the key.
     QString advisoryLock() const;

@@ -1,0 +1,285 @@
+// Several workstations approving at the same moment: receipts, deliveries and
+// transfers in both directions over the same goods and stores, each
+// workstation on its own connection with its own window engine, all released
+// together by a latch. No action may fail (a deadlock met by one is run once
+// more by it), and the stock left in both stock tables is what the approved
+// documents add up to.
+
+#include "backoffice/documents/DocumentEngine.h"
+#include "backoffice/trade/InOutKinds.h"
+#include "backoffice/warehouse/StockBillKinds.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/db/Decimal.h"
+#include "tests/support/TestDb.h"
+
+#include <QSqlQuery>
+#include <latch>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+constexpr int kWorkstations = 8;
+const char* const kStores[] = {"W1", "W2", "W3"};
+// G1 to G4 without colours and sizes, G5 in two colours.
+const char* const kGoods[] = {"G1", "G2", "G3", "G4", "G5"};
+
+enum class Doc { Receipt, Delivery, Transfer };
+
+struct Planned {
+    Doc kind;
+    QString number;
+};
+
+class PostingRaceTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        ResetGlobals();
+        strCurUserName = QStringLiteral("李四");
+        blnMinusStorage = true; // deliveries may run ahead of the receipts that race them
+        SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
+            std::lock_guard<std::mutex> lock(m_shownLock);
+            m_shown << message;
+            return type == mdtQuestion ? 6 : 7;
+        });
+        auto& c = conn();
+        c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('S1','S1','供应商一')");
+        c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('C1','C1','客户一')");
+        for (const char* s : kStores)
+            c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES(?,?,?)", {s, s, s});
+        for (const char* g : kGoods)
+            c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions) VALUES(?,?,?,?)",
+                   {g, g, g, QString(g) == "G5" ? 1 : 0});
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        ResetGlobals();
+        DbTest::TearDown();
+    }
+
+    // A document not yet approved, its lines in the order given (so that
+    // two documents name the same goods in opposite orders); G5's lines
+    // carry two colour-size rows.
+    QString insert(Doc kind, int n, const QStringList& goods, const QString& from, const QString& to) {
+        auto& c = conn();
+        const QString table = kind == Doc::Receipt ? "CKJHCheck" : kind == Doc::Delivery ? "CKXSCheck" : "CKMove";
+        const QString number = QStringLiteral("%1-%2").arg(table).arg(n, 4, 10, QLatin1Char('0'));
+        if (kind == Doc::Transfer)
+            c.exec("INSERT INTO CKMove(OrderNo, OrderDate, OutStoreNo, InStoreNo, Operator, CheckFlag, RedFlag, "
+                   "HasRed) VALUES(?,'2026-12-01 00:00:00',?,?,'张三',0,0,0)",
+                   {number, from, to});
+        else
+            c.exec(QStringLiteral("INSERT INTO %1(OrderNo, OrderDate, %2, StoreNo, Operator, InOutTypeNo, "
+                                  "CollateType, Amount, CheckFlag, RedFlag, HasRed) "
+                                  "VALUES(?,'2026-12-01 00:00:00',?,?,'张三',1,0,0,0,0,0)")
+                       .arg(table, kind == Doc::Receipt ? "SupplierNo" : "ClientNo"),
+                   {number, kind == Doc::Receipt ? "S1" : "C1", from});
+        int serial = 0;
+        for (const QString& g : goods) {
+            ++serial;
+            const int qty = 1 + (n + serial) % 4;
+            c.exec(QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount) "
+                                  "VALUES(?,?,?,?,?,?)")
+                       .arg(table),
+                   {number, serial, g, g == "G5" ? 2 * qty : qty, 5 + serial, (5 + serial) * qty});
+            if (g == "G5")
+                for (const char* color : {"R", "B"})
+                    c.exec(QStringLiteral("INSERT INTO %1DetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+                                          "VALUES(?,?,?,'M',?)")
+                               .arg(table),
+                           {number, serial, color, qty});
+        }
+        return number;
+    }
+
+    // The stock the approved documents add up to, per goods and store (and
+    // colour and size), read from the documents themselves.
+    std::map<QString, Decimal> recomputed(bool colourSize) {
+        std::map<QString, Decimal> out;
+        const auto add = [&](const QString& select, int sign) {
+            QSqlQuery q = conn().query(select);
+            while (q.next()) {
+                QString key = q.value(0).toString() + "/" + q.value(1).toString();
+                if (colourSize) key += "/" + q.value(2).toString() + "/" + q.value(3).toString();
+                out[key] += Decimal::fromVariant(q.value(colourSize ? 4 : 2)) * Decimal(sign);
+            }
+        };
+        const auto lines = [&](const QString& table, const QString& store) {
+            if (!colourSize)
+                return QStringLiteral("SELECT d.GoodsNo, m.%2, d.Quantity FROM %1 m JOIN %1Detail d "
+                                      "ON d.OrderNo = m.OrderNo WHERE m.CheckFlag = 1")
+                    .arg(table, store);
+            return QStringLiteral(
+                       "SELECT d.GoodsNo, m.%2, COALESCE(x.ColorNo,'001'), COALESCE(x.SizeNo,'001'), "
+                       "COALESCE(x.Quantity, d.Quantity) FROM %1 m JOIN %1Detail d ON d.OrderNo = m.OrderNo "
+                       "LEFT JOIN %1DetailCS x ON x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo "
+                       "WHERE m.CheckFlag = 1")
+                .arg(table, store);
+        };
+        add(lines("CKJHCheck", "StoreNo"), 1);
+        add(lines("CKXSCheck", "StoreNo"), -1);
+        add(lines("CKMove", "OutStoreNo"), -1);
+        add(lines("CKMove", "InStoreNo"), 1);
+        return out;
+    }
+    std::map<QString, Decimal> stored(bool colourSize) {
+        std::map<QString, Decimal> out;
+        QSqlQuery q = conn().query(colourSize ? "SELECT GoodsNo, StoreNo, ColorNo, SizeNo, Quantity FROM CKCurrStoreCS"
+                                              : "SELECT GoodsNo, StoreNo, Quantity FROM CKCurrStore");
+        while (q.next()) {
+            QString key = q.value(0).toString() + "/" + q.value(1).toString();
+            if (colourSize) key += "/" + q.value(2).toString() + "/" + q.value(3).toString();
+            out[key] += Decimal::fromVariant(q.value(colourSize ? 4 : 2));
+        }
+        return out;
+    }
+    // Both sides without their zeros (a row at 0 and no row are the same stock).
+    static std::string text(const std::map<QString, Decimal>& m) {
+        QStringList rows;
+        for (const auto& [k, v] : m)
+            if (v != Decimal(0)) rows << k + "=" + v.toString();
+        return rows.join("\n").toStdString();
+    }
+
+    std::mutex m_shownLock;
+    QStringList m_shown;
+};
+
+TESSALY_BOTH_ENGINES(PostingRaceTest);
+
+// Eight workstations, each approving a receipt, a delivery and a transfer
+// (half of them W1 to W2, half W2 to W1) whose lines name the same goods in
+// opposite orders, all released at once. Then the cost of every goods agrees
+// with what its receipts brought in.
+TEST_P(PostingRaceTest, EightWorkstationsPostTheSameGoodsWithoutAFailedAction) {
+    std::vector<std::vector<Planned>> plans(kWorkstations);
+    const QStringList forward{"G1", "G2", "G3", "G4", "G5"};
+    const QStringList backward{"G5", "G4", "G3", "G2", "G1"};
+    int n = 0;
+    for (int w = 0; w < kWorkstations; ++w) {
+        const bool odd = w % 2 == 1;
+        const QStringList& order = odd ? backward : forward;
+        const QStringList& other = odd ? forward : backward;
+        const QString store = kStores[w % 3];
+        plans[w].push_back({Doc::Receipt, insert(Doc::Receipt, ++n, order, store, QString())});
+        plans[w].push_back({Doc::Transfer, insert(Doc::Transfer, ++n, other, odd ? "W2" : "W1", odd ? "W1" : "W2")});
+        plans[w].push_back({Doc::Delivery, insert(Doc::Delivery, ++n, order, kStores[(w + 1) % 3], QString())});
+        plans[w].push_back({Doc::Receipt, insert(Doc::Receipt, ++n, other, kStores[(w + 2) % 3], QString())});
+        plans[w].push_back({Doc::Transfer, insert(Doc::Transfer, ++n, order, odd ? "W1" : "W3", odd ? "W3" : "W1")});
+    }
+
+    const QString srv = server(), db = accountDb();
+    std::latch start(kWorkstations);
+    std::mutex resultsLock;
+    QStringList failures;
+    int approved = 0;
+    const auto workstation = [&](int w) {
+        Connection c;
+        const bool opened = c.open(srv, "postgres", QString(), db);
+        start.arrive_and_wait();
+        if (!opened) {
+            std::lock_guard<std::mutex> lock(resultsLock);
+            failures << QStringLiteral("workstation %1 could not connect").arg(w);
+            return;
+        }
+        for (const Planned& p : plans[w]) {
+            const DocumentKind& kind = p.kind == Doc::Receipt    ? static_cast<const DocumentKind&>(PurchaseReceiptKind())
+                                       : p.kind == Doc::Delivery ? static_cast<const DocumentKind&>(SalesDeliveryKind())
+                                                                 : static_cast<const DocumentKind&>(StockMoveKind());
+            DocumentEngine e(c, kind);
+            e.openBill(p.number);
+            const QString error = e.approve();
+            std::lock_guard<std::mutex> lock(resultsLock);
+            if (error.isEmpty())
+                ++approved;
+            else
+                failures << p.number + ": " + error;
+        }
+        c.close();
+    };
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWorkstations; ++w)
+        threads.emplace_back(workstation, w);
+    for (std::thread& t : threads)
+        t.join();
+
+    EXPECT_EQ(failures.join("\n").toStdString(), "");
+    EXPECT_EQ(m_shown.join("\n").toStdString(), "");
+    EXPECT_EQ(approved, n);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM CKJHCheck WHERE CheckFlag = 1").toInt() +
+                  conn().scalar("SELECT COUNT(*) FROM CKXSCheck WHERE CheckFlag = 1").toInt() +
+                  conn().scalar("SELECT COUNT(*) FROM CKMove WHERE CheckFlag = 1").toInt(),
+              n);
+    EXPECT_EQ(text(stored(false)), text(recomputed(false)));
+    EXPECT_EQ(text(stored(true)), text(recomputed(true)));
+    // The cost sums hold every receipt's lines, and every store row of a
+    // goods carries its goods' cost and the value at it.
+    QSqlQuery q = conn().query(
+        "SELECT g.GoodsNo, g.CostQty, (SELECT SUM(d.Quantity) FROM CKJHCheckDetail d JOIN CKJHCheck m "
+        "ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1 AND d.GoodsNo = g.GoodsNo), g.CostAmount, "
+        "(SELECT SUM(d.Quantity * d.Price) FROM CKJHCheckDetail d JOIN CKJHCheck m ON m.OrderNo = d.OrderNo "
+        "WHERE m.CheckFlag = 1 AND d.GoodsNo = g.GoodsNo) FROM JBGoods g ORDER BY g.GoodsNo");
+    while (q.next()) {
+        const std::string goods = q.value(0).toString().toStdString();
+        EXPECT_EQ(Decimal::fromVariant(q.value(1)).toString(), Decimal::fromVariant(q.value(2)).toString()) << goods;
+        EXPECT_EQ(Decimal::fromVariant(q.value(3)).toString(), Decimal::fromVariant(q.value(4)).toString()) << goods;
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "
+                            "WHERE ABS(s.CostPrice - g.CostPrice) > 0.000001 "
+                            "OR ABS(s.Amount - ROUND(s.Quantity * g.CostPrice, 6)) > 0.000001")
+                  .toInt(),
+              0);
+}
+
+} // namespace
+
+namespace {
+
+// A posting that meets another workstation's (the server undoes it with a
+// deadlock or a serialization failure) is run once more by the action and
+// goes through; met again, nothing is saved and the user reads it in the
+// program's words, never the engine's text.
+TEST_P(PostingRaceTest, APostingMetByAnotherIsRunOnceMoreAndOtherwiseSaidInTheProgramsWords) {
+    struct Case {
+        const char* code;
+        int conflicts;
+        bool approved;
+    };
+    for (const char* code : {"40P01", "40001"})
+        EXPECT_EQ(Dialect::classifyError(Engine::PostgreSQL, code, QString()), DbFailure::Conflict) << code;
+    const QString refused = QStringLiteral("保存失败！失败原因：\r\n其他工作站正在过帐相同的数据，本次操作没有保存，请重试！");
+    int n = 100;
+    for (const Case& k : {Case{"40P01", 1, true}, Case{"40001", 1, true}, Case{"40P01", 2, false}}) {
+        SCOPED_TRACE(std::string(k.code) + " x" + std::to_string(k.conflicts));
+        const QString number = insert(Doc::Receipt, ++n, {"G2", "G1"}, "W1", QString());
+        int left = k.conflicts;
+        conn().setStatementHook([&](const QString& sql) {
+            if (sql.contains("INTO CKCurrStore(", Qt::CaseInsensitive) && left > 0) {
+                --left;
+                throw DbError(QStringLiteral("ERROR:  deadlock detected"), QString::fromLatin1(k.code),
+                              DbFailure::Conflict);
+            }
+        });
+        m_shown.clear();
+        DocumentEngine e(conn(), PurchaseReceiptKind());
+        e.openBill(number);
+        const QString error = e.approve();
+        conn().setStatementHook({});
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(error.isEmpty(), k.approved) << error.toStdString();
+        EXPECT_EQ(m_shown, k.approved ? QStringList() : QStringList{refused});
+        EXPECT_EQ(conn().scalar("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo = ?", {number}).toInt(),
+                  k.approved ? 1 : 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM CKCurrStore WHERE Quantity <> 0").toInt(), k.approved ? 2 : 0);
+        conn().exec("DELETE FROM CKCurrStore");
+        conn().exec("DELETE FROM CKCurrStoreCS");
+        EXPECT_EQ(conn().transactionDepth(), 0);
+    }
+}
+
+} // namespace
