@@ -327,16 +327,22 @@ void WriteOpenLog(Connection& c, const QString& caption, const QString& moduleNo
     P_InsertUserLog(c, caption, moduleNo, userNo, GetComputerNameText());
 }
 
-bool TryWriteUserLog(Connection& c, const QString& userName, const QString& content, QString* error) {
+bool TryWriteUserLog(Connection& c, const QString& userName, const QString& content, QString* error,
+                     bool* connectionLost) {
+    if (connectionLost) *connectionLost = false;
+    DbFailure kind = DbFailure::Other;
     try {
-        return c.tryExec(QStringLiteral("INSERT INTO XTUserLog(UserNo, ActionDate, Computer, ActionContent) "
+        const bool ok = c.tryExec(QStringLiteral("INSERT INTO XTUserLog(UserNo, ActionDate, Computer, ActionContent) "
                                         "VALUES(?, %1, ?, ?)")
                              .arg(c.dialect().now()),
                          {userName.left(kLogUserSize), GetComputerNameText().left(kLogComputerSize),
                           content.left(kLogContentSize)},
-                         error);
+                         error, &kind);
+        if (connectionLost) *connectionLost = !ok && kind == DbFailure::ConnectionLost;
+        return ok;
     } catch (const DbError& e) {
         if (error) *error = e.message();
+        if (connectionLost) *connectionLost = e.isConnectionLost();
     }
     return false;
 }

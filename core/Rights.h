@@ -107,6 +107,9 @@ void WriteOpenLog(Connection& c, const QString& caption, const QString& moduleNo
 // The log line without a message: inside a transaction it runs under a
 // savepoint, so a failure dooms nothing; the caller shows the failure
 // (ShowUserLogFailure) once no lock is held any more.
-bool TryWriteUserLog(Connection& c, const QString& userName, const QString& content, QString* error);
+// `connectionLost`, when given, tells a line lost with the connection (which
+// the reconnection takes up) from a refused one.
+bool TryWriteUserLog(Connection& c, const QString& userName, const QString& content, QString* error,
+                     bool* connectionLost = nullptr);
 void ShowUserLogFailure(const QString& error);
 bool WriteUserLog(Connection& c, const QString& userName, const QString& content);

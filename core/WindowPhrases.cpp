@@ -19,6 +19,8 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"空单不能操作！", "An empty bill cannot be processed!"},
     {"空单不能保存！", "An empty bill cannot be saved!"},
     {"该单已被他人修改，请取消后重新修改。", "This bill has been changed by someone else. Cancel and edit it again."},
+    {"提交时与服务器的连接中断，重新连接后查得本次操作已保存。", "The connection to the server was lost at the commit; after reconnecting, the action was found saved."},
+    {"提交时与服务器的连接中断，重新连接后查得本次操作没有保存，请重试！", "The connection to the server was lost at the commit; after reconnecting, the action was found not saved. Please try again!"},
     {"其他工作站正在过帐相同的数据，本次操作没有保存，请重试！", "Another workstation was posting the same data at the same moment; nothing was saved. Please try again!"},
     {"找不到列：", "Column not found: "},
     {"单号不允许重复，而您输入的单号已经存在。", "Bill numbers must be unique, and the number you entered already exists."},

@@ -117,6 +117,22 @@ LostConnection TakeLostConnection(Connection& c, const std::exception& e, bool s
     return LostConnection::Reported;
 }
 
+// The connection was lost at the COMMIT itself: the work may or may not have
+// landed. Never run again blindly; the caller reconnects and reads the
+// document to tell the user which.
+bool LostAtCommit(Connection& c, const std::exception& e) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    return db && db->isConnectionLost() && c.commitInDoubt();
+}
+
+// What the user reads once the stored document has answered.
+QString CommitLandedText() {
+    return tr("提交时与服务器的连接中断，重新连接后查得本次操作已保存。");
+}
+QString CommitLostText() {
+    return tr("提交时与服务器的连接中断，重新连接后查得本次操作没有保存，请重试！");
+}
+
 // Sets the flag for one nested run and clears it after.
 struct RunningAgain {
     explicit RunningAgain(bool& flag) : m_flag(flag) { m_flag = true; }
@@ -311,7 +327,19 @@ DocumentContext DocumentEngine::context(DataSet& m, DataSet& l, DataSet& cs, con
 }
 
 void DocumentEngine::log(const QString& text) {
-    WriteUserLog(m_c, strCurUserName, text);
+    QString error;
+    bool lost = false;
+    if (TryWriteUserLog(m_c, strCurUserName, text, &error, &lost)) return;
+    if (!lost) {
+        ShowUserLogFailure(error);
+        return;
+    }
+    // A line lost with the connection is no full log. Outside a transaction
+    // the reconnection takes the connection up and the line goes to the new
+    // session; inside one, the action's own catch meets the loss.
+    if (m_c.transactionDepth() == 0 &&
+        RecoverLostConnection(DbError(error, QString(), DbFailure::ConnectionLost)))
+        TryWriteUserLog(m_c, strCurUserName, text, &error, &lost);
 }
 
 // ---- save ----------------------------------------------------------------------------------
@@ -392,6 +420,7 @@ QString DocumentEngine::save() {
     }
 
     QString number = m_master->text(QStringLiteral("OrderNo"));
+    QString newStamp;
     try {
         TransactionGuard guard(m_c);
         // The final number is taken in the transaction that inserts the
@@ -405,7 +434,8 @@ QString DocumentEngine::save() {
         StampOrderNo(*m_lines, number);
         StampOrderNo(*m_cs, number);
         if (!m_kind.editStamp.isEmpty() && m_master->hasField(m_kind.editStamp)) {
-            m_master->setValue(m_kind.editStamp, NewEditStamp());
+            newStamp = NewEditStamp();
+            m_master->setValue(m_kind.editStamp, newStamp);
             m_master->post();
         }
         if (!isNew && storedDocumentText(number, true) != m_editBase)
@@ -420,6 +450,25 @@ QString DocumentEngine::save() {
         return failed(r.text());
     } catch (const std::exception& e) {
         restore();
+        // Lost at the commit: the stored document says whether the save
+        // landed (its new stamp, or a new document's row), when it can.
+        if (LostAtCommit(m_c, e) && (isNew || !newStamp.isEmpty())) {
+            if (!RecoverLostConnection(e)) return messageOf(e);
+            const QVariant stored = m_c.scalar(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                    .arg(newStamp.isEmpty() ? m_kind.masterKey : m_kind.editStamp, m_kind.masterTable,
+                         m_kind.masterKey),
+                {number});
+            if (stored.isValid() && (newStamp.isEmpty() || stored.toString() == newStamp)) {
+                ShowInfo(CommitLandedText());
+                log(verb() + m_kind.moduleCName + QStringLiteral("]完毕,单据编号为(") + number +
+                    QStringLiteral(")"));
+                openBill(number);
+                return QString();
+            }
+            ShowError(CommitLostText());
+            return failed(CommitLostText());
+        }
         switch (TakeLostConnection(m_c, e, m_runAgain)) {
         case LostConnection::RunAgain: {
             const RunningAgain again(m_runAgain);
@@ -540,6 +589,24 @@ void claim(Connection& c, const DocumentKind& kind, DocumentKind::Operation op, 
 }
 } // namespace
 
+bool DocumentEngine::actionLanded(DocumentKind::Operation op, const QString& number) {
+    const bool hasRed = m_c.columns(m_kind.masterTable).contains(QStringLiteral("HasRed"), Qt::CaseInsensitive);
+    QSqlQuery q = m_c.query(QStringLiteral("SELECT COALESCE(CheckFlag,0), %1 FROM %2 WHERE %3=?")
+                                .arg(hasRed ? QStringLiteral("COALESCE(HasRed,0)") : QStringLiteral("0"),
+                                     m_kind.masterTable, m_kind.masterKey),
+                            {number});
+    if (!q.next()) return false;
+    switch (op) {
+    case DocumentKind::Operation::Approve:
+        return q.value(0).toInt() == 1;
+    case DocumentKind::Operation::UnApprove:
+        return q.value(0).toInt() == 0;
+    case DocumentKind::Operation::Red:
+        return q.value(1).toInt() == 1;
+    }
+    return false;
+}
+
 QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
     const QString head = op == DocumentKind::Operation::Approve     ? QStringLiteral("审核[")
                          : op == DocumentKind::Operation::UnApprove ? QStringLiteral("反审核[")
@@ -627,20 +694,33 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
         ShowInfo(error);
     } catch (const std::exception& e) {
         error = messageOf(e);
-        switch (TakeLostConnection(m_c, e, m_runAgain)) {
-        case LostConnection::RunAgain: {
-            // From the document as stored, whatever the first run had read.
-            if (hasRow) openBill(number);
-            const RunningAgain again(m_runAgain);
-            return runClaimed(op);
+        if (LostAtCommit(m_c, e)) {
+            // Over the new connection, the document tells whether the action
+            // landed: the user is told either way, and the log says which.
+            if (!RecoverLostConnection(e)) return error;
+            if (actionLanded(op, number)) {
+                error.clear();
+                ShowInfo(CommitLandedText());
+            } else {
+                error = CommitLostText();
+                ShowError(error);
+            }
+        } else {
+            switch (TakeLostConnection(m_c, e, m_runAgain)) {
+            case LostConnection::RunAgain: {
+                // From the document as stored, whatever the first run had read.
+                if (hasRow) openBill(number);
+                const RunningAgain again(m_runAgain);
+                return runClaimed(op);
+            }
+            case LostConnection::Reported:
+                if (hasRow && m_c.isOpen()) openBill(number);
+                return error;
+            case LostConnection::No:
+                break;
+            }
+            ReportSaveError(m_c.engine(), e);
         }
-        case LostConnection::Reported:
-            if (hasRow && m_c.isOpen()) openBill(number);
-            return error;
-        case LostConnection::No:
-            break;
-        }
-        ReportSaveError(m_c.engine(), e);
     }
     // The log keeps the texts as they are (the insert binds them).
     if (error.isEmpty())

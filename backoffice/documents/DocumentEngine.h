@@ -103,6 +103,9 @@ class DocumentEngine {
     DocumentAbilities abilities() const;
     DocumentContext context(DataSet& m, DataSet& l, DataSet& cs, const QString& number);
     QString runClaimed(DocumentKind::Operation op);
+    // After a commit in doubt: whether the stored document stands as the
+    // action leaves it (approved, not approved, reversed).
+    bool actionLanded(DocumentKind::Operation op, const QString& number);
     void log(const QString& text);
     void openEmpty();
     enum class Part { Master, Lines, ColourSize };

@@ -451,7 +451,7 @@ bool Connection::exists(const QString& sql, const QVariantList& values) {
     return found;
 }
 
-bool Connection::tryExec(const QString& sql, const QVariantList& values, QString* error) {
+bool Connection::tryExec(const QString& sql, const QVariantList& values, QString* error, DbFailure* kind) {
     const bool guarded = m_depth > 0;
     if (guarded)
         exec(QStringLiteral("SAVEPOINT tess_try"));
@@ -460,6 +460,8 @@ bool Connection::tryExec(const QString& sql, const QVariantList& values, QString
     } catch (const DbError& e) {
         if (error)
             *error = e.message();
+        if (kind)
+            *kind = e.kind();
         if (guarded) {
             exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_try"));
             exec(QStringLiteral("RELEASE SAVEPOINT tess_try"));

@@ -138,7 +138,10 @@ public:
     // runs under a savepoint so the failure does not doom the whole transaction.
     // After a success the savepoint is released with the next statement, or
     // ended by the commit (a log line written last costs no extra round trip).
-    bool tryExec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+    // `kind`, when given, takes the kind of the failure (a lost connection is
+    // not a refused statement).
+    bool tryExec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
+                 DbFailure* kind = nullptr);
 
     // Transactions nest: the outermost begins (BEGIN IMMEDIATE on SQLite), the
     // inner ones are savepoints.

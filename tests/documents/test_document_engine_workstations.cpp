@@ -1,11 +1,13 @@
-// Several workstations approving at the same moment: receipts, deliveries and
-// transfers in both directions over the same goods and stores, each
-// workstation on its own connection with its own window engine, all released
-// together by a latch. No action may fail (a deadlock met by one is run once
-// more by it), and the stock left in both stock tables is what the approved
-// documents add up to.
+// Documents under many hands. Several workstations approving at the same
+// moment: receipts, deliveries and transfers in both directions over the same
+// goods and stores, each workstation on its own connection with its own
+// window engine, all released together by a latch. No action may fail (a
+// deadlock met by one is run once more by it), and the stock left in both
+// stock tables is what the approved documents add up to. And a connection
+// lost at the moment of commit: the user is told whether the work was saved.
 
 #include "backoffice/documents/DocumentEngine.h"
+#include "backoffice/shell/Reconnect.h"
 #include "backoffice/trade/InOutKinds.h"
 #include "backoffice/warehouse/StockBillKinds.h"
 #include "core/Globals.h"
@@ -280,6 +282,68 @@ TEST_P(PostingRaceTest, APostingMetByAnotherIsRunOnceMoreAndOtherwiseSaidInThePr
         conn().exec("DELETE FROM CKCurrStoreCS");
         EXPECT_EQ(conn().transactionDepth(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The server drops the session at one statement of an approval: at its
+// COMMIT (nothing landed: the user reads that it was not saved and may try
+// again) or at the log line after it (the approval landed: no false "log
+// full", the line goes to the new session). The program's reconnection takes
+// the connection up in both.
+TEST_P(PostingRaceTest, AConnectionLostAtTheCommitIsAnsweredWithWhetherTheApprovalWasSaved) {
+    struct Case {
+        const char* statement; // the first statement starting so is where the session ends
+        bool approved;
+        QStringList shown;
+    };
+    const QString notSaved =
+        QStringLiteral("提交时与服务器的连接中断，重新连接后查得本次操作没有保存，请重试！");
+    SetConnectionLostHandler([this](const DbError& e) {
+        return HandleActionError(e, conn(), accountDb()) == ConnectionRecovery::Reconnected;
+    });
+    int n = 200;
+    for (const Case& k : {Case{"COMMIT", false, {notSaved}}, Case{"INSERT INTO XTUserLog", true, {}}}) {
+        SCOPED_TRACE(k.statement);
+        const QString number = insert(Doc::Receipt, ++n, {"G1", "G2"}, "W1", QString());
+        std::unique_ptr<Connection> killer = engine() == Engine::PostgreSQL ? openServer() : nullptr;
+        const QVariant pid = killer ? conn().scalar("SELECT pg_backend_pid()") : QVariant();
+        bool killed = false;
+        Connection& c = conn();
+        c.setStatementHook([&](const QString& sql) {
+            if (killed || !sql.trimmed().startsWith(QLatin1String(k.statement), Qt::CaseInsensitive)) return;
+            killed = true;
+            if (killer) {
+                killer->exec("SELECT pg_terminate_backend(?, 10000)", {pid});
+                return;
+            }
+            // The embedded counterpart of a dropped session: the file closed
+            // under the statement (its open transaction undone).
+            c.close();
+            throw DbError(QStringLiteral("the database connection is not open"), QString(),
+                          DbFailure::ConnectionLost);
+        });
+        m_shown.clear();
+        DocumentEngine e(c, PurchaseReceiptKind());
+        e.openBill(number);
+        const QString error = e.approve();
+        c.setStatementHook({});
+        ASSERT_TRUE(killed);
+        ASSERT_TRUE(c.isOpen());
+        EXPECT_EQ(m_shown, k.shown);
+        EXPECT_EQ(error, k.approved ? QString() : notSaved);
+        EXPECT_EQ(c.scalar("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo = ?", {number}).toInt(), k.approved ? 1 : 0);
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM CKCurrStore WHERE Quantity <> 0").toInt(), k.approved ? 2 : 0);
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM XTUserLog WHERE ActionContent LIKE ?",
+                           {QStringLiteral("%完毕,单据编号为(") + number + ")"})
+                      .toInt(),
+                  k.approved ? 1 : 0);
+        // The window shows the document as stored.
+        EXPECT_EQ(e.master().asInt("CheckFlag"), k.approved ? 1 : 0);
+    }
+    SetConnectionLostHandler(nullptr);
 }
 
 } // namespace
