@@ -163,7 +163,8 @@ TfrmAllCheckMsg::TfrmAllCheckMsg(QWidget* owner, const QString& storeName, const
 // ---- the sheets' common frame -------------------------------------------------------------------
 
 TfrmCountSheet::TfrmCountSheet(const DocumentKind& kind, const QString& picker, QWidget* owner)
-    : TfrmRootOrderBill(kind, owner), m_picker(picker) {
+    : TfrmRootOrderBill(kind, owner), m_picker(picker),
+      m_countField(IsCountSheetTable(kind.masterTable) ? QStringLiteral("RealQuantity") : QStringLiteral("Quantity")) {
     pnlBottom->show();
     bRed->setVisible(false);
     runPicker = [](TfrmRootSelectOrder& p) {
@@ -567,19 +568,21 @@ void TfrmCKAllCheck::suibtDistrCheckClick() {
         ShowInfo(QStringLiteral("空单不能进行盘点数据的汇总。"));
         return;
     }
-    const GatheredCounts counts = GatherCheckCounts(conn(), number);
-    if (!counts.refusal.isEmpty()) {
-        ShowInfo(counts.refusal);
-        return;
-    }
-    // The counts are written into the stored sheet, in one transaction, and shown.
-    CountFindings findings;
+    // The counts are gathered and written into the stored sheet in one
+    // transaction, under the claim approval takes, and shown; a sheet another
+    // workstation approved meanwhile is refused and shown as it is stored.
+    GatheringResult r;
     {
         TransactionGuard guard(conn());
-        findings = ApplyGatheredCounts(conn(), number, counts);
-        guard.commit();
+        r = GatherIntoOpenWholeCheck(conn(), number);
+        if (r.refusal.isEmpty()) guard.commit();
     }
     ReopenBill();
+    if (!r.refusal.isEmpty()) {
+        ShowInfo(r.refusal);
+        return;
+    }
+    const CountFindings& findings = r.findings;
     if (!findings.missed.isEmpty() || !findings.counted.isEmpty()) {
         TfrmAllCheckMsg msg(this, dtsMain->text(QStringLiteral("StoreName")), findings, false);
         runDialog(msg);

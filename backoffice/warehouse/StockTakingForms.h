@@ -71,9 +71,13 @@ class TfrmCountSheet : public TfrmRootOrderBill {
     // (book, counted 0, difference), the line's sums and cost price.
     void FillLineBookStock(const QString& storeNo);
     Connection& conn() { return FormConnection(); }
+    // A stock-take's lines take their count ("盘点数量") from the colour-size
+    // dialog; a count sheet's its quantity.
+    QString CSQuantityField() const override { return m_countField; }
 
   private:
     QString m_picker;
+    QString m_countField;
 };
 
 class TfrmCKCheck : public TfrmCountSheet {

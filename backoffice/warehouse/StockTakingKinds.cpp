@@ -42,6 +42,13 @@ void stampCountBeginTime(DocumentContext& ctx, const QString& table) {
                {GetServerTime(ctx.c), ctx.number});
 }
 
+// A line of goods kept by colour and size counts what its rows count: one
+// that does not add up is refused rather than posted as its rows say.
+void refuseUnbalancedCountLines(DocumentContext& ctx, const QString& table) {
+    if (const QString refusal = UnbalancedCountLineText(ctx.c, table, ctx.number); !refusal.isEmpty())
+        throw DocumentRefused(refusal);
+}
+
 } // namespace
 
 StockTakingCheck FirstFailedCountCheck(const QString& table, const DataSet& master, const DataSet& lines) {
@@ -82,6 +89,7 @@ QString CountSheetKind::validate(const DataSet& master, const DataSet& lines) co
 
 void CountSheetKind::save(DocumentContext& ctx) const {
     DocumentKind::save(ctx);
+    refuseUnbalancedCountLines(ctx, masterTable);
     stampCountBeginTime(ctx, masterTable);
 }
 
@@ -115,6 +123,7 @@ QString WholeCheckKind::validate(const DataSet& master, const DataSet& lines) co
 
 void WholeCheckKind::save(DocumentContext& ctx) const {
     DocumentKind::save(ctx);
+    refuseUnbalancedCountLines(ctx, masterTable);
     stampCountBeginTime(ctx, masterTable);
 }
 
@@ -144,6 +153,11 @@ bool InputCheckKind::supports(Operation op) const {
 
 QString InputCheckKind::validate(const DataSet& master, const DataSet& lines) const {
     return FirstFailedCountCheck(masterTable, master, lines).text;
+}
+
+void InputCheckKind::save(DocumentContext& ctx) const {
+    DocumentKind::save(ctx);
+    refuseUnbalancedCountLines(ctx, masterTable);
 }
 
 // ---- cost price adjustment ---------------------------------------------------------------------

@@ -38,6 +38,7 @@ class InputCheckKind : public DocumentKind {
     InputCheckKind();
     bool supports(Operation op) const override;
     QString validate(const DataSet& master, const DataSet& lines) const override;
+    void save(DocumentContext& ctx) const override;
 };
 
 class CostAdjustKind : public DocumentKind {

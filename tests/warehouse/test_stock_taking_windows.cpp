@@ -8,6 +8,7 @@
 #include "tests/support/TestDb.h"
 
 #include "backoffice/documents/LineEntry.h"
+#include "backoffice/warehouse/StockTakingKinds.h"
 #include "backoffice/warehouse/StockTakingForms.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
@@ -348,3 +349,73 @@ TEST_P(StockTakingWindowTest, TheWholeStoreCountSheetAndAdjustmentWindowsSpeakEn
     SaveShot(a.get(), "window-frmCKAdjPrice-en");
     EXPECT_EQ(chineseLeftIn(a.get()), QStringList());
 }
+
+namespace {
+
+// "盘点数据汇总" on a whole-store sheet another workstation approved after
+// this window showed it: refused, the posted differences stay as approved,
+// the button follows the stored state, and the other workstation's
+// un-approval gives the stock back exactly.
+TEST_P(StockTakingWindowTest, GatheringASheetApprovedElsewhereIsRefused) {
+    auto w = open<TfrmCKAllCheck>();
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    typeAndEnter(w->suidbStoreName, "01");
+    QTest::mouseClick(w->suibtCreateGoods, Qt::LeftButton);
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    ASSERT_FALSE(w->bSave->isEnabled());
+    const QString whole = w->dtsMain->text("OrderNo");
+    // One count sheet, approved: 4 of the coat's red (book 2), 5 shirts.
+    {
+        DocumentEngine s(conn(), CKSaveCheckKind());
+        s.newBill();
+        s.master().setValue("WholeOrderNo", whole);
+        s.master().setValue("StoreNo", "W1");
+        s.master().post();
+        for (const auto& [goods, color, qty] : {std::tuple{"G1", "C1", 4}, std::tuple{"G2", "001", 5}}) {
+            s.appendLine();
+            const int serial = int(s.lines().asInt("SerialNo"));
+            s.lines().setValue("GoodsNo", goods);
+            s.lines().setValue("Quantity", qty);
+            s.lines().post();
+            s.colourSize().append();
+            s.colourSize().setValue("SerialNo", serial);
+            s.colourSize().setValue("ColorNo", color);
+            s.colourSize().setValue("SizeNo", "001");
+            s.colourSize().setValue("Quantity", qty);
+            s.colourSize().post();
+        }
+        ASSERT_EQ(s.save(), QString());
+        ASSERT_EQ(s.approve(), QString());
+    }
+    EXPECT_TRUE(w->suibtDistrCheck->isEnabled());
+    // Another workstation approves the sheet.
+    const auto elsewhere = [&](bool approve) {
+        Connection other;
+        ASSERT_TRUE(other.open(server(), "postgres", QString(), accountDb()));
+        DocumentEngine e(other, CKWholeCheckKind());
+        e.openBill(whole);
+        ASSERT_EQ(approve ? e.approve() : e.unApprove(), QString());
+        other.close();
+    };
+    elsewhere(true);
+    const auto stock = [&](const char* goods) {
+        return Decimal::fromVariant(
+            conn().scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE GoodsNo=?", {QString::fromLatin1(goods)}));
+    };
+    ASSERT_EQ(stock("G1"), Decimal(4));
+    const QVariant differences =
+        conn().scalar("SELECT SUM(Quantity) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole});
+    messages.clear();
+    QTest::mouseClick(w->suibtDistrCheck, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{TranslateText(QStringLiteral("该单已审核，不能修改或者删除。"))});
+    EXPECT_EQ(Decimal::fromVariant(
+                  conn().scalar("SELECT SUM(Quantity) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole})),
+              Decimal::fromVariant(differences));
+    EXPECT_EQ(w->dtsMain->asInt("CheckFlag"), 1);
+    EXPECT_FALSE(w->suibtDistrCheck->isEnabled());
+    elsewhere(false);
+    EXPECT_EQ(stock("G1"), Decimal(9));
+    EXPECT_EQ(stock("G2"), Decimal(5));
+}
+
+} // namespace
