@@ -715,7 +715,23 @@ void TfrmCKAdjPrice::bCheckExecute() {
     if (dtsMain->isActive() && !dtsMain->isEmpty() && dtsMain->asInt(QStringLiteral("CheckFlag")) != 1 &&
         !AskYesNo(QStringLiteral("调整成本后将所有的[单据成本]更新为最新成本，！是否需要调整？")))
         return;
-    TfrmCountSheet::bCheckExecute();
+    withProgress([this] { TfrmCountSheet::bCheckExecute(); });
+}
+
+void TfrmCKAdjPrice::bUnCheckExecute() {
+    withProgress([this] { TfrmCountSheet::bUnCheckExecute(); });
+}
+
+void TfrmCKAdjPrice::withProgress(const std::function<void()>& action) {
+    std::unique_ptr<TfrmProgressForm> progress(new TfrmProgressForm(this));
+    progress->show();
+    progress->repaint();
+    TfrmProgressForm* bar = progress.get();
+    struct Heard {
+        ~Heard() { CKAdjustPcKind().progress = {}; }
+    } heard;
+    CKAdjustPcKind().progress = [bar](int step) { SendProgressStep(bar, step); };
+    action();
 }
 
 // ---- the recomputation --------------------------------------------------------------------------

@@ -131,6 +131,12 @@ class TfrmCKAdjPrice : public TfrmCountSheet {
     explicit TfrmCKAdjPrice(QWidget* owner = nullptr);
     void AfterFillLine();
     void bCheckExecute() override;
+    void bUnCheckExecute() override;
+
+  private:
+    // Runs the engine's approval or un-approval with the progress window the
+    // recomputation shows: every sale is costed again, which takes a while.
+    void withProgress(const std::function<void()>& action);
 };
 
 class TfrmAdjCostPrice : public TfrmRootDialog {

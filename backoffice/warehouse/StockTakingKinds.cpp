@@ -180,11 +180,11 @@ QString CostAdjustKind::validate(const DataSet& master, const DataSet& lines) co
 }
 
 void CostAdjustKind::approve(DocumentContext& ctx) const {
-    ApproveCostAdjustment(ctx.c, ctx.number);
+    ApproveCostAdjustment(ctx.c, ctx.number, progress);
 }
 
 void CostAdjustKind::unApprove(DocumentContext& ctx) const {
-    UnApproveCostAdjustment(ctx.c, ctx.number);
+    UnApproveCostAdjustment(ctx.c, ctx.number, progress);
 }
 
 const CountSheetKind& CKCheckKind() {

@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
+#include "core/ui/uProgressForm.h"
 #include "db/PostingStock.h"
 #include "tests/support/Screenshot.h"
 
@@ -320,10 +321,28 @@ TEST_P(StockTakingWindowTest, CostAdjustmentFillsItsLineAndApproves) {
     ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
     EXPECT_TRUE(w->dtsMain->text("OrderNo").startsWith("TJ"));
     SaveShot(w.get(), "window-frmCKAdjPrice");
+    // The approval and the un-approval show the progress window while they
+    // run, its bar moving on with each stage, and close it.
+    QList<int> seen;
+    MainConnection().setStatementHook([&](const QString&) {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmProgressForm*>(t); p && p->isVisible()) seen << p->position();
+    });
+    const auto progressed = [&] {
+        const bool moved = !seen.isEmpty() && seen.last() > seen.first();
+        seen.clear();
+        QApplication::processEvents();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmProgressForm*>(t) && t->isVisible()) return false;
+        return moved;
+    };
     QTest::mouseClick(w->suitbPrc, Qt::LeftButton);
+    EXPECT_TRUE(progressed());
     EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT CostPrice FROM JBGoods WHERE GoodsNo='G2'")),
               Decimal(10));
     QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    EXPECT_TRUE(progressed());
+    MainConnection().setStatementHook({});
     EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT CostPrice FROM JBGoods WHERE GoodsNo='G2'")),
               Decimal(8));
 }
