@@ -124,7 +124,8 @@ void RecomputeCostPrices(Connection& c, const CostProgress& progress) {
     // which orders documents approved in the same instant.
     QStringList parts;
     parts << QStringLiteral(
-        "SELECT d.GoodsNo AS GoodsNo, m.CheckDate AS PostedAt, 1 AS KindRank, m.OrderNo AS OrderNo, CASE WHEN "
+        "SELECT d.GoodsNo AS GoodsNo, m.CheckDate AS PostedAt, 1 AS KindRank, m.OrderNo AS OrderNo, CASE "
+        "WHEN "
         "COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.Quantity,0) ELSE COALESCE(d.Quantity,0) END AS Qty, "
         "CASE WHEN COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.CostAmount,0) ELSE "
         "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.Price,0), 6) END AS Amt "
@@ -133,13 +134,13 @@ void RecomputeCostPrices(Connection& c, const CostProgress& progress) {
         "SELECT d.GoodsNo, m.CheckDate, 2, m.OrderNo, COALESCE(d.Quantity,0), "
         "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.CKPrice,0), 6) "
         "FROM CKInitStoreDetail d JOIN CKInitStore m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
-    parts << QStringLiteral(
-        "SELECT m.GoodsNo, m.CheckDate, 3, m.OrderNo, COALESCE(m.Quantity,0), "
-        "ROUND(COALESCE(m.Quantity,0) * COALESCE(m.CKPrice,0), 6) "
-        "FROM CKCombine m WHERE m.CheckFlag = 1 AND m.GoodsNo IS NOT NULL");
+    parts << QStringLiteral("SELECT m.GoodsNo, m.CheckDate, 3, m.OrderNo, COALESCE(m.Quantity,0), "
+                            "ROUND(COALESCE(m.Quantity,0) * COALESCE(m.CKPrice,0), 6) "
+                            "FROM CKCombine m WHERE m.CheckFlag = 1 AND m.GoodsNo IS NOT NULL");
     if (!c.columns(QStringLiteral("SCInStoreOrderDetail")).isEmpty())
         parts << QStringLiteral(
-            "SELECT d.GoodsNo, m.CheckDate, 4, m.OrderNo, COALESCE(d.Quantity,0), ROUND(COALESCE(d.Quantity,0) * "
+            "SELECT d.GoodsNo, m.CheckDate, 4, m.OrderNo, COALESCE(d.Quantity,0), "
+            "ROUND(COALESCE(d.Quantity,0) * "
             "COALESCE(d.CKPrice,0), 6) FROM SCInStoreOrderDetail d JOIN SCInStoreOrder m ON "
             "m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
     // An adjustment adds what it added, and moves no quantity.
@@ -148,9 +149,11 @@ void RecomputeCostPrices(Connection& c, const CostProgress& progress) {
         "FROM CKAdjustPcDetail d JOIN CKAdjustPc m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
     // A time the documents do not carry sorts first on both engines.
     const QString postings =
-        QStringLiteral("SELECT GoodsNo, CASE WHEN PostedAt IS NULL THEN 0 ELSE 1 END AS Dated, PostedAt, KindRank, OrderNo, "
-                       "SUM(Qty) AS Qty, SUM(Amt) AS Amt FROM (%1) a WHERE GoodsNo IS NOT NULL "
-                       "GROUP BY GoodsNo, PostedAt, KindRank, OrderNo ORDER BY GoodsNo, 2, PostedAt, KindRank, OrderNo")
+        QStringLiteral(
+            "SELECT GoodsNo, CASE WHEN PostedAt IS NULL THEN 0 ELSE 1 END AS Dated, PostedAt, KindRank, "
+            "OrderNo, "
+            "SUM(Qty) AS Qty, SUM(Amt) AS Amt FROM (%1) a WHERE GoodsNo IS NOT NULL "
+            "GROUP BY GoodsNo, PostedAt, KindRank, OrderNo ORDER BY GoodsNo, 2, PostedAt, KindRank, OrderNo")
             .arg(parts.join(QStringLiteral(" UNION ALL ")));
     // Each goods' sums replayed in posting order with the posting's own
     // rounding and clearing (nothing left at cost is worth nothing), so that
@@ -178,7 +181,8 @@ void RecomputeCostPrices(Connection& c, const CostProgress& progress) {
             if (sums.isEmpty() || sums.last().goods != g) sums.append(Sums{g, {}, {}});
             Sums& s = sums.last();
             s.qty = (s.qty + Decimal::fromVariant(q.value(5))).rounded(4);
-            s.amount = s.qty.abs() < epsilon ? Decimal() : (s.amount + Decimal::fromVariant(q.value(6))).rounded(6);
+            s.amount =
+                s.qty.abs() < epsilon ? Decimal() : (s.amount + Decimal::fromVariant(q.value(6))).rounded(6);
         }
     }
     for (const Sums& s : sums)

@@ -69,7 +69,8 @@ struct CountedColumn {
 };
 CountedColumn countedColumn(const QString& table) {
     if (table.trimmed().compare(QLatin1String("CKSaveCheck"), Qt::CaseInsensitive) == 0)
-        return {QStringLiteral("CKSaveCheckDetail"), QStringLiteral("CKSaveCheckDetailCS"), QStringLiteral("Quantity")};
+        return {QStringLiteral("CKSaveCheckDetail"), QStringLiteral("CKSaveCheckDetailCS"),
+                QStringLiteral("Quantity")};
     const CountTables t = countTables(table);
     return {t.detail, t.cs, QStringLiteral("RealQuantity")};
 }
@@ -88,8 +89,9 @@ QString UnbalancedCountLineText(Connection& c, const QString& table, const QStri
         {orderNo});
     if (!q.next()) return QString();
     const QString goods = (q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()).trimmed();
-    return QStringLiteral("【") + goods + QStringLiteral("】") + TranslateText(QStringLiteral("明细数量不一致！")) +
-           QLatin1Char('\n') + TranslateText(QStringLiteral("请双击或按回车录入颜色尺码数量。"));
+    return QStringLiteral("【") + goods + QStringLiteral("】") +
+           TranslateText(QStringLiteral("明细数量不一致！")) + QLatin1Char('\n') +
+           TranslateText(QStringLiteral("请双击或按回车录入颜色尺码数量。"));
 }
 
 void LockCountedRows(Connection& c, const QString& table, const QString& orderNo, bool wholeStore) {
@@ -210,20 +212,24 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
            {orderNo, store, orderNo});
     // A goods the store keeps without colour-size rows has the store's
     // figure as its book, as the window shows it: on the line's row "001".
-    const QString storeOnly = QStringLiteral(
-        "(SELECT f.SerialNo AS SerialNo, s.Quantity AS Qty FROM %1 f JOIN CKCurrStore s ON s.GoodsNo = "
-        "f.GoodsNo AND s.StoreNo = ? WHERE ABS(COALESCE(s.Quantity,0)) > %2 AND NOT EXISTS (SELECT 1 FROM "
-        "CKCurrStoreCS x WHERE x.GoodsNo = f.GoodsNo AND x.StoreNo = s.StoreNo))")
-                                  .arg(firsts, QLatin1String(kCountEpsilon));
-    c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
-                          "Quantity) SELECT CAST(? AS VARCHAR(30)), b.SerialNo, '001', '001', 0, 0, 0 FROM %2 b "
-                          "WHERE NOT EXISTS (SELECT 1 FROM %1 y WHERE y.OrderNo = ? AND y.SerialNo = b.SerialNo "
-                          "AND y.ColorNo = '001' AND y.SizeNo = '001')")
-               .arg(t.cs, storeOnly),
-           {orderNo, orderNo, store, orderNo});
-    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
-                          "FROM %2 b WHERE %1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = '001' "
-                          "AND %1.SizeNo = '001'")
+    const QString storeOnly =
+        QStringLiteral(
+            "(SELECT f.SerialNo AS SerialNo, s.Quantity AS Qty FROM %1 f JOIN CKCurrStore s ON s.GoodsNo = "
+            "f.GoodsNo AND s.StoreNo = ? WHERE ABS(COALESCE(s.Quantity,0)) > %2 AND NOT EXISTS (SELECT 1 "
+            "FROM "
+            "CKCurrStoreCS x WHERE x.GoodsNo = f.GoodsNo AND x.StoreNo = s.StoreNo))")
+            .arg(firsts, QLatin1String(kCountEpsilon));
+    c.exec(
+        QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                       "Quantity) SELECT CAST(? AS VARCHAR(30)), b.SerialNo, '001', '001', 0, 0, 0 FROM %2 b "
+                       "WHERE NOT EXISTS (SELECT 1 FROM %1 y WHERE y.OrderNo = ? AND y.SerialNo = b.SerialNo "
+                       "AND y.ColorNo = '001' AND y.SizeNo = '001')")
+            .arg(t.cs, storeOnly),
+        {orderNo, orderNo, store, orderNo});
+    c.exec(QStringLiteral(
+               "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+               "FROM %2 b WHERE %1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = '001' "
+               "AND %1.SizeNo = '001'")
                .arg(t.cs, storeOnly),
            {orderNo, store, orderNo});
     // Colours and sizes in stock that the line lacks: counted 0.

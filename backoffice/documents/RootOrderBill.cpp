@@ -542,7 +542,7 @@ bool TfrmRootOrderBill::quantityThroughDialog() const {
     // count) goes through the dialog there, and only there.
     const QString field = CSQuantityField(), column = currentColumnField();
     const bool quantity = field.compare(QLatin1String("Quantity"), Qt::CaseInsensitive) == 0;
-    const QString asQuantity = quantity ? column
+    const QString asQuantity = quantity                                          ? column
                                : column.compare(field, Qt::CaseInsensitive) == 0 ? QStringLiteral("Quantity")
                                                                                  : QString();
     return dbgDetail->dataSet() == dtsDetail && dtsDetail->isActive() && !dtsDetail->isEmpty() &&

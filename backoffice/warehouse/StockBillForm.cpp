@@ -230,8 +230,10 @@ void TfrmStockBill::AfterEngineStep() {
         // keeps it, or the next quantity would scale them from 1.
         const bool shown = dtsMain->isActive() && !dtsMain->isEmpty();
         const Decimal qty = shown ? dtsMain->asDecimal(QStringLiteral("Quantity")) : Decimal();
-        if (!qty.isZero()) m_oldQty = qty;
-        else if (m_oldQty.isZero()) m_oldQty = Decimal(1);
+        if (!qty.isZero())
+            m_oldQty = qty;
+        else if (m_oldQty.isZero())
+            m_oldQty = Decimal(1);
         const bool entering = engine().state() != ToolbarState::Browse;
         suitbGoodsName->setEnabled(entering);
         cmbColor->setEnabled(entering);

@@ -164,7 +164,8 @@ TfrmAllCheckMsg::TfrmAllCheckMsg(QWidget* owner, const QString& storeName, const
 
 TfrmCountSheet::TfrmCountSheet(const DocumentKind& kind, const QString& picker, QWidget* owner)
     : TfrmRootOrderBill(kind, owner), m_picker(picker),
-      m_countField(IsCountSheetTable(kind.masterTable) ? QStringLiteral("RealQuantity") : QStringLiteral("Quantity")) {
+      m_countField(IsCountSheetTable(kind.masterTable) ? QStringLiteral("RealQuantity")
+                                                       : QStringLiteral("Quantity")) {
     pnlBottom->show();
     bRed->setVisible(false);
     runPicker = [](TfrmRootSelectOrder& p) {

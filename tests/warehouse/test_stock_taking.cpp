@@ -729,7 +729,8 @@ TEST_P(StockTakingTest, ACountApprovedWhileDeliveriesPostEndsAtTheCountPlusLater
     };
     const auto approver = [&] {
         Connection c, watch;
-        const bool opened = c.open(srv, "postgres", QString(), db) && watch.open(srv, "postgres", QString(), db);
+        const bool opened =
+            c.open(srv, "postgres", QString(), db) && watch.open(srv, "postgres", QString(), db);
         std::optional<DocumentEngine> e;
         if (opened) {
             e.emplace(c, CKCheckKind());

@@ -418,8 +418,8 @@ TEST_P(StockTakingWindowTest, GatheringASheetApprovedElsewhereIsRefused) {
     };
     elsewhere(true);
     const auto stock = [&](const char* goods) {
-        return Decimal::fromVariant(
-            conn().scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE GoodsNo=?", {QString::fromLatin1(goods)}));
+        return Decimal::fromVariant(conn().scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE GoodsNo=?",
+                                                  {QString::fromLatin1(goods)}));
     };
     ASSERT_EQ(stock("G1"), Decimal(4));
     const QVariant differences =
