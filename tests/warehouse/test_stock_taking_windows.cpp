@@ -7,6 +7,7 @@
 
 #include "tests/support/TestDb.h"
 
+#include "backoffice/documents/CSShowForm.h"
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/warehouse/StockTakingKinds.h"
 #include "backoffice/warehouse/StockTakingForms.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -435,6 +437,76 @@ TEST_P(StockTakingWindowTest, GatheringASheetApprovedElsewhereIsRefused) {
     elsewhere(false);
     EXPECT_EQ(stock("G1"), Decimal(9));
     EXPECT_EQ(stock("G2"), Decimal(5));
+}
+
+} // namespace
+
+namespace {
+
+// On a count of goods kept by colour and size the count column takes no
+// typing, only the colour-size dialog, which Enter and a double click open:
+// "盘点数量" of method one, "数量" and "基本数量" of a count sheet. A plain
+// goods' count is typed as before.
+TEST_P(StockTakingWindowTest, ColourSizeCountsAreTypedOnlyInTheirDialog) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TfrmCountSheet>()> open;
+        QStringList columns;
+    } cases[] = {
+        {"method one",
+         [this] {
+             auto w = open<TfrmCKCheck>();
+             QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+             typeAndEnter(w->suidbStoreName, "01");
+             return std::unique_ptr<TfrmCountSheet>(std::move(w));
+         },
+         {"RealQuantity"}},
+        {"count sheet",
+         [this] {
+             auto w = open<TfrmCKInputCheck>();
+             QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+             return std::unique_ptr<TfrmCountSheet>(std::move(w));
+         },
+         {"Quantity", "UnitQuantity"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<TfrmCountSheet> w = k.open();
+        addGoods(*w, "G1");
+        ASSERT_EQ(w->dtsDetail->text("GoodsNo"), "G1");
+        const int row = w->dtsDetail->currentRow();
+        for (const QString& field : k.columns) {
+            SCOPED_TRACE(field.toStdString());
+            const int column = w->dbgDetail->columnOfField(field);
+            ASSERT_GE(column, 0);
+            const Decimal before = w->dtsDetail->asDecimal(field);
+            w->dbgDetail->setCurrentCell(row, column);
+            w->dbgDetail->view()->setFocus();
+            messages.clear();
+            QTest::keyClick(w->dbgDetail->view(), Qt::Key_5);
+            EXPECT_EQ(messages, QStringList{TranslateText("请双击或按回车录入颜色尺码数量。")});
+            EXPECT_EQ(w->dtsDetail->asDecimal(field), before);
+            // Enter opens the dialog over the line's goods; it is closed unchanged.
+            QString opened;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<TfrmCSShowForm*>(t); d && d->isVisible()) {
+                        opened = d->strGoodsNo;
+                        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+                    }
+            });
+            QTest::keyClick(w->dbgDetail->view(), Qt::Key_Return);
+            EXPECT_EQ(opened, "G1");
+        }
+        // The plain shirt's count is typed.
+        addGoods(*w, "G2");
+        const QString field = k.columns.first();
+        w->dbgDetail->setCurrentCell(w->dtsDetail->currentRow(), w->dbgDetail->columnOfField(field));
+        messages.clear();
+        QTest::keyClick(w->dbgDetail->view(), Qt::Key_5);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
+    }
 }
 
 } // namespace
