@@ -788,3 +788,77 @@ TEST_P(StockTakingTest, ACountApprovedWhileDeliveriesPostEndsAtTheCountPlusLater
 }
 
 } // namespace
+
+namespace {
+
+// "盘点数据汇总" on one workstation and the approval on another at the same
+// moment: whichever comes first, the sheet is approved once with the counts,
+// its stored differences are what was posted, and un-approval gives the
+// book back exactly. A gathering after the approval is refused.
+TEST_P(StockTakingTest, GatheringAndApprovingAtTheSameMomentKeepTheApprovedDifferences) {
+    const QString whole = wholeSheetOfS2();
+    ASSERT_FALSE(whole.isEmpty());
+    countSheet(whole, {{"G", "C1", "Z1", 3}, {"K", "001", "001", 1}}, true);
+    const QString srv = server(), db = accountDb();
+    std::mutex shown;
+    QStringList boxes;
+    SetMessageHandler([&](int type, const QString&, const QString& message, int, const QString&) {
+        std::lock_guard<std::mutex> lock(shown);
+        boxes << message;
+        return type == mdtQuestion ? 6 : 7;
+    });
+    std::latch start(2);
+    QString gathered = QStringLiteral("not run"), approved = QStringLiteral("not run");
+    std::thread gathering([&] {
+        Connection c;
+        const bool opened = c.open(srv, "postgres", QString(), db);
+        start.arrive_and_wait();
+        if (!opened) return;
+        try {
+            TransactionGuard guard(c);
+            const GatheringResult r = GatherIntoOpenWholeCheck(c, whole);
+            if (r.refusal.isEmpty()) guard.commit();
+            gathered = r.refusal;
+        } catch (const std::exception& e) {
+            gathered = QString::fromUtf8(e.what());
+        }
+        c.close();
+    });
+    std::thread approving([&] {
+        Connection c;
+        const bool opened = c.open(srv, "postgres", QString(), db);
+        std::optional<DocumentEngine> e;
+        if (opened) {
+            e.emplace(c, CKWholeCheckKind());
+            e->openBill(whole);
+        }
+        start.arrive_and_wait();
+        if (opened) approved = e->approve();
+        e.reset();
+        c.close();
+    });
+    gathering.join();
+    approving.join();
+    SetMessageHandler(nullptr);
+    ASSERT_EQ(approved, QString()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(gathered.isEmpty() ||
+                gathered == TranslateText(QStringLiteral("该单已审核，不能修改或者删除。")))
+        << gathered.toStdString();
+    EXPECT_EQ(stock("G", "S2"), "3");
+    EXPECT_EQ(stock("K", "S2"), "1");
+    EXPECT_EQ(value("SELECT SUM(Quantity) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole}), "-3");
+    // After the approval a gathering is refused and changes nothing.
+    {
+        TransactionGuard guard(conn());
+        EXPECT_EQ(GatherIntoOpenWholeCheck(conn(), whole).refusal,
+                  TranslateText(QStringLiteral("该单已审核，不能修改或者删除。")));
+    }
+    EXPECT_EQ(value("SELECT SUM(Quantity) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole}), "-3");
+    DocumentEngine e(conn(), CKWholeCheckKind());
+    e.openBill(whole);
+    ASSERT_EQ(e.unApprove(), QString());
+    EXPECT_EQ(stock("G", "S2"), "5");
+    EXPECT_EQ(stock("K", "S2"), "2");
+}
+
+} // namespace
