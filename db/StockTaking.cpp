@@ -95,9 +95,11 @@ QString UnbalancedCountLineText(Connection& c, const QString& table, const QStri
 }
 
 void LockCountedRows(Connection& c, const QString& table, const QString& orderNo, bool wholeStore) {
+    const QString lock = c.dialect().forUpdate();
+    // SQLite's write transaction already keeps every other writer out.
+    if (lock.isEmpty()) return;
     const CountTables t = countTables(table);
     const QString store = countStoreOf(c, t.master, orderNo);
-    const QString lock = c.dialect().forUpdate();
     // The goods counted: the sheet's lines, and for a whole store every goods
     // it keeps (the full method zeroes those nobody counted).
     QString goods = QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail);
@@ -106,16 +108,16 @@ void LockCountedRows(Connection& c, const QString& table, const QString& orderNo
         goods += QStringLiteral(" UNION SELECT s.GoodsNo FROM CKCurrStore s WHERE s.StoreNo = ?");
         values << store;
     }
-    c.exec(QStringLiteral("SELECT g.GoodsNo FROM JBGoods g WHERE g.GoodsNo IN (%1) ORDER BY g.GoodsNo%2")
+    // Counted on the server: a whole store's rows are locked, not fetched.
+    // Every posting takes a goods' store row before its colour-size rows, so
+    // the store rows held keep the colour-size rows still as well.
+    c.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT g.GoodsNo FROM JBGoods g WHERE g.GoodsNo IN (%1) "
+                          "ORDER BY g.GoodsNo%2) x")
                .arg(goods, lock),
            values);
     values << store;
-    c.exec(QStringLiteral("SELECT s.GoodsNo FROM CKCurrStore s WHERE s.GoodsNo IN (%1) AND s.StoreNo = ? "
-                          "ORDER BY s.GoodsNo, s.StoreNo%2")
-               .arg(goods, lock),
-           values);
-    c.exec(QStringLiteral("SELECT s.GoodsNo FROM CKCurrStoreCS s WHERE s.GoodsNo IN (%1) AND s.StoreNo = ? "
-                          "ORDER BY s.GoodsNo, s.StoreNo, s.ColorNo, s.SizeNo%2")
+    c.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT s.GoodsNo FROM CKCurrStore s WHERE s.GoodsNo IN (%1) "
+                          "AND s.StoreNo = ? ORDER BY s.GoodsNo, s.StoreNo%2) x")
                .arg(goods, lock),
            values);
 }

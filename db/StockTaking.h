@@ -63,9 +63,10 @@ QString UnbalancedCountLineText(Connection& c, const QString& table, const QStri
 // Locks, in the one order every posting takes (docs/posting.md), the rows a
 // count of the sheet reads its book stock from: the goods rows of its lines
 // (and, for `wholeStore`, of every goods the store keeps), then the store's
-// rows of them and their colour-size rows, each sorted by key. Taken before
-// the book figure is read, so that no posting commits between the reading
-// and the posting of the difference.
+// rows of them, each sorted by key (a posting takes a store row before its
+// colour-size rows). Taken before the book figure is read, so that no
+// posting commits between the reading and the posting of the difference.
+// Nothing on SQLite, whose write transaction excludes every other writer.
 void LockCountedRows(Connection& c, const QString& table, const QString& orderNo, bool wholeStore);
 
 // Adds to the method-one sheet `orderNo` a line, counted 0, for each goods of
