@@ -94,6 +94,8 @@ void CountSheetKind::save(DocumentContext& ctx) const {
 }
 
 void CountSheetKind::approve(DocumentContext& ctx) const {
+    // A sheet stored before its lines were checked is refused, not posted as its rows say.
+    refuseUnbalancedCountLines(ctx, masterTable);
     PostCountApproval(ctx.c, ctx.number, fullCount, ctx.userName, blnMinusStorage);
 }
 

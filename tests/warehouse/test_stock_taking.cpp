@@ -658,6 +658,16 @@ TEST_P(StockTakingTest, AColourSizeLineNotAddingUpIsRefusedAtSave) {
         EXPECT_EQ(messages, QStringList{refusal});
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.kind.masterTable)), count);
     }
+    // A method-one sheet stored so by an earlier version is refused at approval, its stock untouched.
+    DocumentEngine e(conn(), CKCheckKind());
+    fillS1Count(e);
+    ASSERT_EQ(e.save(), QString());
+    conn().exec("UPDATE CKCheckDetail SET RealQuantity = 20 WHERE OrderNo=? AND GoodsNo='H'", {e.strMTableIDValue});
+    e.openBill(e.strMTableIDValue);
+    EXPECT_EQ(e.approve(), "【H 外套】" + TranslateText("明细数量不一致！") + "\n" +
+                               TranslateText("请双击或按回车录入颜色尺码数量。"));
+    EXPECT_EQ(stock("H", "S1"), "20");
+    EXPECT_EQ(value("SELECT CheckFlag FROM CKCheck WHERE OrderNo=?", {e.strMTableIDValue}), "0");
 }
 
 // A goods the store keeps without colour-size rows is booked at the store's
