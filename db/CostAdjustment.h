@@ -34,9 +34,11 @@ QString CostAdjustmentNoQuantityText(const QString& goodsName);
 // Rebuilds every goods' CostQty and CostAmount from the approved documents
 // that post on cost (receipts at their price, purchase returns by what they
 // took off, opening stock, finished-goods receipts and combined products at
-// their cost price, adjustments by what they added), so that a later
-// un-approval takes off exactly what the sums hold; a goods without such lines
-// gets 0. Then every cost, every store's cost and value, and the cascade.
+// their cost price, adjustments by what they added), replayed in the order
+// they were approved with the posting's own rounding and clearing (a quantity
+// at cost of 0 keeps no amount), so that it gives back what the postings left
+// and a later un-approval takes off exactly what the sums hold; a goods
+// without such lines gets 0. Then every cost, every store's cost and value, and the cascade.
 void RecomputeCostPrices(Connection& c, const CostProgress& progress = {});
 
 // Every store row takes its goods' cost and value; every delivery and till

@@ -63,7 +63,64 @@ void appendUncountedLines(Connection& c, const QString& detail, const QString& o
         c.execReused(sql, {orderNo, ++serial, g});
 }
 
+// The column of a sheet's lines and rows the count is kept in.
+struct CountedColumn {
+    QString detail, cs, column;
+};
+CountedColumn countedColumn(const QString& table) {
+    if (table.trimmed().compare(QLatin1String("CKSaveCheck"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("CKSaveCheckDetail"), QStringLiteral("CKSaveCheckDetailCS"),
+                QStringLiteral("Quantity")};
+    const CountTables t = countTables(table);
+    return {t.detail, t.cs, QStringLiteral("RealQuantity")};
+}
+
 } // namespace
+
+QString UnbalancedCountLineText(Connection& c, const QString& table, const QString& orderNo) {
+    const CountedColumn t = countedColumn(table);
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT g.GoodsCode, g.GoodsName FROM %1 d JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
+                       "WHERE d.OrderNo = ? AND COALESCE(g.CSOptions,0) <> 0 AND ABS(COALESCE(d.%3,0) - "
+                       "COALESCE((SELECT SUM(COALESCE(x.%3,0)) FROM %2 x WHERE x.OrderNo = d.OrderNo AND "
+                       "x.SerialNo = d.SerialNo),0)) > %4 ORDER BY d.SerialNo")
+                .arg(t.detail, t.cs, t.column, QLatin1String(kCountEpsilon)) +
+            c.dialect().limit(1),
+        {orderNo});
+    if (!q.next()) return QString();
+    const QString goods = (q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()).trimmed();
+    return QStringLiteral("【") + goods + QStringLiteral("】") +
+           TranslateText(QStringLiteral("明细数量不一致！")) + QLatin1Char('\n') +
+           TranslateText(QStringLiteral("请双击或按回车录入颜色尺码数量。"));
+}
+
+void LockCountedRows(Connection& c, const QString& table, const QString& orderNo, bool wholeStore) {
+    const QString lock = c.dialect().forUpdate();
+    // SQLite's write transaction already keeps every other writer out.
+    if (lock.isEmpty()) return;
+    const CountTables t = countTables(table);
+    const QString store = countStoreOf(c, t.master, orderNo);
+    // The goods counted: the sheet's lines, and for a whole store every goods
+    // it keeps (the full method zeroes those nobody counted).
+    QString goods = QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail);
+    QVariantList values{orderNo};
+    if (wholeStore) {
+        goods += QStringLiteral(" UNION SELECT s.GoodsNo FROM CKCurrStore s WHERE s.StoreNo = ?");
+        values << store;
+    }
+    // Counted on the server: a whole store's rows are locked, not fetched.
+    // Every posting takes a goods' store row before its colour-size rows, so
+    // the store rows held keep the colour-size rows still as well.
+    c.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT g.GoodsNo FROM JBGoods g WHERE g.GoodsNo IN (%1) "
+                          "ORDER BY g.GoodsNo%2) x")
+               .arg(goods, lock),
+           values);
+    values << store;
+    c.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT s.GoodsNo FROM CKCurrStore s WHERE s.GoodsNo IN (%1) "
+                          "AND s.StoreNo = ? ORDER BY s.GoodsNo, s.StoreNo%2) x")
+               .arg(goods, lock),
+           values);
+}
 
 BookStock FillBookStock(Connection& c, const QString& storeNo, const QString& goodsNo) {
     BookStock book;
@@ -155,6 +212,28 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
                "%1.SizeNo = b.SizeNo")
                .arg(t.cs, firsts),
            {orderNo, store, orderNo});
+    // A goods the store keeps without colour-size rows has the store's
+    // figure as its book, as the window shows it: on the line's row "001".
+    const QString storeOnly =
+        QStringLiteral(
+            "(SELECT f.SerialNo AS SerialNo, s.Quantity AS Qty FROM %1 f JOIN CKCurrStore s ON s.GoodsNo = "
+            "f.GoodsNo AND s.StoreNo = ? WHERE ABS(COALESCE(s.Quantity,0)) > %2 AND NOT EXISTS (SELECT 1 "
+            "FROM "
+            "CKCurrStoreCS x WHERE x.GoodsNo = f.GoodsNo AND x.StoreNo = s.StoreNo))")
+            .arg(firsts, QLatin1String(kCountEpsilon));
+    c.exec(
+        QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                       "Quantity) SELECT CAST(? AS VARCHAR(30)), b.SerialNo, '001', '001', 0, 0, 0 FROM %2 b "
+                       "WHERE NOT EXISTS (SELECT 1 FROM %1 y WHERE y.OrderNo = ? AND y.SerialNo = b.SerialNo "
+                       "AND y.ColorNo = '001' AND y.SizeNo = '001')")
+            .arg(t.cs, storeOnly),
+        {orderNo, orderNo, store, orderNo});
+    c.exec(QStringLiteral(
+               "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+               "FROM %2 b WHERE %1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = '001' "
+               "AND %1.SizeNo = '001'")
+               .arg(t.cs, storeOnly),
+           {orderNo, store, orderNo});
     // Colours and sizes in stock that the line lacks: counted 0.
     c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
                           "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, s.ColorNo, s.SizeNo, "
@@ -194,6 +273,8 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
 
 void PostCountApproval(Connection& c, const QString& orderNo, bool fullCount, const QString& checkMan,
                        bool allowNegative) {
+    // The book figure is read under the lock the posting holds.
+    LockCountedRows(c, QStringLiteral("CKCheck"), orderNo, fullCount);
     if (fullCount) P_CreateNoCheckGoods(c, orderNo, countStoreOf(c, QStringLiteral("CKCheck"), orderNo));
     RefreshCountBookStock(c, QStringLiteral("CKCheck"), orderNo);
     RequireNoNegativeStock(P_UpdateCKStock(c, orderNo, kStockIn, NegInFlagFor(allowNegative), 0, 4,
@@ -393,9 +474,34 @@ CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, co
     return findings;
 }
 
+GatheringResult GatherIntoOpenWholeCheck(Connection& c, const QString& wholeOrderNo) {
+    GatheringResult r;
+    // The row approval claims, locked before it is judged: an approval made
+    // meanwhile on another workstation is seen here or waits for this one.
+    QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(CheckFlag,0) FROM CKWholeCheck WHERE OrderNo = ?%1")
+                              .arg(c.dialect().forUpdate()),
+                          {wholeOrderNo});
+    if (!q.next()) {
+        r.refusal = TranslateText(QStringLiteral("空单不能进行盘点数据的汇总。"));
+        return r;
+    }
+    if (q.value(0).toInt() == 1) {
+        r.refusal = TranslateText(QStringLiteral("该单已审核，不能修改或者删除。"));
+        return r;
+    }
+    const GatheredCounts counts = GatherCheckCounts(c, wholeOrderNo);
+    if (!counts.refusal.isEmpty()) {
+        r.refusal = counts.refusal;
+        return r;
+    }
+    r.findings = ApplyGatheredCounts(c, wholeOrderNo, counts);
+    return r;
+}
+
 void PostWholeCheckApproval(Connection& c, const QString& wholeOrderNo, const GatheredCounts& counts,
                             const QString& checkMan, const QDateTime& endTime, bool allowNegative) {
     if (!counts.refusal.isEmpty()) throw DbError(counts.refusal);
+    LockCountedRows(c, QStringLiteral("CKWholeCheck"), wholeOrderNo, false);
     ApplyGatheredCounts(c, wholeOrderNo, counts);
     RequireNoNegativeStock(P_UpdateCKStock(c, wholeOrderNo, kStockIn, NegInFlagFor(allowNegative), 0, 4,
                                            QStringLiteral("CKWholeCheck"), 0, checkMan),

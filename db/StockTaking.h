@@ -53,6 +53,22 @@ bool HasUnapprovedStoreDocs(Connection& c, const QString& storeNo, bool includeC
 // case); anything else is refused.
 bool IsCountSheetTable(const QString& table);
 
+// The first line of the stored sheet `orderNo` (CKCheck or CKWholeCheck: its
+// count RealQuantity; CKSaveCheck: its Quantity) whose goods is kept by colour
+// and size and whose colour-size rows do not add up to that figure: the
+// refusal naming the goods (translated), or an empty text. Such a line would
+// post its rows, not what the line shows.
+QString UnbalancedCountLineText(Connection& c, const QString& table, const QString& orderNo);
+
+// Locks, in the one order every posting takes (docs/posting.md), the rows a
+// count of the sheet reads its book stock from: the goods rows of its lines
+// (and, for `wholeStore`, of every goods the store keeps), then the store's
+// rows of them, each sorted by key (a posting takes a store row before its
+// colour-size rows). Taken before the book figure is read, so that no
+// posting commits between the reading and the posting of the difference.
+// Nothing on SQLite, whose write transaction excludes every other writer.
+void LockCountedRows(Connection& c, const QString& table, const QString& orderNo, bool wholeStore);
+
 // Adds to the method-one sheet `orderNo` a line, counted 0, for each goods of
 // the store with stock that the sheet lacks, with its colour-size rows: the
 // full method's approval then sets their stock to zero. The lines stay on the
@@ -121,6 +137,16 @@ struct CountFindings {
     QVector<CountFinding> counted; // goods counted without a line on the sheet
 };
 CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, const GatheredCounts& counts);
+
+// "盘点数据汇总": under the claim approval takes (the sheet's row locked), the
+// counts of its approved count sheets gathered and written into the stored
+// whole-store sheet. `refusal` is set, and nothing written, when the sheet is
+// gone or approved meanwhile, or when there is nothing to gather.
+struct GatheringResult {
+    QString refusal;
+    CountFindings findings;
+};
+GatheringResult GatherIntoOpenWholeCheck(Connection& c, const QString& wholeOrderNo);
 
 // The findings the gathered counts would give the stored sheet, without
 // changing it (the confirmation before approval).

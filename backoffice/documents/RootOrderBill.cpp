@@ -533,10 +533,21 @@ QString TfrmRootOrderBill::currentColumnField() const {
     return col >= 0 ? dbgDetail->column(col).fieldName : QString();
 }
 
+QString TfrmRootOrderBill::CSQuantityField() const {
+    return QStringLiteral("Quantity");
+}
+
 bool TfrmRootOrderBill::quantityThroughDialog() const {
+    // A bill whose lines take their colour-size total in another column (a
+    // count) goes through the dialog there, and only there.
+    const QString field = CSQuantityField(), column = currentColumnField();
+    const bool quantity = field.compare(QLatin1String("Quantity"), Qt::CaseInsensitive) == 0;
+    const QString asQuantity = quantity                                          ? column
+                               : column.compare(field, Qt::CaseInsensitive) == 0 ? QStringLiteral("Quantity")
+                                                                                 : QString();
     return dbgDetail->dataSet() == dtsDetail && dtsDetail->isActive() && !dtsDetail->isEmpty() &&
            QuantityGoesThroughCSDialog(*dtsDetail, strDCSDataSQL.isEmpty() ? strDCSTableName : strDCSDataSQL,
-                                       currentColumnField());
+                                       asQuantity);
 }
 
 void TfrmRootOrderBill::OpenCSForm(const QString& fieldName, int mode) {
@@ -597,8 +608,7 @@ void TfrmRootOrderBill::DetailCellDoubleClicked(int row, int column) {
                 dtsDetail->setValue(field, QVariant());
             return;
         }
-        if (!DocumentForms::IsForm(strModuleNo, DocumentForms::CKCheck) && quantityThroughDialog())
-            OpenCSForm(QStringLiteral("Quantity"), GetCSEditMode());
+        if (quantityThroughDialog()) OpenCSForm(CSQuantityField(), GetCSEditMode());
     });
 }
 
@@ -627,7 +637,7 @@ bool TfrmRootOrderBill::eventFilter(QObject* watched, QEvent* e) {
     if (watched == dbgDetail->view() && e->type() == QEvent::KeyPress && quantityThroughDialog()) {
         const auto* k = static_cast<QKeyEvent*>(e);
         if (isEnter(k)) {
-            RunAction([this] { OpenCSForm(QStringLiteral("Quantity"), GetCSEditMode()); });
+            RunAction([this] { OpenCSForm(CSQuantityField(), GetCSEditMode()); });
             return true;
         }
         // A quantity of goods with colours and sizes is typed in the dialog only.

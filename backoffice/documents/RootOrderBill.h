@@ -61,6 +61,9 @@ class TfrmRootOrderBill : public TfrmRootOrder {
     virtual int GetCSEditMode();
     // Opens the colour-size dialog for the current line; its total goes into the field.
     void OpenCSForm(const QString& fieldName, int mode);
+    // The line column a goods kept by colour and size takes only from the
+    // colour-size dialog, and the rows' column the dialog fills ("Quantity").
+    virtual QString CSQuantityField() const;
 
     void IniForm() override;
     void bAddExecute() override;

@@ -225,9 +225,15 @@ void TfrmStockBill::AfterEngineStep() {
         ++m_quiet;
         loadProductColorsSizes(false);
         --m_quiet;
+        // The components are scaled from the last quantity that was not 0: a
+        // step taken while the product's quantity shows 0 (a refused save)
+        // keeps it, or the next quantity would scale them from 1.
         const bool shown = dtsMain->isActive() && !dtsMain->isEmpty();
-        m_oldQty = shown ? dtsMain->asDecimal(QStringLiteral("Quantity")) : Decimal();
-        if (m_oldQty.isZero()) m_oldQty = Decimal(1);
+        const Decimal qty = shown ? dtsMain->asDecimal(QStringLiteral("Quantity")) : Decimal();
+        if (!qty.isZero())
+            m_oldQty = qty;
+        else if (m_oldQty.isZero())
+            m_oldQty = Decimal(1);
         const bool entering = engine().state() != ToolbarState::Browse;
         suitbGoodsName->setEnabled(entering);
         cmbColor->setEnabled(entering);

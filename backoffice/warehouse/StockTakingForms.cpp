@@ -163,7 +163,9 @@ TfrmAllCheckMsg::TfrmAllCheckMsg(QWidget* owner, const QString& storeName, const
 // ---- the sheets' common frame -------------------------------------------------------------------
 
 TfrmCountSheet::TfrmCountSheet(const DocumentKind& kind, const QString& picker, QWidget* owner)
-    : TfrmRootOrderBill(kind, owner), m_picker(picker) {
+    : TfrmRootOrderBill(kind, owner), m_picker(picker),
+      m_countField(IsCountSheetTable(kind.masterTable) ? QStringLiteral("RealQuantity")
+                                                       : QStringLiteral("Quantity")) {
     pnlBottom->show();
     bRed->setVisible(false);
     runPicker = [](TfrmRootSelectOrder& p) {
@@ -567,19 +569,21 @@ void TfrmCKAllCheck::suibtDistrCheckClick() {
         ShowInfo(QStringLiteral("空单不能进行盘点数据的汇总。"));
         return;
     }
-    const GatheredCounts counts = GatherCheckCounts(conn(), number);
-    if (!counts.refusal.isEmpty()) {
-        ShowInfo(counts.refusal);
-        return;
-    }
-    // The counts are written into the stored sheet, in one transaction, and shown.
-    CountFindings findings;
+    // The counts are gathered and written into the stored sheet in one
+    // transaction, under the claim approval takes, and shown; a sheet another
+    // workstation approved meanwhile is refused and shown as it is stored.
+    GatheringResult r;
     {
         TransactionGuard guard(conn());
-        findings = ApplyGatheredCounts(conn(), number, counts);
-        guard.commit();
+        r = GatherIntoOpenWholeCheck(conn(), number);
+        if (r.refusal.isEmpty()) guard.commit();
     }
     ReopenBill();
+    if (!r.refusal.isEmpty()) {
+        ShowInfo(r.refusal);
+        return;
+    }
+    const CountFindings& findings = r.findings;
     if (!findings.missed.isEmpty() || !findings.counted.isEmpty()) {
         TfrmAllCheckMsg msg(this, dtsMain->text(QStringLiteral("StoreName")), findings, false);
         runDialog(msg);
@@ -712,7 +716,23 @@ void TfrmCKAdjPrice::bCheckExecute() {
     if (dtsMain->isActive() && !dtsMain->isEmpty() && dtsMain->asInt(QStringLiteral("CheckFlag")) != 1 &&
         !AskYesNo(QStringLiteral("调整成本后将所有的[单据成本]更新为最新成本，！是否需要调整？")))
         return;
-    TfrmCountSheet::bCheckExecute();
+    withProgress([this] { TfrmCountSheet::bCheckExecute(); });
+}
+
+void TfrmCKAdjPrice::bUnCheckExecute() {
+    withProgress([this] { TfrmCountSheet::bUnCheckExecute(); });
+}
+
+void TfrmCKAdjPrice::withProgress(const std::function<void()>& action) {
+    std::unique_ptr<TfrmProgressForm> progress(new TfrmProgressForm(this));
+    progress->show();
+    progress->repaint();
+    TfrmProgressForm* bar = progress.get();
+    struct Heard {
+        ~Heard() { CKAdjustPcKind().progress = {}; }
+    } heard;
+    CKAdjustPcKind().progress = [bar](int step) { SendProgressStep(bar, step); };
+    action();
 }
 
 // ---- the recomputation --------------------------------------------------------------------------

@@ -71,9 +71,13 @@ class TfrmCountSheet : public TfrmRootOrderBill {
     // (book, counted 0, difference), the line's sums and cost price.
     void FillLineBookStock(const QString& storeNo);
     Connection& conn() { return FormConnection(); }
+    // A stock-take's lines take their count ("盘点数量") from the colour-size
+    // dialog; a count sheet's its quantity.
+    QString CSQuantityField() const override { return m_countField; }
 
   private:
     QString m_picker;
+    QString m_countField;
 };
 
 class TfrmCKCheck : public TfrmCountSheet {
@@ -127,6 +131,12 @@ class TfrmCKAdjPrice : public TfrmCountSheet {
     explicit TfrmCKAdjPrice(QWidget* owner = nullptr);
     void AfterFillLine();
     void bCheckExecute() override;
+    void bUnCheckExecute() override;
+
+  private:
+    // Runs the engine's approval or un-approval with the progress window the
+    // recomputation shows: every sale is costed again, which takes a while.
+    void withProgress(const std::function<void()>& action);
 };
 
 class TfrmAdjCostPrice : public TfrmRootDialog {

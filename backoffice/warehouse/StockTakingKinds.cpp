@@ -42,6 +42,13 @@ void stampCountBeginTime(DocumentContext& ctx, const QString& table) {
                {GetServerTime(ctx.c), ctx.number});
 }
 
+// A line of goods kept by colour and size counts what its rows count: one
+// that does not add up is refused rather than posted as its rows say.
+void refuseUnbalancedCountLines(DocumentContext& ctx, const QString& table) {
+    if (const QString refusal = UnbalancedCountLineText(ctx.c, table, ctx.number); !refusal.isEmpty())
+        throw DocumentRefused(refusal);
+}
+
 } // namespace
 
 StockTakingCheck FirstFailedCountCheck(const QString& table, const DataSet& master, const DataSet& lines) {
@@ -82,10 +89,13 @@ QString CountSheetKind::validate(const DataSet& master, const DataSet& lines) co
 
 void CountSheetKind::save(DocumentContext& ctx) const {
     DocumentKind::save(ctx);
+    refuseUnbalancedCountLines(ctx, masterTable);
     stampCountBeginTime(ctx, masterTable);
 }
 
 void CountSheetKind::approve(DocumentContext& ctx) const {
+    // A sheet stored before its lines were checked is refused, not posted as its rows say.
+    refuseUnbalancedCountLines(ctx, masterTable);
     PostCountApproval(ctx.c, ctx.number, fullCount, ctx.userName, blnMinusStorage);
 }
 
@@ -115,6 +125,7 @@ QString WholeCheckKind::validate(const DataSet& master, const DataSet& lines) co
 
 void WholeCheckKind::save(DocumentContext& ctx) const {
     DocumentKind::save(ctx);
+    refuseUnbalancedCountLines(ctx, masterTable);
     stampCountBeginTime(ctx, masterTable);
 }
 
@@ -146,6 +157,11 @@ QString InputCheckKind::validate(const DataSet& master, const DataSet& lines) co
     return FirstFailedCountCheck(masterTable, master, lines).text;
 }
 
+void InputCheckKind::save(DocumentContext& ctx) const {
+    DocumentKind::save(ctx);
+    refuseUnbalancedCountLines(ctx, masterTable);
+}
+
 // ---- cost price adjustment ---------------------------------------------------------------------
 
 CostAdjustKind::CostAdjustKind() {
@@ -166,11 +182,11 @@ QString CostAdjustKind::validate(const DataSet& master, const DataSet& lines) co
 }
 
 void CostAdjustKind::approve(DocumentContext& ctx) const {
-    ApproveCostAdjustment(ctx.c, ctx.number);
+    ApproveCostAdjustment(ctx.c, ctx.number, progress);
 }
 
 void CostAdjustKind::unApprove(DocumentContext& ctx) const {
-    UnApproveCostAdjustment(ctx.c, ctx.number);
+    UnApproveCostAdjustment(ctx.c, ctx.number, progress);
 }
 
 const CountSheetKind& CKCheckKind() {

@@ -6,6 +6,8 @@
 
 #include "backoffice/documents/DocumentKind.h"
 
+#include <functional>
+
 class CountSheetKind : public DocumentKind {
   public:
     CountSheetKind();
@@ -38,11 +40,15 @@ class InputCheckKind : public DocumentKind {
     InputCheckKind();
     bool supports(Operation op) const override;
     QString validate(const DataSet& master, const DataSet& lines) const override;
+    void save(DocumentContext& ctx) const override;
 };
 
 class CostAdjustKind : public DocumentKind {
   public:
     CostAdjustKind();
+    // Hears how far the next approval or un-approval has come (its steps add
+    // up to 100); the window sets it around the action for its progress window.
+    mutable std::function<void(int step)> progress;
     bool supports(Operation op) const override;
     QString validate(const DataSet& master, const DataSet& lines) const override;
     void approve(DocumentContext& ctx) const override;

@@ -10,6 +10,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
+#include "backoffice/documents/CSShowForm.h"
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/reports/RootReport.h"
 #include "backoffice/shell/AccountUpgrade.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -291,5 +293,192 @@ TEST_P(StockTakingRoadTest, CountSetPricesAndRecomputeFromTheMenu) {
             EXPECT_FALSE(b.contains(QStringLiteral("失败")) || b.contains("fail", Qt::CaseInsensitive) ||
                          b.contains(QStringLiteral("错误")))
                 << b.toStdString();
+    }
+}
+
+namespace {
+
+// A coat kept by colour and size (red and blue, S and M) in store PW2: 4 red
+// S, 3 red M, 5 blue S; the count finds 4 red S, 1 red M, 2 blue M.
+void ColourSizeCountBaseData(Connection& c) {
+    if (c.exists("SELECT 1 FROM JBStore WHERE StoreNo='PW2'")) {
+        // The second run counts the store again from the stock it started with.
+        for (const auto& [color, size, qty] : {std::tuple{"PC1", "PS1", 4}, std::tuple{"PC1", "PS2", 3},
+                                               std::tuple{"PC2", "PS1", 5}, std::tuple{"PC2", "PS2", 0}}) {
+            const Decimal now = Decimal::fromVariant(
+                c.scalar("SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStoreCS WHERE GoodsNo='PCS' AND "
+                         "StoreNo='PW2' AND ColorNo=? AND SizeNo=?",
+                         {QString::fromLatin1(color), QString::fromLatin1(size)}));
+            UpsertCurrStoreCS(c, "PCS", "PW2", color, size, Decimal(qty) - now, false);
+            P_InOutCurrStock(c, "PCS", "PW2", Decimal(qty) - now, 0, kStockIn);
+        }
+        return;
+    }
+    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('PW2','PW2',?,0)",
+           {QStringLiteral("色码仓")});
+    for (const auto& [no, name] : {std::pair{"PC1", "红"}, std::pair{"PC2", "蓝"}})
+        c.exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES(?,?,?)",
+               {no, no, QString::fromUtf8(name)});
+    for (const auto& [no, name, memo] : {std::tuple{"PS1", "S", "1"}, std::tuple{"PS2", "M", "2"}})
+        c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName, Memo) VALUES(?,?,?,?)", {no, no, name, memo});
+    c.exec("INSERT INTO JBCGroup(CGroupNo, CGroupName) VALUES('PCG','g')");
+    c.exec("INSERT INTO JBSGroup(SGroupNo, SGroupName) VALUES('PSG','g')");
+    for (const char* no : {"PC1", "PC2"})
+        c.exec("INSERT INTO JBCGroupDetail(CGroupNo, ColorNo) VALUES('PCG',?)", {no});
+    for (const char* no : {"PS1", "PS2"})
+        c.exec("INSERT INTO JBSGroupDetail(SGroupNo, SizeNo) VALUES('PSG',?)", {no});
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, CGroupNo, SGroupNo) "
+           "VALUES('PCS','P900',?,?,3,'PCG','PSG')",
+           {QStringLiteral("风衣"), QStringLiteral("件")});
+    for (const auto& [color, size, qty] :
+         {std::tuple{"PC1", "PS1", 4}, std::tuple{"PC1", "PS2", 3}, std::tuple{"PC2", "PS1", 5}}) {
+        UpsertCurrStoreCS(c, "PCS", "PW2", color, size, Decimal(qty), false);
+        P_InOutCurrStock(c, "PCS", "PW2", Decimal(qty), 0, kStockIn);
+    }
+}
+
+// Types into a cell of the colour-size dialog as the operator does.
+void TypeInMatrix(TfrmCSShowForm& d, int row, int col, const QString& text) {
+    QTableWidget* grid = d.grdEditQty;
+    grid->setCurrentCell(row, col);
+    QTest::keyClicks(grid, text.left(1));
+    if (auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()))) {
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+}
+
+} // namespace
+
+// A count of goods kept by colour and size on "盘点单（方法一）": a count typed
+// into "盘点数量" is refused with the hint and changes nothing; Enter opens the
+// colour-size dialog, whose counts make the line's; saved and approved, the
+// store holds the count in every colour and size.
+TEST_P(StockTakingRoadTest, ColourSizeCountGoesThroughItsDialog) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        enum Step { Open, Enter, Matrix, Typed, Saved, Approved, Done };
+        Step step = Open;
+        QString number;
+        QStringList failures;
+        int ticks = 0;
+        const auto check = [&](bool ok, const QString& what) {
+            if (!ok) failures << what;
+        };
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1200, 760);
+            Connection& c = MainConnection();
+            TfrmCKCheck* w = ActiveChild<TfrmCKCheck>(main, QStringLiteral("frmCKCheck"));
+            const auto wait = [&](const char* what) {
+                if (++ticks > 100) {
+                    check(false, QString::fromLatin1(what));
+                    return true;
+                }
+                return false;
+            };
+            switch (step) {
+            case Open:
+                ColourSizeCountBaseData(c);
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NCKCheck")));
+                step = Enter;
+                return false;
+            case Enter: {
+                if (!w) return false;
+                QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+                TypeAndEnter(w->suidbStoreName, QStringLiteral("PW2"));
+                w->dtsDetail->first();
+                w->lineEntry().WMGoodsChosen(QStringLiteral("PCS"));
+                w->dtsDetail->first();
+                check(w->dtsDetail->asDecimal(QStringLiteral("AccountQuantity")) == Decimal(12),
+                      "the book stock");
+                // A count typed into the column is refused with the hint.
+                const int column = w->dbgDetail->columnOfField(QStringLiteral("RealQuantity"));
+                w->dbgDetail->setCurrentCell(0, column);
+                w->dbgDetail->view()->setFocus();
+                boxes.clear();
+                QTest::keyClick(w->dbgDetail->view(), Qt::Key_7);
+                check(boxes.size() == 1 && boxes.value(0).contains(TranslateText(
+                                               QStringLiteral("请双击或按回车录入颜色尺码数量。"))),
+                      "the hint on typing");
+                SaveShot(&main, QStringLiteral("road-frmCKCheck-colour-size-hint-%1").arg(lang));
+                check(w->dtsDetail->asDecimal(QStringLiteral("RealQuantity")).isZero(), "nothing typed");
+                // Enter opens the dialog (modal: the next ticks run inside it).
+                Later(w, [w] { QTest::keyClick(w->dbgDetail->view(), Qt::Key_Return); });
+                step = Matrix;
+                return false;
+            }
+            case Matrix: {
+                auto* d = VisibleTopLevel<TfrmCSShowForm>();
+                if (!d) return wait("the colour-size dialog");
+                ticks = 0;
+                // Red S 4, red M 1, blue M 2 (rows are colours, columns sizes).
+                TypeInMatrix(*d, 1, 1, QStringLiteral("4"));
+                TypeInMatrix(*d, 1, 2, QStringLiteral("1"));
+                TypeInMatrix(*d, 2, 2, QStringLiteral("2"));
+                SaveShot(d, QStringLiteral("road-frmCKCheck-colour-size-%1").arg(lang));
+                Later(d, [d] { QTest::keyClick(d->grdEditQty, Qt::Key_F5); });
+                step = Typed;
+                return false;
+            }
+            case Typed:
+                if (!w || VisibleTopLevel<TfrmCSShowForm>()) return wait("the dialog closed");
+                ticks = 0;
+                w->dtsDetail->first();
+                check(w->dtsDetail->asDecimal(QStringLiteral("RealQuantity")) == Decimal(7),
+                      "the line's count");
+                check(w->dtsDetail->asDecimal(QStringLiteral("Quantity")) == Decimal(-5),
+                      "the line's difference");
+                SaveShot(&main, QStringLiteral("road-frmCKCheck-colour-size-counted-%1").arg(lang));
+                Later(w, [w] { QTest::mouseClick(w->suitbSave, Qt::LeftButton); });
+                step = Saved;
+                return false;
+            case Saved:
+                if (!w || w->bSave->isEnabled() || c.transactionDepth() > 0) return wait("saved");
+                ticks = 0;
+                number = w->dtsMain->text(QStringLiteral("OrderNo"));
+                // "选择盘点方法": the goods counted only, then "确定".
+                w->runDialog = [&](TfrmRootDialog& d) {
+                    auto& choice = static_cast<TfrmChoiceDialog&>(d);
+                    choice.show();
+                    QTest::mouseClick(choice.rgrpCheckOptions->button(0), Qt::LeftButton);
+                    QTest::mouseClick(choice.btnOK, Qt::LeftButton);
+                };
+                Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
+                step = Approved;
+                return false;
+            case Approved: {
+                if (!w || c.transactionDepth() > 0 ||
+                    c.scalar("SELECT CheckFlag FROM CKCheck WHERE OrderNo=?", {number}).toInt() != 1)
+                    return wait("approved");
+                const auto stock = [&](const char* color, const char* size) {
+                    return Decimal::fromVariant(c.scalar(
+                        "SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStoreCS WHERE GoodsNo='PCS' AND "
+                        "StoreNo='PW2' AND ColorNo=? AND SizeNo=?",
+                        {QString::fromLatin1(color), QString::fromLatin1(size)}));
+                };
+                check(stock("PC1", "PS1") == Decimal(4), "red S");
+                check(stock("PC1", "PS2") == Decimal(1), "red M");
+                check(stock("PC2", "PS1") == Decimal(), "blue S");
+                check(stock("PC2", "PS2") == Decimal(2), "blue M");
+                check(
+                    Decimal::fromVariant(c.scalar("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='PCS' AND "
+                                                  "StoreNo='PW2'")) == Decimal(7),
+                    "the store's stock");
+                check(Decimal::fromVariant(c.scalar("SELECT RealQuantity FROM CKCheckDetail WHERE OrderNo=?",
+                                                    {number})) == Decimal(7),
+                      "the sheet's count");
+                step = Done;
+                return true;
+            }
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString()
+                                        << "\nboxes: " << boxes.join(QStringLiteral(" / ")).toStdString();
     }
 }

@@ -165,6 +165,44 @@ TEST_P(CostAdjustmentTest, RecomputationAveragesApprovedDocumentsOnly) {
     EXPECT_EQ(value("SELECT CKPrice FROM CKXSCheckDetail WHERE GoodsNo='H'"), "0");
 }
 
+// Once the quantity at cost passed through 0 the postings cleared what was
+// left at cost; the recomputation replays the approvals in their order with
+// the same clearing and changes nothing: receipts of 10 at 5 and 10 at 7, a
+// return of 10, the first receipt un-approved (0 left, nothing at cost), a
+// receipt of 10 at 8 leave the cost at 8, and a sale is costed at 8.
+TEST_P(CostAdjustmentTest, RecomputationAfterTheQuantityPassedThroughZeroChangesNothing) {
+    auto& c = conn();
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName) VALUES('R','R','裤子')");
+    c.exec("INSERT INTO CKXSCheckDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount) "
+           "VALUES('XJ1',3,'R',1,8,8)");
+    const QDateTime t0(QDate(2026, 3, 2), QTime(9, 0));
+    int minute = 0;
+    // Each approval stamps its time, as the engine's claim does.
+    const auto approvedAt = [&](const QString& no) {
+        c.exec("UPDATE CKJHCheck SET CheckDate=? WHERE OrderNo=?", {t0.addSecs(60 * ++minute), no});
+    };
+    receipt("PK1", 1, "R", 10, "5", true);
+    approvedAt("PK1");
+    receipt("PK2", 1, "R", 10, "7", true);
+    approvedAt("PK2");
+    receipt("PK3", 2, "R", 10, "0", true);
+    approvedAt("PK3");
+    unApproveReceipt("PK1", 1);
+    c.exec("UPDATE CKJHCheck SET CheckDate=NULL WHERE OrderNo='PK1'");
+    receipt("PK4", 1, "R", 10, "8", true);
+    approvedAt("PK4");
+    // (The fixture's other goods came in by hand, without documents.)
+    const auto sumsOfR = [&] {
+        return value("SELECT CostQty FROM JBGoods WHERE GoodsNo='R'") + " " +
+               value("SELECT CostAmount FROM JBGoods WHERE GoodsNo='R'") + " " +
+               value("SELECT CostPrice FROM JBGoods WHERE GoodsNo='R'");
+    };
+    ASSERT_EQ(sumsOfR(), "10 80 8");
+    ASSERT_EQ(RunCostRecomputation(c, "system").outcome, CostRecomputationResult::Done);
+    EXPECT_EQ(sumsOfR(), "10 80 8");
+    EXPECT_EQ(value("SELECT CKPrice FROM CKXSCheckDetail WHERE GoodsNo='R'"), "8");
+}
+
 // After a recomputation, un-approving any cost-posting document leaves the
 // sums a fresh recomputation gives.
 TEST_P(CostAdjustmentTest, UnApprovalAfterRecomputationAgreesWithAFreshOne) {

@@ -440,3 +440,51 @@ TEST_P(StockBillWindowTest, EveryPickerOpensOnItsStatements) {
 }
 
 } // namespace
+
+namespace {
+
+// Combining and splitting scale the components from the product's last
+// quantity that was not 0, through every step the window takes meanwhile:
+// 5, then 0 (refused), a save refused at 0, then 5 again gives A×10, B×5.
+TEST_P(StockBillWindowTest, ComponentsScaleFromTheLastQuantityNotZeroThroughARefusedSave) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TfrmStockBill>()> open;
+    } cases[] = {{"combining", [this] { return std::unique_ptr<TfrmStockBill>(open<TfrmCKCombine>()); }},
+                 {"splitting", [this] { return std::unique_ptr<TfrmStockBill>(open<TfrmCKDepart>()); }}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<TfrmStockBill> w = k.open();
+        QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+        typeAndEnter(w->suidbStoreName, QStringLiteral("01"));
+        w->suidbGoodsName->setText(QStringLiteral("礼盒"));
+        w->suitbGoodsName->click();
+        const auto lines = [&] {
+            QStringList out;
+            for (int r = 0; r < w->dtsDetail->rowCount(); ++r)
+                if (!w->dtsDetail->valueAt(r, "GoodsNo").toString().isEmpty())
+                    out << w->dtsDetail->valueAt(r, "GoodsNo").toString() + "×" +
+                               Decimal::fromVariant(w->dtsDetail->valueAt(r, "Quantity")).toString();
+            return out;
+        };
+        const auto typeQuantity = [&](const QString& q) {
+            w->suidbQuantity->setFocus();
+            w->suidbQuantity->selectAll();
+            QTest::keyClicks(w->suidbQuantity, q);
+            QTest::keyClick(w->suidbQuantity, Qt::Key_Tab);
+        };
+        ASSERT_EQ(lines(), QStringList({"A×2", "B×1"}));
+        typeQuantity("5");
+        EXPECT_EQ(lines(), QStringList({"A×10", "B×5"}));
+        typeQuantity("0");
+        messages.clear();
+        QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+        EXPECT_TRUE(w->bSave->isEnabled()) << "saved at 0";
+        EXPECT_FALSE(messages.isEmpty());
+        typeQuantity("5");
+        EXPECT_EQ(lines(), QStringList({"A×10", "B×5"}));
+        QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
+    }
+}
+
+} // namespace

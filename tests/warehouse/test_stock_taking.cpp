@@ -10,8 +10,16 @@
 #include "db/StockTaking.h"
 #include "tests/support/DocumentInvariantHarness.h"
 #include "tests/warehouse/StockBillFixture.h"
+#include "core/db/StatementHooks.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <atomic>
+#include <chrono>
+#include <latch>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -600,6 +608,267 @@ TEST_P(StockTakingTest, EverySheetRollsBackWholeAndUndoesExactly) {
              {}}};
         RunDocumentInvariants(conn(), CKSaveCheckKind(), cases, sheets);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A line of goods kept by colour and size whose rows do not add up to its
+// count is refused at save on every kind of sheet, naming the goods, and
+// nothing is stored; a plain goods' line keeps its one row.
+TEST_P(StockTakingTest, AColourSizeLineNotAddingUpIsRefusedAtSave) {
+    const struct {
+        const char* name;
+        const DocumentKind& kind;
+        std::function<void(DocumentEngine&)> fill;
+    } cases[] = {
+        {"method one", CKCheckKind(),
+         [](DocumentEngine& e) {
+             newWith(e, {{"StoreNo", "S1"}});
+             addCount(e, "N", {{"001", "001", 10, 12}}, true);
+             addCount(e, "H", {{"C1", "Z1", 5, 3}, {"C1", "Z2", 5, 5}});
+             e.lines().setValue("RealQuantity", 20); // typed over its rows' 8
+             e.lines().post();
+         }},
+        {"whole store", CKWholeCheckKind(),
+         [](DocumentEngine& e) {
+             newWith(e, {{"StoreNo", "S1"}});
+             addCount(e, "H", {{"C1", "Z1", 5, 0}});
+             e.lines().setValue("RealQuantity", 2);
+             e.lines().post();
+         }},
+        {"count sheet", CKSaveCheckKind(),
+         [](DocumentEngine& e) {
+             newWith(e, {{"WholeOrderNo", "QP0001"}, {"StoreNo", "S1"}});
+             addCounted(e, {"H", "C1", "Z1", 4});
+             e.lines().setValue("Quantity", 7);
+             e.lines().post();
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString count = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.kind.masterTable));
+        DocumentEngine e(conn(), k.kind);
+        k.fill(e);
+        messages.clear();
+        const QString refusal = e.save();
+        EXPECT_EQ(refusal, "【H 外套】" + TranslateText("明细数量不一致！") + "\n" +
+                               TranslateText("请双击或按回车录入颜色尺码数量。"));
+        EXPECT_EQ(messages, QStringList{refusal});
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.kind.masterTable)), count);
+    }
+    // A method-one sheet stored so by an earlier version is refused at approval, its stock untouched.
+    DocumentEngine e(conn(), CKCheckKind());
+    fillS1Count(e);
+    ASSERT_EQ(e.save(), QString());
+    conn().exec("UPDATE CKCheckDetail SET RealQuantity = 20 WHERE OrderNo=? AND GoodsNo='H'", {e.strMTableIDValue});
+    e.openBill(e.strMTableIDValue);
+    EXPECT_EQ(e.approve(), "【H 外套】" + TranslateText("明细数量不一致！") + "\n" +
+                               TranslateText("请双击或按回车录入颜色尺码数量。"));
+    EXPECT_EQ(stock("H", "S1"), "20");
+    EXPECT_EQ(value("SELECT CheckFlag FROM CKCheck WHERE OrderNo=?", {e.strMTableIDValue}), "0");
+}
+
+// A goods the store keeps without colour-size rows is booked at the store's
+// figure at approval, as the window shows it, and the store ends at the count.
+TEST_P(StockTakingTest, BookStockWithoutColourSizeRowsIsTheStoresFigure) {
+    conn().exec("INSERT INTO CKCurrStore(GoodsNo, StoreNo, Quantity) VALUES('F','S2',4)");
+    EXPECT_EQ(FillBookStock(conn(), "S2", "F").total, Decimal(4));
+    DocumentEngine e(conn(), CKCheckKind());
+    newWith(e, {{"StoreNo", "S2"}});
+    addCount(e, "F", {{"001", "001", 4, 6}}, true);
+    ASSERT_EQ(e.save(), QString());
+    ASSERT_EQ(e.approve(), QString());
+    EXPECT_EQ(value("SELECT AccountQuantity FROM CKCheckDetail WHERE OrderNo=?", {e.strMTableIDValue}), "4");
+    EXPECT_EQ(value("SELECT Quantity FROM CKCheckDetail WHERE OrderNo=?", {e.strMTableIDValue}), "2");
+    EXPECT_EQ(stock("F", "S2"), "6");
+    ASSERT_EQ(e.unApprove(), QString());
+    EXPECT_EQ(stock("F", "S2"), "4");
+}
+
+// Deliveries from other workstations post while a count is being approved:
+// they are released the moment the approval has read the book stock. Those
+// that committed before it posted are in the count; the others come after
+// it, so the store ends at the count less the deliveries not in it, per
+// colour and size. Without the count's lock the deliveries commit in between
+// and are taken off the count as well.
+TEST_P(StockTakingTest, ACountApprovedWhileDeliveriesPostEndsAtTheCountPlusLaterMovements) {
+    constexpr int kDeliveries = 3;
+    DocumentEngine sheet(conn(), CKCheckKind());
+    fillS1Count(sheet); // H at C1/Z2 counted 5, N counted 12
+    ASSERT_EQ(sheet.save(), QString());
+    const QString count = sheet.strMTableIDValue;
+    QStringList deliveries;
+    for (int i = 0; i < kDeliveries; ++i) {
+        DocumentEngine d(conn(), OtherInOutKind());
+        newWith(d, {{"StoreNo", "S1"}, {"InOutFlag", 1}, {"InOutTypeNo", "T-OUT"}});
+        addLine(d, "N", 1, "6");
+        addLine(d, "H", 1, "6", {{"C1", "Z2", 1}});
+        ASSERT_EQ(d.save(), QString());
+        deliveries << d.strMTableIDValue;
+    }
+    const QString srv = server(), db = accountDb();
+    const bool pg = engine() == Engine::PostgreSQL;
+    std::mutex shown;
+    QStringList boxes;
+    SetMessageHandler([&](int type, const QString&, const QString& message, int, const QString&) {
+        std::lock_guard<std::mutex> lock(shown);
+        boxes << message;
+        return type == mdtQuestion ? 6 : 7;
+    });
+    std::latch ready(kDeliveries + 1), go(1);
+    std::atomic<int> done{0};
+    int doneBeforePosting = -1;
+    QString approval;
+    QString results[kDeliveries];
+    const auto delivery = [&](int n) {
+        Connection c;
+        const bool opened = c.open(srv, "postgres", QString(), db);
+        std::optional<DocumentEngine> e;
+        if (opened) {
+            e.emplace(c, OtherInOutKind());
+            e->openBill(deliveries[n]);
+        }
+        ready.arrive_and_wait();
+        go.wait();
+        results[n] = opened ? e->approve() : QStringLiteral("not opened");
+        ++done;
+        e.reset();
+        c.close();
+    };
+    const auto approver = [&] {
+        Connection c, watch;
+        const bool opened =
+            c.open(srv, "postgres", QString(), db) && watch.open(srv, "postgres", QString(), db);
+        std::optional<DocumentEngine> e;
+        if (opened) {
+            e.emplace(c, CKCheckKind());
+            e->openBill(count);
+        }
+        bool fired = false;
+        // Right after the book stock is read: the deliveries go, and the
+        // approval waits until each has committed or waits on a lock.
+        SetAfterStatementHook(c, [&](const QString& sql) {
+            if (fired || !sql.contains(QLatin1String("SET AccountQuantity = b.Qty"))) return;
+            fired = true;
+            go.count_down();
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 10000) {
+                int blocked = 0;
+                if (pg)
+                    blocked = watch
+                                  .scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                          "current_database() AND wait_event_type = 'Lock'")
+                                  .toInt();
+                else if (t.elapsed() > 500)
+                    break; // the write transaction keeps every other writer out
+                if (done + blocked >= kDeliveries) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            doneBeforePosting = done;
+        });
+        ready.arrive_and_wait();
+        approval = opened ? e->approve() : QStringLiteral("not opened");
+        SetAfterStatementHook(c, {});
+        if (!fired) go.count_down();
+        e.reset();
+        c.close();
+        watch.close();
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back(approver);
+    for (int i = 0; i < kDeliveries; ++i)
+        threads.emplace_back(delivery, i);
+    for (std::thread& t : threads)
+        t.join();
+    SetMessageHandler(nullptr);
+    ASSERT_EQ(approval, QString()) << boxes.join('\n').toStdString();
+    for (const QString& r : results)
+        EXPECT_EQ(r, QString()) << boxes.join('\n').toStdString();
+    ASSERT_GE(doneBeforePosting, 0);
+    const int later = kDeliveries - doneBeforePosting;
+    EXPECT_EQ(later, kDeliveries) << "deliveries committed between the book's reading and the posting";
+    EXPECT_EQ(stock("N", "S1"), QString::number(12 - later));
+    EXPECT_EQ(stockCS("N", "S1", "001", "001"), QString::number(12 - later));
+    EXPECT_EQ(stockCS("H", "S1", "C1", "Z2"), QString::number(5 - later));
+    EXPECT_EQ(stockCS("H", "S1", "C1", "Z1"), "3");
+    EXPECT_EQ(stock("H", "S1"), QString::number(18 - later));
+}
+
+} // namespace
+
+namespace {
+
+// "盘点数据汇总" on one workstation and the approval on another at the same
+// moment: whichever comes first, the sheet is approved once with the counts,
+// its stored differences are what was posted, and un-approval gives the
+// book back exactly. A gathering after the approval is refused.
+TEST_P(StockTakingTest, GatheringAndApprovingAtTheSameMomentKeepTheApprovedDifferences) {
+    const QString whole = wholeSheetOfS2();
+    ASSERT_FALSE(whole.isEmpty());
+    countSheet(whole, {{"G", "C1", "Z1", 3}, {"K", "001", "001", 1}}, true);
+    const QString srv = server(), db = accountDb();
+    std::mutex shown;
+    QStringList boxes;
+    SetMessageHandler([&](int type, const QString&, const QString& message, int, const QString&) {
+        std::lock_guard<std::mutex> lock(shown);
+        boxes << message;
+        return type == mdtQuestion ? 6 : 7;
+    });
+    std::latch start(2);
+    QString gathered = QStringLiteral("not run"), approved = QStringLiteral("not run");
+    std::thread gathering([&] {
+        Connection c;
+        const bool opened = c.open(srv, "postgres", QString(), db);
+        start.arrive_and_wait();
+        if (!opened) return;
+        try {
+            TransactionGuard guard(c);
+            const GatheringResult r = GatherIntoOpenWholeCheck(c, whole);
+            if (r.refusal.isEmpty()) guard.commit();
+            gathered = r.refusal;
+        } catch (const std::exception& e) {
+            gathered = QString::fromUtf8(e.what());
+        }
+        c.close();
+    });
+    std::thread approving([&] {
+        Connection c;
+        const bool opened = c.open(srv, "postgres", QString(), db);
+        std::optional<DocumentEngine> e;
+        if (opened) {
+            e.emplace(c, CKWholeCheckKind());
+            e->openBill(whole);
+        }
+        start.arrive_and_wait();
+        if (opened) approved = e->approve();
+        e.reset();
+        c.close();
+    });
+    gathering.join();
+    approving.join();
+    SetMessageHandler(nullptr);
+    ASSERT_EQ(approved, QString()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(gathered.isEmpty() ||
+                gathered == TranslateText(QStringLiteral("该单已审核，不能修改或者删除。")))
+        << gathered.toStdString();
+    EXPECT_EQ(stock("G", "S2"), "3");
+    EXPECT_EQ(stock("K", "S2"), "1");
+    EXPECT_EQ(value("SELECT SUM(Quantity) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole}), "-3");
+    // After the approval a gathering is refused and changes nothing.
+    {
+        TransactionGuard guard(conn());
+        EXPECT_EQ(GatherIntoOpenWholeCheck(conn(), whole).refusal,
+                  TranslateText(QStringLiteral("该单已审核，不能修改或者删除。")));
+    }
+    EXPECT_EQ(value("SELECT SUM(Quantity) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole}), "-3");
+    DocumentEngine e(conn(), CKWholeCheckKind());
+    e.openBill(whole);
+    ASSERT_EQ(e.unApprove(), QString());
+    EXPECT_EQ(stock("G", "S2"), "5");
+    EXPECT_EQ(stock("K", "S2"), "2");
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include "tests/support/TestDb.h"
 
+#include "backoffice/documents/CSShowForm.h"
 #include "backoffice/documents/LineEntry.h"
+#include "backoffice/warehouse/StockTakingKinds.h"
 #include "backoffice/warehouse/StockTakingForms.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
@@ -15,6 +17,7 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
+#include "core/ui/uProgressForm.h"
 #include "db/PostingStock.h"
 #include "tests/support/Screenshot.h"
 
@@ -28,6 +31,7 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -319,10 +323,28 @@ TEST_P(StockTakingWindowTest, CostAdjustmentFillsItsLineAndApproves) {
     ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
     EXPECT_TRUE(w->dtsMain->text("OrderNo").startsWith("TJ"));
     SaveShot(w.get(), "window-frmCKAdjPrice");
+    // The approval and the un-approval show the progress window while they
+    // run, its bar moving on with each stage, and close it.
+    QList<int> seen;
+    MainConnection().setStatementHook([&](const QString&) {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmProgressForm*>(t); p && p->isVisible()) seen << p->position();
+    });
+    const auto progressed = [&] {
+        const bool moved = !seen.isEmpty() && seen.last() > seen.first();
+        seen.clear();
+        QApplication::processEvents();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmProgressForm*>(t) && t->isVisible()) return false;
+        return moved;
+    };
     QTest::mouseClick(w->suitbPrc, Qt::LeftButton);
+    EXPECT_TRUE(progressed());
     EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT CostPrice FROM JBGoods WHERE GoodsNo='G2'")),
               Decimal(10));
     QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    EXPECT_TRUE(progressed());
+    MainConnection().setStatementHook({});
     EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT CostPrice FROM JBGoods WHERE GoodsNo='G2'")),
               Decimal(8));
 }
@@ -348,3 +370,143 @@ TEST_P(StockTakingWindowTest, TheWholeStoreCountSheetAndAdjustmentWindowsSpeakEn
     SaveShot(a.get(), "window-frmCKAdjPrice-en");
     EXPECT_EQ(chineseLeftIn(a.get()), QStringList());
 }
+
+namespace {
+
+// "盘点数据汇总" on a whole-store sheet another workstation approved after
+// this window showed it: refused, the posted differences stay as approved,
+// the button follows the stored state, and the other workstation's
+// un-approval gives the stock back exactly.
+TEST_P(StockTakingWindowTest, GatheringASheetApprovedElsewhereIsRefused) {
+    auto w = open<TfrmCKAllCheck>();
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    typeAndEnter(w->suidbStoreName, "01");
+    QTest::mouseClick(w->suibtCreateGoods, Qt::LeftButton);
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    ASSERT_FALSE(w->bSave->isEnabled());
+    const QString whole = w->dtsMain->text("OrderNo");
+    // One count sheet, approved: 4 of the coat's red (book 2), 5 shirts.
+    {
+        DocumentEngine s(conn(), CKSaveCheckKind());
+        s.newBill();
+        s.master().setValue("WholeOrderNo", whole);
+        s.master().setValue("StoreNo", "W1");
+        s.master().post();
+        for (const auto& [goods, color, qty] : {std::tuple{"G1", "C1", 4}, std::tuple{"G2", "001", 5}}) {
+            s.appendLine();
+            const int serial = int(s.lines().asInt("SerialNo"));
+            s.lines().setValue("GoodsNo", goods);
+            s.lines().setValue("Quantity", qty);
+            s.lines().post();
+            s.colourSize().append();
+            s.colourSize().setValue("SerialNo", serial);
+            s.colourSize().setValue("ColorNo", color);
+            s.colourSize().setValue("SizeNo", "001");
+            s.colourSize().setValue("Quantity", qty);
+            s.colourSize().post();
+        }
+        ASSERT_EQ(s.save(), QString());
+        ASSERT_EQ(s.approve(), QString());
+    }
+    EXPECT_TRUE(w->suibtDistrCheck->isEnabled());
+    // Another workstation approves the sheet.
+    const auto elsewhere = [&](bool approve) {
+        Connection other;
+        ASSERT_TRUE(other.open(server(), "postgres", QString(), accountDb()));
+        DocumentEngine e(other, CKWholeCheckKind());
+        e.openBill(whole);
+        ASSERT_EQ(approve ? e.approve() : e.unApprove(), QString());
+        other.close();
+    };
+    elsewhere(true);
+    const auto stock = [&](const char* goods) {
+        return Decimal::fromVariant(conn().scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE GoodsNo=?",
+                                                  {QString::fromLatin1(goods)}));
+    };
+    ASSERT_EQ(stock("G1"), Decimal(4));
+    const QVariant differences =
+        conn().scalar("SELECT SUM(Quantity) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole});
+    messages.clear();
+    QTest::mouseClick(w->suibtDistrCheck, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{TranslateText(QStringLiteral("该单已审核，不能修改或者删除。"))});
+    EXPECT_EQ(Decimal::fromVariant(
+                  conn().scalar("SELECT SUM(Quantity) FROM CKWholeCheckDetail WHERE OrderNo=?", {whole})),
+              Decimal::fromVariant(differences));
+    EXPECT_EQ(w->dtsMain->asInt("CheckFlag"), 1);
+    EXPECT_FALSE(w->suibtDistrCheck->isEnabled());
+    elsewhere(false);
+    EXPECT_EQ(stock("G1"), Decimal(9));
+    EXPECT_EQ(stock("G2"), Decimal(5));
+}
+
+} // namespace
+
+namespace {
+
+// On a count of goods kept by colour and size the count column takes no
+// typing, only the colour-size dialog, which Enter and a double click open:
+// "盘点数量" of method one, "数量" and "基本数量" of a count sheet. A plain
+// goods' count is typed as before.
+TEST_P(StockTakingWindowTest, ColourSizeCountsAreTypedOnlyInTheirDialog) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TfrmCountSheet>()> open;
+        QStringList columns;
+    } cases[] = {
+        {"method one",
+         [this] {
+             auto w = open<TfrmCKCheck>();
+             QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+             typeAndEnter(w->suidbStoreName, "01");
+             return std::unique_ptr<TfrmCountSheet>(std::move(w));
+         },
+         {"RealQuantity"}},
+        {"count sheet",
+         [this] {
+             auto w = open<TfrmCKInputCheck>();
+             QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+             return std::unique_ptr<TfrmCountSheet>(std::move(w));
+         },
+         {"Quantity", "UnitQuantity"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<TfrmCountSheet> w = k.open();
+        addGoods(*w, "G1");
+        ASSERT_EQ(w->dtsDetail->text("GoodsNo"), "G1");
+        const int row = w->dtsDetail->currentRow();
+        for (const QString& field : k.columns) {
+            SCOPED_TRACE(field.toStdString());
+            const int column = w->dbgDetail->columnOfField(field);
+            ASSERT_GE(column, 0);
+            const Decimal before = w->dtsDetail->asDecimal(field);
+            w->dbgDetail->setCurrentCell(row, column);
+            w->dbgDetail->view()->setFocus();
+            messages.clear();
+            QTest::keyClick(w->dbgDetail->view(), Qt::Key_5);
+            EXPECT_EQ(messages, QStringList{TranslateText("请双击或按回车录入颜色尺码数量。")});
+            EXPECT_EQ(w->dtsDetail->asDecimal(field), before);
+            // Enter opens the dialog over the line's goods; it is closed unchanged.
+            QString opened;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<TfrmCSShowForm*>(t); d && d->isVisible()) {
+                        opened = d->strGoodsNo;
+                        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+                    }
+            });
+            QTest::keyClick(w->dbgDetail->view(), Qt::Key_Return);
+            EXPECT_EQ(opened, "G1");
+        }
+        // The plain shirt's count is typed.
+        addGoods(*w, "G2");
+        const QString field = k.columns.first();
+        w->dbgDetail->setCurrentCell(w->dtsDetail->currentRow(), w->dbgDetail->columnOfField(field));
+        messages.clear();
+        QTest::keyClick(w->dbgDetail->view(), Qt::Key_5);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
+    }
+}
+
+} // namespace
