@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "db/PostingTradeOrder.h"
+#include "db/Settlement.h"
 
 namespace {
 
@@ -191,6 +192,13 @@ bool HasDoneLines(Connection& c, const OrderKind& kind, const QString& orderNo) 
 }
 
 void OrderKind::approve(DocumentContext& ctx) const {
+    // What another return took back meanwhile is read under the order lines' locks.
+    if (m_s.isReturn) {
+        if (const QString refused =
+                ReturnPastReceivedRefusal(ctx.c, m_s.sales ? rkSales : rkPurchase, ctx.number);
+            !refused.isEmpty())
+            throw DocumentRefused(refused);
+    }
     PostTradeOrderApproval(ctx.c, *m_s.side, ctx.master, ctx.lines, ctx.colourSize, moduleNo, ctx.userName,
                            blnMinusStorage);
 }
