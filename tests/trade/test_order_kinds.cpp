@@ -9,6 +9,7 @@
 // workstations, and a typed number with a quote in it.
 
 #include "backoffice/trade/OrderKinds.h"
+#include "backoffice/trade/MoneyKinds.h"
 #include "backoffice/documents/DocumentEngine.h"
 #include "core/Language.h"
 #include "db/PostingTradeOrder.h"
@@ -366,20 +367,13 @@ TEST_P(OrderKindTest, RedReversalAfterAGeneratedDocumentsOwnReversalGivesBackOnc
                 own.openBill(goods);
                 ASSERT_EQ(own.redBill(), QString()) << messages.join('\n').toStdString();
             } else {
-                // What the payment's own reversal does: marked reversed, the money
-                // back in the account, the receipt unpaid, the goods owed again.
-                conn().exec(QStringLiteral("UPDATE %1 SET HasRed=1 WHERE OrderNo=?").arg(s.moneyBill),
-                            {link(kind, s.moneyLink, number)});
-                conn().exec(
-                    QStringLiteral("UPDATE JBAccountDetail SET Amount=Amount%1 WHERE AccSubjectNo='A1'")
-                        .arg(sales ? "-60" : "+60"));
-                conn().exec(
-                    QStringLiteral("UPDATE %1 SET PayAmount=PayAmount-60 WHERE OrderNo=?").arg(s.goodsBill),
-                    {goods});
-                if (sales)
-                    conn().exec("UPDATE JBClient SET NeedRecive=NeedRecive+60 WHERE ClientNo='C1'");
-                else
-                    conn().exec("UPDATE JBSupplier SET NeedPay=NeedPay+60 WHERE SupplierNo='S1'");
+                // The payment (receipt) reversed in red from its own window.
+                DocumentEngine own(conn(), sales ? static_cast<const DocumentKind&>(ClientReceiptKind())
+                                                 : static_cast<const DocumentKind&>(SupplierPayKind()));
+                own.openBill(link(kind, s.moneyLink, number));
+                ASSERT_EQ(own.redBill(), QString()) << messages.join('\n').toStdString();
+                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(s.goodsBill), {goods}),
+                          "0");
             }
             const QString goodsBills = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.goodsBill));
             const QString moneyBills = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.moneyBill));
