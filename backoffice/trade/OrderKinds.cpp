@@ -65,7 +65,7 @@ OrderSettings salesSettings() {
 OrderSettings purchaseReturnSettings() {
     OrderSettings s = purchaseSettings();
     s.moduleNo = DocumentForms::BuyReturnOrder;
-    s.caption = QStringLiteral("采购退回单");
+    s.caption = QStringLiteral("进货退回单");
     s.tablePrefix = QStringLiteral("JHReOrder");
     s.keys = {QStringLiteral("SQLJHReOrder"), QStringLiteral("SQLJHReOrderDetail"),
               QStringLiteral("SQLJHReOrderDetailCS")};

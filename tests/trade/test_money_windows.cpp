@@ -139,6 +139,18 @@ TEST_P(MoneyWindowTest, APaymentSettlesTwoReceiptsChosenInTheDialog) {
     EXPECT_EQ(w->dtsMain->text("SupplierNo"), "S1");
     QTest::mouseClick(w->btSelectRePay, Qt::LeftButton);
     EXPECT_EQ(w->dtsMain->text("RePayType"), "X");
+    // With no row selected the dialog returns nothing.
+    w->runSettlement = [&](TfrmSelectPayDetail& d) {
+        d.show();
+        QApplication::processEvents();
+        d.dbgMain->view()->selectionModel()->clearSelection();
+        QTest::mouseClick(d.btSelect, Qt::LeftButton);
+        EXPECT_TRUE(d.chosen.isEmpty());
+        return d.chosen;
+    };
+    QTest::mouseClick(w->btBB, Qt::LeftButton);
+    for (int r = 0; r < w->dtsDetail->rowCount(); ++r)
+        EXPECT_TRUE(w->dtsDetail->valueAt(r, "PayOrderNo").toString().isEmpty()) << r;
     QStringList listed;
     w->runSettlement = [&](TfrmSelectPayDetail& d) {
         d.show();
@@ -301,4 +313,20 @@ TEST_P(MoneyWindowTest, ABankTransferWithItsAccountLookups) {
     QTest::mouseClick(w->suitbPrc, Qt::LeftButton);
     EXPECT_EQ(account("X"), "900");
     EXPECT_EQ(account("Y"), "600");
+    // Un-approved meanwhile at another workstation: the window's un-approval
+    // is refused in an error box, and the accounts move back once.
+    {
+        std::unique_ptr<Connection> other = openAccount();
+        DocumentEngine b(*other, BankTransferKind());
+        b.openBill(w->dtsMain->text("OrderNo"));
+        ASSERT_EQ(b.unApprove(), QString());
+    }
+    messages.clear();
+    types.clear();
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("该单未审核，不能反审核。")});
+    EXPECT_EQ(types, QList<int>{mdtError});
+    EXPECT_EQ(w->dtsMain->asInt("CheckFlag"), 0);
+    EXPECT_EQ(account("X"), "1000");
+    EXPECT_EQ(account("Y"), "500");
 }
