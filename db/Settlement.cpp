@@ -248,23 +248,13 @@ void AddReturnQtyByReturn(Connection& c, int kind, const DataSet& lines, bool po
                        "WHERE OrderNo=(SELECT RelateOrderNo FROM %2 WHERE OrderNo=? AND SerialNo=?) "
                        "AND SerialNo=(SELECT OrderSerialNo FROM %2 WHERE OrderNo=? AND SerialNo=?)")
             .arg(orders, returns);
-    // Under the row lock the update took: what went back never passes what came in.
-    const QString left = QStringLiteral("SELECT o.OrderNo, COALESCE(o.%1,0) - COALESCE(o.ReturnQty,0) FROM %2 o "
-                                        "JOIN %3 r ON r.RelateOrderNo=o.OrderNo AND r.OrderSerialNo=o.SerialNo "
-                                        "WHERE r.OrderNo=? AND r.SerialNo=?")
-                             .arg(t.done, orders, returns);
     for (int row = 0; row < lines.rowCount(); ++row) {
         const QString returnNo = TextOr(lines, QStringLiteral("RelatedOrderNo"), row);
         if (returnNo.isEmpty()) continue;
         const QVariant serial = FieldOr(lines, QStringLiteral("OrderSerialNo"), row);
-        const Decimal quantity = DecimalOr(lines, QStringLiteral("Quantity"), row);
-        c.execReused(sql, {Signed(quantity, positive).toVariant(), returnNo, serial, returnNo, serial}).finish();
-        if (!positive || !(quantity > Decimal())) continue;
-        QSqlQuery& q = c.execReused(left, {returnNo, serial});
-        if (q.next() && Decimal::fromVariant(q.value(1)) < Decimal())
-            throw DbError(
-                ReturnPastReceivedText(q.value(0).toString().trimmed(), Decimal::fromVariant(q.value(1)) + quantity));
-        q.finish();
+        c.execReused(sql, {Signed(DecimalOr(lines, QStringLiteral("Quantity"), row), positive).toVariant(),
+                           returnNo, serial, returnNo, serial})
+            .finish();
     }
 }
 

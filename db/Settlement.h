@@ -88,9 +88,7 @@ void AddReturnQty(Connection& c, int kind, const DataSet& returnLines, bool posi
 // (RelatedOrderNo, OrderSerialNo name the return line; Quantity): adds its
 // signed Quantity to ReturnQty of the order line that return line came from
 // (JHReOrderDetail -> JHOrderDetail for kind 1, XSReOrderDetail ->
-// XSOrderDetail for kind 2). Any other kind does nothing. Raised past what
-// the order line received (delivered), it throws DbError with
-// ReturnPastReceivedText: the same goods never go back twice.
+// XSOrderDetail for kind 2). Any other kind does nothing.
 void AddReturnQtyByReturn(Connection& c, int kind, const DataSet& lines, bool positive);
 
 // What an order line still has to return: what it received (delivered),
