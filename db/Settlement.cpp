@@ -211,6 +211,15 @@ QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& return
     for (const auto& [order, serial, quantity] : wanted) {
         Decimal left;
         if (order.isEmpty() || !leftToReturn(c, t, order, serial, left)) continue;
+        // Other approved returns not yet carried out have claimed their part:
+        // read after the order line's lock, which their approvals took too.
+        left -= Decimal::fromVariant(
+            c.scalar(QStringLiteral("SELECT SUM(COALESCE(d.Quantity,0) - COALESCE(d.%1,0)) FROM %2 d "
+                                    "JOIN %3 m ON m.OrderNo=d.OrderNo WHERE d.RelateOrderNo=? AND "
+                                    "d.OrderSerialNo=? AND d.OrderNo<>? AND m.CheckFlag=1 AND "
+                                    "COALESCE(m.RedFlag,0)=0 AND COALESCE(m.HasRed,0)=0")
+                         .arg(t.done, t.returns, t.returns.left(t.returns.size() - 6)),
+                     {order, serial, returnNo}));
         if (quantity > left) return ReturnPastReceivedText(order, left);
     }
     return QString();

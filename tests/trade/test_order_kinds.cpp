@@ -551,6 +551,10 @@ class ReturnKindTest : public OrderKindTest {
         if (HasFatalFailure()) return;
         receiveWhole(PurchaseReturnKind());
         receiveWhole(SalesReturnKind());
+        // No other return of the orders stands.
+        for (const char* t : {"JHReOrder", "XSReOrder"})
+            for (const char* part : {"DetailCS", "Detail", ""})
+                conn().exec(QStringLiteral("DELETE FROM %1%2").arg(QLatin1String(t), QLatin1String(part)));
     }
     // A return of the approved order PO1 (SO1): its two lines (2 of G1 in R/S
     // and R/M, 4 of G2) at 10, total 60, from store W1.
@@ -577,11 +581,11 @@ class ReturnKindTest : public OrderKindTest {
                         {kind.settings().sales ? "SO1" : "PO1"});
     }
     // A new return of the order's lines as the order button loads them,
-    // settled by 清货 from W1, saved; its number.
-    QString loadedReturn(const OrderKind& kind) {
+    // settled by 清货 (or the settle type given) from W1, saved; its number.
+    QString loadedReturn(const OrderKind& kind, int settle = 1) {
         DocumentEngine e(conn(), kind);
         e.newBill();
-        e.master().setValue("SettleTypeFlag", 1);
+        e.master().setValue("SettleTypeFlag", settle);
         e.master().post();
         EXPECT_EQ(LoadReturnLinesFromOrder(conn(), e, kind, kind.settings().sales ? "SO1" : "PO1"), QString());
         e.master().setValue("StoreNo", "W1");
@@ -839,8 +843,9 @@ TEST_P(ReturnKindTest, ASecondReturnTakesOnlyWhatIsLeft) {
 }
 
 // Two workstations approving two returns of the whole received order at the
-// same moment: one takes the goods back, the other is refused naming the
-// order, and the order's returned quantity never passes what it received.
+// same moment, carried out at once (清货) or later: one is approved, the
+// other is refused naming the order, and what goes back never passes what
+// the order received.
 TEST_P(ReturnKindTest, TwoReturnsOfOneOrderApprovedAtOnceTakeTheGoodsBackOnce) {
     const QString srv = server(), db = accountDb();
     std::mutex shown;
@@ -850,12 +855,13 @@ TEST_P(ReturnKindTest, TwoReturnsOfOneOrderApprovedAtOnceTakeTheGoodsBackOnce) {
         boxes << message;
         return type == mdtQuestion ? 6 : 7;
     });
-    for (bool sales : {false, true}) {
+    for (bool sales : {false, true})
+    for (int settle : {0, 1}) {
         const OrderKind& kind = sales ? SalesReturnKind() : PurchaseReturnKind();
-        SCOPED_TRACE(kind.masterTable.toStdString());
+        SCOPED_TRACE(kind.masterTable.toStdString() + " settle type " + std::to_string(settle));
         const QString order = sales ? "SO1" : "PO1";
         receiveWhole(kind);
-        const QString numbers[2] = {loadedReturn(kind), loadedReturn(kind)};
+        const QString numbers[2] = {loadedReturn(kind, settle), loadedReturn(kind, settle)};
         const QString stock = value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'");
         boxes.clear();
         std::latch start(2);
@@ -884,9 +890,10 @@ TEST_P(ReturnKindTest, TwoReturnsOfOneOrderApprovedAtOnceTakeTheGoodsBackOnce) {
         EXPECT_TRUE(results[0] == refusal || results[1] == refusal)
             << results[0].toStdString() << " / " << results[1].toStdString();
         EXPECT_EQ(boxes, QStringList{refusal});
-        EXPECT_EQ(returned(kind), "6");
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CheckFlag=1").arg(kind.masterTable)), "1");
+        EXPECT_EQ(returned(kind), settle == 1 ? "6" : "0");
         EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'"),
-                  (Decimal::fromString(stock) + Decimal(sales ? 2 : -2)).toString());
+                  (Decimal::fromString(stock) + Decimal(settle == 0 ? 0 : sales ? 2 : -2)).toString());
         EXPECT_EQ(stockDisagreements(), "0");
         removeOrders(kind);
         conn().exec(QStringLiteral("UPDATE %1Detail SET ReturnQty=0 WHERE OrderNo=?")
