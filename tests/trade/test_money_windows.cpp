@@ -12,6 +12,7 @@
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/trade/MoneyForms.h"
 #include "backoffice/trade/SettlementDialog.h"
+#include "db/PostingPayBill.h"
 #include "core/DMFM.h"
 #include "core/Language.h"
 #include "core/ui/DataControls.h"
@@ -196,6 +197,19 @@ TEST_P(MoneyWindowTest, APaymentSettlesTwoReceiptsChosenInTheDialog) {
     ASSERT_TRUE(w->dtsDetail->locate("PayOrderNo", "CY1"));
     w->dtsDetail->setValue("PayOrderNo", QVariant());
     w->dtsDetail->post();
+    // 120 typed for PK1, which has 100 open: refused at save, naming it.
+    const auto settlePK1 = [&](int amount, const char* total) {
+        ASSERT_TRUE(w->dtsDetail->locate("PayOrderNo", "PK1"));
+        w->dtsDetail->setValue("NowCollated", amount);
+        w->dtsDetail->post();
+        typeAndEnter(w->suidbPayAmount, total);
+    };
+    settlePK1(120, "270");
+    messages.clear();
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    EXPECT_TRUE(w->bSave->isEnabled());
+    EXPECT_EQ(messages, QStringList{OverSettlementText("PK1", Decimal(100))});
+    settlePK1(100, "250");
     QTest::mouseClick(w->suitbSave, Qt::LeftButton);
     ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
     const QString no = w->dtsMain->text("OrderNo");
