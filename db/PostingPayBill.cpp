@@ -5,6 +5,9 @@
 #include "db/PostingSupport.h"
 #include "db/Settlement.h"
 
+#include <QMap>
+#include <QSqlQuery>
+
 const PayBillSide& SupplierPaySide() {
     static const PayBillSide s{false,
                                QStringLiteral("JHPay"),
@@ -98,5 +101,98 @@ QString PayBillUnApprovalRefusal(Connection& c, const PayBillSide& side, const Q
                        : QStringLiteral("该单为采购入库单自动生成，不允许反审核，请反审核对应单据！"));
     if (!GetBillField(c, side.table, QStringLiteral("BillOrderNo"), orderNo).trimmed().isEmpty())
         return TranslateText(QStringLiteral("该单为订单自动生成，不允许反审核，请反审核对应单据！"));
+    return QString();
+}
+
+QString OverSettlementText(const QString& documentNo, const Decimal& open) {
+    return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + documentNo + QStringLiteral("》") +
+           Bracketed(QStringLiteral("本次结算金额")) + TranslateText(QStringLiteral("不能大于")) +
+           Bracketed(QStringLiteral("未付金额")) + open.toString();
+}
+
+namespace {
+
+// What a settled document owes and has had settled, read under a row lock.
+struct SettledDocument {
+    bool found = false;
+    bool approved = false;
+    bool standing = false; // approved, neither a red copy nor reversed
+    Decimal need;          // signed as the settlement list shows it
+    Decimal settled;       // PayAmount + AdjustAmount
+};
+
+SettledDocument lockSettledDocument(Connection& c, const PayBillSide& side, const QString& number) {
+    SettledDocument d;
+    const QString lock = c.dialect().forUpdate();
+    const auto state = [&d](const QSqlQuery& q, const Decimal& need) {
+        d.found = true;
+        d.approved = q.value(1).toInt() == 1;
+        d.standing = d.approved && q.value(2).toInt() != 1 && q.value(3).toInt() != 1;
+        d.need = need;
+        d.settled = Decimal::fromVariant(q.value(4)) + Decimal::fromVariant(q.value(5));
+    };
+    QSqlQuery goods = c.query(QStringLiteral("SELECT Amount, COALESCE(CheckFlag,0), COALESCE(RedFlag,0), "
+                                             "COALESCE(HasRed,0), COALESCE(PayAmount,0), "
+                                             "COALESCE(AdjustAmount,0), COALESCE(InOutTypeNo,1) "
+                                             "FROM %1 WHERE OrderNo=?%2")
+                                  .arg(posting::Name(side.goodsBill), lock),
+                              {number});
+    if (goods.next()) {
+        const Decimal amount = Decimal::fromVariant(goods.value(0));
+        state(goods, goods.value(6).toInt() == 2 ? -amount : amount);
+        return d;
+    }
+    QSqlQuery expense = c.query(QStringLiteral("SELECT Amount, COALESCE(CheckFlag,0), COALESCE(RedFlag,0), "
+                                               "COALESCE(HasRed,0), COALESCE(PayAmount,0), "
+                                               "COALESCE(AdjustAmount,0), ExpenseType "
+                                               "FROM %1 WHERE OrderNo=?%2")
+                                    .arg(posting::Name(side.expenseBill), lock),
+                                {number});
+    if (expense.next()) {
+        // Advanced by the partner, the expense is owed to it; advanced by
+        // us, it is owed to us; an own expense owes nothing.
+        const QString type = expense.value(6).toString().trimmed();
+        const QString owed = side.sales ? QStringLiteral("我方垫付") : QStringLiteral("对方垫付");
+        const QString owing = side.sales ? QStringLiteral("对方垫付") : QStringLiteral("我方垫付");
+        const Decimal amount = Decimal::fromVariant(expense.value(0));
+        state(expense, type == owed ? amount : type == owing ? -amount : Decimal());
+    }
+    return d;
+}
+
+} // namespace
+
+QString PayBillSettlementRefusal(Connection& c, const PayBillSide& side, const QString& orderNo) {
+    const int payType =
+        c.scalar(QStringLiteral("SELECT PayType FROM %1 WHERE OrderNo=?").arg(posting::Name(side.table)),
+                 {orderNo})
+            .toInt();
+    if (payType != 1 && payType != 3) return QString();
+    // Each document once, in key order: the order its rows are locked in.
+    QMap<QString, Decimal> byDocument;
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT PayOrderNo, COALESCE(NowCollated,0), COALESCE(Adjust,0) "
+                                             "FROM %1 WHERE OrderNo=? ORDER BY SerialNo")
+                                  .arg(posting::Name(side.detail)),
+                              {orderNo});
+        while (q.next()) {
+            const QString number = q.value(0).toString().trimmed();
+            if (number.isEmpty()) continue;
+            byDocument[number] += Decimal::fromVariant(q.value(1)) + Decimal::fromVariant(q.value(2));
+        }
+    }
+    for (auto it = byDocument.cbegin(); it != byDocument.cend(); ++it) {
+        const SettledDocument d = lockSettledDocument(c, side, it.key());
+        if (!d.found) continue; // settles nothing, as the posting passes it over
+        if (!d.approved)
+            return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + it.key() +
+                   QStringLiteral("》") + TranslateText(QStringLiteral("未审核"));
+        // A red copy, or a document reversed in red, has nothing open.
+        if (!d.standing) return OverSettlementText(it.key(), Decimal());
+        if ((d.settled + it.value()).abs() > d.need.abs()) {
+            const Decimal open = d.need.abs() - d.settled.abs();
+            return OverSettlementText(it.key(), open < Decimal() ? Decimal() : open);
+        }
+    }
     return QString();
 }

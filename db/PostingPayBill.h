@@ -23,6 +23,7 @@
 // binds every value and throws DbError.
 
 #include "core/db/Connection.h"
+#include "core/db/Decimal.h"
 
 #include <QString>
 
@@ -48,3 +49,17 @@ void PostPayBill(Connection& c, const PayBillSide& side, const QString& orderNo,
 // a return's, an expense's, a day closing's) "该单为订单自动生成，不允许反审核，
 // 请反审核对应单据！": its source takes it back.
 QString PayBillUnApprovalRefusal(Connection& c, const PayBillSide& side, const QString& orderNo);
+
+// The approval's refusal of a payment that settles more than a document has
+// open (empty: every line fits). For pay types 1 and 3 it locks each
+// receipt, delivery or expense the lines name, in key order, and reads its
+// state under that lock: a document no longer approved, or reversed in red,
+// is refused as "单据编号《…》未审核" (reversed: nothing open); one whose
+// paid and written-off amounts with this payment's NowCollated and Adjust
+// would pass its amount (Abs) gets OverSettlementText. Two payments of one
+// document approved at the same moment thus never both land.
+QString PayBillSettlementRefusal(Connection& c, const PayBillSide& side, const QString& orderNo);
+
+// "单据编号《no》【本次结算金额】不能大于【未付金额】open", translated: the
+// refusal of a settlement line past what its document has open.
+QString OverSettlementText(const QString& documentNo, const Decimal& open);

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <tuple>
+
 using posting::DecimalOr;
 using posting::FieldOr;
 using posting::Name;
@@ -155,17 +157,101 @@ void AddReturnQty(Connection& c, int kind, const DataSet& returnLines, bool posi
     }
 }
 
-void AddReturnQtyByReturn(Connection& c, int kind, const DataSet& lines, bool positive) {
-    QString returns, orders;
-    if (kind == rkPurchase) {
-        returns = QStringLiteral("JHReOrderDetail");
-        orders = QStringLiteral("JHOrderDetail");
-    } else if (kind == rkSales) {
-        returns = QStringLiteral("XSReOrderDetail");
-        orders = QStringLiteral("XSOrderDetail");
-    } else {
-        return;
+namespace {
+
+struct ReturnTables {
+    QString returns, orders, done, goodsBill;
+};
+
+bool returnTables(int kind, ReturnTables& t) {
+    if (kind == rkPurchase)
+        t = {QStringLiteral("JHReOrderDetail"), QStringLiteral("JHOrderDetail"), QStringLiteral("InStoreQty"),
+             QStringLiteral("CKJHCheck")};
+    else if (kind == rkSales)
+        t = {QStringLiteral("XSReOrderDetail"), QStringLiteral("XSOrderDetail"), QStringLiteral("OutStoreQty"),
+             QStringLiteral("CKXSCheck")};
+    else
+        return false;
+    return true;
+}
+
+// What the order line has left to return, read under its lock; false when
+// there is no such line.
+bool leftToReturn(Connection& c, const ReturnTables& t, const QString& orderNo, const QVariant& serial,
+                  Decimal& left) {
+    QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(%1,0) - COALESCE(ReturnQty,0) FROM %2 "
+                                         "WHERE OrderNo=? AND SerialNo=?%3")
+                              .arg(t.done, t.orders, c.dialect().forUpdate()),
+                          {orderNo, serial});
+    if (!q.next()) return false;
+    left = Decimal::fromVariant(q.value(0));
+    return true;
+}
+
+} // namespace
+
+QString ReturnPastReceivedText(const QString& orderNo, const Decimal& left) {
+    return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + orderNo + QStringLiteral("》") +
+           Bracketed(QStringLiteral("退货数量")) + TranslateText(QStringLiteral("不能大于")) +
+           (left < Decimal() ? Decimal() : left).toString();
+}
+
+QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& returnNo) {
+    ReturnTables t;
+    if (!returnTables(kind, t)) return QString();
+    QSqlQuery lines = c.query(QStringLiteral("SELECT RelateOrderNo, OrderSerialNo, SUM(COALESCE(Quantity,0)) "
+                                             "FROM %1 WHERE OrderNo=? AND RelateOrderNo IS NOT NULL AND "
+                                             "OrderSerialNo IS NOT NULL GROUP BY RelateOrderNo, OrderSerialNo "
+                                             "ORDER BY RelateOrderNo, OrderSerialNo")
+                                  .arg(t.returns),
+                              {returnNo});
+    QList<std::tuple<QString, QVariant, Decimal>> wanted;
+    while (lines.next())
+        wanted.append({lines.value(0).toString().trimmed(), lines.value(1), Decimal::fromVariant(lines.value(2))});
+    for (const auto& [order, serial, quantity] : wanted) {
+        Decimal left;
+        if (order.isEmpty() || !leftToReturn(c, t, order, serial, left)) continue;
+        // Other approved returns not yet carried out have claimed their part:
+        // read after the order line's lock, which their approvals took too.
+        left -= Decimal::fromVariant(
+            c.scalar(QStringLiteral("SELECT SUM(COALESCE(d.Quantity,0) - COALESCE(d.%1,0)) FROM %2 d "
+                                    "JOIN %3 m ON m.OrderNo=d.OrderNo WHERE d.RelateOrderNo=? AND "
+                                    "d.OrderSerialNo=? AND d.OrderNo<>? AND m.CheckFlag=1 AND "
+                                    "COALESCE(m.RedFlag,0)=0 AND COALESCE(m.HasRed,0)=0")
+                         .arg(t.done, t.returns, t.returns.left(t.returns.size() - 6)),
+                     {order, serial, returnNo}));
+        if (quantity > left) return ReturnPastReceivedText(order, left);
     }
+    return QString();
+}
+
+ReturnedColourSizes ReturnedByColourSize(Connection& c, int kind, const QString& orderNo) {
+    ReturnedColourSizes out;
+    ReturnTables t;
+    if (!returnTables(kind, t)) return out;
+    // The same documents whose postings raised ReturnQty: approved receipts
+    // (deliveries) whose lines came from a return line of this order, red
+    // copies with their negated rows included.
+    QSqlQuery q = c.query(QStringLiteral("SELECT ret.OrderSerialNo, cs.ColorNo, cs.SizeNo, SUM(cs.Quantity) "
+                                         "FROM %1DetailCS cs "
+                                         "JOIN %1Detail d ON d.OrderNo=cs.OrderNo AND d.SerialNo=cs.SerialNo "
+                                         "JOIN %1 b ON b.OrderNo=d.OrderNo "
+                                         "JOIN %2 ret ON ret.OrderNo=d.RelatedOrderNo AND "
+                                         "ret.SerialNo=d.OrderSerialNo "
+                                         "WHERE ret.RelateOrderNo=? AND b.CheckFlag=1 "
+                                         "GROUP BY ret.OrderSerialNo, cs.ColorNo, cs.SizeNo")
+                              .arg(t.goodsBill, t.returns),
+                          {orderNo});
+    while (q.next())
+        out[q.value(0).toInt()][{q.value(1).toString(), q.value(2).toString()}] += Decimal::fromVariant(q.value(3));
+    return out;
+}
+
+void AddReturnQtyByReturn(Connection& c, int kind, const DataSet& lines, bool positive) {
+    ReturnTables t;
+    if (!returnTables(kind, t)) return;
+    const QString& returns = t.returns;
+    const QString& orders = t.orders;
     const QString sql =
         QStringLiteral("UPDATE %1 SET ReturnQty=COALESCE(ReturnQty,0)+? "
                        "WHERE OrderNo=(SELECT RelateOrderNo FROM %2 WHERE OrderNo=? AND SerialNo=?) "

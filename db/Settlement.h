@@ -22,6 +22,8 @@
 #include "core/db/Decimal.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 #include <QString>
 
 // ---- balances -----------------------------------------------------------
@@ -88,6 +90,24 @@ void AddReturnQty(Connection& c, int kind, const DataSet& returnLines, bool posi
 // (JHReOrderDetail -> JHOrderDetail for kind 1, XSReOrderDetail ->
 // XSOrderDetail for kind 2). Any other kind does nothing.
 void AddReturnQtyByReturn(Connection& c, int kind, const DataSet& lines, bool positive);
+
+// What an order line still has to return: what it received (delivered),
+// InStoreQty (OutStoreQty), less what went back, ReturnQty.
+// "单据编号《order》【退货数量】不能大于" + what is left, translated: the
+// refusal of a return line past it.
+QString ReturnPastReceivedText(const QString& orderNo, const Decimal& left);
+// The return's refusal at approval (empty: every line fits): each order line
+// its lines name (RelateOrderNo, OrderSerialNo) is locked, in key order,
+// and what they return together must stay within what it has left to
+// return, less what other approved, standing returns of it have not yet
+// carried out (their lines' Quantity less InStoreQty, OutStoreQty). kind 1 a purchase return (JHReOrderDetail of JHOrderDetail), 2 a
+// sales return (XSReOrderDetail of XSOrderDetail).
+QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& returnNo);
+// How much of each colour and size of the order's lines went back through
+// approved receipts (deliveries) made from its returns, keyed by the order
+// line's SerialNo, then ColorNo and SizeNo: the colour-size part of ReturnQty.
+using ReturnedColourSizes = QHash<int, QHash<QPair<QString, QString>, Decimal>>;
+ReturnedColourSizes ReturnedByColourSize(Connection& c, int kind, const QString& orderNo);
 
 // ---- payables and receivables procedures ------------------------------------
 

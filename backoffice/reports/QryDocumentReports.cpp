@@ -272,7 +272,8 @@ QVector<ReportDescription> StockPairs() {
                     store("仓库名称")};
         d.inputs = t.inputs;
         d.inputs[2] = OrderNoInput();
-        d.costPriceFields = costAndPrice; // the totals show the cost to everyone
+        t.costPriceFields = cost;
+        d.costPriceFields = costAndPrice;
         return QVector<ReportDescription>{t, d};
     };
 

@@ -433,3 +433,19 @@ TfrmCWExpense::TfrmCWExpense(QWidget* owner) : TfrmFinanceBill(OtherExpenseKind(
 TfrmCWIncome::TfrmCWIncome(QWidget* owner) : TfrmFinanceBill(OtherIncomeKind(), owner) {}
 
 TfrmCWBank::TfrmCWBank(QWidget* owner) : TfrmFinanceBill(BankTransferKind(), owner) {}
+
+void TfrmCWBank::bUnCheckExecute() {
+    bool refused = false;
+    RunAction([this, &refused] {
+        if (engine().state() != ToolbarState::Browse || !dtsMain->isActive() || dtsMain->isEmpty()) return;
+        // As stored, not as shown: another workstation may have un-approved it.
+        const QString number = dtsMain->text(QStringLiteral("OrderNo"));
+        if (IsBillFlagSet(engine().connection(), QStringLiteral("CWBank"), QStringLiteral("CheckFlag"), number))
+            return;
+        refused = true;
+        ShowError(QStringLiteral("该单未审核，不能反审核。"));
+        ReopenBill();
+        AfterEngineStep();
+    });
+    if (!refused) TfrmFinanceBill::bUnCheckExecute();
+}

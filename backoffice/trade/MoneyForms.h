@@ -165,4 +165,9 @@ class TfrmCWBank : public TfrmFinanceBill {
     Q_OBJECT
   public:
     explicit TfrmCWBank(QWidget* owner = nullptr);
+
+  protected:
+    // The bank document refuses the un-approval of a document not approved
+    // in an error box, not the information box of the other documents.
+    void bUnCheckExecute() override;
 };

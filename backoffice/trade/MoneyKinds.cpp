@@ -45,6 +45,29 @@ Decimal lineSum(const DocumentKind& kind, const DataSet& lines, const QString& f
     return sum;
 }
 
+// A line whose settled amount would take its document past what the
+// settlement list showed open: the typed amount is refused before saving.
+QString firstLinePastItsDocument(const DocumentKind& kind, const DataSet& lines) {
+    const QString need = QStringLiteral("NeedPayAmount");
+    if (!lines.isActive() || !lines.hasField(need)) return QString();
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        bool counts = true;
+        for (const QString& f : kind.lineRequired)
+            if (lines.hasField(f) && lines.valueAt(r, f).toString().trimmed().isEmpty()) counts = false;
+        if (!counts || lines.valueAt(r, need).isNull()) continue;
+        const auto at = [&](const char* f) {
+            const QString field = QString::fromLatin1(f);
+            return lines.hasField(field) ? Decimal::fromVariant(lines.valueAt(r, field)) : Decimal();
+        };
+        const Decimal owed = at("NeedPayAmount").abs(), settled = at("RealPayAmount");
+        if ((settled + at("NowCollated") + at("Adjust")).abs() <= owed) continue;
+        const Decimal open = owed - settled.abs();
+        return OverSettlementText(lines.valueAt(r, QStringLiteral("PayOrderNo")).toString().trimmed(),
+                                  open < Decimal() ? Decimal() : open);
+    }
+    return QString();
+}
+
 QString chooseText(const QString& word) {
     return TranslateText(QStringLiteral("请选择")) + Bracketed(word);
 }
@@ -150,6 +173,7 @@ MoneyCheck FirstFailedPayCheck(const PayKind& kind, const DataSet& master, const
         // Exact decimals: a cent off is off.
         if (master.asDecimal(QStringLiteral("Amount")) != lineSum(kind, lines, QStringLiteral("Amount")))
             return {TranslateText(s.mismatchText), QStringLiteral("suidbPayAmount")};
+        if (const QString over = firstLinePastItsDocument(kind, lines); !over.isEmpty()) return {over, QString()};
     }
     return {};
 }
@@ -186,6 +210,10 @@ void PayKind::save(DocumentContext& ctx) const {
 }
 
 void PayKind::approve(DocumentContext& ctx) const {
+    // Another workstation may have settled the same documents since this
+    // payment was entered: what is open is read under the documents' locks.
+    if (const QString refused = PayBillSettlementRefusal(ctx.c, *m_s.side, ctx.number); !refused.isEmpty())
+        throw DocumentRefused(refused);
     PostPayBill(ctx.c, *m_s.side, ctx.number, true);
 }
 

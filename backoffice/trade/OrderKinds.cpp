@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "db/PostingTradeOrder.h"
+#include "db/Settlement.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ OrderSettings salesSettings() {
 OrderSettings purchaseReturnSettings() {
     OrderSettings s = purchaseSettings();
     s.moduleNo = DocumentForms::BuyReturnOrder;
-    s.caption = QStringLiteral("采购退回单");
+    s.caption = QStringLiteral("进货退回单");
     s.tablePrefix = QStringLiteral("JHReOrder");
     s.keys = {QStringLiteral("SQLJHReOrder"), QStringLiteral("SQLJHReOrderDetail"),
               QStringLiteral("SQLJHReOrderDetailCS")};
@@ -191,6 +192,13 @@ bool HasDoneLines(Connection& c, const OrderKind& kind, const QString& orderNo) 
 }
 
 void OrderKind::approve(DocumentContext& ctx) const {
+    // What another return took back meanwhile is read under the order lines' locks.
+    if (m_s.isReturn) {
+        if (const QString refused =
+                ReturnPastReceivedRefusal(ctx.c, m_s.sales ? rkSales : rkPurchase, ctx.number);
+            !refused.isEmpty())
+            throw DocumentRefused(refused);
+    }
     PostTradeOrderApproval(ctx.c, *m_s.side, ctx.master, ctx.lines, ctx.colourSize, moduleNo, ctx.userName,
                            blnMinusStorage);
 }

@@ -84,13 +84,14 @@ Condition ReturnOrderPickerCondition(const OrderKind& returnKind, const QString&
 
 // Fills the new return being entered from the order: its partner, store,
 // people, discount and tax rate, ReturnOrderNo and memo ("由进货订单《" +
-// number + "》生成"), and one line per order line received (delivered) in
-// part or whole, with the received quantities of its colour-size rows (never
-// an open or non-positive one), pointing at the order line (RelateOrderNo,
+// number + "》生成"), and one line per order line with something received
+// (delivered) and not yet returned, with what its colour-size rows have
+// left so (never an open, non-positive or wholly returned one), pointing at
+// the order line (RelateOrderNo,
 // OrderSerialNo); a line keeps the serial it got when appended, shared with
 // its colour-size rows, and its unit quantity follows its own quantity. A
 // sales return line's CKAmount is its quantity at the goods' current cost.
-// Returns the refusal text ("该进货订单商品未入库！") when nothing was
-// received, else empty.
+// Returns the refusal text ("该进货订单商品未入库！") when nothing is left
+// to return, else empty.
 QString LoadReturnLinesFromOrder(Connection& c, DocumentEngine& e, const OrderKind& returnKind,
                                  const QString& orderNo);

@@ -9,6 +9,7 @@
 #include "core/PriceDate.h"
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
+#include "db/Settlement.h"
 
 namespace {
 
@@ -84,13 +85,15 @@ QString LoadReturnLinesFromOrder(Connection& c, DocumentEngine& e, const OrderKi
     openKeyed(source, c, keys.value(0), Condition(QStringLiteral("a.OrderNo=?"), {orderNo}));
     if (source.isEmpty()) return QString();
     DataSet sourceLines, sourceCS;
-    const QString received = QStringLiteral("COALESCE(a.%1,0)<>0").arg(done);
+    // What went back already is not offered again.
+    const QString received = QStringLiteral("COALESCE(a.%1,0)-COALESCE(a.ReturnQty,0)>0").arg(done);
     openKeyed(sourceLines, c, keys.value(1),
               Condition(QStringLiteral("a.OrderNo=? AND ") + received, {orderNo}),
               QStringLiteral("a.SerialNo"));
     // Only the received colour-size rows, never an open or non-positive one.
     openKeyed(sourceCS, c, keys.value(2),
               Condition(QStringLiteral("a.OrderNo=? AND COALESCE(a.%1,0)>0").arg(done), {orderNo}));
+    const ReturnedColourSizes returned = ReturnedByColourSize(c, s.sales ? rkSales : rkPurchase, orderNo);
 
     DeleteAllRows(lines);
     if (cs.isActive()) DeleteAllRows(cs);
@@ -136,7 +139,12 @@ QString LoadReturnLinesFromOrder(Connection& c, DocumentEngine& e, const OrderKi
         if (coloursAndSizes && cs.isActive()) {
             for (int k = 0; k < sourceCS.rowCount(); ++k) {
                 if (sourceCS.valueAt(k, QStringLiteral("SerialNo")).toInt() != sourceSerial) continue;
-                const Decimal q = Decimal::fromVariant(sourceCS.valueAt(k, done));
+                const Decimal q =
+                    Decimal::fromVariant(sourceCS.valueAt(k, done)) -
+                    returned.value(sourceSerial)
+                        .value({sourceCS.valueAt(k, QStringLiteral("ColorNo")).toString(),
+                                sourceCS.valueAt(k, QStringLiteral("SizeNo")).toString()});
+                if (!(q > Decimal())) continue;
                 cs.append();
                 put(cs, QStringLiteral("OrderNo"), number);
                 put(cs, QStringLiteral("SerialNo"), serial);
@@ -149,7 +157,7 @@ QString LoadReturnLinesFromOrder(Connection& c, DocumentEngine& e, const OrderKi
                 quantity += q;
             }
         } else {
-            quantity = sourceLines.asDecimal(done);
+            quantity = sourceLines.asDecimal(done) - sourceLines.asDecimal(QStringLiteral("ReturnQty"));
         }
         put(lines, QStringLiteral("Quantity"), quantity.toVariant());
         // The unit quantity follows the line's own quantity.

@@ -205,9 +205,7 @@ void TfrmSelectPayDetail::btSelectClick() {
     if (QItemSelectionModel* sel = dbgMain->view()->selectionModel())
         for (const QModelIndex& i : sel->selectedRows())
             rows << i.row();
-    if (rows.isEmpty() && dtsMain->isActive() && !dtsMain->isEmpty() && dtsMain->currentRow() >= 0 &&
-        dbgMain->view()->currentIndex().isValid())
-        rows << dtsMain->currentRow();
+    // Only what is selected is returned: with no row selected, nothing.
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (int r : rows) {

@@ -1,10 +1,12 @@
 // The purchase order on the operator's road: RunTessaly from an empty data
 // folder, the administrator logged in, once in Chinese and once in English.
-// From the main menu "采购订单" a "清货" order is typed and saved (in Chinese
-// printed through its system template to PDF, read back with pdftotext),
-// approved, un-approved, approved again and reversed in red through the
-// toolbar; the receipt its approval generated then opens by its number as a
-// report's drill-down opens it.
+// From the main menu "采购订单" an order paying "预付" from a settlement
+// account, through the boxes the window shows, is typed and saved (in
+// Chinese printed through its system template to PDF, read back with
+// pdftotext), approved, un-approved, approved again and reversed in red
+// through the toolbar, the supplier's advance and the account followed at
+// each step; the payment its approval generated then opens by its number as
+// a report's drill-down opens it.
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -19,6 +21,7 @@
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/trade/InOutOrderForm.h"
+#include "backoffice/trade/MoneyForms.h"
 #include "backoffice/trade/TradeOrderForm.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
@@ -63,7 +66,7 @@ TESSALY_BOTH_ENGINES(OrderRoadTest);
 
 } // namespace
 
-TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
+TEST_P(OrderRoadTest, AnAdvancePayingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
         const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
@@ -81,7 +84,7 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
             Done
         };
         Step step = Open;
-        QString number, receipt, title, pdf;
+        QString number, payment, title, pdf;
         PdfPrintSteps printing;
         QStringList failures, chinese;
         const auto check = [&](bool ok, const QString& what) {
@@ -97,18 +100,24 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
                 return c.scalar(QStringLiteral("SELECT %1 FROM JHOrder WHERE OrderNo=?").arg(field), {number})
                     .toInt();
             };
-            // The receipts the order (or its red copy) generated.
-            const auto receipts = [&](const QString& order) {
-                return c.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJHCheck WHERE BillOrderNo=?"), {order})
+            // The payments the order (or its red copy) generated.
+            const auto payments = [&](const QString& order) {
+                return c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHPay WHERE BillOrderNo=? AND CheckFlag=1"),
+                                {order})
                     .toInt();
             };
-            // The store's stock and colour-size stock, which move together.
+            // The supplier's advance and the account's balance, as "advance/account".
+            const auto money = [&] {
+                return Decimal::fromVariant(c.scalar("SELECT AdvanceAmount FROM JBSupplier WHERE SupplierNo='OS1'"))
+                           .toString() +
+                       "/" +
+                       Decimal::fromVariant(c.scalar("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='OA1'"))
+                           .toString();
+            };
+            // An advance moves no goods.
             const auto stock = [&] {
-                const Decimal q = Decimal::fromVariant(
-                    c.scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE StoreNo='OW1'"));
-                const Decimal cs = Decimal::fromVariant(
-                    c.scalar("SELECT SUM(Quantity) FROM CKCurrStoreCS WHERE StoreNo='OW1'"));
-                return q == cs ? q.toString() : q.toString() + "/" + cs.toString();
+                return Decimal::fromVariant(c.scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE StoreNo='OW1'"))
+                    .toString();
             };
             switch (step) {
             case Open:
@@ -123,6 +132,9 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
                         "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, "
                         "SRefPrice) VALUES('OG1','O100',?,?,0,12,20)",
                         {QStringLiteral("衬衫"), QStringLiteral("件")});
+                    c.exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, Amount) "
+                           "VALUES('OA1','OA',?,1000)",
+                           {QStringLiteral("现金")});
                 }
                 EXPECT_TRUE(main.runMenuItem(QStringLiteral("NJHORder")));
                 step = Enter;
@@ -138,11 +150,19 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
                 w->dtsDetail->first();
                 w->dtsDetail->setValue(QStringLiteral("Quantity"), 10);
                 w->dtsDetail->post();
-                // "清货" is not shown in this window; its box takes the click
-                // all the same (an order written by other means carries it).
-                w->chkSelectStore->click();
-                check(w->dtsMain->asInt(QStringLiteral("SettleTypeFlag")) == 1,
-                      QStringLiteral("清货 chosen"));
+                // Of the three settle boxes an order shows "预付" alone; ticked,
+                // it opens the advance and its account.
+                check(w->chkSelectPay->isVisible() && !w->chkSelectStore->isVisible() &&
+                          !w->chkSelectPayNStore->isVisible(),
+                      QStringLiteral("only 预付 shown"));
+                QTest::mouseClick(w->chkSelectPay, Qt::LeftButton, {}, QPoint(6, w->chkSelectPay->height() / 2));
+                check(w->dtsMain->asInt(QStringLiteral("SettleTypeFlag")) == 2, QStringLiteral("预付 chosen"));
+                check(w->suidbPreAmount->isEnabled() && w->suidbRePayType->isEnabled(),
+                      QStringLiteral("advance and account open"));
+                TypeAndEnter(w->suidbPreAmount, QStringLiteral("50"));
+                TypeAndEnter(w->suidbRePayType, QStringLiteral("OA"));
+                check(w->dtsMain->text(QStringLiteral("RePayType")) == QLatin1String("OA1"),
+                      QStringLiteral("account typed"));
                 SaveShot(&main, QStringLiteral("road-frmBuyOrder-new-%1").arg(lang));
                 Later(w, [w] { QTest::mouseClick(w->suitbSave, Qt::LeftButton); });
                 step = Saved;
@@ -154,8 +174,10 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
                 }
                 number = w->dtsMain->text(QStringLiteral("OrderNo"));
                 check(number.startsWith(QStringLiteral("PO")), QStringLiteral("numbered PO"));
-                check(flag("SettleTypeFlag") == 1 && flag("CheckFlag") == 0,
-                      QStringLiteral("stored 清货, unapproved"));
+                check(flag("SettleTypeFlag") == 2 && flag("CheckFlag") == 0 &&
+                          Decimal::fromVariant(c.scalar("SELECT PreAmount FROM JHOrder WHERE OrderNo=?",
+                                                        {number})) == Decimal(50),
+                      QStringLiteral("stored 预付 50, unapproved"));
                 if (language == 0) {
                     pdf = m_dir.path() + QStringLiteral("/frmBuyOrder.pdf");
                     printing.start(w->suitbPrint, pdf);
@@ -180,24 +202,26 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
             case Approved:
                 if (!w) return false;
                 check(flag("CheckFlag") == 1, QStringLiteral("approved"));
-                check(receipts(number) == 1, QStringLiteral("its receipt made"));
-                check(stock() == "10", QStringLiteral("stock in"));
+                check(payments(number) == 1, QStringLiteral("its payment made"));
+                check(money() == "50/950", QStringLiteral("advance paid: ") + money());
+                check(stock() == "0", QStringLiteral("no goods moved"));
                 Later(w, [w] { QTest::mouseClick(w->ToolButton1, Qt::LeftButton); });
                 step = Unapproved;
                 return false;
             case Unapproved:
                 if (!w) return false;
                 check(flag("CheckFlag") == 0, QStringLiteral("un-approved"));
-                check(receipts(number) == 0, QStringLiteral("its receipt removed"));
+                check(payments(number) == 0, QStringLiteral("its payment removed"));
+                check(money() == "0/1000", QStringLiteral("advance back: ") + money());
                 Later(w, [w] { QTest::mouseClick(w->suitbPrc, Qt::LeftButton); });
                 step = Reapproved;
                 return false;
             case Reapproved:
                 if (!w) return false;
                 check(flag("CheckFlag") == 1, QStringLiteral("approved again"));
-                receipt =
-                    c.scalar("SELECT CKJHCheckOrderNO FROM JHOrder WHERE OrderNo=?", {number}).toString();
-                check(!receipt.isEmpty(), QStringLiteral("linked to its receipt"));
+                check(money() == "50/950", QStringLiteral("advance paid again: ") + money());
+                payment = c.scalar("SELECT JHPayOrderNO FROM JHOrder WHERE OrderNo=?", {number}).toString();
+                check(!payment.isEmpty(), QStringLiteral("linked to its payment"));
                 SaveShot(&main, QStringLiteral("road-frmBuyOrder-approved-%1").arg(lang));
                 Later(w, [w] { QTest::mouseClick(w->suitbRed, Qt::LeftButton); });
                 step = Reversed;
@@ -207,9 +231,9 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
                 if (w->dtsMain->text(QStringLiteral("OrderNo")) == number) return false; // still asking
                 check(flag("HasRed") == 1, QStringLiteral("reversed"));
                 check(w->dtsMain->asInt(QStringLiteral("RedFlag")) == 1, QStringLiteral("red copy shown"));
-                check(stock() == "0", QStringLiteral("stock back"));
-                check(receipts(w->dtsMain->text(QStringLiteral("OrderNo"))) == 1,
-                      QStringLiteral("a red receipt"));
+                check(money() == "0/1000", QStringLiteral("advance reversed: ") + money());
+                check(payments(w->dtsMain->text(QStringLiteral("OrderNo"))) == 1,
+                      QStringLiteral("a red payment"));
                 SaveShot(&main, QStringLiteral("road-frmBuyOrder-red-%1").arg(lang));
                 if (language == 1) {
                     const QRegularExpression han(QStringLiteral("\\p{Han}"));
@@ -218,21 +242,24 @@ TEST_P(OrderRoadTest, AClearingPurchaseOrderGoesThroughItsLifeFromTheMenu) {
                     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
                         if (b->isVisibleTo(w) && b->text().contains(han)) chinese << b->text();
                 }
-                Later(&main, [&main, no = receipt] {
-                    OpenDocumentWindow(QStringLiteral("frmCKJHOrder"), QString(), no, &main);
+                Later(&main, [&main, no = payment] {
+                    OpenDocumentWindow(QStringLiteral("frmJHPay"), QString(), no, &main);
                 });
                 step = ByNumber;
                 return false;
             case ByNumber: {
-                TfrmInOutOrder* shown = nullptr;
-                for (TfrmInOutOrder* d : main.findChildren<TfrmInOutOrder*>())
-                    if (d->objectName() == QLatin1String("frmCKJHOrder") && d->isVisible()) shown = d;
+                TfrmJHPay* shown = nullptr;
+                for (TfrmJHPay* d : main.findChildren<TfrmJHPay*>())
+                    if (d->objectName() == QLatin1String("frmJHPay") && d->isVisible()) shown = d;
                 if (!shown) return false;
-                check(shown->dtsMain->text(QStringLiteral("OrderNo")) == receipt,
-                      QStringLiteral("receipt by number"));
+                check(shown->dtsMain->text(QStringLiteral("OrderNo")) == payment,
+                      QStringLiteral("payment by number"));
                 check(shown->dtsMain->text(QStringLiteral("BillOrderNo")) == number,
                       QStringLiteral("names its order"));
-                SaveShot(&main, QStringLiteral("road-frmBuyOrder-receipt-%1").arg(lang));
+                check(shown->dtsMain->asInt(QStringLiteral("PayType")) == 2 &&
+                          shown->dtsMain->asDecimal(QStringLiteral("Amount")) == Decimal(50),
+                      QStringLiteral("an advance of 50"));
+                SaveShot(&main, QStringLiteral("road-frmBuyOrder-payment-%1").arg(lang));
                 step = Done;
                 return true;
             }

@@ -3,13 +3,17 @@
 // Covered: windows of a previous operator or account after a switch, a hidden
 // window shown again, the SQL dictionary editor's door, the log-in's password
 // rules, the administrator re-login before an account is deleted, and
-// database names that are reserved words.
+// database names that are reserved words, and the cost columns of documents
+// and reports hidden from an operator without the cost right.
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestDb.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TypeText.h"
 
+#include "backoffice/documents/RootOrder.h"
+#include "backoffice/reports/RootReport.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/TessalyProgram.h"
@@ -25,6 +29,8 @@
 #include "core/ProAndFunc.h"
 #include "core/Rights.h"
 #include "core/db/DataSet.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/DataControls.h"
 #include "core/ui/uMessageBoxDialog.h"
 #include "core/ui/uSQLMade.h"
 #include "db/AccountDatabase.h"
@@ -38,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -672,4 +679,107 @@ TEST_P(SessionRightsTest, AfterDeletingAnAccountTheAdministratorCreatesOne) {
     EXPECT_TRUE(creationShown);
     EXPECT_FALSE(boxSaid(kAdminOnly)) << boxes.join(" / ").toStdString();
     EXPECT_EQ(NormalizeDatabaseName(accountAtEnd), NormalizeDatabaseName(accountDb()));
+}
+
+// Two clerks open a stock bill, a combining bill, a count sheet, a sales
+// delivery and the combining and splitting totals from the menu: the one
+// without "CostPriceView" sees "******" in every cost column, its footer and
+// the combining bill's cost edits; the one holding it sees the figures.
+TEST_P(SessionRightsTest, CostColumnsShowOnlyToAnOperatorWithTheCostRight) {
+    struct Window {
+        const char* menu;
+        const char* form;
+        const char* field; // the cost column looked at
+    };
+    const QVector<Window> windows = {
+        {"NCKMove", "frmCKMove", "CKAmount"},         {"NCKCombine", "frmCKCombine", "CKAmount"},
+        {"NCKCheck", "frmCKCheck", "CKAmount"},       {"NCKSaleORder", "frmCKXSOrder", "CKAmount"},
+        {"N129", "frmQryCKCombineTotal", "CkAmount"}, {"N132", "frmQryCKDepartTotal", "CkAmount"},
+    };
+    for (const auto& [no, code, name] : {std::tuple{"004", "keeper", "仓管"}, std::tuple{"005", "boss", "主管"}}) {
+        conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName, Password, SystemFlag, StopFlag) "
+                    "VALUES(?,?,?,?,0,0)",
+                    {QString::fromLatin1(no), QString::fromLatin1(code), QString::fromUtf8(name),
+                     HashPassword(QStringLiteral("pw"))});
+        for (const Window& w : windows)
+            conn().exec("INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) SELECT ?, m.ModuleId, r.RightTypeNo "
+                        "FROM XTModule m CROSS JOIN XTSysRight r WHERE m.ModuleNo=?",
+                        {QString::fromLatin1(no), QString::fromLatin1(w.form)});
+    }
+    conn().exec("INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) SELECT '005', ModuleId, 1 FROM XTModule "
+                "WHERE ModuleNo='CostPriceView'");
+    // Today's combining bill: 2 of a component at cost 3.5 (7 in all).
+    conn().exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('CW1','CW',?,0)", {QStringLiteral("总仓")});
+    conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions) VALUES('CG1','C100',?,?,0)",
+                {QStringLiteral("套装"), QStringLiteral("套")});
+    conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions) VALUES('CG2','C200',?,?,0)",
+                {QStringLiteral("衬衫"), QStringLiteral("件")});
+    conn().exec("INSERT INTO CKCombine(OrderNo, OrderDate, Operator, StoreNo, GoodsNo, Quantity, CKPrice, CKAmount, "
+                "CheckFlag) VALUES('ZZ1', ?, 'Administrator', 'CW1', 'CG1', 1, 7, 7, 1)",
+                {QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
+    conn().exec("INSERT INTO CKCombineDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount) "
+                "VALUES('ZZ1', 1, 'CG2', 2, 3.5, 7)");
+    // What each window shows of its cost column: "masked" or "shown" (its
+    // cells and footer as text), per operator.
+    QMap<QString, QStringList> seen;
+    const auto look = [&](const QString& who, const Window& w) -> std::function<bool()> {
+        return [&seen, who, w]() {
+            TfrmMain* m = mainWindow();
+            if (!m) return false;
+            QWidget* shownWindow = nullptr;
+            for (QWidget* x : m->findChildren<QWidget*>(QString::fromLatin1(w.form)))
+                if (x->isVisible()) shownWindow = x;
+            if (!shownWindow) return false;
+            DataGrid* g = nullptr;
+            if (auto* d = qobject_cast<TfrmRootOrder*>(shownWindow)) g = d->dbgDetail;
+            if (auto* r = qobject_cast<TfrmRootReport*>(shownWindow)) g = r->dbgReport;
+            if (!g) {
+                seen[who] << QString::fromLatin1(w.form) + ": no grid";
+                return true;
+            }
+            const int col = g->columnOfField(QString::fromLatin1(w.field));
+            if (col < 0) return false; // its columns are still being read
+            QString text = QString::fromLatin1(w.form) + ": " + (g->isColumnMasked(col) ? "masked" : "shown");
+            if (g->dataSet() && g->dataSet()->rowCount() > 0) text += " cell " + g->cellText(0, col);
+            if (!g->footerText(col).isEmpty()) text += " footer " + g->footerText(col);
+            for (const char* edit : {"suidbPrice", "suidbAmount"})
+                if (auto* e = shownWindow->findChild<TsuiDBEdit*>(QLatin1String(edit)))
+                    text += QStringLiteral(" %1 %2").arg(QLatin1String(edit), e->isMasked() ? "masked" : "shown");
+            seen[who] << text;
+            SaveShot(m, QStringLiteral("cost-%1-%2").arg(QLatin1String(w.form), who));
+            return true;
+        };
+    };
+    QList<std::function<bool()>> steps = {chooseAccount(0), logIn("仓管", "pw"),
+                                          loggedIn("仓管", [](TfrmMain*) {})};
+    for (const Window& w : windows) {
+        steps << menu(w.menu);
+        steps << look("keeper", w);
+    }
+    steps << [] {
+        later([]() { mainWindow()->runMenuItem("NXTChangeUeser"); });
+        return true;
+    };
+    steps << logIn("主管", "pw") << loggedIn("主管", [](TfrmMain*) {});
+    for (const Window& w : windows) {
+        steps << menu(w.menu);
+        steps << look("boss", w);
+    }
+    steps << closeProgram();
+    EXPECT_EQ(runProgram(steps), 0);
+    const QStringList keeper = seen.value("keeper"), boss = seen.value("boss");
+    ASSERT_EQ(keeper.size(), windows.size()) << keeper.join('\n').toStdString();
+    ASSERT_EQ(boss.size(), windows.size()) << boss.join('\n').toStdString();
+    for (int i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(windows[i].form);
+        EXPECT_TRUE(keeper[i].contains(": masked")) << keeper[i].toStdString();
+        EXPECT_FALSE(keeper[i].contains(" shown")) << keeper[i].toStdString();
+        EXPECT_FALSE(keeper[i].contains(QRegularExpression("(cell|footer) [0-9]"))) << keeper[i].toStdString();
+        EXPECT_TRUE(boss[i].contains(": shown")) << boss[i].toStdString();
+        EXPECT_FALSE(boss[i].contains("masked") || boss[i].contains("******")) << boss[i].toStdString();
+    }
+    EXPECT_TRUE(keeper[1].contains("suidbPrice masked suidbAmount masked")) << keeper[1].toStdString();
+    // The combining total lists today's bill: its cost for one clerk only.
+    EXPECT_TRUE(keeper[4].contains("cell ******")) << keeper[4].toStdString();
+    EXPECT_TRUE(boss[4].contains("cell 7")) << boss[4].toStdString();
 }

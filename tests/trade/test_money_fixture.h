@@ -26,6 +26,7 @@ class MoneyTest : public DbTest {
         intOrderNoLength = 6;
         SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
             messages << message;
+            types << type;
             return type == mdtQuestion ? answer : 7;
         });
         auto& c = conn();
@@ -105,5 +106,6 @@ class MoneyTest : public DbTest {
     }
 
     QStringList messages;
+    QList<int> types; // the kind of each box shown, beside its message
     int answer = 6; // what a question is answered: Yes
 };

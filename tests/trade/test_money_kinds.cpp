@@ -17,6 +17,11 @@
 #include "tests/support/DocumentInvariantHarness.h"
 #include "tests/trade/test_money_fixture.h"
 
+#include <latch>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace {
 
 class MoneyKindsTest : public MoneyTest {
@@ -399,6 +404,18 @@ TEST_P(MoneyKindsTest, PaymentChecksInTheirOrder) {
             {"a cent off",
              [](DataSet& m, DataSet&) { m.setValue("Amount", Decimal::fromString("85.01").toVariant()); },
              s.mismatchText, "suidbPayAmount"},
+            {"past what its document has open",
+             [](DataSet&, DataSet& l) {
+                 l.setValue("NeedPayAmount", 100);
+                 l.setValue("RealPayAmount", 30);
+             },
+             OverSettlementText(s.sales ? "XJ1" : "PK1", Decimal(70)), ""},
+            {"exactly what is open",
+             [](DataSet&, DataSet& l) {
+                 l.setValue("NeedPayAmount", 100);
+                 l.setValue("RealPayAmount", 15);
+             },
+             "", ""},
             {"all well", [](DataSet&, DataSet&) {}, "", ""},
         };
         for (const Row& r : rows) {
@@ -626,6 +643,126 @@ TEST_P(MoneyKindsTest, TwoWorkstationsPostOnceAndAFailedReversalKeepsTheDocument
         EXPECT_EQ(q.approve(), QString());
         EXPECT_EQ(q.unApprove(), QString());
         intBillNoType = 1;
+    }
+}
+
+// What a payment settles is checked at approval against what its document
+// has open then, read under the document's lock: past it, or naming a
+// document no longer approved and standing, the approval is refused with
+// the document's number and nothing moves.
+TEST_P(MoneyKindsTest, ApprovalRefusesASettlementPastItsDocument) {
+    for (bool sales : {false, true}) {
+        const PayKind& kind = sales ? ClientReceiptKind() : SupplierPayKind();
+        const QString bill = sales ? "CKXSCheck" : "CKJHCheck";
+        const QString no = sales ? "XJ1" : "PK1";
+        struct Row {
+            const char* name;
+            const char* before; // an UPDATE of the document, or nothing
+            int settle;
+            QString refusal;
+        };
+        const QVector<Row> rows = {
+            {"60 of 100 paid elsewhere", "UPDATE %1 SET PayAmount=50, AdjustAmount=10 WHERE OrderNo=?", 60,
+             OverSettlementText(no, Decimal(40))},
+            {"exactly the rest", "UPDATE %1 SET PayAmount=50, AdjustAmount=10 WHERE OrderNo=?", 40, ""},
+            {"un-approved since", "UPDATE %1 SET CheckFlag=0 WHERE OrderNo=?", 10,
+             TranslateText("单据编号") + "《" + no + "》" + TranslateText("未审核")},
+            {"reversed since", "UPDATE %1 SET HasRed=1 WHERE OrderNo=?", 10, OverSettlementText(no, Decimal())},
+        };
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (sales ? " (sales)" : ""));
+            conn().exec(QStringLiteral("UPDATE %1 SET PayAmount=0, AdjustAmount=0, CheckFlag=1, HasRed=0 "
+                                       "WHERE OrderNo=?")
+                            .arg(bill),
+                        {no});
+            DocumentEngine e(conn(), kind);
+            e.newBill();
+            e.master().setValue(kind.settings().partnerNo, sales ? "C1" : "S1");
+            e.master().setValue("PayType", 1);
+            e.master().setValue("RePayType", "X");
+            e.master().setValue("Amount", r.settle);
+            e.master().post();
+            addLine(e, {{"PayOrderNo", no}, {"TableType", 1}, {"NowCollated", r.settle}, {"Amount", r.settle}});
+            ASSERT_EQ(e.save(), QString());
+            conn().exec(QString::fromUtf8(r.before).arg(bill), {no});
+            const QString paid = value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no});
+            const QString x = account("X"), need = partner(sales, "NeedPay");
+            messages.clear();
+            EXPECT_EQ(e.approve(), r.refusal);
+            if (r.refusal.isEmpty()) {
+                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no}), "90");
+                EXPECT_EQ(e.unApprove(), QString());
+            } else {
+                EXPECT_EQ(messages, QStringList{r.refusal});
+                EXPECT_EQ(e.master().asInt("CheckFlag"), 0);
+            }
+            EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no}), paid);
+            EXPECT_EQ(account("X"), x);
+            EXPECT_EQ(partner(sales, "NeedPay"), need);
+        }
+    }
+}
+
+// Two workstations approving two payments of one receipt at the same moment,
+// each settling 60 of its 100: one lands, the other is refused naming the
+// receipt and what it has left, and the receipt is never paid past its total.
+TEST_P(MoneyKindsTest, TwoPaymentsOfOneDocumentApprovedAtOnceNeverPassIt) {
+    const QString srv = server(), db = accountDb();
+    std::mutex shown;
+    QStringList boxes;
+    SetMessageHandler([&](int type, const QString&, const QString& message, int, const QString&) {
+        std::lock_guard<std::mutex> lock(shown);
+        boxes << message;
+        return type == mdtQuestion ? 6 : 7;
+    });
+    for (bool sales : {false, true}) {
+        SCOPED_TRACE(sales ? "client receipts" : "supplier payments");
+        const PayKind& kind = sales ? ClientReceiptKind() : SupplierPayKind();
+        const QString bill = sales ? "CKXSCheck" : "CKJHCheck";
+        const QString no = sales ? "XJ1" : "PK1";
+        QString numbers[2];
+        for (QString& number : numbers) {
+            DocumentEngine e(conn(), kind);
+            e.newBill();
+            e.master().setValue(kind.settings().partnerNo, sales ? "C1" : "S1");
+            e.master().setValue("PayType", 1);
+            e.master().setValue("RePayType", "X");
+            e.master().setValue("Amount", 60);
+            e.master().post();
+            addLine(e, {{"PayOrderNo", no}, {"TableType", 1}, {"NowCollated", 60}, {"Amount", 60}});
+            ASSERT_EQ(e.save(), QString());
+            number = e.strMTableIDValue;
+        }
+        boxes.clear();
+        std::latch start(2);
+        QString results[2];
+        bool opened[2] = {false, false};
+        const auto workstation = [&](int n) {
+            Connection c;
+            opened[n] = c.open(srv, "postgres", QString(), db);
+            std::optional<DocumentEngine> e;
+            if (opened[n]) {
+                e.emplace(c, kind);
+                e->openBill(numbers[n]);
+            }
+            start.arrive_and_wait();
+            if (opened[n]) results[n] = e->approve();
+            e.reset();
+            c.close();
+        };
+        std::thread one(workstation, 0), two(workstation, 1);
+        one.join();
+        two.join();
+        ASSERT_TRUE(opened[0] && opened[1]);
+        const QString refusal = OverSettlementText(no, Decimal(40));
+        EXPECT_EQ(int(results[0].isEmpty()) + int(results[1].isEmpty()), 1)
+            << results[0].toStdString() << " / " << results[1].toStdString();
+        EXPECT_TRUE(results[0] == refusal || results[1] == refusal)
+            << results[0].toStdString() << " / " << results[1].toStdString();
+        EXPECT_EQ(boxes, QStringList{refusal});
+        EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no}), "60");
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CheckFlag=1").arg(kind.masterTable)), "1");
+        EXPECT_EQ(partner(sales, "NeedPay"), "440");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/trade/MoneyForms.h"
 #include "backoffice/trade/SettlementDialog.h"
+#include "db/PostingPayBill.h"
 #include "core/DMFM.h"
 #include "core/Language.h"
 #include "core/ui/DataControls.h"
@@ -139,6 +140,18 @@ TEST_P(MoneyWindowTest, APaymentSettlesTwoReceiptsChosenInTheDialog) {
     EXPECT_EQ(w->dtsMain->text("SupplierNo"), "S1");
     QTest::mouseClick(w->btSelectRePay, Qt::LeftButton);
     EXPECT_EQ(w->dtsMain->text("RePayType"), "X");
+    // With no row selected the dialog returns nothing.
+    w->runSettlement = [&](TfrmSelectPayDetail& d) {
+        d.show();
+        QApplication::processEvents();
+        d.dbgMain->view()->selectionModel()->clearSelection();
+        QTest::mouseClick(d.btSelect, Qt::LeftButton);
+        EXPECT_TRUE(d.chosen.isEmpty());
+        return d.chosen;
+    };
+    QTest::mouseClick(w->btBB, Qt::LeftButton);
+    for (int r = 0; r < w->dtsDetail->rowCount(); ++r)
+        EXPECT_TRUE(w->dtsDetail->valueAt(r, "PayOrderNo").toString().isEmpty()) << r;
     QStringList listed;
     w->runSettlement = [&](TfrmSelectPayDetail& d) {
         d.show();
@@ -184,6 +197,19 @@ TEST_P(MoneyWindowTest, APaymentSettlesTwoReceiptsChosenInTheDialog) {
     ASSERT_TRUE(w->dtsDetail->locate("PayOrderNo", "CY1"));
     w->dtsDetail->setValue("PayOrderNo", QVariant());
     w->dtsDetail->post();
+    // 120 typed for PK1, which has 100 open: refused at save, naming it.
+    const auto settlePK1 = [&](int amount, const char* total) {
+        ASSERT_TRUE(w->dtsDetail->locate("PayOrderNo", "PK1"));
+        w->dtsDetail->setValue("NowCollated", amount);
+        w->dtsDetail->post();
+        typeAndEnter(w->suidbPayAmount, total);
+    };
+    settlePK1(120, "270");
+    messages.clear();
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    EXPECT_TRUE(w->bSave->isEnabled());
+    EXPECT_EQ(messages, QStringList{OverSettlementText("PK1", Decimal(100))});
+    settlePK1(100, "250");
     QTest::mouseClick(w->suitbSave, Qt::LeftButton);
     ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
     const QString no = w->dtsMain->text("OrderNo");
@@ -301,4 +327,20 @@ TEST_P(MoneyWindowTest, ABankTransferWithItsAccountLookups) {
     QTest::mouseClick(w->suitbPrc, Qt::LeftButton);
     EXPECT_EQ(account("X"), "900");
     EXPECT_EQ(account("Y"), "600");
+    // Un-approved meanwhile at another workstation: the window's un-approval
+    // is refused in an error box, and the accounts move back once.
+    {
+        std::unique_ptr<Connection> other = openAccount();
+        DocumentEngine b(*other, BankTransferKind());
+        b.openBill(w->dtsMain->text("OrderNo"));
+        ASSERT_EQ(b.unApprove(), QString());
+    }
+    messages.clear();
+    types.clear();
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("该单未审核，不能反审核。")});
+    EXPECT_EQ(types, QList<int>{mdtError});
+    EXPECT_EQ(w->dtsMain->asInt("CheckFlag"), 0);
+    EXPECT_EQ(account("X"), "1000");
+    EXPECT_EQ(account("Y"), "500");
 }

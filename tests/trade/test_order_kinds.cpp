@@ -9,11 +9,18 @@
 // workstations, and a typed number with a quote in it.
 
 #include "backoffice/trade/OrderKinds.h"
+#include "backoffice/trade/MoneyKinds.h"
 #include "backoffice/documents/DocumentEngine.h"
 #include "core/Language.h"
 #include "db/PostingTradeOrder.h"
+#include "db/Settlement.h"
 #include "tests/support/DocumentInvariantHarness.h"
 #include "tests/trade/test_inout_kinds_fixture.h"
+
+#include <latch>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -360,20 +367,13 @@ TEST_P(OrderKindTest, RedReversalAfterAGeneratedDocumentsOwnReversalGivesBackOnc
                 own.openBill(goods);
                 ASSERT_EQ(own.redBill(), QString()) << messages.join('\n').toStdString();
             } else {
-                // What the payment's own reversal does: marked reversed, the money
-                // back in the account, the receipt unpaid, the goods owed again.
-                conn().exec(QStringLiteral("UPDATE %1 SET HasRed=1 WHERE OrderNo=?").arg(s.moneyBill),
-                            {link(kind, s.moneyLink, number)});
-                conn().exec(
-                    QStringLiteral("UPDATE JBAccountDetail SET Amount=Amount%1 WHERE AccSubjectNo='A1'")
-                        .arg(sales ? "-60" : "+60"));
-                conn().exec(
-                    QStringLiteral("UPDATE %1 SET PayAmount=PayAmount-60 WHERE OrderNo=?").arg(s.goodsBill),
-                    {goods});
-                if (sales)
-                    conn().exec("UPDATE JBClient SET NeedRecive=NeedRecive+60 WHERE ClientNo='C1'");
-                else
-                    conn().exec("UPDATE JBSupplier SET NeedPay=NeedPay+60 WHERE SupplierNo='S1'");
+                // The payment (receipt) reversed in red from its own window.
+                DocumentEngine own(conn(), sales ? static_cast<const DocumentKind&>(ClientReceiptKind())
+                                                 : static_cast<const DocumentKind&>(SupplierPayKind()));
+                own.openBill(link(kind, s.moneyLink, number));
+                ASSERT_EQ(own.redBill(), QString()) << messages.join('\n').toStdString();
+                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(s.goodsBill), {goods}),
+                          "0");
             }
             const QString goodsBills = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.goodsBill));
             const QString moneyBills = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.moneyBill));
@@ -546,6 +546,16 @@ namespace {
 
 class ReturnKindTest : public OrderKindTest {
   protected:
+    void SetUp() override {
+        OrderKindTest::SetUp();
+        if (HasFatalFailure()) return;
+        receiveWhole(PurchaseReturnKind());
+        receiveWhole(SalesReturnKind());
+        // No other return of the orders stands.
+        for (const char* t : {"JHReOrder", "XSReOrder"})
+            for (const char* part : {"DetailCS", "Detail", ""})
+                conn().exec(QStringLiteral("DELETE FROM %1%2").arg(QLatin1String(t), QLatin1String(part)));
+    }
     // A return of the approved order PO1 (SO1): its two lines (2 of G1 in R/S
     // and R/M, 4 of G2) at 10, total 60, from store W1.
     void fillReturn(DocumentEngine& e, const OrderKind& kind, int settle) {
@@ -562,6 +572,26 @@ class ReturnKindTest : public OrderKindTest {
             if (s.sales) e.lines().setValue("CKAmount", e.lines().valueAt(r, "Quantity").toInt() * 3);
             e.lines().post();
         }
+    }
+    // PO1 (SO1) received (delivered) in whole: what a return may take back.
+    void receiveWhole(const OrderKind& kind) {
+        const QString table = kind.settings().sales ? "XSOrder" : "JHOrder";
+        for (const QString& t : {table + "Detail", table + "DetailCS"})
+            conn().exec(QStringLiteral("UPDATE %1 SET %2=Quantity WHERE OrderNo=?").arg(t, kind.settings().storeQtyField),
+                        {kind.settings().sales ? "SO1" : "PO1"});
+    }
+    // A new return of the order's lines as the order button loads them,
+    // settled by 清货 (or the settle type given) from W1, saved; its number.
+    QString loadedReturn(const OrderKind& kind, int settle = 1) {
+        DocumentEngine e(conn(), kind);
+        e.newBill();
+        e.master().setValue("SettleTypeFlag", settle);
+        e.master().post();
+        EXPECT_EQ(LoadReturnLinesFromOrder(conn(), e, kind, kind.settings().sales ? "SO1" : "PO1"), QString());
+        e.master().setValue("StoreNo", "W1");
+        e.master().post();
+        EXPECT_EQ(e.save(), QString());
+        return e.strMTableIDValue;
     }
     QString returned(const OrderKind& kind) {
         return value(QStringLiteral("SELECT SUM(ReturnQty) FROM %1 WHERE OrderNo=?")
@@ -670,6 +700,8 @@ TEST_P(ReturnKindTest, ALoadedReturnTakesTheReceivedQuantitiesAndReturnsThemOnce
         const OrderSettings& s = kind.settings();
         SCOPED_TRACE(kind.masterTable.toStdString());
         const QString order = sales ? "SO1" : "PO1", orderTable = sales ? "XSOrder" : "JHOrder";
+        for (const QString& t : {orderTable + "Detail", orderTable + "DetailCS"})
+            conn().exec(QStringLiteral("UPDATE %1 SET %2=0 WHERE OrderNo=?").arg(t, s.storeQtyField), {order});
         DocumentEngine e(conn(), kind);
         e.newBill();
         e.master().setValue("SettleTypeFlag", 1);
@@ -733,6 +765,143 @@ TEST_P(ReturnKindTest, ALoadedReturnTakesTheReceivedQuantitiesAndReturnsThemOnce
     }
 }
 
+// What went back is not offered again: a second return loaded from the same
+// order takes only what each colour and size has left, leaves out a line
+// with nothing left, and a return past what is left is refused at approval
+// naming the order, with nothing moved.
+TEST_P(ReturnKindTest, ASecondReturnTakesOnlyWhatIsLeft) {
+    for (bool sales : {false, true}) {
+        const OrderKind& kind = sales ? SalesReturnKind() : PurchaseReturnKind();
+        const OrderSettings& s = kind.settings();
+        SCOPED_TRACE(kind.masterTable.toStdString());
+        const QString order = sales ? "SO1" : "PO1", orderTable = sales ? "XSOrder" : "JHOrder";
+        // G1 received in R/S only, G2 in whole: the first return takes 1 and 4.
+        conn().exec(
+            QStringLiteral("UPDATE %1Detail SET %2=CASE SerialNo WHEN 1 THEN 1 ELSE 4 END WHERE OrderNo=?")
+                .arg(orderTable, s.storeQtyField),
+            {order});
+        conn().exec(QStringLiteral("UPDATE %1DetailCS SET %2=CASE WHEN SizeNo='M' THEN 0 ELSE Quantity END "
+                                   "WHERE OrderNo=?")
+                        .arg(orderTable, s.storeQtyField),
+                    {order});
+        DocumentEngine first(conn(), kind);
+        first.openBill(loadedReturn(kind));
+        ASSERT_EQ(first.approve(), QString()) << messages.join('\n').toStdString();
+        EXPECT_EQ(returned(kind), "5");
+        // R/M comes in later: only it is left to return.
+        receiveWhole(kind);
+        const QString second = loadedReturn(kind), third = loadedReturn(kind);
+        DocumentEngine e(conn(), kind);
+        e.openBill(second);
+        QStringList got;
+        for (int r = 0; r < e.lines().rowCount(); ++r)
+            if (!e.lines().valueAt(r, "GoodsNo").toString().isEmpty())
+                got << e.lines().valueAt(r, "GoodsNo").toString() + "|" +
+                           Decimal::fromVariant(e.lines().valueAt(r, "Quantity")).toString();
+        EXPECT_EQ(got, QStringList{"G1|1"});
+        QStringList rows;
+        for (int r = 0; r < e.colourSize().rowCount(); ++r)
+            rows << e.colourSize().valueAt(r, "ColorNo").toString() + "|" +
+                        e.colourSize().valueAt(r, "SizeNo").toString() + "|" +
+                        Decimal::fromVariant(e.colourSize().valueAt(r, "Quantity")).toString();
+        EXPECT_EQ(rows, QStringList{"R|M|1"});
+        // Two returns of that one piece: the second is refused, naming the order.
+        ASSERT_EQ(e.approve(), QString());
+        EXPECT_EQ(returned(kind), "6");
+        const QString stock = value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'");
+        DocumentEngine late(conn(), kind);
+        late.openBill(third);
+        messages.clear();
+        EXPECT_EQ(late.approve(), ReturnPastReceivedText(order, Decimal()));
+        EXPECT_EQ(messages, QStringList{ReturnPastReceivedText(order, Decimal())});
+        EXPECT_EQ(returned(kind), "6");
+        EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'"), stock);
+        // Everything returned: nothing is offered.
+        DocumentEngine none(conn(), kind);
+        none.newBill();
+        EXPECT_EQ(LoadReturnLinesFromOrder(conn(), none, kind, order),
+                  sales ? QStringLiteral("该销售订单商品未出库！") : QStringLiteral("该进货订单商品未入库！"));
+        // Reversed in red, the first return gives its goods back to be returned again.
+        ASSERT_EQ(first.redBill(), QString());
+        EXPECT_EQ(returned(kind), "1");
+        conn().exec(QStringLiteral("DELETE FROM %1DetailCS WHERE OrderNo=?").arg(kind.masterTable), {third});
+        conn().exec(QStringLiteral("DELETE FROM %1Detail WHERE OrderNo=?").arg(kind.masterTable), {third});
+        conn().exec(QStringLiteral("DELETE FROM %1 WHERE OrderNo=?").arg(kind.masterTable), {third});
+        DocumentEngine again(conn(), kind);
+        again.openBill(loadedReturn(kind));
+        QStringList back;
+        for (int r = 0; r < again.colourSize().rowCount(); ++r)
+            back << again.colourSize().valueAt(r, "ColorNo").toString() + "|" +
+                        again.colourSize().valueAt(r, "SizeNo").toString() + "|" +
+                        Decimal::fromVariant(again.colourSize().valueAt(r, "Quantity")).toString();
+        back.sort();
+        EXPECT_EQ(back, QStringList({"001|001|4", "R|S|1"}));
+        EXPECT_EQ(stockDisagreements(), "0");
+        removeOrders(kind);
+        conn().exec(QStringLiteral("UPDATE %1Detail SET ReturnQty=0 WHERE OrderNo=?").arg(orderTable), {order});
+    }
+}
+
+// Two workstations approving two returns of the whole received order at the
+// same moment, carried out at once (清货) or later: one is approved, the
+// other is refused naming the order, and what goes back never passes what
+// the order received.
+TEST_P(ReturnKindTest, TwoReturnsOfOneOrderApprovedAtOnceTakeTheGoodsBackOnce) {
+    const QString srv = server(), db = accountDb();
+    std::mutex shown;
+    QStringList boxes;
+    SetMessageHandler([&](int type, const QString&, const QString& message, int, const QString&) {
+        std::lock_guard<std::mutex> lock(shown);
+        boxes << message;
+        return type == mdtQuestion ? 6 : 7;
+    });
+    for (bool sales : {false, true})
+    for (int settle : {0, 1}) {
+        const OrderKind& kind = sales ? SalesReturnKind() : PurchaseReturnKind();
+        SCOPED_TRACE(kind.masterTable.toStdString() + " settle type " + std::to_string(settle));
+        const QString order = sales ? "SO1" : "PO1";
+        receiveWhole(kind);
+        const QString numbers[2] = {loadedReturn(kind, settle), loadedReturn(kind, settle)};
+        const QString stock = value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'");
+        boxes.clear();
+        std::latch start(2);
+        QString results[2];
+        bool opened[2] = {false, false};
+        const auto workstation = [&](int n) {
+            Connection c;
+            opened[n] = c.open(srv, "postgres", QString(), db);
+            std::optional<DocumentEngine> e;
+            if (opened[n]) {
+                e.emplace(c, kind);
+                e->openBill(numbers[n]);
+            }
+            start.arrive_and_wait();
+            if (opened[n]) results[n] = e->approve();
+            e.reset();
+            c.close();
+        };
+        std::thread one(workstation, 0), two(workstation, 1);
+        one.join();
+        two.join();
+        ASSERT_TRUE(opened[0] && opened[1]);
+        const QString refusal = ReturnPastReceivedText(order, Decimal());
+        EXPECT_EQ(int(results[0].isEmpty()) + int(results[1].isEmpty()), 1)
+            << results[0].toStdString() << " / " << results[1].toStdString();
+        EXPECT_TRUE(results[0] == refusal || results[1] == refusal)
+            << results[0].toStdString() << " / " << results[1].toStdString();
+        EXPECT_EQ(boxes, QStringList{refusal});
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CheckFlag=1").arg(kind.masterTable)), "1");
+        EXPECT_EQ(returned(kind), settle == 1 ? "6" : "0");
+        EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'"),
+                  (Decimal::fromString(stock) + Decimal(settle == 0 ? 0 : sales ? 2 : -2)).toString());
+        EXPECT_EQ(stockDisagreements(), "0");
+        removeOrders(kind);
+        conn().exec(QStringLiteral("UPDATE %1Detail SET ReturnQty=0 WHERE OrderNo=?")
+                        .arg(sales ? "XSOrder" : "JHOrder"),
+                    {order});
+    }
+}
+
 // The returns' own check texts, and a 清货 purchase return that takes more
 // than the store holds refused whole in an account without negative stock.
 TEST_P(ReturnKindTest, ChecksSayTheReturnsTextsAndNegativeStockIsRefused) {
@@ -774,6 +943,8 @@ TEST_P(ReturnKindTest, ChecksSayTheReturnsTextsAndNegativeStockIsRefused) {
     e.colourSize().setValue("Quantity", 60);
     e.colourSize().post();
     ASSERT_EQ(e.save(), QString());
+    // Received, so the return may take it back; the store no longer holds it.
+    conn().exec("UPDATE JHOrderDetail SET InStoreQty=60 WHERE OrderNo='PO1' AND SerialNo=2");
     const QStringList tables = SnapshotTableNames(conn());
     const TableSnapshot before = TakeTableSnapshot(conn(), tables);
     EXPECT_TRUE(e.approve().contains(QStringLiteral("库存变为负数")));
