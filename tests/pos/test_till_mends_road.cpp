@@ -11,6 +11,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "core/Globals.h"
+#include "core/db/Decimal.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
 #include "pos/DMFM.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace pos;
@@ -217,6 +219,100 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
     // The sale screen's two pictures.
     EXPECT_TRUE(topStyle.contains(QStringLiteral("TopPhoto.jpg"))) << topStyle.toStdString();
     EXPECT_TRUE(panelStyle.contains(QStringLiteral("SalePhoto.jpg"))) << panelStyle.toStdString();
+}
+
+// A "买满100送10" scheme of the two demonstration goods and, approved beside
+// it, a special-price scheme that holds the rebate goods at 0 (as loading
+// every goods into a scheme once made it): 59 + 89 earn one rebate of 10, at
+// its price, however often the payment is opened, and the customer pays 138.
+TEST_P(TillMendsRoadTest, ARebateIsGivenOnceAtItsPriceBesideASpecialPriceSchemeHoldingTheRebateGoods) {
+    Connection& c = conn();
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BarCode, SalesType, StopFlag, DiscountFlag, "
+           "CombineFlag, StoreFlag, NewFlag, DownLogNo, CSOptions, BarcodeType, CGroupNo, SGroupNo) "
+           "VALUES('RB0001', 'ZS001', ?, 'ZS001', 0, 0, 0, 0, 1, 0, 90, 0, 1, '001', '001')",
+           {QStringLiteral("优惠返利(买送)")});
+    const QDate today = QDate::currentDate();
+    const auto scheme = [&](const QString& no, int mode, int cx, int gift,
+                            const QList<std::pair<QString, int>>& goods) {
+        c.exec("INSERT INTO QTCXOrder(OrderNo, BeginDate, EndDate, CXFlag, CXQty, GiftQty, AddMoney, CheckFlag) "
+               "VALUES(?, ?, ?, ?, ?, ?, 0, 1)",
+               {no, today.addDays(-1), today.addDays(30), mode, cx, gift});
+        int serial = 0;
+        for (const auto& [goodsNo, price] : goods)
+            c.exec("INSERT INTO QTCXOrderDetail(OrderNo, SerialNo, GoodsNo, SPrice, Discount) VALUES(?, ?, ?, ?, 100)",
+                   {no, ++serial, goodsNo, price});
+    };
+    scheme("CX0001", 4, 100, 10, {{"1111000011", 59}, {"1111000012", 89}});
+    scheme("CX0002", 1, 0, 0, {{"1111000011", 59}, {"1111000012", 89}, {"RB0001", 0}});
+    QStringList boxes;
+    Road road;
+    enum { ScanFirst, ScanSecond, Pay, Paid } sale = ScanFirst;
+    int payments = 0;
+    QStringList payable;
+    QString orderNo;
+    bool mainShown = false;
+    const TillSteps steps = [&](const TillAct& act, const std::function<bool(QWidget*)>& busy) {
+        if (auto* pay = Visible<TfrmQTXSPay>(); pay && !busy(pay)) {
+            act(pay, [pay, &sale, &payments, &payable] {
+                if (sale == Paid) {
+                    pay->btnCancel->click();
+                    return;
+                }
+                payable << pay->suiEdtAmount->text().trimmed();
+                if (++payments < 3) {
+                    pay->btnCancel->click(); // and opened again
+                    return;
+                }
+                pay->suiEdtReciveAmount->setText(QStringLiteral("200"));
+                QTest::keyClick(pay->suiEdtReciveAmount, Qt::Key_F12);
+                sale = Paid;
+            });
+            return true;
+        }
+        if (auto* screen = Visible<TfrmQTSale>(); screen && !busy(screen)) {
+            const auto scan = [screen](const char* barcode) {
+                screen->suiEdtGoods->setText(QString::fromLatin1(barcode));
+                QTest::keyClick(screen->suiEdtGoods, Qt::Key_Return);
+            };
+            if (sale == ScanFirst) {
+                sale = ScanSecond;
+                act(screen, [screen, scan, &orderNo] {
+                    orderNo = screen->lblOrderNo->text();
+                    scan("6920000000010102");
+                });
+            } else if (sale == ScanSecond) {
+                sale = Pay;
+                act(screen, [scan] { scan("6920000000020102"); });
+            } else if (sale == Pay) {
+                act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_F12); });
+            } else if (road.stage == Road::Selling) {
+                road.stage = Road::Leaving;
+                act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_Escape); });
+            }
+            return true;
+        }
+        return mainShown && OpenShiftAndSale(road, act, busy);
+    };
+    const int rc = RunTill(
+        choices, boxes, [](TfrmMain&) {}, mainShown, steps);
+    const QString said = boxes.join(" / ");
+    EXPECT_EQ(rc, 0) << said.toStdString();
+    EXPECT_EQ(road.stage, Road::Done) << said.toStdString();
+    ASSERT_EQ(payable.size(), 3) << said.toStdString();
+    for (const QString& p : payable) EXPECT_EQ(Decimal::fromString(p).toString(), QStringLiteral("138"));
+    EXPECT_EQ(
+        Decimal::fromVariant(c.scalar("SELECT RealAmount FROM QTSaleOrder WHERE OrderNo=?", {orderNo})).toString(),
+        QStringLiteral("138"));
+    QSqlQuery q = c.query("SELECT Quantity, Price, Amount, CXFlag, CXORderNo FROM QTSaleOrderDetail "
+                          "WHERE OrderNo=? AND GoodsNo='RB0001'",
+                          {orderNo});
+    QStringList rebates;
+    while (q.next())
+        rebates << QStringList{Decimal::fromVariant(q.value(0)).toString(), Decimal::fromVariant(q.value(1)).toString(),
+                               Decimal::fromVariant(q.value(2)).toString(), q.value(3).toString(),
+                               q.value(4).toString()}
+                       .join('|');
+    EXPECT_EQ(rebates, QStringList{QStringLiteral("-1|10|-10|-2|CX0001")});
 }
 
 // A sale rung up offline of goods the server no longer has in stock goes up
