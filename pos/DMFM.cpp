@@ -4,6 +4,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
+#include "core/Rights.h"
 #include "pos/PosGlobals.h"
 #include "pos/data/LocalFile.h"
 #include "pos/uShowMessage.h"
@@ -102,6 +103,31 @@ bool ConnectPosAccount(const QString& server, const QString& login, const QStrin
     return true;
 }
 
+namespace {
+QStringList& keptForActionLog() {
+    static QStringList lines;
+    return lines;
+}
+} // namespace
+
+void KeepForActionLog(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    keptForActionLog() << line.trimmed();
+}
+
+int WriteKeptActionLog(Connection& server) {
+    QStringList& kept = keptForActionLog();
+    int written = 0;
+    while (!kept.isEmpty()) {
+        QString error;
+        if (!TryWriteUserLog(server, strPosCashierName, kept.first(), &error)) break;
+        kept.removeFirst();
+        ++written;
+    }
+    return written;
+}
+
 bool ToggleSaleMode() {
     if (blnPosOnLine == 1) {
         blnPosOnLine = 0;
@@ -115,7 +141,10 @@ bool ToggleSaleMode() {
         const QString login = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAName"));
         const QString password =
             UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
-        if (ConnectPosAccount(server, login, password)) return true;
+        if (ConnectPosAccount(server, login, password)) {
+            WriteKeptActionLog(TDMFM::instance().conServer);
+            return true;
+        }
         reason = TranslateText(QStringLiteral("无法连接到服务器。"));
     } catch (const std::exception& e) {
         reason = ExceptionText(e);

@@ -54,8 +54,17 @@ bool IsDemoDatabaseName(const QString& storedName);
 
 // Online to offline always succeeds (conServer stays open); offline to online
 // reconnects from the settings file and shows "切换到【连网销售】模式" CR LF
-// "无法完成此项操作。" CR LF the reason when it cannot.
+// "无法完成此项操作。" CR LF the reason when it cannot. Reconnected, it writes
+// the lines kept for the action log (KeepForActionLog).
 bool ToggleSaleMode();
+
+// A failure met while the server went away, in the engine's own words, which
+// the cashier is not shown: kept in memory until the till reaches the server
+// again, then written to the server's action log under the cashier's name.
+void KeepForActionLog(const QString& text);
+// Writes the kept lines to the action log of `server`; a line that cannot be
+// written stays kept. Returns how many were written.
+int WriteKeptActionLog(Connection& server);
 
 // The server's clock online, the computer's offline.
 QDateTime GetServerOrLocalTime();

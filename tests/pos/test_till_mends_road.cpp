@@ -146,19 +146,20 @@ bool OpenShiftAndSale(Road& road, const TillAct& act, const std::function<bool(Q
 } // namespace
 
 // The server is lost while the payment dialog is open: the save fails, the
-// till finds the server gone and offers offline selling; taken, the sale is
-// kept in the local file (with its UploadID, so a commit that did happen is
-// never sent twice) and the screen sells offline. The order's time is the
-// till's own: the dead server is not asked for it.
+// till finds the server gone and offers offline selling in its own words
+// (the engine's text goes to the action log once the till is back online);
+// taken, the sale is kept in the local file (with its UploadID, so a commit
+// that did happen is never sent twice) and the screen sells offline. The
+// order's time is the till's own: the dead server is not asked for it.
 TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsTheSale) {
     addPicture(QStringLiteral("TopPhoto"), Qt::darkBlue);
     addPicture(QStringLiteral("SalePhoto"), Qt::darkGreen);
     QStringList boxes;
     Road road;
     enum { Scan, Pay, Paid } sale = Scan;
-    QString orderNo, modeAfter, topStyle, panelStyle;
+    QString orderNo, modeAfter, modeBack, topStyle, panelStyle;
     int localSales = -1, localWithUploadId = -1;
-    bool mainShown = false;
+    bool mainShown = false, switchedBack = false;
     const TillSteps steps = [&](const TillAct& act, const std::function<bool(QWidget*)>& busy) {
         if (auto* pay = Visible<TfrmQTXSPay>(); pay && !busy(pay)) {
             if (sale == Paid) {
@@ -187,8 +188,12 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
                 });
             } else if (sale == Pay) {
                 act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_F12); });
-            } else if (road.stage == Road::Selling) {
+            } else if (road.stage == Road::Selling && switchedBack) {
                 road.stage = Road::Leaving;
+                modeBack = screen->lblConnectSever->text();
+                act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_Escape); });
+            } else if (road.stage == Road::Selling) {
+                switchedBack = true;
                 modeAfter = screen->lblConnectSever->text();
                 Connection& local = TDMFM::instance().conClient;
                 localSales =
@@ -198,7 +203,9 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
                         .scalar("SELECT COUNT(*) FROM QTSaleOrder WHERE OrderNo=? AND UploadID<>''",
                                 {orderNo})
                         .toInt();
-                act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_Escape); });
+                act(screen, [screen] {
+                    QTest::keyClick(screen->suiEdtGoods, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+                });
             }
             return true;
         }
@@ -209,10 +216,24 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
     const QString said = boxes.join(" / ");
     EXPECT_EQ(rc, 0) << said.toStdString();
     EXPECT_EQ(road.stage, Road::Done) << said.toStdString();
-    // The failure is said once, with the offer; taken, no "保存单据失败！" follows.
-    EXPECT_TRUE(said.contains(QStringLiteral("是否进入【断网销售】吗？"))) << said.toStdString();
+    // The offer is asked in the program's words alone, and once; taken, no
+    // "保存单据失败！" follows.
+    const QStringList offers = boxes.filter(QStringLiteral("是否进入【断网销售】吗？"));
+    ASSERT_EQ(offers.size(), 1) << said.toStdString();
+    QString offer = offers[0].section(QLatin1Char('|'), 1);
+    offer.remove(QLatin1Char('|')).remove(QLatin1Char('\n'));
+    EXPECT_EQ(offer, QStringLiteral("连接服务器失败，不能进行【连网销售】！系统进入【断网销售】模式。"
+                                    "是否进入【断网销售】吗？"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("保存失败！"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("保存单据失败！"))) << said.toStdString();
     EXPECT_EQ(modeAfter, QStringLiteral("断网模式"));
+    // Back online, the engine's own text is in the action log.
+    EXPECT_EQ(modeBack, QStringLiteral("连网模式")) << said.toStdString();
+    const QString logged =
+        conn().scalar("SELECT ActionContent FROM XTUserLog WHERE ActionContent LIKE ?", {QStringLiteral("保存失败！%")})
+            .toString();
+    EXPECT_GT(logged.size(), QStringLiteral("保存失败！ ").size()) << logged.toStdString();
     EXPECT_EQ(localSales, 1) << said.toStdString();
     EXPECT_EQ(localWithUploadId, 1);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM QTSaleOrder WHERE OrderNo=?", {orderNo}).toInt(), 0);
