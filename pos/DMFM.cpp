@@ -1,5 +1,7 @@
 #include "pos/DMFM.h"
 
+#include "core/ActionErrors.h"
+#include "core/DbAdmin.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -91,7 +93,7 @@ bool ConnectPosAccount(const QString& server, const QString& login, const QStrin
     try {
         found = SelectPosAccount(databaseName);
     } catch (const DbError& e) {
-        ShowError(e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     if (!found) {
         ShowError(QStringLiteral("无法取得帐套信息！"));
@@ -128,6 +130,44 @@ int WriteKeptActionLog(Connection& server) {
     return written;
 }
 
+bool ReconnectPosServer() {
+    TDMFM::instance().conServer.close();
+    const QString ini = strPosIniFile;
+    const QString server = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("ServerName"));
+    const QString login = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAName"));
+    const QString password = UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
+    return ConnectPosAccount(server, login, password);
+}
+
+bool TakeUpLostServer(const DbError& e) {
+    static bool reconnecting = false;
+    // A failure met while connecting again is that attempt's own, which
+    // says why it could not.
+    if (reconnecting) return false;
+    Connection& server = TDMFM::instance().conServer;
+    if (blnPosOnLine != 1 || ProbeConnection(server)) {
+        ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
+        return false;
+    }
+    KeepForActionLog(TranslateText(QStringLiteral("存取数据库错误！")) + QStringLiteral(" ") + ExceptionText(e));
+    reconnecting = true;
+    bool back = false;
+    try {
+        back = ReconnectPosServer();
+    } catch (...) {
+        reconnecting = false;
+        throw;
+    }
+    reconnecting = false;
+    if (back) {
+        WriteKeptActionLog(server);
+        return true;
+    }
+    blnPosOnLine = 0;
+    ShowError(QStringLiteral("连接服务器失败，不能进行【连网销售】！系统进入【断网销售】模式。"));
+    return false;
+}
+
 bool ToggleSaleMode() {
     if (blnPosOnLine == 1) {
         blnPosOnLine = 0;
@@ -135,13 +175,7 @@ bool ToggleSaleMode() {
     }
     QString reason;
     try {
-        TDMFM::instance().conServer.close();
-        const QString ini = strPosIniFile;
-        const QString server = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("ServerName"));
-        const QString login = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAName"));
-        const QString password =
-            UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
-        if (ConnectPosAccount(server, login, password)) {
+        if (ReconnectPosServer()) {
             WriteKeptActionLog(TDMFM::instance().conServer);
             return true;
         }

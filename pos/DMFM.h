@@ -58,6 +58,17 @@ bool IsDemoDatabaseName(const QString& storedName);
 // the lines kept for the action log (KeepForActionLog).
 bool ToggleSaleMode();
 
+// Closes conServer and connects it again from the settings file
+// (ConnectPosAccount, with its boxes when it cannot).
+bool ReconnectPosServer();
+
+// The till's handler of a lost connection, installed by the start-up: online,
+// when the server no longer answers, it connects again once (the engine's text
+// kept for the action log); when it cannot, it says so and the till sells
+// offline. Any other failure is shown with "存取数据库错误！". True when the
+// server is back.
+bool TakeUpLostServer(const DbError& e);
+
 // A failure met while the server went away, in the engine's own words, which
 // the cashier is not shown: kept in memory until the till reaches the server
 // again, then written to the server's action log under the cashier's name.

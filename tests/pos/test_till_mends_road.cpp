@@ -242,6 +242,36 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
     EXPECT_TRUE(panelStyle.contains(QStringLiteral("SalePhoto.jpg"))) << panelStyle.toStdString();
 }
 
+// The server goes away while the till stands at its main window: the shift's
+// key (F2) meets the lost connection, the till connects again without showing
+// the engine's text (which goes to the action log), and F2 opens the shift.
+TEST_P(TillMendsRoadTest, ALostServerAtTheMainWindowIsConnectedAgain) {
+    QStringList boxes;
+    Road road;
+    bool mainShown = false, cut = false;
+    const TillSteps steps = [&](const TillAct& act, const std::function<bool(QWidget*)>& busy) {
+        if (auto* main = Visible<TfrmMain>(); main && !busy(main) && mainShown && !cut) {
+            cut = true;
+            act(main, [this, main] {
+                cutServer();
+                QTest::keyClick(main, Qt::Key_F2);
+            });
+            return true;
+        }
+        return road.stage == Road::Start && mainShown && cut && OpenShiftAndSale(road, act, busy, false);
+    };
+    const int rc = RunTill(
+        choices, boxes, [](TfrmMain&) {}, mainShown, steps);
+    const QString said = boxes.join(" / ");
+    EXPECT_EQ(rc, 0) << said.toStdString();
+    EXPECT_EQ(road.stage, Road::ShiftOpened) << said.toStdString();
+    for (const char* engine : {"FATAL", "terminating", "not open", "()"})
+        EXPECT_FALSE(said.contains(QLatin1String(engine))) << said.toStdString();
+    EXPECT_TRUE(conn().exists("SELECT 1 FROM XTUserLog WHERE ActionContent LIKE ?",
+                              {QStringLiteral("存取数据库错误！ %")}))
+        << said.toStdString();
+}
+
 // A "买满100送10" scheme of the two demonstration goods and, approved beside
 // it, a special-price scheme that holds the rebate goods at 0 (as loading
 // every goods into a scheme once made it): 59 + 89 earn one rebate of 10, at

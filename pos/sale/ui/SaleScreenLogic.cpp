@@ -335,12 +335,7 @@ void ReturnGoods(QWidget* owner, SaleModel& sale, SaleAsk& ask) {
 }
 
 bool ReconnectServer() {
-    const QString section = QStringLiteral("ConnectSet");
-    const QString server = ReadIniString(strPosIniFile, section, QStringLiteral("ServerName"));
-    const QString login = ReadIniString(strPosIniFile, section, QStringLiteral("DBAName"));
-    const QString password = UnscrambleText(ReadIniString(strPosIniFile, section, QStringLiteral("DBAPSW")));
-    TDMFM::instance().conServer.close();
-    return ConnectPosAccount(server, login, password);
+    return ReconnectPosServer();
 }
 
 QString TillProgramFile(const QString& key, const QString& defaultName) {
