@@ -1,9 +1,12 @@
 #include "pos/DMFM.h"
 
+#include "core/ActionErrors.h"
+#include "core/DbAdmin.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
+#include "core/Rights.h"
 #include "pos/PosGlobals.h"
 #include "pos/data/LocalFile.h"
 #include "pos/uShowMessage.h"
@@ -90,7 +93,7 @@ bool ConnectPosAccount(const QString& server, const QString& login, const QStrin
     try {
         found = SelectPosAccount(databaseName);
     } catch (const DbError& e) {
-        ShowError(e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
     if (!found) {
         ShowError(QStringLiteral("无法取得帐套信息！"));
@@ -102,6 +105,69 @@ bool ConnectPosAccount(const QString& server, const QString& login, const QStrin
     return true;
 }
 
+namespace {
+QStringList& keptForActionLog() {
+    static QStringList lines;
+    return lines;
+}
+} // namespace
+
+void KeepForActionLog(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    keptForActionLog() << line.trimmed();
+}
+
+int WriteKeptActionLog(Connection& server) {
+    QStringList& kept = keptForActionLog();
+    int written = 0;
+    while (!kept.isEmpty()) {
+        QString error;
+        if (!TryWriteUserLog(server, strPosCashierName, kept.first(), &error)) break;
+        kept.removeFirst();
+        ++written;
+    }
+    return written;
+}
+
+bool ReconnectPosServer() {
+    TDMFM::instance().conServer.close();
+    const QString ini = strPosIniFile;
+    const QString server = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("ServerName"));
+    const QString login = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAName"));
+    const QString password = UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
+    return ConnectPosAccount(server, login, password);
+}
+
+bool TakeUpLostServer(const DbError& e) {
+    static bool reconnecting = false;
+    // A failure met while connecting again is that attempt's own, which
+    // says why it could not.
+    if (reconnecting) return false;
+    Connection& server = TDMFM::instance().conServer;
+    if (blnPosOnLine != 1 || ProbeConnection(server)) {
+        ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
+        return false;
+    }
+    KeepForActionLog(TranslateText(QStringLiteral("存取数据库错误！")) + QStringLiteral(" ") + ExceptionText(e));
+    reconnecting = true;
+    bool back = false;
+    try {
+        back = ReconnectPosServer();
+    } catch (...) {
+        reconnecting = false;
+        throw;
+    }
+    reconnecting = false;
+    if (back) {
+        WriteKeptActionLog(server);
+        return true;
+    }
+    blnPosOnLine = 0;
+    ShowError(QStringLiteral("连接服务器失败，不能进行【连网销售】！系统进入【断网销售】模式。"));
+    return false;
+}
+
 bool ToggleSaleMode() {
     if (blnPosOnLine == 1) {
         blnPosOnLine = 0;
@@ -109,13 +175,10 @@ bool ToggleSaleMode() {
     }
     QString reason;
     try {
-        TDMFM::instance().conServer.close();
-        const QString ini = strPosIniFile;
-        const QString server = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("ServerName"));
-        const QString login = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAName"));
-        const QString password =
-            UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
-        if (ConnectPosAccount(server, login, password)) return true;
+        if (ReconnectPosServer()) {
+            WriteKeptActionLog(TDMFM::instance().conServer);
+            return true;
+        }
         reason = TranslateText(QStringLiteral("无法连接到服务器。"));
     } catch (const std::exception& e) {
         reason = ExceptionText(e);

@@ -54,8 +54,28 @@ bool IsDemoDatabaseName(const QString& storedName);
 
 // Online to offline always succeeds (conServer stays open); offline to online
 // reconnects from the settings file and shows "切换到【连网销售】模式" CR LF
-// "无法完成此项操作。" CR LF the reason when it cannot.
+// "无法完成此项操作。" CR LF the reason when it cannot. Reconnected, it writes
+// the lines kept for the action log (KeepForActionLog).
 bool ToggleSaleMode();
+
+// Closes conServer and connects it again from the settings file
+// (ConnectPosAccount, with its boxes when it cannot).
+bool ReconnectPosServer();
+
+// The till's handler of a lost connection, installed by the start-up: online,
+// when the server no longer answers, it connects again once (the engine's text
+// kept for the action log); when it cannot, it says so and the till sells
+// offline. Any other failure is shown with "存取数据库错误！". True when the
+// server is back.
+bool TakeUpLostServer(const DbError& e);
+
+// A failure met while the server went away, in the engine's own words, which
+// the cashier is not shown: kept in memory until the till reaches the server
+// again, then written to the server's action log under the cashier's name.
+void KeepForActionLog(const QString& text);
+// Writes the kept lines to the action log of `server`; a line that cannot be
+// written stays kept. Returns how many were written.
+int WriteKeptActionLog(Connection& server);
 
 // The server's clock online, the computer's offline.
 QDateTime GetServerOrLocalTime();

@@ -1,5 +1,6 @@
 #include "pos/Main.h"
 
+#include "core/ActionErrors.h"
 #include "core/FormTranslation.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -347,7 +348,7 @@ void TfrmMain::OnDuty() {
         const Decimal cash = Decimal::fromString(dialog.strResult.trimmed());
         OpenShift(TDMFM::instance().conClient, strPosIniFile, cash, QDateTime::currentDateTime());
     } catch (const DbError& e) {
-        ShowInfo(e.message());
+        if (!ReportedAsLostConnection(e)) ShowInfo(e.message());
         return;
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("保存失败！"), ExceptionText(e));
@@ -437,6 +438,9 @@ int RunQTKorvan() {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     InstallProgramLook();
     int rc = 0;
+    // A lost server, met by any action, is taken up again from there.
+    const ConnectionLostHandler before = CurrentConnectionLostHandler();
+    SetConnectionLostHandler(TakeUpLostServer);
     {
         TDMFM::instance();
         TfrmMain mainWindow;
@@ -448,6 +452,7 @@ int RunQTKorvan() {
         SetTranslationConnection(nullptr);
     }
     TDMFM::instance().closeAll();
+    SetConnectionLostHandler(before);
     return rc;
 }
 

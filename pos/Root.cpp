@@ -13,6 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -146,6 +149,55 @@ TfrmRootDialog::TfrmRootDialog(QWidget* owner, const QString& formName) : TfrmRo
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
+}
+
+namespace {
+// The width the title bar needs for the title and the program's name that
+// the window system adds to it; the window manager's title font is unknown
+// to the program and commonly larger and bolder than its own.
+int titleBarWidth(const QWidget& w) {
+    QString title = w.windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && program != title) title += QStringLiteral(" \u2014 ") + program;
+    QFont font = QApplication::font(&w);
+    font.setBold(true);
+    constexpr int kIconAndButtons = 100;
+    return QFontMetrics(font).horizontalAdvance(title) * 5 / 4 + kIconAndButtons;
+}
+} // namespace
+
+void PlaceTillDialog(QWidget& dialog) {
+    if (!dialog.windowTitle().isEmpty()) {
+        const int wanted = titleBarWidth(dialog);
+        if (dialog.width() < wanted) dialog.resize(wanted, dialog.height());
+    }
+    QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const bool overOwner = owner && owner->isVisible();
+    QScreen* screen = overOwner ? owner->screen() : dialog.screen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    // The frame the title bar and the edges add; before the window manager
+    // has framed the window, a usual one.
+    const QRect framed = dialog.frameGeometry();
+    const QRect inner = dialog.geometry();
+    const QMargins frame(inner.left() > framed.left() ? inner.left() - framed.left() : 4,
+                         inner.top() > framed.top() ? inner.top() - framed.top() : 30,
+                         framed.right() > inner.right() ? framed.right() - inner.right() : 4,
+                         framed.bottom() > inner.bottom() ? framed.bottom() - inner.bottom() : 8);
+    const QSize outer = dialog.size().grownBy(frame);
+    const QPoint centre = overOwner ? owner->frameGeometry().center() : free.center();
+    QRect place(QPoint(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2), outer);
+    if (place.right() > free.right()) place.moveRight(free.right());
+    if (place.bottom() > free.bottom()) place.moveBottom(free.bottom());
+    if (place.left() < free.left()) place.moveLeft(free.left());
+    if (place.top() < free.top()) place.moveTop(free.top());
+    dialog.move(place.topLeft()); // a window's position is its frame's
+}
+
+void TfrmRootDialog::FormShow() {
+    TfrmRootSui::FormShow();
+    PlaceTillDialog(*this);
 }
 
 } // namespace pos

@@ -51,12 +51,23 @@ class TfrmRootSui : public TfrmRoot {
     using TfrmRoot::TfrmRoot;
 };
 
-// A fixed modal dialog, centred.
+// A fixed modal dialog, centred: over its owner when the owner is shown, else
+// on the screen (the start-up's dialogs come before the main window), wholly
+// inside the screen's free area with its frame, and wide enough for its title
+// with the program's name that the title bar adds.
 class TfrmRootDialog : public TfrmRootSui {
     Q_OBJECT
   public:
     explicit TfrmRootDialog(QWidget* owner = nullptr, const QString& formName = QString());
+
+  protected:
+    void FormShow() override;
 };
+
+// Places a till dialog as TfrmRootDialog places itself: wide enough for its
+// title, centred over its shown owner or on the screen, inside the screen's
+// free area with its frame. Run when it is shown, its texts translated.
+void PlaceTillDialog(QWidget& dialog);
 
 // The till's skin: the style sheet of the program folder's
 // SysFile/Themes/<name>.qss when there is one, else the built-in look.

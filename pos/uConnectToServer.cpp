@@ -119,6 +119,7 @@ void TfrmConnectToServer::setPage(int page) {
 
 void TfrmConnectToServer::FormShow() {
     TfrmRootSui::FormShow();
+    PlaceTillDialog(*this);
     blnIsConnected = false;
     blnIsLogin = false;
     const QPixmap welcome = LoadSysFilePicture(QStringLiteral("Welcome"));

@@ -206,15 +206,16 @@ void ChooseGiftByPoints(SaleAsk& ask, DataSet& header, DataSet& lines, int& line
     if (lineCounter != before) fltPosGiftAmount += price;
 }
 
-Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode) {
-    if (online)
-        return Decimal::fromVariant(
-            server.scalar(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?"), {cardsCode}));
-    const Decimal downloaded = Decimal::fromVariant(
-        client.scalar(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?"), {cardsCode}));
-    const Decimal waiting = Decimal::fromVariant(client.scalar(
+Decimal WaitingCardPayments(Connection& client, const QString& cardsCode) {
+    return Decimal::fromVariant(client.scalar(
         QStringLiteral("SELECT COALESCE(SUM(CardAmount),0) FROM QTSaleOrder WHERE CardCode=?"), {cardsCode}));
-    return downloaded - waiting;
+}
+
+Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode) {
+    Connection& books = online ? server : client;
+    const Decimal amount = Decimal::fromVariant(
+        books.scalar(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?"), {cardsCode}));
+    return amount - WaitingCardPayments(client, cardsCode);
 }
 
 } // namespace pos

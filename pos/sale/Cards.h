@@ -109,10 +109,15 @@ void ChooseGiftByPoints(SaleAsk& ask, DataSet& header, DataSet& lines, int& line
 
 // ---- stored-value payments -------------------------------------------------
 
-// The balance a stored-value payment may spend now: online the server's
-// Amount; offline the local Amount (the server's as of this till's last
-// online card sale, upload, top-up or download of the card) less the
-// CardAmount of this till's sales of the card still in the local file.
+// The CardAmount of this till's sales of the card still in the local file,
+// waiting for upload: spent, but not yet booked on the server.
+Decimal WaitingCardPayments(Connection& client, const QString& cardsCode);
+
+// The balance a stored-value payment may spend now: the card's Amount less
+// the payments of it still waiting in this till's local file. Online the
+// Amount is the server's, which has not seen them yet; offline the local
+// one (the server's as of this till's last online card sale, upload, top-up
+// or download of the card). Either way money spent offline is counted once.
 Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode);
 
 } // namespace pos

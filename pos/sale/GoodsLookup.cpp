@@ -174,6 +174,26 @@ bool FindSaleGoodsByMode(SaleAsk& ask, const QString& text, int& lineCounter, Da
                       price, quantity);
 }
 
+bool AddRebateLine(SaleAsk& ask, int& lineCounter, DataSet& header, const QString& schemeNo, DataSet& lines,
+                   double amount) {
+    const QString code = QString::fromUtf8(kRebateGoodsCode);
+    DataSet goods;
+    if (blnPosOnLine == 1)
+        BuildServerGoodsQuery(code, goods);
+    else
+        BuildLocalGoodsQuery(code, goods);
+    if (!goods.locate(QStringLiteral("GoodsCode"), code)) {
+        ask.show(SaleMessage::Information, tr("没找到该商品。"));
+        return false;
+    }
+    if (goods.text(QStringLiteral("ReturnType")) != QString::fromUtf8(kMatchMainBarcode)) {
+        if (!chooseColorSize(ask, goods, 1) || !chooseColorSize(ask, goods, 2)) return false;
+        goods.post();
+    }
+    AddSaleLine(ask, header, lines, goods, schemeNo, false, lineCounter, 100, amount, -1);
+    return true;
+}
+
 bool AddSaleLine(SaleAsk& ask, DataSet& header, DataSet& lines, const DataSet& goodsRow, const QString& schemeNo,
                  bool giftFlag, int& lineCounter, double discount, double price, double quantity) {
     const QString goodsNo = goodsRow.text(QStringLiteral("GoodsNo"));

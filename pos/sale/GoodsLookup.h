@@ -86,6 +86,14 @@ bool FindSaleGoodsByMode(SaleAsk& ask, const QString& text, int& lineCounter, Da
                          const QString& schemeNo, bool giftFlag, DataSet& lines, double discount, double price,
                          double quantity);
 
+// The rebate line of a "买满多少元送多少元" scheme: the rebate goods found by its
+// code on the connection of the mode, one line of quantity -1 at the rebate
+// `amount`, carrying the scheme's number as the line the scheme added. No
+// scheme is looked up for it: another approved scheme holding the rebate
+// goods never lends it a price. False after "没找到该商品。".
+bool AddRebateLine(SaleAsk& ask, int& lineCounter, DataSet& header, const QString& schemeNo, DataSet& lines,
+                   double amount);
+
 // Appends a line from the current goods row (colour and size as chosen), or
 // adds the quantity to the line the cursor stands on when that line has the
 // same goods, colour, size and unit price and the row's UnitRate is 1.

@@ -175,8 +175,9 @@ void ApplyGiftPromotions(SaleAsk& ask, DataSet& header, DataSet& lines, int& lin
                 lines.post();
             }
         } else if (row.mode == kCXSpendGetMoney) {
-            FindSaleGoodsByMode(ask, QString::fromUtf8(kRebateGoodsCode), lineCounter, header, QString(), false,
-                                lines, 100, double(n), -1);
+            // The rebate line is the scheme's own line: its price is the
+            // rebate, whatever other scheme holds the rebate goods.
+            AddRebateLine(ask, lineCounter, header, row.scheme, lines, double(n));
             if (lineCounter != before) {
                 lines.suspendHooks();
                 lines.setValue(QStringLiteral("Memo"), QString::fromUtf8("买满") + QString::number(row.c) +
@@ -232,6 +233,7 @@ void ApplyPromotions(SaleAsk& ask, DataSet& header, DataSet& lines, double& quan
             bandPrice = GetQuantityDiscountPrice(bandGoods, QStringLiteral("Quantity"), total);
         }
         const Bookmark keep = lines.bookmark();
+        QVector<int> schemeLines;
         for (int r = 0; r < lines.rowCount(); ++r) {
             lines.setCurrentRow(r);
             const int cxFlag = int(lines.asInt(QStringLiteral("CXFlag")));
@@ -245,13 +247,19 @@ void ApplyPromotions(SaleAsk& ask, DataSet& header, DataSet& lines, double& quan
                 cxFlag == kCXPiecesDiscount)
                 CollectPromotionTotals(lines, false, cxFlag);
             else if (cxFlag == kCXSchemeLine)
-                CollectPromotionTotals(lines, true, cxFlag);
+                schemeLines << r;
             if (lines.asBool(QStringLiteral("ReturnFlag"))) {
                 lines.suspendHooks();
                 lines.setValue(QStringLiteral("ReturnQuantity"), lines.value(QStringLiteral("Quantity")));
                 lines.resumeHooks();
             }
             if (lines.state() != DataSetState::Browse) lines.post();
+        }
+        // What the schemes already gave is counted once their totals stand,
+        // wherever its lines stand on the sale.
+        for (const int r : schemeLines) {
+            lines.setCurrentRow(r);
+            CollectPromotionTotals(lines, true, kCXSchemeLine);
         }
         if (keep && lines.bookmarkValid(keep)) lines.gotoBookmark(keep);
         ApplyGiftPromotions(ask, header, lines, lineCounter);

@@ -198,7 +198,7 @@ SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSe
 }
 
 double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
-                        bool allowBelowFloor, QStringList* notices, Decimal* balance) {
+                        bool allowBelowFloor, QStringList* notices, Decimal* balance, Decimal waiting) {
     header.first();
     const QString card = header.text(QStringLiteral("CardCode")).trimmed();
     if (card.isEmpty()) return 0;
@@ -244,7 +244,7 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
     const bool guardPoints = !allowBelowFloor && gifts > Decimal();
     if (guardBalance) {
         sql += QStringLiteral(" AND COALESCE(Amount,0)-?>=0");
-        values << QVariant::fromValue(cardAmount);
+        values << QVariant::fromValue(cardAmount + waiting);
     }
     if (guardPoints) {
         sql += QStringLiteral(" AND COALESCE(PointTotal,0)+?>=0");
@@ -277,7 +277,7 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
         if (r.next()) {
             const Decimal amount = Decimal::fromVariant(r.value(0));
             r.finish();
-            if (guardBalance && amount - cardAmount < Decimal()) throw DbError(tr("卡内余额不够！"));
+            if (guardBalance && amount - cardAmount - waiting < Decimal()) throw DbError(tr("卡内余额不够！"));
             throw DbError(tr("没有足够的积分。"));
         }
         r.finish();
@@ -334,7 +334,7 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
     if (header.rowCount() >= 2) return failed(TranslateText(QStringLiteral("主表记录有多条。无法保存。")));
     bool withCard = false, storedCard = false;
     double earned = 0;
-    Decimal cardBalance;
+    Decimal cardBalance, waiting;
     QStringList notices;
     try {
         if (header.rowCount() < 1) throw DbError(QStringLiteral("the sale has no header row"));
@@ -348,6 +348,10 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
         const SaleCardFigures figures =
             steps.uploading ? StoredSaleCardFigures(store, header, lines) : CurrentSaleCardFigures();
         storedCard = withCard && figures.cardKind == 2;
+        // Offline payments of the card this till has not sent yet are spent
+        // already: the server's balance must still hold them after this one.
+        if (onServer && storedCard && !steps.uploading && !steps.rowsOnly && steps.localFile)
+            waiting = WaitingCardPayments(*steps.localFile, header.text(QStringLiteral("CardCode")).trimmed());
         {
             // The stock the sale takes out is locked with the transaction's
             // start; a card sale's lock of the cards' change number comes
@@ -371,7 +375,8 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
             // transaction's start, the lock made the chain's card sales wait
             // on each other's stock checks and inserts too.
             if (withCard && !steps.rowsOnly)
-                earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices, &cardBalance);
+                earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices, &cardBalance,
+                                          waiting);
             tx.commit();
         }
     } catch (const ReturnQuantityRefused& e) {
@@ -387,7 +392,9 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
     if (withCard && !steps.uploading && !steps.rowsOnly) fltPosCardPoints += earned;
     if (onServer && storedCard && !steps.rowsOnly && steps.localFile) {
         // The local copy of the card follows the server's balance, as after a
-        // top-up; when it cannot, the next download of cards brings it.
+        // top-up and a download; the payments still waiting stay counted
+        // against it, so what the till may spend is the server's balance
+        // less them. When it cannot, the next download of cards brings it.
         try {
             steps.localFile->execReused(QStringLiteral("UPDATE QTCards SET Amount=? WHERE CardsCode=?"),
                                         {QVariant::fromValue(cardBalance),

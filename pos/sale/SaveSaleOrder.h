@@ -49,10 +49,12 @@ struct SaleSaveSteps {
     // longer cover it; the card figures come from the stored sale and the
     // card row, never from the sale on screen.
     bool uploading = false;
-    // The till's local file: after the server's commit of a stored-value
-    // card sale the local copy of the card takes the server's balance, so an
-    // offline payment later never spends money the server has already seen
-    // spent. SaveSaleOrder sets it to its client connection when online.
+    // The till's local file: an online stored-value payment leaves on the
+    // server what the till's offline payments of the card waiting there
+    // will take, and after the server's commit the local copy of the card
+    // takes the server's balance, so an offline payment later never spends
+    // money the server has already seen spent. SaveSaleOrder sets it to its
+    // client connection when online.
     Connection* localFile = nullptr;
     // Skips the built-in steps (return check and booking, stock check, card
     // totals, promotion counts): the spine's own tests of the bare save.
@@ -93,8 +95,12 @@ SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSe
 // new DownLogNo. Returns the points earned (added to fltPosCardPoints by the
 // caller after the commit).
 // `balance`, when given, receives the card's Amount after the update.
+// `waiting` is what the till's offline payments of the card still waiting
+// for upload will take from the server's balance: an online payment leaves
+// it there, so the upload never books the card below 0.
 double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
-                        bool allowBelowFloor = false, QStringList* notices = nullptr, Decimal* balance = nullptr);
+                        bool allowBelowFloor = false, QStringList* notices = nullptr, Decimal* balance = nullptr,
+                        Decimal waiting = Decimal());
 
 // The lock numbers of the stock a sale takes out: one per store, goods,
 // colour and size of its lines of positive quantity (the same for every

@@ -11,6 +11,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "core/Globals.h"
+#include "core/db/Decimal.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
 #include "pos/DMFM.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace pos;
@@ -144,19 +146,20 @@ bool OpenShiftAndSale(Road& road, const TillAct& act, const std::function<bool(Q
 } // namespace
 
 // The server is lost while the payment dialog is open: the save fails, the
-// till finds the server gone and offers offline selling; taken, the sale is
-// kept in the local file (with its UploadID, so a commit that did happen is
-// never sent twice) and the screen sells offline. The order's time is the
-// till's own: the dead server is not asked for it.
+// till finds the server gone and offers offline selling in its own words
+// (the engine's text goes to the action log once the till is back online);
+// taken, the sale is kept in the local file (with its UploadID, so a commit
+// that did happen is never sent twice) and the screen sells offline. The
+// order's time is the till's own: the dead server is not asked for it.
 TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsTheSale) {
     addPicture(QStringLiteral("TopPhoto"), Qt::darkBlue);
     addPicture(QStringLiteral("SalePhoto"), Qt::darkGreen);
     QStringList boxes;
     Road road;
     enum { Scan, Pay, Paid } sale = Scan;
-    QString orderNo, modeAfter, topStyle, panelStyle;
+    QString orderNo, modeAfter, modeBack, topStyle, panelStyle;
     int localSales = -1, localWithUploadId = -1;
-    bool mainShown = false;
+    bool mainShown = false, switchedBack = false;
     const TillSteps steps = [&](const TillAct& act, const std::function<bool(QWidget*)>& busy) {
         if (auto* pay = Visible<TfrmQTXSPay>(); pay && !busy(pay)) {
             if (sale == Paid) {
@@ -185,8 +188,12 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
                 });
             } else if (sale == Pay) {
                 act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_F12); });
-            } else if (road.stage == Road::Selling) {
+            } else if (road.stage == Road::Selling && switchedBack) {
                 road.stage = Road::Leaving;
+                modeBack = screen->lblConnectSever->text();
+                act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_Escape); });
+            } else if (road.stage == Road::Selling) {
+                switchedBack = true;
                 modeAfter = screen->lblConnectSever->text();
                 Connection& local = TDMFM::instance().conClient;
                 localSales =
@@ -196,6 +203,141 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
                         .scalar("SELECT COUNT(*) FROM QTSaleOrder WHERE OrderNo=? AND UploadID<>''",
                                 {orderNo})
                         .toInt();
+                act(screen, [screen] {
+                    QTest::keyClick(screen->suiEdtGoods, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+                });
+            }
+            return true;
+        }
+        return mainShown && OpenShiftAndSale(road, act, busy);
+    };
+    const int rc = RunTill(
+        choices, boxes, [](TfrmMain&) {}, mainShown, steps);
+    const QString said = boxes.join(" / ");
+    EXPECT_EQ(rc, 0) << said.toStdString();
+    EXPECT_EQ(road.stage, Road::Done) << said.toStdString();
+    // The offer is asked in the program's words alone, and once; taken, no
+    // "保存单据失败！" follows.
+    const QStringList offers = boxes.filter(QStringLiteral("是否进入【断网销售】吗？"));
+    ASSERT_EQ(offers.size(), 1) << said.toStdString();
+    QString offer = offers[0].section(QLatin1Char('|'), 1);
+    offer.remove(QLatin1Char('|')).remove(QLatin1Char('\n'));
+    EXPECT_EQ(offer, QStringLiteral("连接服务器失败，不能进行【连网销售】！系统进入【断网销售】模式。"
+                                    "是否进入【断网销售】吗？"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("保存失败！"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("保存单据失败！"))) << said.toStdString();
+    EXPECT_EQ(modeAfter, QStringLiteral("断网模式"));
+    // Back online, the engine's own text is in the action log.
+    EXPECT_EQ(modeBack, QStringLiteral("连网模式")) << said.toStdString();
+    const QString logged =
+        conn().scalar("SELECT ActionContent FROM XTUserLog WHERE ActionContent LIKE ?", {QStringLiteral("保存失败！%")})
+            .toString();
+    EXPECT_GT(logged.size(), QStringLiteral("保存失败！ ").size()) << logged.toStdString();
+    EXPECT_EQ(localSales, 1) << said.toStdString();
+    EXPECT_EQ(localWithUploadId, 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM QTSaleOrder WHERE OrderNo=?", {orderNo}).toInt(), 0);
+    // The sale screen's two pictures.
+    EXPECT_TRUE(topStyle.contains(QStringLiteral("TopPhoto.jpg"))) << topStyle.toStdString();
+    EXPECT_TRUE(panelStyle.contains(QStringLiteral("SalePhoto.jpg"))) << panelStyle.toStdString();
+}
+
+// The server goes away while the till stands at its main window: the shift's
+// key (F2) meets the lost connection, the till connects again without showing
+// the engine's text (which goes to the action log), and F2 opens the shift.
+TEST_P(TillMendsRoadTest, ALostServerAtTheMainWindowIsConnectedAgain) {
+    QStringList boxes;
+    Road road;
+    bool mainShown = false, cut = false;
+    const TillSteps steps = [&](const TillAct& act, const std::function<bool(QWidget*)>& busy) {
+        if (auto* main = Visible<TfrmMain>(); main && !busy(main) && mainShown && !cut) {
+            cut = true;
+            act(main, [this, main] {
+                cutServer();
+                QTest::keyClick(main, Qt::Key_F2);
+            });
+            return true;
+        }
+        return road.stage == Road::Start && mainShown && cut && OpenShiftAndSale(road, act, busy, false);
+    };
+    const int rc = RunTill(
+        choices, boxes, [](TfrmMain&) {}, mainShown, steps);
+    const QString said = boxes.join(" / ");
+    EXPECT_EQ(rc, 0) << said.toStdString();
+    EXPECT_EQ(road.stage, Road::ShiftOpened) << said.toStdString();
+    for (const char* engine : {"FATAL", "terminating", "not open", "()"})
+        EXPECT_FALSE(said.contains(QLatin1String(engine))) << said.toStdString();
+    EXPECT_TRUE(conn().exists("SELECT 1 FROM XTUserLog WHERE ActionContent LIKE ?",
+                              {QStringLiteral("存取数据库错误！ %")}))
+        << said.toStdString();
+}
+
+// A "买满100送10" scheme of the two demonstration goods and, approved beside
+// it, a special-price scheme that holds the rebate goods at 0 (as loading
+// every goods into a scheme once made it): 59 + 89 earn one rebate of 10, at
+// its price, however often the payment is opened, and the customer pays 138.
+TEST_P(TillMendsRoadTest, ARebateIsGivenOnceAtItsPriceBesideASpecialPriceSchemeHoldingTheRebateGoods) {
+    Connection& c = conn();
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BarCode, SalesType, StopFlag, DiscountFlag, "
+           "CombineFlag, StoreFlag, NewFlag, DownLogNo, CSOptions, BarcodeType, CGroupNo, SGroupNo) "
+           "VALUES('RB0001', 'ZS001', ?, 'ZS001', 0, 0, 0, 0, 1, 0, 90, 0, 1, '001', '001')",
+           {QStringLiteral("优惠返利(买送)")});
+    const QDate today = QDate::currentDate();
+    const auto scheme = [&](const QString& no, int mode, int cx, int gift,
+                            const QList<std::pair<QString, int>>& goods) {
+        c.exec("INSERT INTO QTCXOrder(OrderNo, BeginDate, EndDate, CXFlag, CXQty, GiftQty, AddMoney, CheckFlag) "
+               "VALUES(?, ?, ?, ?, ?, ?, 0, 1)",
+               {no, today.addDays(-1), today.addDays(30), mode, cx, gift});
+        int serial = 0;
+        for (const auto& [goodsNo, price] : goods)
+            c.exec("INSERT INTO QTCXOrderDetail(OrderNo, SerialNo, GoodsNo, SPrice, Discount) VALUES(?, ?, ?, ?, 100)",
+                   {no, ++serial, goodsNo, price});
+    };
+    scheme("CX0001", 4, 100, 10, {{"1111000011", 59}, {"1111000012", 89}});
+    scheme("CX0002", 1, 0, 0, {{"1111000011", 59}, {"1111000012", 89}, {"RB0001", 0}});
+    QStringList boxes;
+    Road road;
+    enum { ScanFirst, ScanSecond, Pay, Paid } sale = ScanFirst;
+    int payments = 0;
+    QStringList payable;
+    QString orderNo;
+    bool mainShown = false;
+    const TillSteps steps = [&](const TillAct& act, const std::function<bool(QWidget*)>& busy) {
+        if (auto* pay = Visible<TfrmQTXSPay>(); pay && !busy(pay)) {
+            act(pay, [pay, &sale, &payments, &payable] {
+                if (sale == Paid) {
+                    pay->btnCancel->click();
+                    return;
+                }
+                payable << pay->suiEdtAmount->text().trimmed();
+                if (++payments < 3) {
+                    pay->btnCancel->click(); // and opened again
+                    return;
+                }
+                pay->suiEdtReciveAmount->setText(QStringLiteral("200"));
+                QTest::keyClick(pay->suiEdtReciveAmount, Qt::Key_F12);
+                sale = Paid;
+            });
+            return true;
+        }
+        if (auto* screen = Visible<TfrmQTSale>(); screen && !busy(screen)) {
+            const auto scan = [screen](const char* barcode) {
+                screen->suiEdtGoods->setText(QString::fromLatin1(barcode));
+                QTest::keyClick(screen->suiEdtGoods, Qt::Key_Return);
+            };
+            if (sale == ScanFirst) {
+                sale = ScanSecond;
+                act(screen, [screen, scan, &orderNo] {
+                    orderNo = screen->lblOrderNo->text();
+                    scan("6920000000010102");
+                });
+            } else if (sale == ScanSecond) {
+                sale = Pay;
+                act(screen, [scan] { scan("6920000000020102"); });
+            } else if (sale == Pay) {
+                act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_F12); });
+            } else if (road.stage == Road::Selling) {
+                road.stage = Road::Leaving;
                 act(screen, [screen] { QTest::keyClick(screen->suiEdtGoods, Qt::Key_Escape); });
             }
             return true;
@@ -207,16 +349,21 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
     const QString said = boxes.join(" / ");
     EXPECT_EQ(rc, 0) << said.toStdString();
     EXPECT_EQ(road.stage, Road::Done) << said.toStdString();
-    // The failure is said once, with the offer; taken, no "保存单据失败！" follows.
-    EXPECT_TRUE(said.contains(QStringLiteral("是否进入【断网销售】吗？"))) << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("保存单据失败！"))) << said.toStdString();
-    EXPECT_EQ(modeAfter, QStringLiteral("断网模式"));
-    EXPECT_EQ(localSales, 1) << said.toStdString();
-    EXPECT_EQ(localWithUploadId, 1);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM QTSaleOrder WHERE OrderNo=?", {orderNo}).toInt(), 0);
-    // The sale screen's two pictures.
-    EXPECT_TRUE(topStyle.contains(QStringLiteral("TopPhoto.jpg"))) << topStyle.toStdString();
-    EXPECT_TRUE(panelStyle.contains(QStringLiteral("SalePhoto.jpg"))) << panelStyle.toStdString();
+    ASSERT_EQ(payable.size(), 3) << said.toStdString();
+    for (const QString& p : payable) EXPECT_EQ(Decimal::fromString(p).toString(), QStringLiteral("138"));
+    EXPECT_EQ(
+        Decimal::fromVariant(c.scalar("SELECT RealAmount FROM QTSaleOrder WHERE OrderNo=?", {orderNo})).toString(),
+        QStringLiteral("138"));
+    QSqlQuery q = c.query("SELECT Quantity, Price, Amount, CXFlag, CXORderNo FROM QTSaleOrderDetail "
+                          "WHERE OrderNo=? AND GoodsNo='RB0001'",
+                          {orderNo});
+    QStringList rebates;
+    while (q.next())
+        rebates << QStringList{Decimal::fromVariant(q.value(0)).toString(), Decimal::fromVariant(q.value(1)).toString(),
+                               Decimal::fromVariant(q.value(2)).toString(), q.value(3).toString(),
+                               q.value(4).toString()}
+                       .join('|');
+    EXPECT_EQ(rebates, QStringList{QStringLiteral("-1|10|-10|-2|CX0001")});
 }
 
 // A sale rung up offline of goods the server no longer has in stock goes up

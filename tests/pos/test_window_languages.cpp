@@ -7,6 +7,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "pos/uDownloadOptions.h"
+#include "core/Language.h"
 #include "pos/Main.h"
 #include "pos/PosGlobals.h"
 #include "pos/shift/uGetBoxMoney.h"
@@ -19,6 +20,9 @@
 #include "pos/uShowMessage.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -66,12 +70,30 @@ TEST(TillWindowLanguages, EveryWindowSpeaksEnglish) {
         {"unlock", [] { return new TfrmOpenLock; }},
         {"download_options", [] { return new TfrmDownloadOptions; }},
     };
+    // The start-up's dialogs belong to the main window before it is shown.
+    QWidget hiddenOwner;
+    hiddenOwner.setGeometry(0, 0, 320, 240);
     for (int language : {0, 1}) {
         SetPosLanguage(language);
+        QGuiApplication::setApplicationDisplayName(TranslateText(QStringLiteral("柯凡服装鞋业POS收银")));
         for (const auto& [name, make] : windows) {
             std::unique_ptr<QWidget> w(make());
+            if (!qobject_cast<TfrmMain*>(w.get())) w->setParent(&hiddenOwner, w->windowFlags());
             w->show();
             if (auto* main = qobject_cast<TfrmMain*>(w.get())) main->resize(1024, 700);
+            else {
+                // A dialog whose owner is not shown opens in the screen's
+                // middle, wide enough for its title and the program's name.
+                const QRect free = w->screen()->availableGeometry();
+                const QPoint off = w->frameGeometry().center() - free.center();
+                EXPECT_LE(std::abs(off.x()), 2) << name;
+                EXPECT_LE(std::abs(off.y()), 2) << name;
+                QFont bold = w->font();
+                bold.setBold(true);
+                EXPECT_GE(w->width(), QFontMetrics(bold).horizontalAdvance(w->windowTitle() + QStringLiteral(" \u2014 ") +
+                                                                        QGuiApplication::applicationDisplayName()))
+                    << name << " " << w->windowTitle().toStdString();
+            }
             SaveShot(w.get(), QStringLiteral("till_%1_%2").arg(QString::fromLatin1(name), language ? "en" : "zh"));
             if (language == 1) {
                 EXPECT_EQ(ChineseCaptions(w.get()), QStringList()) << name;

@@ -30,7 +30,7 @@ TEST_P(SaleOfflineTest, TheDownloadedBalanceLessWaitingPaymentsIsWhatCanBeSpent)
     // The local balance stays as downloaded; 40 is left to spend.
     EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 100.0);
     EXPECT_EQ(pos::AvailableCardBalance(server(), local, false, "V1"), Decimal(40));
-    EXPECT_EQ(pos::AvailableCardBalance(server(), local, true, "V1"), Decimal(100));
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, true, "V1"), Decimal(40));
     makeSale(local, "L2", {{"HG1", 5, 10}}, "V1", 50);
     const auto r = saveOffline();
     EXPECT_FALSE(r.ok);
@@ -60,6 +60,40 @@ TEST_P(SaleOfflineTest, MoneySpentOnlineIsNotSpentAgainOffline) {
     EXPECT_TRUE(up.notices.isEmpty()) << up.notices.join('\n').toStdString();
     EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
     EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    expectMovementsAddUp();
+}
+
+// 80 spent offline, then the till goes online before the upload: the server
+// still shows 100, but only 20 of it is left, online as offline, and the
+// upload books the waiting 80 without taking the card below 0.
+TEST_P(SaleOfflineTest, MoneySpentOfflineIsNotSpentAgainOnlineBeforeTheUpload) {
+    makeSale(local, "L1", {{"HG1", 8, 10}}, "V1", 80);
+    ASSERT_TRUE(saveOffline().ok);
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, true, "V1"), Decimal(20));
+    makeSale(server(), "S1", {{"HG1", 8, 10}}, "V1", 80);
+    auto r = saveOnline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("卡内余额不够！"))) << r.message.toStdString();
+    EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo='S1'"), 0);
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 100.0);
+    makeSale(server(), "S2", {{"HG1", 2, 10}}, "V1", 20);
+    r = saveOnline();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // The local copy is the server's 80; the waiting 80 leaves nothing.
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 80.0);
+    EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 80.0);
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, true, "V1"), Decimal(0));
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, false, "V1"), Decimal(0));
+    makeSale(local, "L2", {{"HG1", 1, 10}}, "V1", 10);
+    r = saveOffline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("卡内余额不够！"))) << r.message.toStdString();
+    const pos::UploadResult up = pos::UploadToServer(server(), local);
+    EXPECT_TRUE(up.ok()) << up.messages.join('\n').toStdString();
+    EXPECT_TRUE(up.notices.isEmpty()) << up.notices.join('\n').toStdString();
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, true, "V1"), Decimal(0));
     expectMovementsAddUp();
 }
 

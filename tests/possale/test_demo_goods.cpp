@@ -19,7 +19,9 @@ TEST_P(DemoGoodsTest, TheDemonstrationShopSellsItsGoodsOnlineAndOffline) {
     EXPECT_EQ(GetStockQty("1111000011", "1111000001", "1111000002"), 12);
     EXPECT_EQ(srv().scalar("SELECT COUNT(*) FROM JBClothBarcode WHERE GoodsNo IN ('1111000011','1111000012')").toInt(), 12);
     for (bool online : {true, false}) {
-        if (!online) ASSERT_TRUE(DownloadBaseData(srv(), cli(), DownloadMode::Incremental, true).ok());
+        if (!online) {
+            ASSERT_TRUE(DownloadBaseData(srv(), cli(), DownloadMode::Incremental, true).ok());
+        }
         setOnline(online);
         sale.newSale("D1");
         ask = ScriptedSaleAsk();

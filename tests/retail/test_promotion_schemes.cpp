@@ -417,6 +417,7 @@ TEST_P(PromotionSchemeTest, LoadingAllGoodsReplacesTheLinesByEveryGoodsNotStoppe
     DocumentEngine e(conn(), QTCXOrderKind());
     e.newBill();
     fillScheme(e, 2, {{"G9", 10, 0, 10, 0}});
+    EnsureRebateGoods(conn()); // never loaded
     const QString number = e.master().text("OrderNo");
     EXPECT_EQ(LoadAllGoodsLines(conn(), e.lines(), number), 3);
     QStringList lines;
@@ -485,8 +486,9 @@ TESSALY_BOTH_ENGINES(PromotionWindowTest);
 TEST_P(PromotionWindowTest, TheModeLayoutTheLineEntryAndTheTwoButtons) {
     CrmMessages messages;
     QPointer<TfrmQTCXOrder> w = openWindow<TfrmQTCXOrder>();
-    // Opening the window makes the rebate goods once.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM JBGoods WHERE GoodsCode='ZS001'"), 1);
+    // Opening the window makes no rebate goods: a money-back scheme's approval does.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM JBGoods WHERE GoodsCode='ZS001'"), 0);
+    const QString rebate = EnsureRebateGoods(MainConnection());
     QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
     EXPECT_EQ(w->dtsMain->asDateTime("EndDate").date(), QDate::currentDate().addDays(30));
     EXPECT_FALSE(w->suiButton1->isHidden());
@@ -525,6 +527,11 @@ TEST_P(PromotionWindowTest, TheModeLayoutTheLineEntryAndTheTwoButtons) {
     w->lineEntry().WMGoodsChosen(QStringLiteral("G1"));
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("【A1】已存在。"));
     EXPECT_EQ(goodsOfLines(*w), QStringList{"G1"});
+    // The rebate goods is never a scheme's goods.
+    w->dtsDetail->setCurrentRow(1);
+    w->lineEntry().WMGoodsChosen(rebate);
+    EXPECT_EQ(messages.texts.value(1), QStringLiteral("【ZS001】系统自动生成，不可修改！"));
+    EXPECT_EQ(goodsOfLines(*w), QStringList{"G1"});
 
     // "统一打折": 85.5 on every line with goods; a text that is no number refused.
     w->dtsDetail->setCurrentRow(1);
@@ -544,14 +551,12 @@ TEST_P(PromotionWindowTest, TheModeLayoutTheLineEntryAndTheTwoButtons) {
     QTest::mouseClick(w->suiBtDiscount, Qt::LeftButton);
     EXPECT_EQ(messages.texts.last(), QStringLiteral("请输入整数！"));
 
-    // "加载所有商品": every goods that is not stopped, the rebate goods too.
+    // "加载所有商品": every goods that is not stopped, but the rebate goods.
     QTest::mouseClick(w->suiButton1, Qt::LeftButton);
-    const QString rebate =
-        MainConnection().scalar("SELECT GoodsNo FROM JBGoods WHERE GoodsCode='ZS001'").toString();
-    EXPECT_EQ(goodsOfLines(*w), QStringList({"G1", "G2", rebate}));
+    EXPECT_EQ(goodsOfLines(*w), QStringList({"G1", "G2"}));
     SaveShot(w, QStringLiteral("frmQTCXOrder-mode2"));
     QTest::mouseClick(w->suitbSave, Qt::LeftButton);
     EXPECT_FALSE(w->bSave->isEnabled());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM QTCXOrderDetail"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM QTCXOrderDetail"), 2);
     w->close();
 }

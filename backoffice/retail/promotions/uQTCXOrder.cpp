@@ -1,5 +1,6 @@
 #include "backoffice/retail/promotions/uQTCXOrder.h"
 
+#include "backoffice/basedata/GoodsData.h"
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/retail/promotions/PromotionKind.h"
 #include "core/ActionErrors.h"
@@ -135,6 +136,13 @@ TfrmQTCXOrder::TfrmQTCXOrder(QWidget* owner) : TfrmRootOrderBill(QTCXOrderKind()
     // A goods already on the scheme is refused; a filled line takes the
     // promotion columns of its goods.
     lineEntry().mayFillLine = [this](const DataSet& goods) {
+        // The rebate goods is what a money-back scheme gives, never goods a
+        // scheme prices: on a scheme's line a till would sell it at that price.
+        if (goods.text(QStringLiteral("GoodsCode")).trimmed() == kSystemGoodsCode) {
+            ShowInfo(QStringLiteral("【") + kSystemGoodsCode + QStringLiteral("】") +
+                     TranslateText(QStringLiteral("系统自动生成，不可修改！")));
+            return false;
+        }
         const QString no = goods.text(QStringLiteral("GoodsNo"));
         const int current = dtsDetail->currentRow();
         const int f = dtsDetail->fieldIndex(QStringLiteral("GoodsNo"));
@@ -169,9 +177,6 @@ bool TfrmQTCXOrder::editing() const {
 
 void TfrmQTCXOrder::FormShow() {
     TfrmRootOrderBill::FormShow();
-    // The rebate goods the tills book a buy-and-get-back against is there
-    // before any scheme needs it.
-    RunAction([this] { EnsureRebateGoods(FormConnection()); });
     TranslateComboBoxEh(dbCXFlag);
     ApplyModeLayout();
 }

@@ -277,12 +277,15 @@ QString SaveTheSale(DataSet& header, DataSet& lines) {
         // the till and sold offline; should its server save have committed
         // after all, the upload finds it there by its UploadID and sends it
         // no second time.
+        // The cashier reads the program's words; the engine's own text
+        // goes to the action log once the server is reached again.
         const QString crlf = QStringLiteral("\r\n");
-        if (!AskYesNo(r.message + crlf + crlf +
-                      TranslateText(QStringLiteral(
+        KeepForActionLog(r.message);
+        if (!AskYesNo(TranslateText(QStringLiteral(
                           "连接服务器失败，不能进行【连网销售】！系统进入【断网销售】模式。")) +
                       crlf + TranslateText(QStringLiteral("是否进入【断网销售】吗？"))))
-            return r.message;
+            return TranslateText(QStringLiteral("保存失败！")) + crlf +
+                   TranslateText(QStringLiteral("无法连接到服务器。"));
         blnPosOnLine = 0;
         r = SaveSaleOrder(TDMFM::instance().conServer, TDMFM::instance().conClient, false, header, lines,
                           true, TillSaveSteps());
@@ -332,12 +335,7 @@ void ReturnGoods(QWidget* owner, SaleModel& sale, SaleAsk& ask) {
 }
 
 bool ReconnectServer() {
-    const QString section = QStringLiteral("ConnectSet");
-    const QString server = ReadIniString(strPosIniFile, section, QStringLiteral("ServerName"));
-    const QString login = ReadIniString(strPosIniFile, section, QStringLiteral("DBAName"));
-    const QString password = UnscrambleText(ReadIniString(strPosIniFile, section, QStringLiteral("DBAPSW")));
-    TDMFM::instance().conServer.close();
-    return ConnectPosAccount(server, login, password);
+    return ReconnectPosServer();
 }
 
 QString TillProgramFile(const QString& key, const QString& defaultName) {
