@@ -706,6 +706,13 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"积分下限不能为空", "The points lower limit cannot be empty."},
     {"积分上限不能为空", "The points upper limit cannot be empty."},
     {"删除该单后不能恢复，确认要删除该单吗？", "A deleted bill cannot be restored. Delete this bill?"},
+    // The retail day closing and the deleting of till sales.
+    {"另一工作站正在进行零售数据日结，请稍后再试。",
+     "A retail day closing is running on another workstation; please try again later."},
+    {"零售日结是对前台的销售数据汇总。冲减零售仓库的库存。日结后生成销售出库单、收款单。",
+     "Retail day closing sums up the front desk sales and reduces the retail warehouse stock. It creates sales "
+     "delivery bills and receipt bills."},
+    {"该单的商品已有退货单，不允许删除！", "Goods of this bill were returned by other bills; it cannot be deleted!"},
 };
 // clang-format on
 

@@ -1,5 +1,7 @@
 #include "db/AccountDatabase.h"
 
+#include "db/PostingStockBill.h"
+
 #include "core/Language.h"
 #include "db/ReportTemplates.h"
 #include "db/UpgradePackage.h"
@@ -70,10 +72,20 @@ void RunScriptText(Connection& c, const QString& script) {
     c.clearColumnCache();
 }
 
+void PostNewcomerOpeningStock(Connection& account) {
+    const QString orderNo = QStringLiteral("QC000001");
+    const Dialect& d = account.dialect();
+    account.exec(QStringLiteral("UPDATE CKInitStore SET OrderDate = %1 WHERE OrderNo = ? AND OrderDate IS NULL")
+                     .arg(d.addDays(d.today(), QStringLiteral("0"))),
+                 {orderNo});
+    PostStockBillApproval(account, QStringLiteral("CKInitStore"), orderNo, QStringLiteral("Administrator"), true);
+}
+
 void FillAccountDatabase(Connection& account, bool demo, bool newcomerShop) {
     TransactionGuard tx(account);
     for (const QString& r : AccountScriptResources(demo, newcomerShop))
         RunScriptText(account, ReadScriptResource(r));
+    if (demo || newcomerShop) PostNewcomerOpeningStock(account);
     // The report windows' system templates, laid out from their grid columns.
     WriteShippedReportTemplates(account);
     // The template already has every later version's structure: it is born at the newest.

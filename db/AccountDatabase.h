@@ -30,6 +30,11 @@ QString ReadScriptResource(const QString& resource);
 
 // Fills an empty database with the account template in one transaction.
 void FillAccountDatabase(Connection& account, bool demo = false, bool newcomerShop = false);
+// The newcomer's demonstration stock: the opening-stock document its script
+// writes, dated today and approved by the document's own posting. Run once
+// after the newcomer's scripts (FillAccountDatabase does), inside the
+// caller's transaction.
+void PostNewcomerOpeningStock(Connection& account);
 // Creates `name`, fills it, and drops it again when filling fails. The
 // database carries the mark of an unfinished build from its creation on; it
 // is marked complete at the end unless the caller has further steps of its

@@ -14,9 +14,9 @@ DbError missingCard(const QString& code) {
                    QStringLiteral("】") + TranslateText(QStringLiteral("不存在。")));
 }
 
-// Adds delta to the card's balance unless that takes it below 0. A card that
-// is gone can give nothing back: taking off it (mustExist false) is skipped.
-void moveCardBalance(Connection& c, const QString& code, Decimal delta, bool mustExist = true) {
+} // namespace
+
+void MoveCardBalance(Connection& c, const QString& code, const Decimal& delta, bool mustExist) {
     if (delta.isZero()) return;
     const qint64 changeNo = NextChangeNo(c, QStringLiteral("QTCards"), QStringLiteral("DownLogNo"));
     QSqlQuery q = c.exec(QStringLiteral("UPDATE QTCards SET Amount=COALESCE(Amount,0)+?, DownLogNo=? "
@@ -31,8 +31,6 @@ void moveCardBalance(Connection& c, const QString& code, Decimal delta, bool mus
     throw DbError(TranslateText(QStringLiteral("卡内余额不够！")));
 }
 
-} // namespace
-
 Decimal StoredCardBalance(Connection& c, const QString& cardsCode) {
     return TakeUnderLock(c, kCardsLock, [&] {
         QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?") +
@@ -46,12 +44,12 @@ Decimal StoredCardBalance(Connection& c, const QString& cardsCode) {
 void ApplyTopUpChange(Connection& c, const TopUpChange& change) {
     TakeUnderLock(c, kCardsLock, [&] {
         if (!change.oldCard.isEmpty() && change.oldCard == change.newCard) {
-            moveCardBalance(c, change.newCard, change.newAmount - change.oldAmount);
+            MoveCardBalance(c, change.newCard, change.newAmount - change.oldAmount, true);
             return;
         }
         // Off the old card first: a refusal there names what the user moved away.
-        if (!change.oldCard.isEmpty()) moveCardBalance(c, change.oldCard, -change.oldAmount, false);
-        if (!change.newCard.isEmpty()) moveCardBalance(c, change.newCard, change.newAmount);
+        if (!change.oldCard.isEmpty()) MoveCardBalance(c, change.oldCard, -change.oldAmount, false);
+        if (!change.newCard.isEmpty()) MoveCardBalance(c, change.newCard, change.newAmount, true);
     });
 }
 

@@ -30,6 +30,12 @@ Decimal StoredCardBalance(Connection& c, const QString& cardsCode);
 // change number. Refuses a card that would go below 0.
 void ApplyTopUpChange(Connection& c, const TopUpChange& change);
 
+// Adds delta to the card's balance, with a new change number, unless that
+// takes it below 0 ("卡内余额不够！"). A card that is gone: mustExist throws
+// "【会员卡号:code】不存在。", else nothing is moved. Run under the cards' lock
+// (the top-ups' routines and the deleting of a card sale hold it).
+void MoveCardBalance(Connection& c, const QString& cardsCode, const Decimal& delta, bool mustExist);
+
 // Deletes the top-up and takes its amount off its card. A top-up that is
 // gone already throws DbError "记录不存在或已被删除。".
 void DeleteCardTopUp(Connection& c, const QString& addCardNo);

@@ -1,11 +1,114 @@
 #include "backoffice/retail/TillSaleDelete.h"
 
+#include "backoffice/retail/CardTopUps.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/Rights.h"
 #include "core/db/Decimal.h"
 
+#include <QMap>
 #include <QSqlQuery>
+
+namespace {
+
+// A line that returns a line of an earlier sale, as the till links it: the
+// return mark and the sold line's order and serial.
+const char* const kLinkedLine =
+    "COALESCE(r.ReturnFlag,0) <> 0 AND COALESCE(r.OriOrderNo,'') <> '' AND r.OriSerialNo IS NOT NULL";
+
+// What the sale's lines gave its card's points: the amount at prices that
+// earn none (promotion, member and scheme prices, as the shops' parameters
+// say) and the gifts taken for points, as the till's saving counted them.
+struct SalePointLines {
+    Decimal noPointAmount;
+    Decimal gifts;
+};
+
+SalePointLines pointLinesOf(Connection& c, const QString& orderNo) {
+    // The parameters every till shares: promotion prices (SPNotDiscount 0)
+    // and member prices (VIPNotDiscount 0) earn points.
+    bool spPoints = false, vipPoints = false;
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT SPNotDiscount, VIPNotDiscount FROM QTSysSet") + c.dialect().limit(1));
+        if (q.next()) {
+            spPoints = !q.value(0).isNull() && q.value(0).toInt() == 0;
+            vipPoints = !q.value(1).isNull() && q.value(1).toInt() == 0;
+        }
+    }
+    SalePointLines out;
+    QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(PriceFlag,0), COALESCE(CXFlag,-1), COALESCE(Amount,0), "
+                                         "COALESCE(Quantity,0), COALESCE(OrigPrice,0), Memo FROM QTSaleOrderDetail "
+                                         "WHERE OrderNo=?"),
+                          {orderNo});
+    while (q.next()) {
+        const int flag = q.value(0).toInt();
+        const int cx = q.value(1).toInt();
+        const bool noPoints = flag == 1 || flag == 2 ? (flag == 1 ? !spPoints : !vipPoints) : cx > 0 && !spPoints;
+        if (noPoints) out.noPointAmount += Decimal::fromVariant(q.value(2));
+        if (flag == 11 && q.value(5).toString() == QStringLiteral("【礼品】"))
+            out.gifts += Decimal::fromVariant(q.value(3)) * Decimal::fromVariant(q.value(4));
+    }
+    return out;
+}
+
+// The points the sale gave its card (less the gifts it took for points).
+Decimal salePoints(Connection& c, const QString& orderNo, const Decimal& realAmount) {
+    const SalePointLines lines = pointLinesOf(c, orderNo);
+    Decimal per = Decimal::fromVariant(
+        c.scalar(QStringLiteral("SELECT COALESCE(PerJFAmount,0) FROM QTSysSet") + c.dialect().limit(1)));
+    if (per.isZero()) per = Decimal(1);
+    Decimal points = realAmount == lines.noPointAmount ? Decimal() : (realAmount - lines.noPointAmount) / per;
+    return points - lines.gifts;
+}
+
+// The sales whose linked lines return lines of this one.
+QStringList returnsOf(Connection& c, const QString& orderNo) {
+    QStringList out;
+    QSqlQuery q = c.query(QStringLiteral("SELECT DISTINCT r.OrderNo FROM QTSaleOrderDetail r WHERE %1 "
+                                         "AND r.OriOrderNo=? AND r.OrderNo<>? ORDER BY r.OrderNo")
+                              .arg(QLatin1String(kLinkedLine)),
+                          {orderNo, orderNo});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// The sold lines this sale's linked lines returned take their quantities back,
+// as if the return had never been rung.
+void giveBackReturnedQuantities(Connection& c, const QString& orderNo) {
+    const QString returned = QStringLiteral("(SELECT SUM(COALESCE(r.Quantity,0)) FROM QTSaleOrderDetail r WHERE "
+                                            "r.OrderNo=? AND %1 AND r.OriOrderNo=QTSaleOrderDetail.OrderNo "
+                                            "AND r.OriSerialNo=QTSaleOrderDetail.SerialNo)")
+                                 .arg(QLatin1String(kLinkedLine));
+    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET ReturnQuantity=COALESCE(ReturnQuantity,0)+%1, "
+                          "ReturnFlag=CASE WHEN COALESCE(ReturnQuantity,0)+%1=COALESCE(Quantity,0) THEN 1 ELSE 0 END "
+                          "WHERE OrderNo<>? AND EXISTS (SELECT 1 FROM QTSaleOrderDetail r WHERE r.OrderNo=? AND %2 "
+                          "AND r.OriOrderNo=QTSaleOrderDetail.OrderNo AND r.OriSerialNo=QTSaleOrderDetail.SerialNo)")
+               .arg(returned, QLatin1String(kLinkedLine)),
+           {orderNo, orderNo, orderNo, orderNo})
+        .finish();
+}
+
+// The goods promotions the sale counted: its promotion-priced quantities
+// leave FinishSaleQty again, goods in one order as the tills lock them.
+void giveBackPromotionQuantities(Connection& c, const QString& orderNo) {
+    QMap<QString, Decimal> perGoods;
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT GoodsNo, Quantity FROM QTSaleOrderDetail WHERE OrderNo=? "
+                                             "AND COALESCE(PriceFlag,0)=1 AND Quantity>0 AND GoodsNo IS NOT NULL"),
+                              {orderNo});
+        while (q.next())
+            perGoods[q.value(0).toString()] += Decimal::fromVariant(q.value(1));
+    }
+    for (auto it = perGoods.cbegin(); it != perGoods.cend(); ++it)
+        c.exec(QStringLiteral("UPDATE JBGoods SET FinishSaleQty=CASE WHEN COALESCE(FinishSaleQty,0)-?>0 "
+                              "THEN COALESCE(FinishSaleQty,0)-? ELSE 0 END WHERE GoodsNo=? AND SalesType IN (2,3) "
+                              "AND COALESCE(SalesQty,0)>0"),
+               {QVariant::fromValue(it.value()), QVariant::fromValue(it.value()), it.key()})
+            .finish();
+}
+
+} // namespace
 
 TillSaleClosedError::TillSaleClosedError() : DbError(TranslateText(QStringLiteral("该单已日结，不允许删除！"))) {}
 
@@ -18,27 +121,39 @@ void DeleteTillSale(Connection& c, const QString& orderNo, const QString& module
     TransactionGuard tx(c);
     // The cards' lock first, as every card writer takes it, then the sale's row.
     TakeUnderLock(c, QStringLiteral("QTCards"), [] {});
-    QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(TotalFlag,0), CardCode, COALESCE(CardAmount,0) "
-                                         "FROM QTSaleOrder WHERE OrderNo=?") +
+    QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(TotalFlag,0), CardCode, COALESCE(CardAmount,0), "
+                                         "COALESCE(RealAmount,0) FROM QTSaleOrder WHERE OrderNo=?") +
                               c.dialect().forUpdate(),
                           {orderNo});
     if (!q.next()) throw DbError(TranslateText(QStringLiteral("记录不存在或已被删除。")));
     const bool closed = q.value(0).toInt() != 0;
     const QString card = q.value(1).toString().trimmed();
     const Decimal cardAmount = Decimal::fromVariant(q.value(2));
+    const Decimal realAmount = Decimal::fromVariant(q.value(3));
     q.finish();
     if (closed) throw TillSaleClosedError();
+    // A sale whose goods came back by a return that stands stays: the
+    // return would name a sale that is gone.
+    if (const QStringList returns = returnsOf(c, orderNo); !returns.isEmpty())
+        throw DbError(TranslateText(QStringLiteral("该单的商品已有退货单，不允许删除！")) + QStringLiteral("\r\n") +
+                      TranslateText(QStringLiteral("单据编号")) + QStringLiteral(": ") +
+                      returns.join(QStringLiteral(", ")));
 
-    if (!card.isEmpty() && !cardAmount.isZero()) {
+    // Undone as the till's saving did it: the card's payment, its totals and
+    // points, the promotions' counted quantities and the returned quantities.
+    if (!card.isEmpty() &&
+        c.exists(QStringLiteral("SELECT 1 FROM QTCards WHERE CardsCode=?"), {card})) {
+        MoveCardBalance(c, card, cardAmount, false);
+        const Decimal points = salePoints(c, orderNo, realAmount);
         const qint64 changeNo = NextChangeNo(c, QStringLiteral("QTCards"), QStringLiteral("DownLogNo"));
-        QSqlQuery u = c.exec(QStringLiteral("UPDATE QTCards SET Amount=COALESCE(Amount,0)+?, DownLogNo=? "
-                                            "WHERE CardsCode=? AND COALESCE(Amount,0)+?>=0"),
-                             {QVariant::fromValue(cardAmount), changeNo, card, QVariant::fromValue(cardAmount)});
-        // A refund paid onto the card cannot be taken back from a card that spent it.
-        if (u.numRowsAffected() == 0 &&
-            c.exists(QStringLiteral("SELECT 1 FROM QTCards WHERE CardsCode=?"), {card}))
-            throw DbError(TranslateText(QStringLiteral("卡内余额不够！")));
+        c.exec(QStringLiteral("UPDATE QTCards SET TotalSaleAmount=COALESCE(TotalSaleAmount,0)-?, "
+                              "TotalSaleCount=COALESCE(TotalSaleCount,0)-1, PointTotal=COALESCE(PointTotal,0)-?, "
+                              "DownLogNo=? WHERE CardsCode=?"),
+               {QVariant::fromValue(realAmount), QVariant::fromValue(points), changeNo, card})
+            .finish();
     }
+    giveBackPromotionQuantities(c, orderNo);
+    giveBackReturnedQuantities(c, orderNo);
     c.exec(QStringLiteral("DELETE FROM QTSaleOrderDetail WHERE OrderNo=?"), {orderNo}).finish();
     QSqlQuery m = c.exec(QStringLiteral("DELETE FROM QTSaleOrder WHERE OrderNo=?"), {orderNo});
     if (m.numRowsAffected() == 0) throw DbError(TranslateText(QStringLiteral("记录不存在或已被删除。")));

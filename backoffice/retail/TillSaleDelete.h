@@ -2,9 +2,14 @@
 // Deleting a till sale from the back office, as one routine on a connection:
 // the sale is read again under its row lock inside the deleting transaction,
 // so a day closing that took it meanwhile (TotalFlag set) refuses the delete
-// with "该单已日结，不允许删除！"; a sale paid from a stored-value card gives
-// the card its payment back, with a new change number so the tills download
-// the balance; the lines, the sale and the log line go together or not at all.
+// with "该单已日结，不允许删除！". A sale whose lines a standing return names
+// is refused too, naming the returns. Everything the till's saving did is
+// undone in the same transaction: a card sale gives the card its payment
+// back and takes off the sale's amount, count and points (the gifts taken
+// for points come back), with a new change number so the tills download the
+// card; a promotion's counted quantity goes back; a linked return gives its
+// quantities back to the sold lines, which can be returned again. The lines,
+// the sale and the log line go together or not at all.
 
 #include "core/db/Connection.h"
 

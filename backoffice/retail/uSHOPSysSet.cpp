@@ -250,7 +250,7 @@ void TfrmSHOPSysSet::suidbBackClick() {
         w->setEnabled(on);
 }
 
-QVariantMap TfrmSHOPSysSet::typedValues() const {
+QVariantMap TfrmSHOPSysSet::typedValues(QString* refusal, QLineEdit** refused) const {
     QVariantMap v;
     v.insert(QStringLiteral("header"), suidbHeader->text());
     v.insert(QStringLiteral("headerexplain"), suidbHeaderExplain->text());
@@ -259,9 +259,11 @@ QVariantMap TfrmSHOPSysSet::typedValues() const {
     v.insert(QStringLiteral("printcontent"), suidbPrintContent->currentData().toString());
     for (const FlagBinding& f : flagBindings(*this))
         v.insert(QString::fromLatin1(f.column).toLower(), f.box->isChecked() ? 1 : 0);
-    const auto number = [&](const char* col, const QLineEdit* e, bool whole) {
+    // A text that is not a number is refused with its field's caption, never
+    // dropped: the value stored before would stay without a word.
+    const auto number = [&](const char* col, QLineEdit* e, bool whole, const char* caption) {
         const QString t = e->text().trimmed();
-        if (t.isEmpty()) return;
+        if (t.isEmpty()) return true;
         bool ok = false;
         if (whole) {
             const int n = t.toInt(&ok);
@@ -270,10 +272,15 @@ QVariantMap TfrmSHOPSysSet::typedValues() const {
             const Decimal d = Decimal::fromString(t, &ok);
             if (ok) v.insert(QString::fromLatin1(col).toLower(), QVariant::fromValue(d));
         }
+        if (!ok) {
+            if (refusal) *refusal = Bracketed(QString::fromUtf8(caption)) + TranslateText(QStringLiteral("必须是数字。"));
+            if (refused) *refused = e;
+        }
+        return ok;
     };
-    number("AmountPoint", suidbAmountPonit, true);
-    number("PerJFAmount", suidbPerAmount, false);
-    number("BackDays", suiDBBackDays, true);
+    if (number("AmountPoint", suidbAmountPonit, true, "金额小数位数") &&
+        number("PerJFAmount", suidbPerAmount, false, "每一积分金额"))
+        number("BackDays", suiDBBackDays, true, "销售后的X天内允许退换货");
     return v;
 }
 
@@ -283,6 +290,14 @@ void TfrmSHOPSysSet::suibtSaveClick() {
                  TranslateText(QStringLiteral("打印内容")) + QStringLiteral("】"));
         return;
     }
-    SaveTillParameters(FormConnection(), typedValues());
+    QString refusal;
+    QLineEdit* refused = nullptr;
+    const QVariantMap values = typedValues(&refusal, &refused);
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal);
+        if (refused) refused->setFocus();
+        return;
+    }
+    SaveTillParameters(FormConnection(), values);
     accept();
 }

@@ -48,5 +48,7 @@ class TfrmSHOPSysSet : public TfrmRootDialog {
     void FormShow() override;
 
   private:
-    QVariantMap typedValues() const;
+    // The values typed; a number field whose text is not a number stops the
+    // reading: `refused` names it and gets that field's edit.
+    QVariantMap typedValues(QString* refusal, QLineEdit** refused) const;
 };

@@ -1,6 +1,9 @@
 #include "backoffice/shell/AutoDayClose.h"
 
+#include "backoffice/retail/closing/DaySaleClosing.h"
+#include "core/DMFM.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/ProAndFunc.h"
 #include "core/db/Connection.h"
 
@@ -49,4 +52,14 @@ int AutoDayClosingTick(const QStringList& times, const QDateTime& previous, cons
 std::function<void()>& UnattendedDayClosingHook() {
     static std::function<void()> hook = [] {};
     return hook;
+}
+
+void ShowUnattendedDayClosingFailure() {
+    QString failure;
+    try {
+        failure = LastUnattendedDaySaleClosingFailure(MainConnection());
+    } catch (const std::exception&) {
+        return; // the log-in goes on; the next one tells
+    }
+    if (!failure.isEmpty()) ShowInfo(failure);
 }

@@ -32,3 +32,8 @@ int AutoDayClosingTick(const QStringList& times, const QDateTime& previous, cons
 // The retail day closing without its dialog. It does nothing until the retail
 // back office installs it.
 std::function<void()>& UnattendedDayClosingHook();
+
+// Tells the operator who has just logged in that the last closing, run
+// unattended, failed, with its time and reason (LastUnattendedDaySaleClosingFailure);
+// nothing when it did not or the log cannot be read.
+void ShowUnattendedDayClosingFailure();

@@ -500,6 +500,7 @@ void TfrmUseAccount::suibtLoginClick() {
         return;
     }
     close();
+    ShowUnattendedDayClosingFailure();
 }
 
 void TfrmUseAccount::suiLgLastClick() {

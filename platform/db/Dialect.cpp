@@ -102,6 +102,12 @@ QString Dialect::advisoryLock() const {
     return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))");
 }
 
+QString Dialect::tryAdvisoryLock() const {
+    if (isSQLite())
+        return QString();
+    return QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtext(?))");
+}
+
 QString Dialect::lockWaitLimit(int seconds) const {
     if (isSQLite())
         return QString();

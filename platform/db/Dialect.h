@@ -74,6 +74,10 @@ public:
     // A statement that serialises writers keyed on a text until the transaction ends,
     // or an empty text where the write transaction already does so. Bind the key.
     QString advisoryLock() const;
+    // The same lock asked for without waiting: a statement answering true
+    // when it was taken, false when another transaction holds it; empty on
+    // SQLite, where the write transaction is the claim.
+    QString tryAdvisoryLock() const;
     // A statement bounding how long the rest of the transaction waits for a
     // lock (0: no bound), or an empty text on SQLite, where the busy time-out
     // of the connection bounds the wait for the write transaction.

@@ -9,7 +9,11 @@
 #include "tests/pos/TillDriver.h"
 #include "tests/shell/ProgramTestSupport.h"
 
+#include "backoffice/reports/RootReport.h"
+#include "backoffice/shell/Main.h"
 #include "core/DMFM.h"
+#include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
 #include "core/Globals.h"
 #include "pos/DMFM.h"
 #include "pos/Main.h"
@@ -19,7 +23,10 @@
 #include "pos/shift/uGetBoxMoney.h"
 #include "pos/uQTSale.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -142,6 +149,67 @@ TEST_P(NewcomerRoadTest, TheBackOfficeOnceThenTheTillAtTheDemonstrationShop) {
     // The sale is on the default account: one T-shirt, paid in cash.
     EXPECT_EQ(savedLines, 1) << tillBoxes.join(" / ").toStdString();
     EXPECT_EQ(savedCash, Decimal(59));
+}
+
+// The demonstration stock on the newcomer's first day, in the back office's
+// reports from the main menu: "库存数量明细表" and "仓库出入库汇总表" show the
+// same pieces of each goods, and the in/out total shows them coming in.
+TEST_P(NewcomerRoadTest, TheDemonstrationStockIsTheSameInEveryReport) {
+    QStringList boxes;
+    enum { OpenStock, ReadStock, ReadTotal, Done } state = OpenStock;
+    QStringList stock, total;
+    const auto quantity = [](const QVariant& v) { return Decimal::fromVariant(v).toString(); };
+    const auto shown = [](TfrmMain& main, const char* form) -> TfrmRootReport* {
+        QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+        if (!sub || !sub->widget() || sub->widget()->objectName() != QLatin1String(form)) return nullptr;
+        return qobject_cast<TfrmRootReport*>(sub->widget());
+    };
+    const int rc = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
+        switch (state) {
+        case OpenStock: {
+            QAction* item = main.menuItem(QStringLiteral("NCKQryCurrStore"));
+            EXPECT_TRUE(item);
+            if (!item) return true;
+            item->trigger();
+            state = ReadStock;
+            return false;
+        }
+        case ReadStock: {
+            TfrmRootReport* report = shown(main, "frmQryCKCurrStoreDetail");
+            if (!report) return false;
+            report->suiBtQuery->click();
+            DataSet* rows = report->dtsReport;
+            for (int r = 0; r < rows->rowCount(); ++r)
+                if (rows->valueAt(r, "GoodsCode").toString().startsWith("T2"))
+                    stock << rows->valueAt(r, "GoodsCode").toString() + " " + quantity(rows->valueAt(r, "Quantity"));
+            QAction* item = main.menuItem(QStringLiteral("N199"));
+            EXPECT_TRUE(item);
+            if (!item) return true;
+            item->trigger();
+            state = ReadTotal;
+            return false;
+        }
+        case ReadTotal: {
+            TfrmRootReport* report = shown(main, "frmQryCKTotal");
+            if (!report) return false;
+            report->suiBtQuery->click();
+            DataSet* rows = report->dtsReport;
+            for (int r = 0; r < rows->rowCount(); ++r)
+                if (rows->valueAt(r, "GoodsCode").toString().startsWith("T2"))
+                    total << rows->valueAt(r, "GoodsCode").toString() + " " +
+                                 quantity(rows->valueAt(r, "EndQuantity"));
+            state = Done;
+            return true;
+        }
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    EXPECT_EQ(rc, 0) << boxes.join(" / ").toStdString();
+    EXPECT_EQ(state, Done);
+    EXPECT_EQ(stock, QStringList({"T2001 87", "T2002 87"}));
+    EXPECT_EQ(total, stock);
 }
 
 } // namespace

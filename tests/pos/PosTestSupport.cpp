@@ -99,5 +99,6 @@ void AddDemoRows(Connection& account) {
     for (const QString& r : AccountScriptResources(true))
         if (r.startsWith(QLatin1String(":/db/newcomer/")) || r.startsWith(QLatin1String(":/db/demo/")))
             RunScriptText(account, ReadScriptResource(r));
+    PostNewcomerOpeningStock(account);
     tx.commit();
 }

@@ -14,6 +14,7 @@ TEST_P(DemoGoodsTest, TheDemonstrationShopSellsItsGoodsOnlineAndOffline) {
     // The demonstration store (the newcomer's shop brings it) and the goods.
     srv().exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('1111000001', 'D01', '演示仓库')");
     RunScriptText(srv(), ReadScriptResource(":/db/newcomer/20_till_goods.sql"));
+    PostNewcomerOpeningStock(srv());
     strPosStoreNo = QStringLiteral("1111000001");
     strPosShopNo = QStringLiteral("1111000001");
     EXPECT_EQ(GetStockQty("1111000011", "1111000001", "1111000002"), 12);

@@ -5,8 +5,10 @@
 #include "backoffice/retail/uQTOnOverLog.h"
 #include "backoffice/retail/uSHOPSysSet.h"
 #include "core/Globals.h"
+#include "core/Language.h"
 #include "core/Rights.h"
 #include "core/db/DataSet.h"
+#include "db/InUseRegistry.h"
 #include "core/ui/DataControls.h"
 #include "tests/retail/CrmTestSupport.h"
 #include "tests/support/Screenshot.h"
@@ -89,6 +91,7 @@ TEST_P(TillListsTest, DeletingACashierTakesHisRightsOnlyWhenHeGoes) {
            "'SH1', 0)");
     c.exec("INSERT INTO QTCashierRight(CashierNo, RightID) VALUES('K1', 1)");
     c.exec("INSERT INTO QTCashierRight(CashierNo, RightID) VALUES('K1', 2)");
+    InstallInUseRegistry(); // as the back office's start-up installs it
     ListMessages messages;
     auto* list = openWindow<TfrmCashierInfo>();
     ASSERT_EQ(list->dtsBaseData->rowCount(), 1);
@@ -96,10 +99,11 @@ TEST_P(TillListsTest, DeletingACashierTakesHisRightsOnlyWhenHeGoes) {
     c.exec("INSERT INTO QTSaleOrder(OrderNo, CashierNo, ShopNo, TotalFlag) VALUES('S1', 'K1', 'SH1', 0)");
     list->bDeleteOrderExecute();
     const int logLines = c.scalar("SELECT COUNT(*) FROM XTUserLog WHERE ActionContent LIKE '%K1'").toInt();
-    if (c.scalar("SELECT COUNT(*) FROM QTCashier").toInt() == 1) {
-        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM QTCashierRight").toInt(), 2);
-        EXPECT_EQ(logLines, 0); // nothing deleted, nothing logged
-    }
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM QTCashier").toInt(), 1);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM QTCashierRight").toInt(), 2);
+    EXPECT_EQ(logLines, 0); // nothing deleted, nothing logged
+    EXPECT_TRUE(messages.texts.join('\n').contains(QStringLiteral("该记录可能已经发生业务关系！不能删除。")))
+        << messages.texts.join('\n').toStdString();
     c.exec("DELETE FROM QTSaleOrder");
     list->RefreshList();
     list->bDeleteOrderExecute();
@@ -195,6 +199,47 @@ TEST_P(TillListsTest, TheTillParametersAreOneRowWithTheLayoutKeptAsItsKey) {
     again.show();
     EXPECT_FALSE(again.suidbBack->isChecked());
     EXPECT_FALSE(again.suiDBBackDays->isEnabled());
+}
+
+// A number field typed with something else is refused naming the field;
+// nothing is saved, and the stored value stays.
+TEST_P(TillListsTest, TheTillParametersRefuseATextThatIsNotANumber) {
+    Connection& c = MainConnection();
+    c.exec("DELETE FROM QTSysSet");
+    c.exec("INSERT INTO QTSysSet(PrintContent, AmountPoint, PerJFAmount, BackDays) "
+           "VALUES('条码+数量+单价+金额', 2, 5, 7)");
+    const struct {
+        const char* field;
+        const char* caption;
+    } cases[] = {{"suidbAmountPonit", "金额小数位数"},
+                 {"suidbPerAmount", "每一积分金额"},
+                 {"suiDBBackDays", "销售后的X天内允许退换货"}};
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.field);
+            ListMessages messages;
+            TfrmSHOPSysSet d;
+            d.show();
+            d.suidbBack->setChecked(true);
+            auto* edit = d.findChild<QLineEdit*>(QString::fromLatin1(k.field));
+            ASSERT_TRUE(edit);
+            RetypeField(edit, "1x");
+            RetypeField(d.suidbHeader, "changed");
+            d.suibtSaveClick();
+            EXPECT_EQ(messages.texts, QStringList({Bracketed(QString::fromUtf8(k.caption)) +
+                                                   TranslateText(QStringLiteral("必须是数字。"))}));
+            if (language == 1) {
+                EXPECT_FALSE(messages.texts.join("").contains(QString::fromUtf8(k.caption)));
+            }
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM QTSysSet WHERE AmountPoint=2 AND PerJFAmount=5 AND "
+                               "BackDays=7 AND Header IS NULL")
+                          .toInt(),
+                      1);
+        }
+    }
+    intLanguage = 0;
 }
 
 TEST_P(TillListsTest, TheShiftLogFiltersByBoundValues) {

@@ -4,6 +4,7 @@
 // sales, open and closed, with a stored-value payment given back.
 
 #include "backoffice/retail/CardTopUps.h"
+#include "backoffice/retail/closing/DaySaleClosing.h"
 #include "backoffice/retail/RetailTillLists.h"
 #include "backoffice/retail/TillSaleDelete.h"
 #include "backoffice/retail/uQTSaleOrder.h"
@@ -16,6 +17,7 @@
 #include "core/db/Decimal.h"
 #include "core/ui/DataControls.h"
 #include "pos/DMFM.h"
+#include "pos/PosGlobals.h"
 #include "pos/sale/SaveSaleOrder.h"
 #include "tests/retail/CrmTestSupport.h"
 #include "tests/support/DocumentInvariantHarness.h"
@@ -139,6 +141,86 @@ class TillMoneyTest : public CrmWindowTest {
         const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, true, header, lines, false, steps);
         pos::blnPosMinusStorage = false;
         ASSERT_TRUE(r.ok) << r.message.toStdString();
+    }
+    // One line as the till rings it; a return line names the sold line.
+    struct Ring {
+        const char* goods;
+        int quantity;
+        double price;
+        int priceFlag = 0;
+        QString memo = QString();
+        double origPrice = 0;
+        QString soldOrder = QString();
+        int soldSerial = 0;
+    };
+    // A sale rung with the lines, saved by the till's own saving online.
+    void ringSale(const QString& orderNo, const QString& card, double cardAmount, const QList<Ring>& rings) {
+        Connection& c = MainConnection();
+        DataSet header, lines;
+        header.open(c, "SELECT * FROM QTSaleOrder WHERE 1=0");
+        lines.open(c, "SELECT * FROM QTSaleOrderDetail WHERE 1=0");
+        Decimal total;
+        int serial = 0;
+        for (const Ring& r : rings) {
+            const Decimal amount = Decimal(r.quantity) * Decimal::fromDouble(r.price);
+            total += amount;
+            lines.append();
+            lines.setValue("OrderNo", orderNo);
+            lines.setValue("SerialNo", ++serial);
+            lines.setValue("GoodsNo", QString::fromLatin1(r.goods));
+            lines.setValue("ColorNo", "001");
+            lines.setValue("SizeNo", "001");
+            lines.setValue("Quantity", r.quantity);
+            lines.setValue("Price", QVariant::fromValue(Decimal::fromDouble(r.price)));
+            lines.setValue("OrigPrice", QVariant::fromValue(Decimal::fromDouble(r.origPrice ? r.origPrice : r.price)));
+            lines.setValue("Discount", 100);
+            lines.setValue("Amount", QVariant::fromValue(amount));
+            lines.setValue("PriceFlag", r.priceFlag);
+            if (!r.memo.isEmpty()) lines.setValue("Memo", r.memo);
+            if (!r.soldOrder.isEmpty()) {
+                lines.setValue("ReturnFlag", 1);
+                lines.setValue("OriOrderNo", r.soldOrder);
+                lines.setValue("OriSerialNo", r.soldSerial);
+            }
+            lines.post();
+        }
+        header.append();
+        header.setValue("OrderNo", orderNo);
+        header.setValue("OrderDate", QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        header.setValue("StoreNo", "HS1");
+        header.setValue("ShopNo", "SH1");
+        header.setValue("Amount", QVariant::fromValue(total));
+        header.setValue("RealAmount", QVariant::fromValue(total));
+        if (!card.isEmpty()) header.setValue("CardCode", card);
+        header.setValue("CardAmount", QVariant::fromValue(Decimal::fromDouble(cardAmount)));
+        header.setValue("CashAmount", QVariant::fromValue(total - Decimal::fromDouble(cardAmount)));
+        header.setValue("TotalFlag", 0);
+        header.post();
+        pos::blnPosMinusStorage = true;
+        pos::SaleSaveSteps steps;
+        steps.uploading = true; // the card's kind comes from its stored row
+        const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, true, header, lines, false, steps);
+        pos::blnPosMinusStorage = false;
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+    }
+    // The sold line's returned quantity and mark.
+    QString returned(const char* orderNo, int serial) {
+        QSqlQuery q = MainConnection().query(
+            "SELECT ReturnQuantity, ReturnFlag FROM QTSaleOrderDetail WHERE OrderNo=? AND SerialNo=?",
+            {QString::fromLatin1(orderNo), serial});
+        if (!q.next()) return QStringLiteral("gone");
+        return Decimal::fromVariant(q.value(0)).toString() + '|' + QString::number(q.value(1).toInt());
+    }
+    // Deletes the sale in "前台零售单" as the operator does: opened on its
+    // number, "删除" pressed, the question answered Yes. The boxes shown.
+    QStringList deleteInWindow(const QString& orderNo) {
+        MoneyMessages messages;
+        strOpenOrderNo = orderNo;
+        auto* w = openWindow<TfrmQTSaleOrder>();
+        EXPECT_EQ(w->dtsMain->text("OrderNo"), orderNo);
+        w->suitbDeleteOrder->click();
+        w->close();
+        return messages.texts;
     }
 };
 TESSALY_BOTH_ENGINES(TillMoneyTest);
@@ -356,35 +438,111 @@ TEST_P(TillMoneyTest, EveryStatementOfASaleDeleteFailsWhole) {
     EXPECT_EQ(balance("C1"), Decimal(50));
 }
 
-// The closing marks a sale while a delete waits for its row: the delete,
-// once it gets the row, sees the mark and refuses.
+// A real day closing holds the sales it listed while a delete in another
+// session waits for one of them: the delete, once it gets the row, finds
+// the sale closed and refuses; the closing closes it, the card keeps its
+// payment.
 TEST_P(TillMoneyTest, ADeleteWaitingBehindAClosingSeesTheSaleClosed) {
     tillSale("S-RACE", "C1", "20");
-    std::unique_ptr<Connection> closing = openAccount();
-    closing->begin();
-    closing->exec("UPDATE QTSaleOrder SET TotalFlag=1 WHERE OrderNo='S-RACE'");
+    tillSale("S-OTHER", QString(), "0");
     std::atomic<bool> started{false};
     QString outcome;
-    std::thread deleter([&] {
-        std::unique_ptr<Connection> other = openAccount();
-        started = true;
-        try {
-            DeleteTillSale(*other, "S-RACE", "前台零售单", "Administrator");
-            outcome = "deleted";
-        } catch (const TillSaleClosedError&) {
-            outcome = "closed";
-        } catch (const std::exception& ex) {
-            outcome = ExceptionText(ex);
-        }
-    });
-    while (!started)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    closing->commit();
+    std::thread deleter;
+    DaySaleClosingOptions o;
+    o.allowNegative = true;
+    o.operatorName = QStringLiteral("Administrator");
+    o.afterMark = [&] {
+        deleter = std::thread([&] {
+            std::unique_ptr<Connection> other = openAccount();
+            started = true;
+            try {
+                DeleteTillSale(*other, "S-RACE", "前台零售单", "Administrator");
+                outcome = "deleted";
+            } catch (const TillSaleClosedError& e) {
+                outcome = e.message();
+            } catch (const std::exception& ex) {
+                outcome = ExceptionText(ex);
+            }
+        });
+        while (!started)
+            std::this_thread::yield();
+        // Whether the delete is already waiting or comes after the commit,
+        // it must find the sale closed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    const DaySaleClosingResult r = DaySaleClosing(MainConnection(), o);
     deleter.join();
-    EXPECT_EQ(outcome, "closed");
-    EXPECT_EQ(MainConnection().scalar("SELECT COUNT(*) FROM QTSaleOrder WHERE OrderNo='S-RACE'").toInt(), 1);
+    EXPECT_EQ(r.closedSales, 2);
+    EXPECT_EQ(outcome, QStringLiteral("该单已日结，不允许删除！"));
+    EXPECT_EQ(MainConnection().scalar("SELECT TotalFlag FROM QTSaleOrder WHERE OrderNo='S-RACE'").toInt(), 1);
     EXPECT_EQ(balance("C1"), Decimal(30));
+}
+
+// A linked return deleted in "前台零售单" gives its quantity back to the sold
+// line, so the real return can be rung against the sale again; the sale
+// itself is not deleted while a return names it.
+TEST_P(TillMoneyTest, ADeletedReturnGivesTheSaleBackAndASaleWithAReturnStays) {
+    Connection& c = MainConnection();
+    ringSale("S-SOLD", QString(), 0, {{"G1", 3, 10}});
+    ringSale("S-BACK", QString(), 0, {{"G1", -2, 10, 0, QString(), 0, "S-SOLD", 1}});
+    EXPECT_EQ(returned("S-SOLD", 1), "2|0");
+    // The sale, while its return stands: refused, naming the return, nothing changed.
+    const QStringList tables = SnapshotTableNames(c);
+    const TableSnapshot before = TakeTableSnapshot(c, tables);
+    EXPECT_EQ(deleteInWindow("S-SOLD"),
+              QStringList({"删除该单后不能恢复，确认要删除该单吗？",
+                           "删除单据失败！，原因：该单的商品已有退货单，不允许删除！\r\n单据编号: S-BACK"}));
+    SnapshotCompare failureLogged;
+    failureLogged.ignoredTables = {"XTUserLog"};
+    EXPECT_TRUE(SnapshotDifferences(before, TakeTableSnapshot(c, tables), failureLogged).isEmpty());
+    // The mistaken return goes: the sale is whole again.
+    EXPECT_EQ(deleteInWindow("S-BACK"), QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
+    EXPECT_FALSE(c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo='S-BACK'"));
+    EXPECT_EQ(returned("S-SOLD", 1), "0|0");
+    // The real return of all three is rung and booked against the sale.
+    ringSale("S-BACK2", QString(), 0, {{"G1", -3, 10, 0, QString(), 0, "S-SOLD", 1}});
+    EXPECT_EQ(returned("S-SOLD", 1), "3|1");
+    // With the return gone again, the sale can go too.
+    EXPECT_EQ(deleteInWindow("S-BACK2"), QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
+    EXPECT_EQ(deleteInWindow("S-SOLD"), QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
+    EXPECT_FALSE(c.exists("SELECT 1 FROM QTSaleOrderDetail"));
+}
+
+// A card sale deleted in "前台零售单" undoes all the till's saving did: the
+// card's payment, its amount, count and points (the gift taken for points
+// gives them back) and the promotion's counted quantity.
+TEST_P(TillMoneyTest, ADeletedCardSaleLeavesTheCardAndThePromotionAsBefore) {
+    Connection& c = MainConnection();
+    c.exec("DELETE FROM QTSysSet");
+    c.exec("INSERT INTO QTSysSet(PerJFAmount, SPNotDiscount, VIPNotDiscount) VALUES(2, 1, 1)");
+    pos::fltPosPerJFAmount = 2;
+    pos::blnPosSPPoints = pos::blnPosVIPPoints = false;
+    c.exec("UPDATE QTCards SET PointTotal=100, TotalSaleAmount=500, TotalSaleCount=4 WHERE CardsCode='C1'");
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, SRefPrice, SalesType, SalesQty, FinishSaleQty) "
+           "VALUES('G2', 'A002', '长裤', 10, 2, 10, 1)");
+    const auto card = [&] {
+        QSqlQuery q = c.query("SELECT Amount, PointTotal, TotalSaleAmount, TotalSaleCount FROM QTCards "
+                              "WHERE CardsCode='C1'");
+        q.next();
+        QStringList v;
+        for (int i = 0; i < 4; ++i)
+            v << Decimal::fromVariant(q.value(i)).toString();
+        return v.join('|');
+    };
+    const auto promoted = [&] { return Decimal::fromVariant(c.scalar("SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='G2'")).toString(); };
+    const QString cardBefore = card();
+    // 30 at the ordinary price, 16 at the promotion's (no points), and a gift
+    // of 5 points: (46 - 16) / 2 - 5 = 10 points.
+    ringSale("S-CARD", "C1", 20,
+             {{"G1", 3, 10}, {"G2", 2, 8, 1}, {"G1", 1, 0, 11, QStringLiteral("【礼品】"), 5}});
+    EXPECT_EQ(card(), "30|110|546|5");
+    EXPECT_EQ(promoted(), "3");
+    const qint64 changedBefore = changeNo("C1");
+    EXPECT_EQ(deleteInWindow("S-CARD"), QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
+    EXPECT_EQ(card(), cardBefore);
+    EXPECT_EQ(promoted(), "1");
+    EXPECT_GT(changeNo("C1"), changedBefore);
+    EXPECT_GT(changeNo("C1"), highestOtherChangeNo("C1"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/Main.h"
+#include "db/PostingStockBill.h"
 #include "core/DMFM.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
@@ -44,8 +45,8 @@ QStringList ClosingChineseIn(QWidget* w) {
     return out;
 }
 
-// A sale of one T-shirt (white, S) in the newcomer's shop, as the till saves it.
-void SaveNewcomerSale(Connection& c, const QString& orderNo) {
+// A sale of T-shirts (white, S; one unless told) in the newcomer's shop, as the till saves it.
+void SaveNewcomerSale(Connection& c, const QString& orderNo, int pieces = 1) {
     DataSet header, detail;
     header.open(c, "SELECT * FROM QTSaleOrder WHERE 1=0");
     detail.open(c, "SELECT * FROM QTSaleOrderDetail WHERE 1=0");
@@ -55,10 +56,10 @@ void SaveNewcomerSale(Connection& c, const QString& orderNo) {
     detail.setValue("GoodsNo", "1111000011");
     detail.setValue("ColorNo", "1111000001");
     detail.setValue("SizeNo", "1111000001");
-    detail.setValue("Quantity", QVariant::fromValue(Decimal(1)));
+    detail.setValue("Quantity", QVariant::fromValue(Decimal(pieces)));
     detail.setValue("Price", QVariant::fromValue(Decimal(59)));
     detail.setValue("Discount", QVariant::fromValue(Decimal(100)));
-    detail.setValue("Amount", QVariant::fromValue(Decimal(59)));
+    detail.setValue("Amount", QVariant::fromValue(Decimal(59 * pieces)));
     detail.post();
     header.append();
     header.setValue("OrderNo", orderNo);
@@ -66,15 +67,29 @@ void SaveNewcomerSale(Connection& c, const QString& orderNo) {
     header.setValue("StoreNo", "1111000001");
     header.setValue("ShopNo", "1111000001");
     header.setValue("CashierNo", "1111000001");
-    header.setValue("Amount", QVariant::fromValue(Decimal(59)));
-    header.setValue("RealAmount", QVariant::fromValue(Decimal(59)));
-    header.setValue("CashAmount", QVariant::fromValue(Decimal(59)));
+    header.setValue("Amount", QVariant::fromValue(Decimal(59 * pieces)));
+    header.setValue("RealAmount", QVariant::fromValue(Decimal(59 * pieces)));
+    header.setValue("CashAmount", QVariant::fromValue(Decimal(59 * pieces)));
     header.setValue("TotalFlag", 0);
     header.post();
     pos::SaleSaveSteps steps;
     steps.rowsOnly = true;
     const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, true, header, detail, false, steps);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+// The timed closing a few seconds from now, written as Auto.ini writes it.
+QDateTime TimeTheClosing() {
+    const QDateTime at = QDateTime::currentDateTime().addSecs(2);
+    QFile ini(AutoIniPath());
+    if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ini.write(QStringLiteral("[SysSet]\r\nAutoTime=%1\r\n").arg(AutoCloseClockText(at.time())).toUtf8());
+    return at;
+}
+
+bool ClosingLogged(Connection& c, const QString& outcome) {
+    return c.exists("SELECT 1 FROM XTUserLog WHERE ActionContent LIKE ?",
+                    {QStringLiteral("【零售数据日结】") + outcome + QStringLiteral("%")});
 }
 
 int ClosedFlag(Connection& c, const QString& orderNo) {
@@ -187,4 +202,88 @@ TEST_P(DayClosingRoadTest, TheMenuAndTheTimedClosingCloseTheNewcomersSales) {
                 << b.toStdString();
         boxes.clear();
     }
+}
+
+// The timed closing meets a sale past the stock at night: it refuses, the
+// action log keeps the reason, and the next operator who logs in is told
+// which goods and sale, in his language. The stock mended by an "其他入库单"
+// and the day closed, the log-in after that says nothing.
+TEST_P(DayClosingRoadTest, AnUnattendedClosingsFailureIsToldAtTheNextLogIn) {
+    const QString sale = QStringLiteral("ROADSHORT");
+    QStringList failures;
+    // The night: twelve white S T-shirts sold, ten in stock.
+    {
+        QDateTime timedAt;
+        bool saved = false;
+        const int rc = RunLoggedIn(0, boxes, [&](TfrmMain&) -> bool {
+            Connection& c = MainConnection();
+            if (!saved) {
+                SaveNewcomerSale(c, sale, 12);
+                timedAt = TimeTheClosing();
+                saved = true;
+                return false;
+            }
+            if (ClosingLogged(c, QStringLiteral("失败"))) {
+                if (ClosedFlag(c, sale) != 0) failures << QStringLiteral("the refused closing closed the sale");
+                QFile::remove(AutoIniPath());
+                return true;
+            }
+            if (QDateTime::currentDateTime() > timedAt.addSecs(20)) {
+                failures << QStringLiteral("no failure logged");
+                return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(rc, 0);
+    }
+    // The morning, in English: told at the log-in; the stock mended and the
+    // day closed by the timer again.
+    boxes.clear();
+    {
+        QString told;
+        QDateTime timedAt;
+        const int rc = RunLoggedIn(1, boxes, [&](TfrmMain&) -> bool {
+            Connection& c = MainConnection();
+            if (told.isEmpty()) {
+                for (const QString& b : boxes)
+                    if (b.contains(sale)) told = b;
+                if (told.isEmpty()) failures << QStringLiteral("nothing told at the log-in: ") + boxes.join(" / ");
+                if (told.isEmpty()) return true;
+                TransactionGuard tx(c);
+                c.exec("INSERT INTO CKOtherInOut(OrderNo, OrderDate, Operator, StoreNo, InOutFlag, InOutTypeNo) "
+                       "VALUES('QRROAD01', ?, 'Administrator', '1111000001', 0, '')",
+                       {QDateTime::currentDateTime()});
+                c.exec("INSERT INTO CKOtherInOutDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, "
+                       "Amount) VALUES('QRROAD01', 1, '1111000011', 3, 2, 25, 50)");
+                c.exec("INSERT INTO CKOtherInOutDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+                       "VALUES('QRROAD01', 1, '1111000001', '1111000001', 2)");
+                PostStockBillApproval(c, "CKOtherInOut", "QRROAD01", "Administrator", false);
+                tx.commit();
+                timedAt = TimeTheClosing();
+                return false;
+            }
+            if (ClosedFlag(c, sale) == 1) {
+                QFile::remove(AutoIniPath());
+                return true;
+            }
+            if (QDateTime::currentDateTime() > timedAt.addSecs(20)) {
+                failures << QStringLiteral("the mended day did not close");
+                return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(told.contains(QStringLiteral("【Retail Day Closing】"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("商品名称【纯棉T恤】颜色【白色】尺码【S】短缺数量: 2 单据编号: ROADSHORT")))
+            << told.toStdString();
+    }
+    // The next log-in: nothing to tell.
+    boxes.clear();
+    {
+        const int rc = RunLoggedIn(0, boxes, [&](TfrmMain&) -> bool { return true; });
+        EXPECT_EQ(rc, 0);
+        for (const QString& b : boxes)
+            EXPECT_FALSE(b.contains(sale) || b.contains(QStringLiteral("失败"))) << b.toStdString();
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }

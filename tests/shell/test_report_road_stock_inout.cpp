@@ -113,11 +113,13 @@ TEST_P(ReportRoadStockInOutTest, TheInOutTotalKeepsOnlyMovedGoodsWhenTicked) {
                 EXPECT_TRUE(report);
                 if (!report) return true;
                 title = report->windowTitle();
+                // The goods of this test; the newcomer's shop has its own.
                 auto listed = [&] {
                     QStringList out;
                     DataSet* rows = report->dtsReport;
                     for (int r = 0; r < rows->rowCount(); ++r)
-                        out << rows->valueAt(r, "GoodsCode").toString() + " " +
+                        if (rows->valueAt(r, "GoodsCode").toString().startsWith("R2"))
+                            out << rows->valueAt(r, "GoodsCode").toString() + " " +
                                    QuantityText(rows->valueAt(r, "BeginQuantity")) + " " +
                                    QuantityText(rows->valueAt(r, "TNotSaleQuantity")) + " " +
                                    QuantityText(rows->valueAt(r, "EndQuantity"));

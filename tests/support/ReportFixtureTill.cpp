@@ -140,7 +140,6 @@ void AddTillSales(Connection& c, const QDate& m) {
     DaySaleClosingOptions closing;
     closing.allowNegative = true;
     closing.operatorName = QStringLiteral("张三");
-    closing.lockWaitSeconds = 30;
     DaySaleClosing(c, closing);
 
     TillFixturePay card;

@@ -1,8 +1,13 @@
 #include "backoffice/retail/closing/DaySaleClosing.h"
 
+#include "backoffice/retail/closing/RetailDataCheck.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
+#include "core/Rights.h"
 #include "db/PostingStock.h"
+
+#include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -238,7 +243,8 @@ void writeDocuments(Connection& c, const DaySaleClosingOptions& o) {
                .arg(sign));
 }
 
-// The negative-stock refusal of a day's posting, naming the goods.
+// The negative-stock refusal of a day's posting when no colour and size of
+// the sales is short but a store row is: it names that goods.
 [[noreturn]] void throwShort(const StockSetPostResult& r) {
     QString text = dsText("商品名称") + QStringLiteral("【") + r.goodsName + QStringLiteral("】");
     if (r.storeShort) text += dsText("当前库存") + QStringLiteral(": ") + r.returnQty.toString();
@@ -250,12 +256,23 @@ void writeDocuments(Connection& c, const DaySaleClosingOptions& o) {
 void postStock(Connection& c, const DaySaleClosingOptions& o) {
     const int neg = NegInFlagFor(o.allowNegative);
     // Sales first: a return of the same day never covers a sale it follows.
-    const StockSetPostResult sold = P_UpdateCKStockSet(
-        c,
-        Condition(QStringLiteral(
-            "DaySaleFlag = 1 AND InOutTypeNo = 1 AND OrderNo IN (SELECT CheckNo FROM tmp_DSNo)")),
-        kStockOut, neg, 0, 2, QStringLiteral("CKXSCheck"), 4, o.operatorName);
-    if (sold.returnMsg == 1 && !o.allowNegative) throwShort(sold);
+    // They post under a savepoint, so that a refusal can name every short
+    // goods from the stock as it stood before them.
+    StockSetPostResult sold;
+    {
+        TransactionGuard sales(c);
+        sold = P_UpdateCKStockSet(
+            c,
+            Condition(QStringLiteral(
+                "DaySaleFlag = 1 AND InOutTypeNo = 1 AND OrderNo IN (SELECT CheckNo FROM tmp_DSNo)")),
+            kStockOut, neg, 0, 2, QStringLiteral("CKXSCheck"), 4, o.operatorName);
+        if (sold.returnMsg != 1 || o.allowNegative) sales.commit();
+    }
+    if (sold.returnMsg == 1 && !o.allowNegative) {
+        const QVector<ShortTillGoods> shorts = ShortTillGoodsOf(c, QLatin1String(kMarked));
+        if (shorts.isEmpty()) throwShort(sold);
+        throw DbError(ShortTillGoodsText(shorts));
+    }
     P_UpdateCKStockSet(
         c,
         Condition(QStringLiteral(
@@ -263,10 +280,56 @@ void postStock(Connection& c, const DaySaleClosingOptions& o) {
         kStockIn, neg, 0, 3, QStringLiteral("CKXSCheck"), 4, o.operatorName);
 }
 
+// A closing already running on another workstation: said at once, nothing changed.
+[[noreturn]] void throwRunningElsewhere() {
+    throw DaySaleClosingRunningElsewhere();
+}
+
 } // namespace
+
+DaySaleClosingRunningElsewhere::DaySaleClosingRunningElsewhere()
+    : DbError(TranslateText(QStringLiteral("另一工作站正在进行零售数据日结，请稍后再试。"))) {}
 
 QString DaySaleDocumentMemo() {
     return QStringLiteral("由(零售)单《日结》的方式生成");
+}
+
+namespace {
+// The log lines of the closing begin with its name, as stored whatever the
+// language; what follows is the outcome.
+QString closingLogMark() {
+    return QStringLiteral("【零售数据日结】");
+}
+const char* const kClosingLogFailed = "失败";
+const char* const kClosingLogSucceeded = "成功";
+} // namespace
+
+void LogDaySaleClosingSuccess(Connection& c, const QString& userName) {
+    TryWriteUserLog(c, userName, closingLogMark() + QString::fromUtf8(kClosingLogSucceeded), nullptr);
+}
+
+void LogUnattendedDaySaleClosingFailure(Connection& c, const QString& userName, const QString& reason) {
+    TryWriteUserLog(c, userName, closingLogMark() + QString::fromUtf8(kClosingLogFailed) + QStringLiteral("！") + reason,
+                    nullptr);
+}
+
+QString LastUnattendedDaySaleClosingFailure(Connection& c) {
+    const QString mark = closingLogMark();
+    QSqlQuery q = c.query(QStringLiteral("SELECT ActionDate, ActionContent FROM XTUserLog WHERE ") +
+                              c.dialect().likeCI(QStringLiteral("ActionContent")) +
+                              QStringLiteral(" ORDER BY LogId DESC") + c.dialect().limit(1),
+                          {Dialect::startsPattern(mark)});
+    if (!q.next()) return {};
+    const QString content = q.value(1).toString();
+    const QString failed = mark + QString::fromUtf8(kClosingLogFailed) + QStringLiteral("！");
+    if (!content.startsWith(failed)) return {};
+    const QVariant at = q.value(0);
+    const QString when = at.typeId() == QMetaType::QDateTime
+                             ? at.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                             : at.toString().left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
+    return when + QLatin1Char(' ') + Bracketed(QStringLiteral("零售数据日结")) +
+           TranslateText(QString::fromUtf8(kClosingLogFailed)) + QStringLiteral("！") +
+           TranslateText(QStringLiteral("出错原因")) + QStringLiteral(":") + content.mid(failed.size());
 }
 
 bool HasOpenPosSales(Connection& c) {
@@ -279,12 +342,24 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     // Nothing open: no transaction, no lock, no number.
     if (!HasOpenPosSales(c)) return result;
     const Dialect& d = c.dialect();
-    TransactionGuard tx(c);
-    // The closing's lock first; a closing already running is waited for
-    // within the limit, and what it closed is not looked at again.
-    if (const QString limit = d.lockWaitLimit(options.lockWaitSeconds); !limit.isEmpty()) c.exec(limit);
-    TakeUnderLock(c, QLatin1String(kDaySaleClosingLock), [] {});
-    if (const QString limit = d.lockWaitLimit(0); !limit.isEmpty()) c.exec(limit);
+    // The closing's claim first, never waited for: a closing running on
+    // another workstation is said at once. On PostgreSQL the claim is the
+    // closing's lock; on SQLite the write transaction, which a closing holds
+    // to its end and anything else for a moment only.
+    std::optional<TransactionGuard> tx;
+    try {
+        tx.emplace(c);
+    } catch (const DbError& e) {
+        if (e.kind() == DbFailure::Busy) throwRunningElsewhere();
+        throw;
+    }
+    if (const QString tryLock = d.tryAdvisoryLock(); !tryLock.isEmpty()) {
+        QSqlQuery q = c.query(tryLock, {QString::fromLatin1(kDaySaleClosingLock).toLower()});
+        const bool taken = q.next() && q.value(0).toBool();
+        q.finish();
+        if (!taken) throwRunningElsewhere(); // the guard rolls back: nothing was written
+        c.noteTransactionLock(QString::fromLatin1(kDaySaleClosingLock).toLower());
+    }
     if (!HasOpenPosSales(c)) return result; // the guard rolls back: nothing was written
     // A chain's week is grouped and sorted in hundreds of thousands of rows,
     // which PostgreSQL would otherwise sort and group on disk.
@@ -372,7 +447,7 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
                               "TotalFlag = 0) AND OrderNo IN (SELECT OrderNo FROM tmp_DSSale)"))
             .numRowsAffected();
     dropWorkTables(c);
-    tx.commit();
+    tx->commit();
     step(options, 100);
     result.deliveries = checks;
     result.receipts = receipts;

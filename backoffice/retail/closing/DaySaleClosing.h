@@ -15,10 +15,14 @@
 // sales before returns. Sales a till writes while the run works stay open
 // for the next run.
 //
-// Exactly once: the run takes the closing's lock first and only then looks
-// for open sales, so a second closing started alongside waits for the first
-// and then closes only what is still open. Any failure rolls everything back,
-// document numbers included, and throws the reason; nothing is shown here.
+// Exactly once: the run takes the closing's claim first and only then looks
+// for open sales. A second closing started alongside does not wait: it says
+// at once that a closing runs on another workstation (on SQLite, whose
+// claim is the write transaction, once the busy time-out has passed) and
+// changes nothing. Any failure rolls everything back, document numbers
+// included, and throws the reason; nothing is shown here. A refusal for
+// negative stock names every short goods with its store, colour, size, the
+// shortfall and the sales that hold it, as the retail data check lists them.
 
 #include "core/db/Connection.h"
 
@@ -29,9 +33,6 @@
 struct DaySaleClosingOptions {
     bool allowNegative = false; // the account allows negative stock (blnMinusStorage)
     QString operatorName;       // the checker written on the documents (strCurUserName)
-    // How long the run waits for a closing already running before it gives
-    // up, changing nothing.
-    int lockWaitSeconds = 60;
     // Told how far the run is, 0 to 100 (the dialog's progress bar).
     std::function<void(int)> progress;
     // Runs once the open sales are marked, inside the transaction.
@@ -45,6 +46,12 @@ struct DaySaleClosingResult {
     bool nothingToClose() const { return closedSales == 0; }
 };
 
+// Thrown when a closing is running on another workstation (nothing changed).
+class DaySaleClosingRunningElsewhere : public DbError {
+  public:
+    DaySaleClosingRunningElsewhere();
+};
+
 // The lock every closing takes first.
 inline constexpr char kDaySaleClosingLock[] = "DaySaleClosing";
 // The memo of the documents the closing writes.
@@ -55,6 +62,16 @@ QString DaySaleDocumentMemo();
 // result says nothing was closed. Throws DbError with the reason on failure,
 // after the rollback.
 DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& options);
+
+// The action log keeps how the closings ended, so that an unattended
+// closing that failed at night is seen: a closing that closed sales writes
+// "【零售数据日结】成功", an unattended one that failed its reason. Written
+// outside any transaction; a log line that cannot be written is left out.
+void LogDaySaleClosingSuccess(Connection& c, const QString& userName);
+void LogUnattendedDaySaleClosingFailure(Connection& c, const QString& userName, const QString& reason);
+// The failure of the last closing, when the last one the log names is an
+// unattended one that failed: its time and reason, translated; else empty.
+QString LastUnattendedDaySaleClosingFailure(Connection& c);
 
 // True when the connection's account holds a till sale not closed yet.
 bool HasOpenPosSales(Connection& c);

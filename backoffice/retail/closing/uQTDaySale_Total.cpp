@@ -28,8 +28,7 @@ TfrmQTDaySale_Total::TfrmQTDaySale_Total(QWidget* owner)
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     help->addWidget(lblHelp, 0, 0, 1, 2);
     const char* const texts[] = {
-        "零售日结是对前台的销售数据汇总。冲减零售仓库的库存。日结后生成销售订单、销售退回单、销售出库单、收款"
-        "单。",
+        "零售日结是对前台的销售数据汇总。冲减零售仓库的库存。日结后生成销售出库单、收款单。",
         "一天内可做多次日结，也可几天进行一次日结。建议每天日结。",
         "在零售日结前建议先检查零售数据以确定零售数据的正确，再日结。",
     };
@@ -96,11 +95,15 @@ void RunDaySaleClosing(TfrmQTDaySale_Total* dialog) {
     } catch (const std::exception& e) {
         if (dialog) dialog->hideProgress();
         if (ReportedAsLostConnection(e)) return;
+        // Unattended, nobody may be there: the action log keeps the reason,
+        // and the next operator who logs in is told.
+        if (!attended) LogUnattendedDaySaleClosingFailure(MainConnection(), strCurUserName, ExceptionText(e));
         // Said after the rollback, attended or not.
         ShowInfo(title + TranslateText(QStringLiteral("失败")) + QStringLiteral("！") +
                  TranslateText(QStringLiteral("出错原因")) + QStringLiteral(":") + ExceptionText(e));
         return;
     }
+    if (!result.nothingToClose()) LogDaySaleClosingSuccess(MainConnection(), strCurUserName);
     if (dialog) dialog->hideProgress();
     if (!attended) return;
     if (result.nothingToClose())

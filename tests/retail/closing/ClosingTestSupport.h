@@ -80,7 +80,9 @@ class ClosingTest : public DbTest {
                {goods, store, csQty < 0 ? qty : csQty});
     }
     // Saves the sale as a till does, on the connection given (the account's by default).
-    void save(const TillSale& s, Connection* on = nullptr) {
+    // `rowsOnly` false: as the till's own save does it (online on the
+    // account, or offline into a till's local file), with its checks.
+    void save(const TillSale& s, Connection* on = nullptr, bool rowsOnly = true, bool online = true) {
         Connection& c = on ? *on : conn();
         DataSet header, detail;
         header.open(c, "SELECT * FROM QTSaleOrder WHERE 1=0");
@@ -117,15 +119,14 @@ class ClosingTest : public DbTest {
         header.setValue("TotalFlag", s.totalFlag);
         header.post();
         pos::SaleSaveSteps steps;
-        steps.rowsOnly = true;
-        const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, true, header, detail, false, steps);
+        steps.rowsOnly = rowsOnly;
+        const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, online, header, detail, false, steps);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
     }
     DaySaleClosingOptions options() const {
         DaySaleClosingOptions o;
         o.allowNegative = blnMinusStorage;
         o.operatorName = strCurUserName;
-        o.lockWaitSeconds = 30;
         return o;
     }
     // One value as both engines agree to show it: numbers without trailing

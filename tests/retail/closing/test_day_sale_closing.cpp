@@ -9,10 +9,16 @@
 #include "backoffice/trade/InOutKinds.h"
 #include "backoffice/trade/MoneyKinds.h"
 #include "core/Numbering.h"
+#include "backoffice/retail/closing/RetailDataCheck.h"
 #include "db/PostingStock.h"
+#include "db/PostingStockBill.h"
+#include "pos/data/LocalFile.h"
+#include "pos/data/Upload.h"
 #include "tests/support/DocumentInvariantHarness.h"
 
+#include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
@@ -191,7 +197,8 @@ TEST_P(DaySaleClosingTest, RefusalsLeaveTheAccountAsItWas) {
         QString reason;
     } cases[] = {
         {"a colour and size short", [&] { setStock("G2", "S1", 10, 0); },
-         QStringLiteral("商品名称【长裤】") + tail},
+         QStringLiteral("仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: B") +
+             tail},
         {"the store short", [&] { setStock("G2", "S1", 0, 5); },
          QStringLiteral("商品名称【长裤】当前库存: 0") + tail},
         {"goods gone", [&] { conn().exec("UPDATE QTSaleOrderDetail SET GoodsNo='GX' WHERE OrderNo='B'"); },
@@ -271,7 +278,8 @@ TEST_P(DaySaleClosingTest, ASaleWrittenMidRunStaysOpenForTheNextRun) {
 }
 
 // Two closings started at the same moment on two connections: one closes the
-// day, the other waits for it and finds nothing left; each sale once.
+// day; the other, on PostgreSQL, says at once that a closing runs on another
+// workstation, or finds nothing left when it came after; each sale once.
 TEST_P(DaySaleClosingTest, TwoClosingsAtOnceCloseEachSaleOnce) {
     notesFixture();
     save({"C", kDay, "S1", "E1", 0, {{"G2", 2, 50, 100, 100}}});
@@ -285,22 +293,135 @@ TEST_P(DaySaleClosingTest, TwoClosingsAtOnceCloseEachSaleOnce) {
             std::this_thread::yield();
         try {
             closed[k] = DaySaleClosing(*c, options()).closedSales;
-        } catch (const DbError& e) {
+        } catch (const DaySaleClosingRunningElsewhere& e) {
             errors[k] = e.message();
+            closed[k] = 0;
         }
         c->close();
     };
     std::thread a(run, 0), b(run, 1);
     a.join();
     b.join();
-    EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty())
-        << errors[0].toStdString() << errors[1].toStdString();
+    for (const QString& e : errors)
+        EXPECT_TRUE(e.isEmpty() || e == QStringLiteral("另一工作站正在进行零售数据日结，请稍后再试。"))
+            << e.toStdString();
     EXPECT_EQ(closed[0] + closed[1], 3);
     EXPECT_TRUE(closed[0] == 0 || closed[1] == 0);
     EXPECT_EQ(one("SELECT COUNT(*) FROM CKXSCheck"), "3");
     EXPECT_EQ(one("SELECT SUM(Quantity) FROM CKXSCheckDetail"), "6");
     EXPECT_EQ(counters(), "CKXSCheck|3 XSOrder|2 XSReOrder|1 XSReceive|3");
     EXPECT_EQ(one("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='003'"), "229.5");
+}
+
+// A closing started on a second workstation while one is running: on
+// PostgreSQL it says at once, in the program's words, that a closing runs
+// on another workstation, and changes nothing; on SQLite, whose claim is
+// the write transaction, it waits for the first and finds nothing left.
+TEST_P(DaySaleClosingTest, AClosingBehindAClosingSaysSoAtOnceAndChangesNothing) {
+    notesFixture();
+    std::unique_ptr<Connection> second = openAccount();
+    std::atomic<bool> secondDone{false}, secondStarted{false};
+    QString secondError;
+    int secondClosed = -1;
+    qint64 secondMs = -1;
+    std::thread other;
+    DaySaleClosingOptions o = options();
+    o.afterMark = [&] {
+        other = std::thread([&] {
+            secondStarted = true;
+            QElapsedTimer t;
+            t.start();
+            try {
+                secondClosed = DaySaleClosing(*second, options()).closedSales;
+            } catch (const DbError& e) {
+                secondError = e.message();
+            }
+            secondMs = t.elapsed();
+            secondDone = true;
+        });
+        while (!secondStarted)
+            std::this_thread::yield();
+        // PostgreSQL: the first closing holds on until the second has
+        // answered (bounded, so that a second that waits fails the test
+        // instead of hanging it). SQLite: the second waits on the write
+        // transaction, which the first holds a moment longer.
+        QElapsedTimer t;
+        t.start();
+        const int bound = engine() == Engine::PostgreSQL ? 20000 : 300;
+        while (!secondDone && t.elapsed() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    EXPECT_EQ(DaySaleClosing(conn(), o).closedSales, 2);
+    other.join();
+    second->close();
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_EQ(secondError, QStringLiteral("另一工作站正在进行零售数据日结，请稍后再试。"));
+        EXPECT_LT(secondMs, 5000);
+    } else {
+        EXPECT_EQ(secondError, QString());
+        EXPECT_EQ(secondClosed, 0);
+    }
+    EXPECT_EQ(one("SELECT COUNT(*) FROM CKXSCheck"), "3");
+    EXPECT_EQ(counters(), "CKXSCheck|3 XSOrder|2 XSReOrder|1 XSReceive|3");
+}
+
+// Stock 1, sold online at one till and offline at another, uploaded: the
+// closing refuses, naming in one message every short goods with its store,
+// colour, size, shortfall and sales, and the data check lists the same
+// goods; nothing closes, in any store. An "其他入库单" for them, and the
+// closing closes every sale.
+TEST_P(DaySaleClosingTest, AShortSaleIsNamedAndAnIncomingStockLetsEverySaleClose) {
+    setStock("G1", "S1", 1);
+    setStock("G1", "S2", 5);
+    // Till one, online: the last piece of G1.
+    save({"O1", kDay, "S1", "E1", 0, {{"G1", 1, 80, 100, 80}}}, nullptr, false, true);
+    // Till two, offline: the same piece and twelve of G2, uploaded later.
+    Connection till;
+    pos::OpenLocalFile(till, pos::LocalFilePath(dataFolder() + "/till2"));
+    save({"F1", kDay.addSecs(60), "S1", QVariant(), 0, {{"G1", 1, 80, 100, 80}, {"G2", 12, 50, 100, 600}}}, &till,
+         false, false);
+    const pos::UploadResult up = pos::UploadToServer(conn(), till);
+    EXPECT_TRUE(up.ok()) << up.messages.join('\n').toStdString();
+    EXPECT_EQ(up.notices.size(), 2); // each short goods, booked as sold
+    till.close();
+    // Another store's sale, covered.
+    save({"P1", kDay, "S2", QVariant(), 0, {{"G1", 1, 80, 100, 80}}}, nullptr, false, true);
+
+    const QString refusal = failureOf(options());
+    EXPECT_EQ(refusal,
+              QStringLiteral("仓库名称【门店一】商品名称【衬衫】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: "
+                             "F1, O1\r\n"
+                             "仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 2 单据编号: F1\r\n"
+                             "系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM QTSaleOrder WHERE COALESCE(TotalFlag,0) = 0"), "3");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM CKXSCheck"), "0");
+    DataSet list;
+    const RetailDataCheckResult check = CheckRetailData(conn(), false, &list);
+    QStringList listed;
+    for (int row = 0; row < list.rowCount(); ++row)
+        listed << list.valueAt(row, "StoreCode").toString() + '|' + list.valueAt(row, "GoodsCode").toString() + '|' +
+                      shown(list.valueAt(row, "XSQty")) + '|' + shown(list.valueAt(row, "CKQty")) + '|' +
+                      shown(list.valueAt(row, "TQty"));
+    EXPECT_EQ(listed, QStringList({"S1|G1|2|1|-1", "S1|G2|12|10|-2"}));
+    EXPECT_TRUE(check.stockChecked);
+
+    // "其他入库单" of the missing pieces, approved by its posting.
+    {
+        TransactionGuard tx(conn());
+        conn().exec("INSERT INTO CKOtherInOut(OrderNo, OrderDate, Operator, StoreNo, InOutFlag, InOutTypeNo) "
+                    "VALUES('QR000001', ?, '李四', 'S1', 0, '')",
+                    {kDay});
+        conn().exec("INSERT INTO CKOtherInOutDetail(OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount) "
+                    "VALUES('QR000001', 1, 'G1', 1, 40, 40), ('QR000001', 2, 'G2', 2, 20, 40)");
+        conn().exec("INSERT INTO CKOtherInOutDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+                    "VALUES('QR000001', 1, '001', '001', 1), ('QR000001', 2, '001', '001', 2)");
+        PostStockBillApproval(conn(), "CKOtherInOut", "QR000001", "李四", false);
+        tx.commit();
+    }
+    EXPECT_EQ(failureOf(options()), QString());
+    EXPECT_EQ(one("SELECT COUNT(*) FROM QTSaleOrder WHERE COALESCE(TotalFlag,0) = 0"), "0");
+    EXPECT_EQ(rows("SELECT StoreNo, GoodsNo, Quantity FROM CKCurrStoreCS ORDER BY StoreNo, GoodsNo"),
+              QStringList({"S1|G1|0", "S1|G2|0", "S2|G1|4"}));
 }
 
 // A closing whose process dies halfway (its documents written, its stock not
