@@ -6,7 +6,7 @@
 // order's open materials through "选生产单"; "退料单", run by its menu name,
 // takes the issued quantities back through "选生产单", so stock and the
 // order's issued quantities return to where they were; "物料清单" shows the
-// product's tree. Then the finished-goods receipt, the issue and the return
+// product's tree; the order is completed by its "完工" button. Then the finished-goods receipt, the issue and the return
 // each print their system template to PDF, the receipt's three lines and no
 // padding.
 
@@ -16,6 +16,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
+#include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/shell/AccountUpgrade.h"
@@ -24,6 +25,7 @@
 #include "backoffice/warehouse/ProductionOrderForm.h"
 #include "backoffice/warehouse/ProductionPlanForm.h"
 #include "backoffice/warehouse/ProductionStockForms.h"
+#include "backoffice/warehouse/StockBillForm.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -134,6 +136,8 @@ TEST_P(ProductionRoadTest, APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned
             TakeSaved,
             TakeApproved,
             Bom,
+            Complete,
+            Completed,
             Done
         };
         Step step = PlanOpen;
@@ -335,9 +339,22 @@ TEST_P(ProductionRoadTest, APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned
                           root->child(1)->text(0).contains(QStringLiteral("部件YB")),
                       "the gift box's tree");
                 SaveShot(&main, QStringLiteral("road-frmSCBom-%1").arg(lang));
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NSCMacOrder")));
+                step = Complete;
+                return false;
+            }
+            case Complete:
+                // The order is completed from its own toolbar, in either language.
+                if (!orderWindow || orderWindow->dtsMain->text(QStringLiteral("OrderNo")) != order) return false;
+                check(orderWindow->btAA->isVisible() && orderWindow->bOtherA->isEnabled(), "完工 offered");
+                Later(orderWindow, [orderWindow] { QTest::mouseClick(orderWindow->btAA, Qt::LeftButton); });
+                step = Completed;
+                return false;
+            case Completed:
+                if (c.scalar("SELECT InAllFlag FROM SCManuOrder WHERE OrderNo=?", {order}).toInt() != 1)
+                    return false;
                 step = Done;
                 return true;
-            }
             case Done:
                 return true;
             }
@@ -346,8 +363,8 @@ TEST_P(ProductionRoadTest, APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(step, Done);
         EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
-        // No message but the exit question: nothing failed on the way.
-        EXPECT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+        // No message but the completion's and the exit's questions: nothing failed on the way.
+        EXPECT_EQ(boxes.size(), 2) << boxes.join(" / ").toStdString();
         boxes.clear();
     }
 }
@@ -455,4 +472,136 @@ TEST_P(ProductionRoadTest, TheReceiptIssueAndReturnPrintTheirSystemTemplateToPdf
         EXPECT_FALSE(text.contains(QStringLiteral("第2页"))) << text.toStdString();
     }
     EXPECT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+}
+
+namespace {
+
+// A product typed only in part opens the goods selector, from which the
+// operator picks it; the component of a bill of materials likewise.
+struct SelectorCase {
+    const char* menuItem;
+    const char* form;
+    const char* typed; // not a whole name or code: the selector opens
+    const char* picked;
+};
+const SelectorCase kSelectorCases[] = {
+    {"NSCMainPlanOrder", "frmSCMPlan", "礼", "YP"},
+    {"NSCMacOrder", "frmSCManuOrder", "礼", "YP"},
+    {"NCKCombine", "frmCKCombine", "礼", "YP"},
+    {"NSCMaterail", "frmSCBom", "YC1", "YC"},
+};
+
+// The goods selector on screen with the goods among its rows.
+GoodsSelectorBase* SelectorShowing(const QString& goodsNo) {
+    auto* selector = VisibleTopLevel<GoodsSelectorBase>();
+    if (!selector || !selector->dtsSelect->isActive() || !selector->dtsSelect->locate("GoodsNo", goodsNo))
+        return nullptr;
+    return selector;
+}
+
+} // namespace
+
+TEST_P(ProductionRoadTest, TheGoodsSelectorPicksAProductInEveryProductionWindow) {
+    enum { Open, Type, Pick, Check, Done } step = Open;
+    int index = 0, waited = 0;
+    QStringList failures;
+    const int rc = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
+        main.resize(1200, 760);
+        Connection& c = MainConnection();
+        const SelectorCase& k = kSelectorCases[index];
+        const bool bom = QLatin1String(k.form) == QLatin1String("frmSCBom");
+        QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+        QWidget* w = sub && sub->widget() && sub->widget()->objectName() == QLatin1String(k.form)
+                         ? sub->widget()
+                         : nullptr;
+        auto* editor = VisibleTopLevel<TfrmSetBom>();
+        const auto failed = [&](const QString& what) {
+            failures << QStringLiteral("%1: %2").arg(QLatin1String(k.form), what);
+        };
+        switch (step) {
+        case Open:
+            ProductionBaseData(c);
+            boxes.clear();
+            EXPECT_TRUE(main.runMenuItem(QString::fromLatin1(k.menuItem)));
+            step = Type;
+            waited = 0;
+            return false;
+        case Type:
+            if (!w) return false;
+            if (bom) {
+                auto* tree = static_cast<TfrmSCBom*>(w);
+                QTreeWidgetItem* root = nullptr;
+                for (int i = 0; i < tree->suitreeBase->topLevelItemCount(); ++i)
+                    if (tree->suitreeBase->topLevelItem(i)->text(0).contains(QStringLiteral("礼盒")))
+                        root = tree->suitreeBase->topLevelItem(i);
+                if (!root) return false;
+                tree->suitreeBase->setCurrentItem(root);
+                Later(tree, [tree] { QTest::mouseClick(tree->suiButton1, Qt::LeftButton); }); // modal editor
+            } else {
+                auto* bill = static_cast<TfrmRootOrderBill*>(w);
+                QTest::mouseClick(bill->suitbAdd, Qt::LeftButton);
+                if (auto* stock = qobject_cast<TfrmStockBill*>(w)) TypeAndEnter(stock->suidbStoreName, "YW1");
+                QLineEdit* name = bill->findChild<QLineEdit*>(QStringLiteral("suidbGoodsName"));
+                if (!name) {
+                    failed("no product field");
+                    return true;
+                }
+                Later(bill, [name, k] { TypeAndEnter(name, QString::fromUtf8(k.typed)); });
+            }
+            step = Pick;
+            return false;
+        case Pick: {
+            if (bom && editor && !VisibleTopLevel<GoodsSelectorBase>() && waited == 0) {
+                // A code typed into the editor's new line.
+                ++waited;
+                Later(editor, [editor, k] {
+                    DataSet* lines = editor->dbgGoodsCombine->dataSet();
+                    lines->append();
+                    lines->setValue(QStringLiteral("GoodsCode"), QString::fromUtf8(k.typed));
+                });
+                return false;
+            }
+            if (!boxes.isEmpty()) { // the selector failed to read its rows
+                failed(boxes.join(" / "));
+                if (auto* s = VisibleTopLevel<GoodsSelectorBase>()) s->reject();
+                if (editor) editor->reject();
+                return true;
+            }
+            GoodsSelectorBase* selector = SelectorShowing(QString::fromLatin1(k.picked));
+            if (!selector) return false;
+            SaveShot(selector, QStringLiteral("road-%1-goods-selector").arg(QLatin1String(k.form)));
+            Later(selector, [selector] { QTest::mouseClick(selector->suibtSelect, Qt::LeftButton); });
+            step = Check;
+            return false;
+        }
+        case Check: {
+            if (VisibleTopLevel<GoodsSelectorBase>()) return false;
+            if (bom) {
+                if (!editor) return false;
+                DataSet* lines = editor->dbgGoodsCombine->dataSet();
+                if (!lines->locate("CGoodsNo", QString::fromLatin1(k.picked))) failed("component not added");
+                Later(editor, [editor] { QTest::mouseClick(editor->suiButton2, Qt::LeftButton); });
+            } else {
+                auto* bill = static_cast<TfrmRootOrderBill*>(w);
+                if (!bill) return false;
+                if (bill->dtsMain->text(QStringLiteral("GoodsNo")) != QLatin1String(k.picked))
+                    failed("product not taken: " + bill->dtsMain->text(QStringLiteral("GoodsNo")));
+                Later(bill, [bill] { QTest::mouseClick(bill->suitbCancel, Qt::LeftButton); });
+            }
+            if (!boxes.isEmpty()) failed(boxes.join(" / "));
+            if (++index < int(std::size(kSelectorCases))) {
+                step = Open;
+                return false;
+            }
+            step = Done;
+            return true;
+        }
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(step, Done);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
