@@ -71,6 +71,13 @@ TfrmSCManuOrder::TfrmSCManuOrder(QWidget* owner) : TfrmRootOrderBill(SCManuOrder
     bOtherA->setText(QStringLiteral("完工"));
     btAA->setText(QStringLiteral("完工"));
     bOtherA->setVisible(true);
+    // Their captions are never cut: a narrow window moves a button behind
+    // the toolbar's arrow instead.
+    for (QToolButton* b : {btAA, btBB}) {
+        const auto whole = [b] { b->setMinimumWidth(b->sizeHint().width()); };
+        whole();
+        connect(b->defaultAction(), &QAction::changed, b, whole);
+    }
     connect(bOtherB, &QAction::triggered, this, [this] { RunAction([this] { btBBClick(); }); });
     connect(bOtherA, &QAction::triggered, this, [this] { RunAction([this] { btAAClick(); }); });
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 TfrmSCMPlan::TfrmSCMPlan(QWidget* owner) : TfrmRootOrderBill(SCMPlanKind(), owner) {
@@ -55,6 +56,9 @@ TfrmSCMPlan::TfrmSCMPlan(QWidget* owner) : TfrmRootOrderBill(SCMPlanKind(), owne
     pnlDetail->hide();
     pnlSum->hide();
     pnlBottom->show();
+    // Without the lines the header stays under the toolbar and the approval
+    // panel at the foot: the room the lines took is left empty between them.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertStretch(column->indexOf(pnlBottom), 1);
     bRed->setVisible(false);
     bRed->setEnabled(false);
 

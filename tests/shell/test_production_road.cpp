@@ -15,6 +15,7 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WindowTexts.h"
 
 #include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/documents/LineEntry.h"
@@ -35,6 +36,8 @@
 #include "core/ui/TypeBase.h"
 #include "db/PostingStock.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -604,4 +607,88 @@ TEST_P(ProductionRoadTest, TheGoodsSelectorPicksAProductInEveryProductionWindow)
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(step, Done);
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
+namespace {
+
+// The production menu's entries, and the windows they open, as "menu item".
+const char* const kProductionMenu[] = {"NSC",  "NSCMaterail", "NSCMaterBack", "NSCMain", "NSCMpalnChange",
+                                       "N9",   "N12",         "NSCMainPlanOrder", "MRP1", "MRP2",
+                                       "NSCMRP", "NSCMacOrder", "NSCReport", "N286", "j1", "N3"};
+struct ProductionWindow {
+    const char* menuItem;
+    bool modal;
+};
+const ProductionWindow kProductionWindows[] = {
+    {"NSCMaterail", false},    {"NSCMaterBack", false}, {"NSCMainPlanOrder", false}, {"NSCMacOrder", false},
+    {"NSCTakeOrder", false},   {"NSCTakeReOrder", false}, {"NSCInStore", false},    {"NSCMRP", false},
+    {"NSCMpalnChange", true},  {"N9", true},            {"N12", true},              {"MRP2", true},
+};
+
+} // namespace
+
+// In English the production menu and every window it opens show no Chinese
+// caption; each window is shot in both languages to be looked at.
+TEST_P(ProductionRoadTest, ProductionMenuAndWindowsSpeakTheOperatorsLanguage) {
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        QStringList leftovers;
+        int index = -1;
+        bool opened = false;
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(900, 700);
+            if (index < 0) {
+                for (const char* item : kProductionMenu) {
+                    QAction* a = main.menuItem(QString::fromLatin1(item));
+                    if (!a)
+                        leftovers << QStringLiteral("menu: no %1").arg(QLatin1String(item));
+                    else if (language && HasChinese(a->text()))
+                        leftovers << QStringLiteral("menu: ") + a->text();
+                }
+                index = 0;
+                return false;
+            }
+            if (index >= int(std::size(kProductionWindows))) return true;
+            const ProductionWindow& k = kProductionWindows[index];
+            if (!opened) {
+                opened = true;
+                if (k.modal)
+                    Later(&main, [&main, k] { main.runMenuItem(QString::fromLatin1(k.menuItem)); });
+                else
+                    EXPECT_TRUE(main.runMenuItem(QString::fromLatin1(k.menuItem))) << k.menuItem;
+                return false;
+            }
+            QWidget* w = nullptr;
+            if (k.modal) {
+                w = QApplication::activeModalWidget();
+            } else if (QMdiSubWindow* sub = main.mdiArea()->activeSubWindow()) {
+                w = sub->widget();
+            }
+            if (!w || !w->isVisible()) return false;
+            SaveShot(k.modal ? w : static_cast<QWidget*>(&main),
+                     QStringLiteral("production-%1-%2").arg(w->objectName(), lang));
+            if (language)
+                for (const QString& text : ChineseCaptions(w, true))
+                    leftovers << w->objectName() + QStringLiteral(": ") + text;
+            // A window without lines keeps its header right under the toolbar.
+            if (auto* header = w->findChild<QWidget*>(QStringLiteral("pnlMain"));
+                header && header->mapTo(w, QPoint(0, 0)).y() > 100)
+                leftovers << w->objectName() + QStringLiteral(": header far below the toolbar");
+            // The production's own buttons show their whole captions, or sit behind the toolbar's arrow.
+            QStringList own{QStringLiteral("btBB")};
+            if (w->objectName() == QLatin1String("frmSCManuOrder")) own << QStringLiteral("btAA");
+            for (const QString& name : own)
+                if (auto* b = w->findChild<QToolButton*>(name);
+                    b && b->isVisible() && b->width() < b->sizeHint().width())
+                    leftovers << w->objectName() + QStringLiteral(": cut ") + b->text();
+            if (k.modal) Later(w, [w] { w->close(); });
+            opened = false;
+            ++index;
+            return false;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join('\n').toStdString();
+        boxes.clear();
+    }
 }
