@@ -513,6 +513,7 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"类别代码", "Category Code"},
     {"不是日期。", "is not a date."},
     {"系统开始检查数据", "Checking the data"},
+    {"检查数据完毕", "Data checked"},
     {"系统开始导入数据", "Importing the data"},
     {"导入数据完毕", "Import finished"},
     {"从Excel导入", "Import from Excel"},
