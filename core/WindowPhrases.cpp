@@ -514,6 +514,7 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"不是日期。", "is not a date."},
     {"系统开始检查数据", "Checking the data"},
     {"检查数据完毕", "Data checked"},
+    {"该报表不能使用高级查询！", "This report cannot use the advanced search!"},
     {"系统开始导入数据", "Importing the data"},
     {"导入数据完毕", "Import finished"},
     {"从Excel导入", "Import from Excel"},

@@ -98,7 +98,7 @@ TEST(UpgradePackageFile, VersionFilesAreParsedAndAppended) {
 
 TEST_P(AccountUpgradeTest, PlansByTheWholeNumberPart) {
     EXPECT_EQ(PlanAccountUpgrade(conn(), pkg()).kind, UpgradeKind::None);
-    addVersion("1.99", "");
+    addVersion(later("0.001"), "");
     UpgradePlan plan = PlanAccountUpgrade(conn(), pkg());
     EXPECT_EQ(plan.kind, UpgradeKind::InPlace);
     ASSERT_EQ(plan.steps.size(), 1);
