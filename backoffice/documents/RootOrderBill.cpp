@@ -152,8 +152,13 @@ TfrmRootOrderBill::TfrmRootOrderBill(const DocumentKind& kind, QWidget* owner) :
     // the import with them, whenever it does.
     bOtherA->setText(QStringLiteral("导入"));
     bOtherA->setVisible(bOtherC->isVisible());
-    connect(bOtherC, &QAction::changed, this, [this] {
-        if (bOtherA->isVisible() != bOtherC->isVisible()) bOtherA->setVisible(bOtherC->isVisible());
+    // Only the colour-size button's showing or hiding moves the import: its
+    // caption's translation changes the action too, and a form may have put
+    // its own button in the import's place.
+    connect(bOtherC, &QAction::changed, this, [this, shown = bOtherC->isVisible()]() mutable {
+        if (bOtherC->isVisible() == shown) return;
+        shown = bOtherC->isVisible();
+        if (bOtherA->isVisible() != shown) bOtherA->setVisible(shown);
     });
     connect(bOtherA, &QAction::triggered, this, [this] { RunAction([this] { btAAClick(); }); });
 

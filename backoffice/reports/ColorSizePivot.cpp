@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -161,21 +162,47 @@ PivotStatement storePivot(const QVector<PivotKey>& stores) {
 
 } // namespace
 
+namespace {
+
+// The sizes in their display order (Memo), then by number. The engines order
+// an empty order and text differently (where Null goes, the collation), so
+// the order is made here, alike on both: sizes without one first, then the
+// order's characters compared as they are.
+QVector<PivotKey> readSizes(Connection& c, const QString& sql, const QVariantList& values) {
+    struct Size {
+        PivotKey key;
+        QString order;
+    };
+    QVector<Size> sizes;
+    QSqlQuery q = c.exec(sql, values);
+    while (q.next())
+        sizes << Size{PivotKey{q.value(0).toString(), q.value(1).toString()}, q.value(2).toString()};
+    std::stable_sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) {
+        if (const int o = QString::compare(a.order, b.order, Qt::CaseSensitive); o != 0) return o < 0;
+        return QString::compare(a.key.no, b.key.no, Qt::CaseSensitive) < 0;
+    });
+    QVector<PivotKey> keys;
+    for (const Size& s : sizes)
+        keys << s.key;
+    return keys;
+}
+
+} // namespace
+
 QVector<PivotKey> ReadPivotSizes(Connection& c, const QString& goodsCode, const QString& goodsName) {
     const QString code = goodsCode.trimmed(), name = goodsName.trimmed();
     if (!code.isEmpty() || !name.isEmpty()) {
         const Dialect& d = c.dialect();
-        const QVector<PivotKey> used = readKeys(
+        const QVector<PivotKey> used = readSizes(
             c,
             QStringLiteral(
-                "SELECT SizeNo, SizeName FROM JBSize WHERE SizeNo IN (SELECT DISTINCT s.SizeNo FROM "
-                "JBGoods g JOIN JBSGroupDetail s ON s.SGroupNo = g.SGroupNo WHERE %1 AND %2) "
-                "ORDER BY Memo, SizeNo")
+                "SELECT SizeNo, SizeName, Memo FROM JBSize WHERE SizeNo IN (SELECT DISTINCT s.SizeNo FROM "
+                "JBGoods g JOIN JBSGroupDetail s ON s.SGroupNo = g.SGroupNo WHERE %1 AND %2)")
                 .arg(d.likeCI(QStringLiteral("g.GoodsCode")), d.likeCI(QStringLiteral("g.GoodsName"))),
             {Dialect::containsPattern(code), Dialect::containsPattern(name)});
         if (!used.isEmpty()) return used;
     }
-    return readKeys(c, QStringLiteral("SELECT SizeNo, SizeName FROM JBSize ORDER BY Memo, SizeNo"), {});
+    return readSizes(c, QStringLiteral("SELECT SizeNo, SizeName, Memo FROM JBSize"), {});
 }
 
 QVector<PivotKey> ReadPivotStores(Connection& c) {

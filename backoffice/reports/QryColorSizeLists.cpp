@@ -98,6 +98,7 @@ ReportDescription CKCSStoreListDescription() {
     d.dataNo = QStringLiteral("SQLQryCKCSStoreList");
     d.viewFormType = 0;
     d.queryMode = ReportQueryMode::Parameters;
+    d.advancedQuery = false; // every input is a parameter
     d.monthDates = false; // the dates start empty: the first query asks for them
     d.inputs = {
         parameterInput("DBBeginDateTime", "开始日期", "BeginDate", qctDateFrom, rlkNone,
@@ -178,8 +179,9 @@ QVariantMap TfrmQryCKCSStoreList::StoreListParameters() const {
         p.insert(name, Dialect::containsPattern(p.value(name).toString()));
     }
     p.insert(QStringLiteral("GoodsTypeCode"), Dialect::startsPattern(strTypeCode));
-    // The period takes its two days whole: from the first day's start to the
-    // last day's end, as every stored date-time compares on both engines.
+    // The period takes its two days whole: from the first day's start up to
+    // the next day's start after the last (the statement compares with "<"),
+    // as every stored date-time compares on both engines.
     const QDate begin =
         QDate::fromString(p.value(QStringLiteral("BeginDate")).toString(), QStringLiteral("yyyy-MM-dd"));
     const QDate end =
@@ -188,7 +190,7 @@ QVariantMap TfrmQryCKCSStoreList::StoreListParameters() const {
     p.insert(QStringLiteral("BeginDate"),
              begin.isValid() ? QVariant(QDateTime(begin, QTime(0, 0))) : QVariant());
     p.insert(QStringLiteral("EndDate"),
-             end.isValid() ? QVariant(QDateTime(end, QTime(23, 59, 59))) : QVariant());
+             end.isValid() ? QVariant(QDateTime(end.addDays(1), QTime(0, 0))) : QVariant());
     // No warehouse picked: an empty text (never Null), which the statement reads as every warehouse.
     p.insert(QStringLiteral("StoreNo"), strStoreNo.isEmpty() ? QStringLiteral("") : strStoreNo);
     return p;

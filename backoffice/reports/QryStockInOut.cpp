@@ -72,6 +72,8 @@ ReportDescription InOutWindow(const char* formName, const char* caption, const c
     d.caption = QString::fromUtf8(caption);
     d.dataNo = QString::fromLatin1(dataNo);
     d.queryMode = ReportQueryMode::Parameters;
+    // Only the panel and the date presets query them: no advanced query.
+    d.advancedQuery = false;
     d.inputs = InOutInputs(goodsCodeField);
     d.fixedParameters = {{QStringLiteral("GoodsTypeName"), QString("")},
                          {QStringLiteral("BrandNAme"), QString("")}};
@@ -81,6 +83,7 @@ ReportDescription InOutWindow(const char* formName, const char* caption, const c
 ReportDescription CKTotal() {
     ReportDescription d = InOutWindow("frmQryCKTotal", "仓库出入库汇总表", "SQLQryCKTotal", "GoodsCode");
     d.viewFormType = 1;
+    d.refreshButton = false;
     QueryInputDef onlyMoved = PanelInput("suiCheckBox1", "", "只显示本期发生过业务的商品", qctNone, rlkNone,
                                          QueryControl::CheckBox);
     onlyMoved.parameter = QStringLiteral("ShowExecute");

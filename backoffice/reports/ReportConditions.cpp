@@ -265,9 +265,10 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
             continue;
         }
         if (def.dayBounds && (def.tag == qctDateFrom || def.tag == qctDateTo) && IsDateText(value)) {
+            // The last day is taken whole, its last second and fractions too:
+            // the end binds the next day's start, which the statements compare with "<".
             const QDate day = QDate::fromString(value, QStringLiteral("yyyy-M-d"));
-            parameters.insert(def.parameter,
-                              QDateTime(day, def.tag == qctDateFrom ? QTime(0, 0) : QTime(23, 59, 59)));
+            parameters.insert(def.parameter, QDateTime(def.tag == qctDateFrom ? day : day.addDays(1), QTime(0, 0)));
             continue;
         }
         parameters.insert(def.parameter, value);

@@ -84,7 +84,8 @@ struct QueryInputDef {
     // (statements that test "= ''"), or Null (the default).
     bool emptyAsText = false;
     // A date binds as a date-time: a "from" at the start of its day, a "to"
-    // at the day's last second, so a statement compares date-times whole.
+    // at the start of the next day, which a statement compares with "<", so
+    // the last day is taken whole.
     bool dayBounds = false;
     // Present (its value read, its parameter bound, filled by a drill-down)
     // but never shown.

@@ -625,6 +625,12 @@ void TfrmRootReport::bQueryExecute() {
 
 void TfrmRootReport::RequeryAdvanced() {
     if (strReportSQL.isEmpty()) return;
+    // A statement without "%s" has no place for a condition: the advanced
+    // query is refused rather than run without it and shown as applied.
+    if (StatementPlaceholderAt(strReportSQL) < 0) {
+        ShowInfo(QStringLiteral("该报表不能使用高级查询！"));
+        return;
+    }
     Condition where;
     QString explain;
     if (!ShowFilterDialog(*this, *dtsQuery, where, explain) || where.isEmpty()) return;

@@ -162,9 +162,20 @@ Decimal AccountDataVersion(Connection& account) {
 
 UpgradePlan PlanAccountUpgrade(Connection& account, Connection& package) {
     UpgradePlan plan;
-    plan.current = AccountDataVersion(account);
     plan.newest = AccountDataVersion(package);
     // Versions are compared as exact decimals (bound as text, never as a float).
+    QList<Decimal> shipped;
+    QSqlQuery versions = package.query(QStringLiteral("SELECT CurrVersion FROM XTUpgrade"));
+    while (versions.next())
+        shipped << Decimal::fromVariant(versions.value(0));
+    // The account stands at the newest of its versions this package knows: a
+    // version row the package lacks (one the package maker saved and no
+    // package ships yet) never makes the account newer than the program.
+    QSqlQuery held = account.query(QStringLiteral("SELECT CurrVersion FROM XTUpgrade"));
+    while (held.next()) {
+        const Decimal v = Decimal::fromVariant(held.value(0));
+        if (shipped.contains(v) && v > plan.current) plan.current = v;
+    }
     QSqlQuery q = package.query(QStringLiteral("SELECT CurrVersion, TableSQL, ProceViewSQL FROM XTUpgrade "
                                                "ORDER BY CurrVersion"));
     while (q.next()) {

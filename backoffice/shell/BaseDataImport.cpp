@@ -274,29 +274,33 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
     if (targets.isEmpty()) return report;
 
     report.lines << QStringLiteral("------------") + T("系统开始检查数据") + QStringLiteral("--------------");
-    const std::pair<QString, QString> required[] = {{kind.codeField, kind.codeCaption},
-                                                     {kind.nameField, kind.nameCaption}};
-    for (const auto& [field, caption] : required) {
-        if (field.isEmpty() || indexOfName(targets, field) >= 0) continue;
-        report.stopped = true;
-        report.stopMessage = T("导入初始化") + T("失败") + QStringLiteral("！") + T("出错原因") + QStringLiteral("：") +
-                             T("在目的字段中没有字段") + QStringLiteral("【") + TranslateText(caption) +
-                             QStringLiteral("】。");
-        report.lines << report.stopMessage;
-        return report;
-    }
-    report.lines.clear(); // the memo is emptied when the rows go in
-    report.lines << QStringLiteral("--------------") + T("系统开始导入数据") + QStringLiteral("------------");
-
-    // Destination columns with their types (the fixed list of the kind's table).
-    DataSet shape;
-    shape.open(c, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(kind.table));
+    // Fields are named by the captions the dictionary shows in the destination
+    // list, so the operator finds the one a refusal names there, and a workbook
+    // column titled so maps itself.
     const QList<ImportField> offered = ImportTargetFields(c, kind);
     auto captionOf = [&](const QString& field) {
         for (const ImportField& f : offered)
             if (sameName(f.name, field)) return f.caption;
         return field;
     };
+    const std::pair<QString, QString> required[] = {{kind.codeField, kind.codeCaption},
+                                                     {kind.nameField, kind.nameCaption}};
+    for (const auto& [field, caption] : required) {
+        if (field.isEmpty() || indexOfName(targets, field) >= 0) continue;
+        const QString shown = captionOf(field);
+        report.stopped = true;
+        report.stopMessage = T("导入初始化") + T("失败") + QStringLiteral("！") + T("出错原因") + QStringLiteral("：") +
+                             T("在目的字段中没有字段") + QStringLiteral("【") +
+                             TranslateText(sameName(shown, field) ? caption : shown) + QStringLiteral("】。");
+        report.lines << report.stopMessage;
+        return report;
+    }
+    report.lines << QStringLiteral("------------") + T("检查数据完毕") + QStringLiteral("--------------");
+    report.lines << QStringLiteral("--------------") + T("系统开始导入数据") + QStringLiteral("------------");
+
+    // Destination columns with their types (the fixed list of the kind's table).
+    DataSet shape;
+    shape.open(c, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(kind.table));
     struct Column {
         QString name;
         FieldType type;

@@ -143,7 +143,7 @@ void TfrmSetBom::LookupComponentByText(const QString& text) {
         }
     }
     DataSet chosen;
-    if (LookupGoods(QStringLiteral("GoodsCode"), text, Condition(QStringLiteral("COALESCE(StopFlag,0)=0")),
+    if (LookupGoods(QStringLiteral("GoodsCode"), text, Condition(QStringLiteral("COALESCE(a.StopFlag,0)=0")),
                     chosen) &&
         chosen.isActive() && !chosen.isEmpty())
         AddComponentGoods(chosen.text(QStringLiteral("GoodsNo")));

@@ -361,7 +361,7 @@ void TfrmQrySCRequery::suiBtQueryClick() {
 void TfrmQrySCRequery::suiButton2Click() {
     DataSet found;
     if (LookupGoods(QStringLiteral("GoodsName"), suiGoodsName->text(),
-                    Condition(QStringLiteral("COALESCE(CombineFlag,0)=1")), found))
+                    Condition(QStringLiteral("COALESCE(a.CombineFlag,0)=1")), found))
         suiGoodsName->setText(found.value(QStringLiteral("GoodsName")).toString());
 }
 

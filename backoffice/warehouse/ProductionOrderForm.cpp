@@ -71,6 +71,13 @@ TfrmSCManuOrder::TfrmSCManuOrder(QWidget* owner) : TfrmRootOrderBill(SCManuOrder
     bOtherA->setText(QStringLiteral("完工"));
     btAA->setText(QStringLiteral("完工"));
     bOtherA->setVisible(true);
+    // Their captions are never cut: a narrow window moves a button behind
+    // the toolbar's arrow instead.
+    for (QToolButton* b : {btAA, btBB}) {
+        const auto whole = [b] { b->setMinimumWidth(b->sizeHint().width()); };
+        whole();
+        connect(b->defaultAction(), &QAction::changed, b, whole);
+    }
     connect(bOtherB, &QAction::triggered, this, [this] { RunAction([this] { btBBClick(); }); });
     connect(bOtherA, &QAction::triggered, this, [this] { RunAction([this] { btAAClick(); }); });
 
@@ -127,7 +134,7 @@ void TfrmSCManuOrder::LookupManuProduct(const QString& text) {
     DataSet found;
     const bool chosen =
         LookupGoods(QStringLiteral("GoodsName"), text,
-                    Condition(QStringLiteral("COALESCE(CombineFlag,0)=1 AND COALESCE(StopFlag,0)=0")),
+                    Condition(QStringLiteral("COALESCE(a.CombineFlag,0)=1 AND COALESCE(a.StopFlag,0)=0")),
                     found) &&
         found.isActive() && !found.isEmpty();
     ++m_quiet;

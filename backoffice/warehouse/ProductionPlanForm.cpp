@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 TfrmSCMPlan::TfrmSCMPlan(QWidget* owner) : TfrmRootOrderBill(SCMPlanKind(), owner) {
@@ -55,6 +56,9 @@ TfrmSCMPlan::TfrmSCMPlan(QWidget* owner) : TfrmRootOrderBill(SCMPlanKind(), owne
     pnlDetail->hide();
     pnlSum->hide();
     pnlBottom->show();
+    // Without the lines the header stays under the toolbar and the approval
+    // panel at the foot: the room the lines took is left empty between them.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertStretch(column->indexOf(pnlBottom), 1);
     bRed->setVisible(false);
     bRed->setEnabled(false);
 
@@ -100,7 +104,7 @@ void TfrmSCMPlan::LookupPlanProduct(const QString& text) {
     DataSet found;
     const bool chosen =
         LookupGoods(QStringLiteral("GoodsName"), text,
-                    Condition(QStringLiteral("COALESCE(CombineFlag,0)=1 AND COALESCE(StopFlag,0)=0")),
+                    Condition(QStringLiteral("COALESCE(a.CombineFlag,0)=1 AND COALESCE(a.StopFlag,0)=0")),
                     found) &&
         found.isActive() && !found.isEmpty();
     ++m_quiet;

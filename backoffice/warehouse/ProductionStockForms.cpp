@@ -24,6 +24,11 @@ TfrmProductionStockBill::TfrmProductionStockBill(const StockBillKind& kind, cons
         bOtherB->setText(QStringLiteral("选生产单"));
         btBB->setText(QStringLiteral("选生产单"));
         bOtherB->setVisible(true);
+        // The long caption ("Select Production Bill") is never cut: a narrow
+        // window moves the button behind the toolbar's arrow instead.
+        const auto whole = [this] { btBB->setMinimumWidth(btBB->sizeHint().width()); };
+        whole();
+        connect(bOtherB, &QAction::changed, btBB, whole);
         connect(bOtherB, &QAction::triggered, this, [this] { RunAction([this] { btBBClick(); }); });
     }
 }

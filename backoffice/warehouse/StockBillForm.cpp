@@ -295,7 +295,7 @@ void TfrmStockBill::PickProductGoods(const QString& text) {
     DataSet found;
     const bool chosen =
         LookupGoods(QStringLiteral("GoodsName"), text,
-                    Condition(QStringLiteral("COALESCE(CombineFlag,0)=1 AND COALESCE(StopFlag,0)=0")),
+                    Condition(QStringLiteral("COALESCE(a.CombineFlag,0)=1 AND COALESCE(a.StopFlag,0)=0")),
                     found) &&
         found.isActive() && !found.isEmpty();
     ++m_quiet;

@@ -156,9 +156,21 @@ TEST_P(BaseDataImportTest, AMissingRequiredFieldStopsBeforeAnyRow) {
     const ImportTable t = source->read("商品");
     const ImportReport r = ImportBaseRows(conn(), kind, t, {{"商品名称", "GoodsName"}, {"品牌名称", "BrandName"}});
     EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(r.stopMessage, "导入初始化失败！出错原因：在目的字段中没有字段【商品代码】。");
+    // The field is named as the destination list shows it, and a column of that title maps itself.
+    EXPECT_EQ(r.stopMessage, "导入初始化失败！出错原因：在目的字段中没有字段【商品编号】。");
+    EXPECT_EQ(AutoMappedField("商品编号", ImportTargetFields(conn(), kind)), "GoodsCode");
+    EXPECT_FALSE(r.lines.join('\n').contains("检查数据完毕"));
     EXPECT_FALSE(conn().exists("SELECT 1 FROM JBGoods"));
     EXPECT_FALSE(conn().exists("SELECT 1 FROM JBBrand"));
+    // With the code mapped the check finishes, says so, and the rows go in.
+    const ImportReport whole =
+        ImportBaseRows(conn(), kind, t, {{"商品编号", "GoodsCode"}, {"商品名称", "GoodsName"}});
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.lines.mid(0, 3),
+              QStringList({"------------系统开始检查数据--------------", "------------检查数据完毕--------------",
+                           "--------------系统开始导入数据------------"}))
+        << whole.lines.join('\n').toStdString();
+    EXPECT_EQ(whole.imported, 3);
     // No complete mapping row: nothing at all.
     const ImportReport none = ImportBaseRows(conn(), kind, t, {{"商品名称", ""}});
     EXPECT_TRUE(none.lines.isEmpty());

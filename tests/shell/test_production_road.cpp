@@ -6,7 +6,7 @@
 // order's open materials through "选生产单"; "退料单", run by its menu name,
 // takes the issued quantities back through "选生产单", so stock and the
 // order's issued quantities return to where they were; "物料清单" shows the
-// product's tree. Then the finished-goods receipt, the issue and the return
+// product's tree; the order is completed by its "完工" button. Then the finished-goods receipt, the issue and the return
 // each print their system template to PDF, the receipt's three lines and no
 // padding.
 
@@ -15,7 +15,9 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WindowTexts.h"
 
+#include "backoffice/basedata/GoodsSelectors.h"
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/shell/AccountUpgrade.h"
@@ -24,6 +26,7 @@
 #include "backoffice/warehouse/ProductionOrderForm.h"
 #include "backoffice/warehouse/ProductionPlanForm.h"
 #include "backoffice/warehouse/ProductionStockForms.h"
+#include "backoffice/warehouse/StockBillForm.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -33,6 +36,8 @@
 #include "core/ui/TypeBase.h"
 #include "db/PostingStock.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -134,6 +139,8 @@ TEST_P(ProductionRoadTest, APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned
             TakeSaved,
             TakeApproved,
             Bom,
+            Complete,
+            Completed,
             Done
         };
         Step step = PlanOpen;
@@ -335,9 +342,22 @@ TEST_P(ProductionRoadTest, APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned
                           root->child(1)->text(0).contains(QStringLiteral("部件YB")),
                       "the gift box's tree");
                 SaveShot(&main, QStringLiteral("road-frmSCBom-%1").arg(lang));
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NSCMacOrder")));
+                step = Complete;
+                return false;
+            }
+            case Complete:
+                // The order is completed from its own toolbar, in either language.
+                if (!orderWindow || orderWindow->dtsMain->text(QStringLiteral("OrderNo")) != order) return false;
+                check(orderWindow->btAA->isVisible() && orderWindow->bOtherA->isEnabled(), "完工 offered");
+                Later(orderWindow, [orderWindow] { QTest::mouseClick(orderWindow->btAA, Qt::LeftButton); });
+                step = Completed;
+                return false;
+            case Completed:
+                if (c.scalar("SELECT InAllFlag FROM SCManuOrder WHERE OrderNo=?", {order}).toInt() != 1)
+                    return false;
                 step = Done;
                 return true;
-            }
             case Done:
                 return true;
             }
@@ -346,8 +366,8 @@ TEST_P(ProductionRoadTest, APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(step, Done);
         EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
-        // No message but the exit question: nothing failed on the way.
-        EXPECT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+        // No message but the completion's and the exit's questions: nothing failed on the way.
+        EXPECT_EQ(boxes.size(), 2) << boxes.join(" / ").toStdString();
         boxes.clear();
     }
 }
@@ -455,4 +475,220 @@ TEST_P(ProductionRoadTest, TheReceiptIssueAndReturnPrintTheirSystemTemplateToPdf
         EXPECT_FALSE(text.contains(QStringLiteral("第2页"))) << text.toStdString();
     }
     EXPECT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+}
+
+namespace {
+
+// A product typed only in part opens the goods selector, from which the
+// operator picks it; the component of a bill of materials likewise.
+struct SelectorCase {
+    const char* menuItem;
+    const char* form;
+    const char* typed; // not a whole name or code: the selector opens
+    const char* picked;
+};
+const SelectorCase kSelectorCases[] = {
+    {"NSCMainPlanOrder", "frmSCMPlan", "礼", "YP"},
+    {"NSCMacOrder", "frmSCManuOrder", "礼", "YP"},
+    {"NCKCombine", "frmCKCombine", "礼", "YP"},
+    {"NSCMaterail", "frmSCBom", "YC1", "YC"},
+};
+
+// The goods selector on screen with the goods among its rows.
+GoodsSelectorBase* SelectorShowing(const QString& goodsNo) {
+    auto* selector = VisibleTopLevel<GoodsSelectorBase>();
+    if (!selector || !selector->dtsSelect->isActive() || !selector->dtsSelect->locate("GoodsNo", goodsNo))
+        return nullptr;
+    return selector;
+}
+
+} // namespace
+
+TEST_P(ProductionRoadTest, TheGoodsSelectorPicksAProductInEveryProductionWindow) {
+    enum { Open, Type, Pick, Check, Done } step = Open;
+    int index = 0, waited = 0;
+    QStringList failures;
+    const int rc = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
+        main.resize(1200, 760);
+        Connection& c = MainConnection();
+        const SelectorCase& k = kSelectorCases[index];
+        const bool bom = QLatin1String(k.form) == QLatin1String("frmSCBom");
+        QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+        QWidget* w = sub && sub->widget() && sub->widget()->objectName() == QLatin1String(k.form)
+                         ? sub->widget()
+                         : nullptr;
+        auto* editor = VisibleTopLevel<TfrmSetBom>();
+        const auto failed = [&](const QString& what) {
+            failures << QStringLiteral("%1: %2").arg(QLatin1String(k.form), what);
+        };
+        switch (step) {
+        case Open:
+            ProductionBaseData(c);
+            boxes.clear();
+            EXPECT_TRUE(main.runMenuItem(QString::fromLatin1(k.menuItem)));
+            step = Type;
+            waited = 0;
+            return false;
+        case Type:
+            if (!w) return false;
+            if (bom) {
+                auto* tree = static_cast<TfrmSCBom*>(w);
+                QTreeWidgetItem* root = nullptr;
+                for (int i = 0; i < tree->suitreeBase->topLevelItemCount(); ++i)
+                    if (tree->suitreeBase->topLevelItem(i)->text(0).contains(QStringLiteral("礼盒")))
+                        root = tree->suitreeBase->topLevelItem(i);
+                if (!root) return false;
+                tree->suitreeBase->setCurrentItem(root);
+                Later(tree, [tree] { QTest::mouseClick(tree->suiButton1, Qt::LeftButton); }); // modal editor
+            } else {
+                auto* bill = static_cast<TfrmRootOrderBill*>(w);
+                QTest::mouseClick(bill->suitbAdd, Qt::LeftButton);
+                if (auto* stock = qobject_cast<TfrmStockBill*>(w)) TypeAndEnter(stock->suidbStoreName, "YW1");
+                QLineEdit* name = bill->findChild<QLineEdit*>(QStringLiteral("suidbGoodsName"));
+                if (!name) {
+                    failed("no product field");
+                    return true;
+                }
+                Later(bill, [name, k] { TypeAndEnter(name, QString::fromUtf8(k.typed)); });
+            }
+            step = Pick;
+            return false;
+        case Pick: {
+            if (bom && editor && !VisibleTopLevel<GoodsSelectorBase>() && waited == 0) {
+                // A code typed into the editor's new line.
+                ++waited;
+                Later(editor, [editor, k] {
+                    DataSet* lines = editor->dbgGoodsCombine->dataSet();
+                    lines->append();
+                    lines->setValue(QStringLiteral("GoodsCode"), QString::fromUtf8(k.typed));
+                });
+                return false;
+            }
+            if (!boxes.isEmpty()) { // the selector failed to read its rows
+                failed(boxes.join(" / "));
+                if (auto* s = VisibleTopLevel<GoodsSelectorBase>()) s->reject();
+                if (editor) editor->reject();
+                return true;
+            }
+            GoodsSelectorBase* selector = SelectorShowing(QString::fromLatin1(k.picked));
+            if (!selector) return false;
+            SaveShot(selector, QStringLiteral("road-%1-goods-selector").arg(QLatin1String(k.form)));
+            Later(selector, [selector] { QTest::mouseClick(selector->suibtSelect, Qt::LeftButton); });
+            step = Check;
+            return false;
+        }
+        case Check: {
+            if (VisibleTopLevel<GoodsSelectorBase>()) return false;
+            if (bom) {
+                if (!editor) return false;
+                DataSet* lines = editor->dbgGoodsCombine->dataSet();
+                if (!lines->locate("CGoodsNo", QString::fromLatin1(k.picked))) failed("component not added");
+                Later(editor, [editor] { QTest::mouseClick(editor->suiButton2, Qt::LeftButton); });
+            } else {
+                auto* bill = static_cast<TfrmRootOrderBill*>(w);
+                if (!bill) return false;
+                if (bill->dtsMain->text(QStringLiteral("GoodsNo")) != QLatin1String(k.picked))
+                    failed("product not taken: " + bill->dtsMain->text(QStringLiteral("GoodsNo")));
+                Later(bill, [bill] { QTest::mouseClick(bill->suitbCancel, Qt::LeftButton); });
+            }
+            if (!boxes.isEmpty()) failed(boxes.join(" / "));
+            if (++index < int(std::size(kSelectorCases))) {
+                step = Open;
+                return false;
+            }
+            step = Done;
+            return true;
+        }
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(step, Done);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
+namespace {
+
+// The production menu's entries, and the windows they open, as "menu item".
+const char* const kProductionMenu[] = {"NSC",  "NSCMaterail", "NSCMaterBack", "NSCMain", "NSCMpalnChange",
+                                       "N9",   "N12",         "NSCMainPlanOrder", "MRP1", "MRP2",
+                                       "NSCMRP", "NSCMacOrder", "NSCReport", "N286", "j1", "N3"};
+struct ProductionWindow {
+    const char* menuItem;
+    bool modal;
+};
+const ProductionWindow kProductionWindows[] = {
+    {"NSCMaterail", false},    {"NSCMaterBack", false}, {"NSCMainPlanOrder", false}, {"NSCMacOrder", false},
+    {"NSCTakeOrder", false},   {"NSCTakeReOrder", false}, {"NSCInStore", false},    {"NSCMRP", false},
+    {"NSCMpalnChange", true},  {"N9", true},            {"N12", true},              {"MRP2", true},
+};
+
+} // namespace
+
+// In English the production menu and every window it opens show no Chinese
+// caption; each window is shot in both languages to be looked at.
+TEST_P(ProductionRoadTest, ProductionMenuAndWindowsSpeakTheOperatorsLanguage) {
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        QStringList leftovers;
+        int index = -1;
+        bool opened = false;
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(900, 700);
+            if (index < 0) {
+                for (const char* item : kProductionMenu) {
+                    QAction* a = main.menuItem(QString::fromLatin1(item));
+                    if (!a)
+                        leftovers << QStringLiteral("menu: no %1").arg(QLatin1String(item));
+                    else if (language && HasChinese(a->text()))
+                        leftovers << QStringLiteral("menu: ") + a->text();
+                }
+                index = 0;
+                return false;
+            }
+            if (index >= int(std::size(kProductionWindows))) return true;
+            const ProductionWindow& k = kProductionWindows[index];
+            if (!opened) {
+                opened = true;
+                if (k.modal)
+                    Later(&main, [&main, k] { main.runMenuItem(QString::fromLatin1(k.menuItem)); });
+                else
+                    EXPECT_TRUE(main.runMenuItem(QString::fromLatin1(k.menuItem))) << k.menuItem;
+                return false;
+            }
+            QWidget* w = nullptr;
+            if (k.modal) {
+                w = QApplication::activeModalWidget();
+            } else if (QMdiSubWindow* sub = main.mdiArea()->activeSubWindow()) {
+                w = sub->widget();
+            }
+            if (!w || !w->isVisible()) return false;
+            SaveShot(k.modal ? w : static_cast<QWidget*>(&main),
+                     QStringLiteral("production-%1-%2").arg(w->objectName(), lang));
+            if (language)
+                for (const QString& text : ChineseCaptions(w, true))
+                    leftovers << w->objectName() + QStringLiteral(": ") + text;
+            // A window without lines keeps its header right under the toolbar.
+            if (auto* header = w->findChild<QWidget*>(QStringLiteral("pnlMain"));
+                header && header->mapTo(w, QPoint(0, 0)).y() > 100)
+                leftovers << w->objectName() + QStringLiteral(": header far below the toolbar");
+            // The production's own buttons show their whole captions, or sit behind the toolbar's arrow.
+            QStringList own{QStringLiteral("btBB")};
+            if (w->objectName() == QLatin1String("frmSCManuOrder")) own << QStringLiteral("btAA");
+            for (const QString& name : own)
+                if (auto* b = w->findChild<QToolButton*>(name);
+                    b && b->isVisible() && b->width() < b->sizeHint().width())
+                    leftovers << w->objectName() + QStringLiteral(": cut ") + b->text();
+            if (k.modal) Later(w, [w] { w->close(); });
+            opened = false;
+            ++index;
+            return false;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join('\n').toStdString();
+        boxes.clear();
+    }
 }

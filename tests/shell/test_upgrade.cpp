@@ -98,14 +98,17 @@ TEST(UpgradePackageFile, VersionFilesAreParsedAndAppended) {
 
 TEST_P(AccountUpgradeTest, PlansByTheWholeNumberPart) {
     EXPECT_EQ(PlanAccountUpgrade(conn(), pkg()).kind, UpgradeKind::None);
-    addVersion("1.99", "");
+    addVersion(later("0.001"), "");
     UpgradePlan plan = PlanAccountUpgrade(conn(), pkg());
     EXPECT_EQ(plan.kind, UpgradeKind::InPlace);
     ASSERT_EQ(plan.steps.size(), 1);
     addVersion("2.0", "");
     EXPECT_EQ(PlanAccountUpgrade(conn(), pkg()).kind, UpgradeKind::Rebuild);
+    // A version the package lacks (saved by the package maker) leaves the account where it was.
     conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(50, 2.5)");
-    EXPECT_EQ(PlanAccountUpgrade(conn(), pkg()).kind, UpgradeKind::AccountNewer);
+    plan = PlanAccountUpgrade(conn(), pkg());
+    EXPECT_EQ(plan.current, Decimal::fromString(ProgramDataVersion()));
+    EXPECT_EQ(plan.kind, UpgradeKind::Rebuild);
     // An account without version rows counts as version 0.
     conn().exec("DELETE FROM XTUpgrade");
     plan = PlanAccountUpgrade(conn(), pkg());

@@ -2,10 +2,13 @@
 // from an emptied account beside (never over) the installed one, and the
 // dialog's refusals, cached version rows and run.
 #include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/RoadSteps.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/shell/Main.h"
 #include "backoffice/shell/UpgradeMaker.h"
 #include "backoffice/shell/uCreateUpgrade.h"
 #include "backoffice/shell/uSystemLog.h"
@@ -313,4 +316,73 @@ TEST_P(UpgradeMakerTest, TheMakerAndItsVersionInputSpeakEnglish) {
         EXPECT_EQ(chineseIn(&d), QStringList());
     });
     EXPECT_EQ(input, QStringList());
+}
+
+namespace {
+
+class UpgradeMakerRoadTest : public EmptyDataFolderTest {
+  protected:
+    void SetUp() override {
+        EmptyDataFolderTest::SetUp();
+        SetUpgradePackagePath(BaseUpgradePackage());
+    }
+    QStringList boxes;
+};
+TESSALY_BOTH_ENGINES(UpgradeMakerRoadTest);
+
+} // namespace
+
+// The maintainer adds the next version and saves it, as the maker's
+// buttons do, then quits; the program starts again on that account and
+// logs in: the saved row, which the installed package does not ship yet,
+// does not turn the account away as newer than the program.
+TEST_P(UpgradeMakerRoadTest, AfterSavingANewVersionTheProgramStartsAgain) {
+    enum { Open, New, Input, Save, Saved, Done } step = Open;
+    QString proposed;
+    const int first = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
+        auto* maker = VisibleTopLevel<TfrmCreateUpgrade>();
+        switch (step) {
+        case Open:
+            Later(&main, [&main] { main.runMenuItem(QStringLiteral("N298")); }); // modal
+            step = New;
+            return false;
+        case New:
+            if (!maker) return false;
+            Later(maker, [maker] { maker->suibtNew->click(); }); // modal version input
+            step = Input;
+            return false;
+        case Input: {
+            auto* input = VisibleTopLevel<TfrmVesionInput>();
+            if (!input) return false;
+            proposed = input->edtNewVersion->text();
+            Later(input, [input] { input->suibtOK->click(); });
+            step = Save;
+            return false;
+        }
+        case Save:
+            if (!maker || VisibleTopLevel<TfrmVesionInput>()) return false;
+            Later(maker, [maker] { maker->suibtSave->click(); });
+            step = Saved;
+            return false;
+        case Saved:
+            if (!versionsOf(MainConnection()).contains(Decimal::fromString(proposed).toString(2)))
+                return false;
+            Later(maker, [maker] { maker->suibtExit->click(); });
+            step = Done;
+            return false;
+        case Done:
+            return !maker;
+        }
+        return true;
+    });
+    EXPECT_EQ(first, 0);
+    ASSERT_EQ(step, Done) << boxes.join(" / ").toStdString();
+    EXPECT_GT(Decimal::fromString(proposed), Decimal::fromString(ProgramDataVersionText()));
+
+    bool loggedIn = false;
+    const int second = RunLoggedIn(0, boxes, [&](TfrmMain&) { return loggedIn = true; });
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(loggedIn) << boxes.join(" / ").toStdString();
+    // Nothing but the exit question: no upgrade refused, none offered.
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
 }

@@ -266,7 +266,7 @@ TEST_P(UpgradedAccountTest, TheComparisonNamesEveryKindOfDifference) {
 // list): the upgraded account equals one made from the changed template.
 TEST_P(UpgradedAccountTest, AVersionStepCarriesTablesIndexesViewsAndRows) {
     const QString version =
-        (Decimal::fromString(ProgramDataVersion()) + Decimal::fromString("0.01")).toString();
+        (Decimal::fromString(ProgramDataVersion()) + Decimal::fromString("0.001")).toString();
     const QString tableSql =
         "CREATE TABLE JBSeason (SeasonNo VARCHAR(20) NOT NULL PRIMARY KEY, SeasonName VARCHAR(40) NOT "
         "NULL);\n"

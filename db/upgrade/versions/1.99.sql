@@ -1,0 +1,3 @@
+-- Version: 1.99
+-- Date: 2026-12-15
+-- Description: the reports that take a period as named parameters compare its end with the next day's start ("<"), so the last day counts to its last second (the statements come with the upgrade package)
