@@ -1,6 +1,9 @@
 #include "core/TemplateText.h"
 
+#include "core/Language.h"
+
 #include <QStringList>
+#include <algorithm>
 
 namespace templatetext {
 
@@ -59,6 +62,66 @@ QString TitleText(const QString& caption, const QString& fieldName) {
         l = l.trimmed();
     levels.removeAll(QString());
     return levels.isEmpty() ? fieldName : levels.join(QLatin1Char(' '));
+}
+
+double TextWidthMm(const QString& text, double points, bool bold) {
+    constexpr double kMmPerPoint = 25.4 / 72;
+    double ems = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        // CJK, full-width forms and their punctuation print one em wide.
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6) || c.isSurrogate();
+        ems += wide ? 1.0 : 0.62;
+    }
+    return ems * points * kMmPerPoint * (bold ? 1.06 : 1.0);
+}
+
+namespace {
+bool Ends(const QString& name, const char* tail) {
+    return name.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
+}
+} // namespace
+
+bool IsMoneyField(const QString& f) {
+    return Ends(f, "Amount") || Ends(f, "Price") || Ends(f, "Collated") || Ends(f, "Adjust") ||
+           Ends(f, "Money") || Ends(f, "Cost");
+}
+
+bool IsQuantityField(const QString& f) {
+    return Ends(f, "Quantity") || Ends(f, "Qty");
+}
+
+QString WidestValue(const QString& f) {
+    // A document number: a prefix, the day and its serial (17 characters at most).
+    if (Ends(f, "OrderNo") || Ends(f, "BillNo")) return QStringLiteral("XS20261215-000001");
+    // An operator's name: the administrator every account starts with.
+    if (Ends(f, "Operator") || Ends(f, "CheckMan") || Ends(f, "UserName"))
+        return QStringLiteral("Administrator");
+    if (Ends(f, "Date")) return QStringLiteral("2026-12-15");
+    if (Ends(f, "Time")) return QStringLiteral("2026-12-15 23:59:59");
+    if (IsMoneyField(f)) return QStringLiteral("-1234567.89");
+    if (IsQuantityField(f)) return QStringLiteral("-123456");
+    if (Ends(f, "Rate") || Ends(f, "Discount") || Ends(f, "Agio")) return QStringLiteral("100.00");
+    if (Ends(f, "Barcode") || Ends(f, "BarCode")) return QStringLiteral("6901234567892-01");
+    if (Ends(f, "Code") || Ends(f, "No")) return QStringLiteral("A2026-XL-01");
+    if (Ends(f, "GoodsName")) return QStringLiteral("男式纯棉长袖衬衫");
+    if (Ends(f, "Name") || Ends(f, "NAme")) return QStringLiteral("华联纺织公司");
+    if (Ends(f, "Unit")) return QStringLiteral("件");
+    return QString();
+}
+
+double ColumnNeedMm(const QString& title, const QString& fieldName, double points) {
+    constexpr double kMarginsMm = 2; // the renderer's inner margins and a little air
+    const QString english = TranslatePhrase(title, 1);
+    double englishMm = TextWidthMm(english, points, true) / 2; // on two lines
+    for (const QString& word : english.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        englishMm = std::max(englishMm, TextWidthMm(word, points, true));
+    return std::max(
+               {TextWidthMm(title, points, true), englishMm, TextWidthMm(WidestValue(fieldName), points)}) +
+           kMarginsMm;
 }
 
 QString Object(const char* keyword, const Box& b, const QString& text, const QString& attributes) {

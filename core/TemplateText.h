@@ -26,6 +26,28 @@ QString Literal(const QString& text);
 // field's name when the caption is empty.
 QString TitleText(const QString& caption, const QString& fieldName);
 
+// How wide a text prints, in millimetres, at a font size in points: a
+// Chinese (wide) character one em, any other at most 0.62 em. Generous, so a
+// column sized by it holds the text whole.
+double TextWidthMm(const QString& text, double points, bool bold = false);
+
+// The widest value a column of that field shows in practice, by the field's
+// meaning: a full document number ("…OrderNo"), an operator's name
+// ("Operator", "CheckMan"), a date, an amount or quantity of millions, a code,
+// a name. Empty when the field's width is its caption's (a memo).
+QString WidestValue(const QString& fieldName);
+
+// Whether a field holds money by its name (an amount, a price, a settled or
+// adjusted sum): printed with two places, right-aligned.
+bool IsMoneyField(const QString& fieldName);
+// Whether it holds a quantity: right-aligned as it is.
+bool IsQuantityField(const QString& fieldName);
+
+// The room a printed column needs: its caption in Chinese and in English (the
+// English title may wrap onto a second line) and its widest value, at the
+// size of the print, with the inner margins.
+double ColumnNeedMm(const QString& title, const QString& fieldName, double points);
+
 struct Box {
     double x, y, w, h;
 };

@@ -1,9 +1,11 @@
 #include "db/DocumentTemplates.h"
 
+#include "core/Language.h"
 #include "core/TemplateText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 using namespace templatetext;
 
@@ -136,7 +138,6 @@ const QVector<ShippedDocumentTemplate>& ShippedDocumentTemplates() {
 
 namespace {
 
-constexpr double kNumberColumnMm = 10;
 constexpr double kFieldRowMm = 6;
 constexpr int kFieldsPerRow = 3;
 
@@ -150,7 +151,7 @@ bool EndsWith(const QString& name, const char* tail) {
 // How a value prints: dates as dates, money with two places.
 QString ValueFormat(const QString& field) {
     if (EndsWith(field, "Date")) return QStringLiteral(" DateFormat=yyyy-MM-dd");
-    if (EndsWith(field, "Amount") || EndsWith(field, "Price")) return QStringLiteral(" Decimals=2");
+    if (IsMoneyField(field)) return QStringLiteral(" Decimals=2");
     return QString();
 }
 
@@ -165,23 +166,42 @@ bool HasColumn(const QVector<ReportTemplateColumn>& columns, const char* field) 
 QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<ReportTemplateColumn>& master,
                              const QVector<ReportTemplateColumn>& lines,
                              const QVector<ReportTemplateColumn>& colourSize) {
-    // The line's columns: its number, then the grid's, widths in proportion
-    // to the grid's and filling the line; the page turns when the grid is
-    // wider than an upright line.
-    double gridMm = kNumberColumnMm;
-    for (const ReportTemplateColumn& c : lines)
-        gridMm += std::max(kMinColumnMm, c.width / kPixelsPerMm);
-    const bool landscape = gridMm > kPortraitWidth;
+    // The line's columns: its number, then the grid's, each as wide as its
+    // title and its widest real value need (a full document number, an
+    // operator's name), the room left over shared in proportion to the grid's
+    // widths. The page turns when an upright line is too narrow; when even a
+    // turned one is, the line prints smaller, down to 7 points.
+    const auto needs = [&](double points) {
+        QVector<double> out;
+        out << ColumnNeedMm(QStringLiteral("序号"), QString(), points);
+        for (const ReportTemplateColumn& c : lines)
+            out << std::max(kMinColumnMm,
+                            ColumnNeedMm(TitleText(c.caption, c.fieldName), c.fieldName, points));
+        return out;
+    };
+    const auto sum = [](const QVector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    double points = 9;
+    QVector<double> need = needs(points);
+    const bool landscape = sum(need) > kPortraitWidth;
     const double lineMm = landscape ? kLandscapeWidth : kPortraitWidth;
+    while (sum(need) > lineMm && points > 7) {
+        points -= 0.5;
+        need = needs(points);
+    }
+    const QString size = QStringLiteral("Size=") + Number(points);
+    QVector<double> share;
+    share << 0;
+    for (const ReportTemplateColumn& c : lines)
+        share << std::max(1, c.width);
+    const double spare = lineMm - sum(need);
+    const double shares = sum(share);
     QVector<Box> cells;
     double x = 0;
-    const double numberMm = std::round(kNumberColumnMm / gridMm * lineMm * 10) / 10;
-    cells.append({0, 0, numberMm, kRowMm});
-    x = numberMm;
-    for (int i = 0; i < lines.size(); ++i) {
-        const double share = std::max(kMinColumnMm, lines[i].width / kPixelsPerMm) / gridMm;
-        double w = std::round(share * lineMm * 10) / 10;
-        if (i == lines.size() - 1) w = std::round((lineMm - x) * 10) / 10;
+    for (int i = 0; i < need.size(); ++i) {
+        // Too little room even small: every column gives up alike.
+        double w = spare >= 0 ? need[i] + spare * share[i] / shares : need[i] * lineMm / sum(need);
+        w = std::floor(w * 10) / 10;
+        if (i == need.size() - 1) w = std::round((lineMm - x) * 10) / 10;
         cells.append({x, 0, w, kRowMm});
         x += w;
     }
@@ -203,35 +223,55 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
     out << Object("Text", {0, 0, lineMm, 9}, Literal(kind.caption),
                   QStringLiteral("Size=16 Bold=1 HAlign=Center"));
     const double fieldMm = lineMm / kFieldsPerRow;
-    constexpr double kCaptionMm = 22;
+    // The captions' room: the longest caption, in Chinese or in English.
+    double captionMm = 16;
+    for (const ReportTemplateColumn& c : master) {
+        const QString title = TitleText(c.caption, c.fieldName) + QStringLiteral("：");
+        captionMm = std::max(
+            {captionMm, TextWidthMm(title, 9, true) + 1,
+             TextWidthMm(TranslatePhrase(TitleText(c.caption, c.fieldName), 1) + ": ", 9, true) + 1});
+    }
+    captionMm = std::min(captionMm, fieldMm * 0.45);
     for (int i = 0; i < master.size(); ++i) {
         const double fx = (i % kFieldsPerRow) * fieldMm;
         const double fy = fieldsTop + (i / kFieldsPerRow) * kFieldRowMm;
-        out << Object("Text", {fx, fy, kCaptionMm, kFieldRowMm},
+        out << Object("Text", {fx, fy, captionMm, kFieldRowMm},
                       Literal(TitleText(master[i].caption, master[i].fieldName)) + QStringLiteral("："),
                       QStringLiteral("Size=9 Bold=1"));
-        out << Object("Field", {fx + kCaptionMm, fy, fieldMm - kCaptionMm - 1, kFieldRowMm},
+        out << Object("Field", {fx + captionMm, fy, fieldMm - captionMm - 1, kFieldRowMm},
                       m + master[i].fieldName, QStringLiteral("Size=9") + ValueFormat(master[i].fieldName));
     }
 
-    // The column titles on every page.
-    out << QStringLiteral("Band Kind=PageHeader Height=%1").arg(Number(kRowMm));
-    out << Object("Text", cells[0], QStringLiteral("序号"),
-                  QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+    // The column titles on every page; two lines high when a title's English
+    // needs a second line in its column.
+    double headerMm = kRowMm;
     for (int i = 0; i < lines.size(); ++i)
-        out << Object("Text", cells[i + 1], Literal(TitleText(lines[i].caption, lines[i].fieldName)),
-                      QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+        if (TextWidthMm(TranslatePhrase(TitleText(lines[i].caption, lines[i].fieldName), 1), points, true) +
+                2 >
+            cells[i + 1].w)
+            headerMm = kRowMm * 2 - 1;
+    const auto headerCell = [&](Box b) {
+        b.h = headerMm;
+        return b;
+    };
+    const QString titleStyle = size + QStringLiteral(" Bold=1 HAlign=Center Frame=LTRB WordWrap=1");
+    out << QStringLiteral("Band Kind=PageHeader Height=%1").arg(Number(headerMm));
+    out << Object("Text", headerCell(cells[0]), QStringLiteral("序号"), titleStyle);
+    for (int i = 0; i < lines.size(); ++i)
+        out << Object("Text", headerCell(cells[i + 1]),
+                      Literal(TitleText(lines[i].caption, lines[i].fieldName)), titleStyle);
 
     // One line per goods line.
     out << QStringLiteral("Band Kind=MasterData Height=%1 Dataset=dtsDetail").arg(Number(kRowMm));
     out << Object("Expression", cells[0], QStringLiteral("LINE#"),
-                  QStringLiteral("Size=9 HAlign=Center Frame=LTRB"));
+                  size + QStringLiteral(" HAlign=Center Frame=LTRB"));
     for (int i = 0; i < lines.size(); ++i) {
-        const bool number = Contains(summed, lines[i].fieldName) || EndsWith(lines[i].fieldName, "Price");
-        out << Object("Field", cells[i + 1], d + lines[i].fieldName,
-                      (number ? QStringLiteral("Size=9 HAlign=Right Frame=LTRB")
-                              : QStringLiteral("Size=9 Frame=LTRB")) +
-                          ValueFormat(lines[i].fieldName));
+        const bool number = Contains(summed, lines[i].fieldName) || IsMoneyField(lines[i].fieldName) ||
+                            IsQuantityField(lines[i].fieldName);
+        out << Object(
+            "Field", cells[i + 1], d + lines[i].fieldName,
+            size + (number ? QStringLiteral(" HAlign=Right Frame=LTRB") : QStringLiteral(" Frame=LTRB")) +
+                ValueFormat(lines[i].fieldName));
     }
 
     // Beneath each line its colours and sizes, as caption and value, from the
@@ -251,10 +291,11 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
     }
 
     // The totals: the total line under the footer columns, then the whole
-    // amount in figures and in words; the signatures.
+    // amount in words and in figures, each on a line of its own (in English
+    // the words take most of a line); the signatures.
     const bool hasAmount =
         !kind.amountField.isEmpty() && HasColumn(master, kind.amountField.toLatin1().constData());
-    out << QStringLiteral("Band Kind=ReportSummary Height=%1").arg(Number(kRowMm + 6 + 14));
+    out << QStringLiteral("Band Kind=ReportSummary Height=%1").arg(Number(kRowMm + 12 + 14));
     int labelAt = 0;
     for (int i = 0; i < lines.size(); ++i)
         if (!kind.sumFields.isEmpty() &&
@@ -264,26 +305,26 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
         const QString field = i == 0 ? QString() : lines[i - 1].fieldName;
         if (i == labelAt)
             out << Object("Text", cells[i], QStringLiteral("合计"),
-                          QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+                          size + QStringLiteral(" Bold=1 HAlign=Center Frame=LTRB"));
         else if (i > 0 && Contains(summed, field))
             out << Object("Expression", cells[i], QStringLiteral("SUM(%1%2)").arg(d, field),
-                          QStringLiteral("Size=9 HAlign=Right Frame=LTRB") + ValueFormat(field));
+                          size + QStringLiteral(" HAlign=Right Frame=LTRB") + ValueFormat(field));
         else
-            out << Object("Text", cells[i], QString(), QStringLiteral("Size=9 Frame=LTRB"));
+            out << Object("Text", cells[i], QString(), size + QStringLiteral(" Frame=LTRB"));
     }
     if (hasAmount) {
-        out << Object("Text", {0, kRowMm + 1, lineMm * 2 / 3, 5},
+        out << Object("Text", {0, kRowMm + 1, lineMm, 5},
                       QStringLiteral("合计金额（大写）：[ChangeToCh(%1%2)]").arg(m, kind.amountField),
                       QStringLiteral("Size=9 Bold=1"));
-        out << Object("Text", {lineMm * 2 / 3, kRowMm + 1, lineMm / 3, 5},
+        out << Object("Text", {0, kRowMm + 7, lineMm, 5},
                       QStringLiteral("合计金额：[%1%2]").arg(m, kind.amountField),
-                      QStringLiteral("Size=9 Bold=1 HAlign=Right Decimals=2"));
+                      QStringLiteral("Size=9 Bold=1 Decimals=2"));
     }
     const QString maker = HasColumn(master, "Operator") ? QStringLiteral("制单人：[dtsMain.Operator]")
                                                         : QStringLiteral("制单人：");
     const QString checker = HasColumn(master, "CheckMan") ? QStringLiteral("审核人：[dtsMain.CheckMan]")
                                                           : QStringLiteral("审核人：");
-    const double sy = kRowMm + 10;
+    const double sy = kRowMm + 16;
     const double quarter = lineMm / 4;
     out << Object("Text", {0, sy, quarter, 6}, maker, QStringLiteral("Size=9"));
     out << Object("Text", {quarter, sy, quarter, 6}, checker, QStringLiteral("Size=9"));

@@ -7,11 +7,14 @@
 // template, never for making the first one.
 //
 // The layout: the kind's caption; its master fields, three to a row, each
-// under its caption; one framed line per goods line with the colour-size rows
-// of the line beneath it; the total line under the footer columns ("合计" and
-// the sums), the total amount in figures and in Chinese capital numerals; the
-// signatures. Page numbers at the foot. The text is that of
-// docs/report-templates.md, read back by the report engine.
+// beside its caption; one framed line per goods line with the colour-size rows
+// of the line beneath it, each column as wide as its title and its widest real
+// value need (a full document number, an operator's name); the total line
+// under the footer columns ("合计" and the sums), the total amount in words and
+// in figures; the signatures. Page numbers at the foot. The texts are Chinese;
+// a print in English reads them through the translation routine
+// (TranslateReportText). The text is that of docs/report-templates.md, read
+// back by the report engine.
 //
 // A document kind ships its template by one line in ShippedDocumentTemplates().
 

@@ -517,7 +517,13 @@ void TfrmMain::openGuideAndDesktop() {
         RunAction([this]() {
             if (QWidget* dock =
                     LaunchForm(QStringLiteral("frmMainDock"), LaunchPattern::SingleInstance, this, m_mdi))
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(dock->parentWidget())) sub->showNormal();
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(dock->parentWidget())) {
+                    // A tab fills the work area, so the desktop never lies over the guide.
+                    if (m_mdi->viewMode() == QMdiArea::TabbedView)
+                        sub->showMaximized();
+                    else
+                        sub->showNormal();
+                }
         });
 }
 
@@ -589,9 +595,12 @@ void TfrmMain::NXTChangeUeserClick() {
     wizard.setPage(TfrmUseAccount::tbsLogin);
     wizard.execModal();
     if (wizard.Loginflag == 1) {
-        // The operator may have chosen the other language.
+        // The operator may have chosen the other language: the menu, the
+        // status bar and the tab strip's button follow it.
         TranslateMainMenu(suiMainMenu1);
-        m_panels[2]->setText(TranslateText(QStringLiteral("当前用户")) + "：" + strCurUserName);
+        updateStatusBar();
+        m_splitButton->setText(TranslateText(QStringLiteral("拆分窗体")));
+        m_splitButton->setToolTip(m_splitButton->text());
     }
     // Under whoever works now: the new operator, or the one who stayed.
     openGuideAndDesktop();

@@ -388,7 +388,8 @@ const Row kRows[] = {
     {"NXTRestore", "恢复数据", "NXT", "frmDataBaseRestore", Modal, 0},
     {"N68", "自动备份", "NXT", "frmAutoBackUp", Modal, Hidden},
     {"", "-", "NXT", "", None, Separator},
-    {"NXTLog", "系统日志", "NXT", "frmSystemLog", TopLevel, 0},
+    // In the work area like the other windows, brought forward when open.
+    {"NXTLog", "系统日志", "NXT", "frmSystemLog", Single, 0},
     {"NDesign", "开发制作", "NXT", "", None, Hidden | Submenu},
     {"SQL1", "SQL语句编辑器", "NDesign", "frmSQLMade", Modal, 0},
     {"N298", "制作升级程序", "NDesign", "frmCreateUpgrade", Modal, 0},

@@ -242,17 +242,23 @@ void FillReportMenu(Connection& c, const QString& moduleNo, QMenu* menu) {
     {
         QSqlQuery q = c.query(
             // Numbers in numeric order: the shipped templates (1-99) before the operators' own.
-            QStringLiteral("SELECT ReportNo, ReportName FROM XTReport WHERE ModuleNo=? "
-                           "ORDER BY LENGTH(ReportNo), ReportNo"),
+            QStringLiteral(
+                "SELECT ReportNo, ReportName, COALESCE(IsDefault, 0) FROM XTReport WHERE ModuleNo=? "
+                "ORDER BY LENGTH(ReportNo), ReportNo"),
             {moduleNo});
-        while (q.next())
-            templates << qMakePair(q.value(0).toString().trimmed(), q.value(1).toString());
+        while (q.next()) {
+            // A system template is named by its window's caption, shown in the
+            // operator's language; an operator's template by the name given.
+            const QString name = q.value(1).toString();
+            templates << qMakePair(q.value(0).toString().trimmed(),
+                                   q.value(2).toInt() == 1 ? TranslateText(name) : name);
+        }
     }
     menu->clear();
     for (const auto& [reportNo, reportName] : templates) {
         QAction* a = menu->addAction(reportName);
         a->setObjectName(QStringLiteral("Pm") + reportNo);
-        a->setProperty("tessNoTranslate", true); // the operator's own name for the template
+        a->setProperty("tessNoTranslate", true); // already in the operator's language
     }
     menu->addSeparator();
     const QString designer = QStringLiteral("报表设计器");

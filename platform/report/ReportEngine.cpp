@@ -62,6 +62,20 @@ const ReportFunction* ReportData::function(const QString& name) const {
     return nullptr;
 }
 
+void ReportData::setShownTexts(const QString& dataset, const QString& field,
+                               const QHash<QString, QString>& texts) {
+    m_shown.insert((dataset + QLatin1Char('.') + field).toLower(), texts);
+}
+
+const QHash<QString, QString>* ReportData::shownTexts(const QString& dataset, const QString& field) const {
+    const auto it = m_shown.constFind((dataset + QLatin1Char('.') + field).toLower());
+    return it == m_shown.cend() ? nullptr : &it.value();
+}
+
+void ReportData::setTextTranslator(std::function<QString(const QString&)> translate) {
+    m_translate = std::move(translate);
+}
+
 void ReportData::maskField(const QString& field) {
     if (!field.trimmed().isEmpty()) m_masked.append(field.trimmed());
 }
@@ -190,7 +204,8 @@ constexpr int kTemplateVariable = -2;
 struct Slot {
     QString name;
     const DataSet* dataset = nullptr;
-    QVector<bool> dateFields; // fields held as text dates (SQLite)
+    QVector<bool> dateFields;                  // fields held as text dates (SQLite)
+    QHash<int, QHash<QString, QString>> shown; // field index: the window's text of each key
 };
 
 struct CompiledObject {
@@ -268,6 +283,9 @@ class Layout {
         s.dateFields.resize(ds->fieldCount());
         for (int f = 0; f < ds->fieldCount(); ++f)
             s.dateFields[f] = ds->field(f).type == FieldType::DateTime;
+        for (int f = 0; f < ds->fieldCount(); ++f)
+            if (const QHash<QString, QString>* texts = m_data.shownTexts(name, ds->field(f).name))
+                s.shown.insert(f, *texts);
         m_slots.append(s);
         return m_slots.size() - 1;
     }
@@ -396,6 +414,9 @@ class Layout {
             co.object = &o;
             switch (o.kind) {
             case ObjectKind::Text:
+                co.parts =
+                    ParseTextTemplate(m_data.textTranslator() ? m_data.textTranslator()(o.text) : o.text);
+                break;
             case ObjectKind::Barcode:
                 co.parts = ParseTextTemplate(o.text);
                 break;
@@ -476,6 +497,13 @@ class Layout {
                 const QDateTime dt =
                     QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (dt.isValid()) v = dt;
+            }
+            if (!s.shown.isEmpty() && !v.isNull()) {
+                const auto shown = s.shown.constFind(n.index);
+                if (shown != s.shown.cend()) {
+                    const auto text = shown->constFind(KeyText(v));
+                    if (text != shown->cend()) return {*text, false};
+                }
             }
             return {v, false};
         }

@@ -7,6 +7,7 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportTemplate.h"
 
+#include <QHash>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,15 @@ class ReportData {
     void setFunction(const QString& name, ReportFunction function);
     // The function of that name, or null.
     const ReportFunction* function(const QString& name) const;
+    // The texts a window shows for the keys a field holds (a type's number
+    // shown as its name): the field prints the text of its key, or the key
+    // when the window shows none for it.
+    void setShownTexts(const QString& dataset, const QString& field, const QHash<QString, QString>& texts);
+    const QHash<QString, QString>* shownTexts(const QString& dataset, const QString& field) const;
+    // Gives a Text object's whole text (literals and bracketed expressions)
+    // before it is read, so a print follows the operator's language.
+    void setTextTranslator(std::function<QString(const QString&)> translate);
+    const std::function<QString(const QString&)>& textTranslator() const { return m_translate; }
 
     struct NamedDataSet {
         QString name;
@@ -57,6 +67,8 @@ class ReportData {
     QVector<QPair<QString, QVariant>> m_variables;
     QStringList m_masked;
     QVector<QPair<QString, ReportFunction>> m_functions;
+    QHash<QString, QHash<QString, QString>> m_shown; // "dataset.field" in lower case
+    std::function<QString(const QString&)> m_translate;
 };
 
 // One object placed on a page.

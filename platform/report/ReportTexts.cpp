@@ -101,6 +101,12 @@ const QHash<QString, QString>& OwnEnglish() {
             {"上一页", "Previous page"},
             {"下一页", "Next page"},
             {"末页", "Last page"},
+            // The texts of the shipped print templates the phrase table lacks.
+            {"第%1页 共%2页", "Page %1 of %2"},
+            {"合计金额（大写）", "Amount in words"},
+            {"合计金额", "Total amount"},
+            {"签收人", "Received By"},
+            {"打印员", "Printed by"},
         };
         QHash<QString, QString> out;
         for (const auto& row : rows)
@@ -126,4 +132,92 @@ QString ReportText(const QString& chinese) {
 
 QString ReportText(const char* chinese) {
     return ReportText(QString::fromUtf8(chinese));
+}
+
+namespace {
+
+// One literal piece of a printed text: its stem in English, the colon of a
+// caption written the English way; unchanged when nothing knows the stem.
+QString TranslatePiece(const QString& piece) {
+    qsizetype start = 0, end = piece.size();
+    while (start < end && piece[start].isSpace())
+        ++start;
+    while (end > start && piece[end - 1].isSpace())
+        --end;
+    QString stem = piece.mid(start, end - start);
+    if (stem.isEmpty() || stem.contains(QLatin1String("[["))) return piece;
+    bool colon = false;
+    while (stem.endsWith(QChar(0xFF1A)) || stem.endsWith(QLatin1Char(':'))) {
+        stem.chop(1);
+        colon = true;
+    }
+    if (stem.isEmpty()) return piece;
+    const QString english = ReportText(stem);
+    if (english == stem) return piece;
+    QString out = piece.left(start) + english;
+    if (colon) out += QStringLiteral(": ");
+    // A colon's blank already follows; a trailing blank of the piece stays otherwise.
+    if (!colon || end == piece.size()) out += piece.mid(end);
+    return out;
+}
+
+} // namespace
+
+QString TranslateReportText(const QString& text) {
+    if (intLanguage != 1 || text.isEmpty()) return text;
+    // The literal pieces and the expressions, as the engine reads them: "[["
+    // is a literal bracket, brackets nest, and quoted texts hold no brackets.
+    QStringList literals, expressions;
+    QString literal;
+    int i = 0;
+    while (i < text.size()) {
+        if (text[i] != QLatin1Char('[')) {
+            literal += text[i++];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('[')) {
+            literal += QStringLiteral("[[");
+            i += 2;
+            continue;
+        }
+        int j = i + 1, depth = 1;
+        bool quoted = false;
+        for (; j < text.size(); ++j) {
+            const QChar d = text[j];
+            if (d == QLatin1Char('\'')) quoted = !quoted;
+            if (quoted) continue;
+            if (d == QLatin1Char('[')) ++depth;
+            if (d == QLatin1Char(']') && --depth == 0) break;
+        }
+        if (j >= text.size()) {
+            literal += text.mid(i);
+            break;
+        }
+        literals << literal;
+        literal.clear();
+        expressions << text.mid(i, j - i + 1);
+        i = j + 1;
+    }
+    literals << literal;
+
+    // The whole text, its expressions as %1, %2 ..., when the engine's own
+    // table knows it (a sentence whose words move in English).
+    if (!expressions.isEmpty() && expressions.size() < 10) {
+        QString pattern = literals[0];
+        for (int e = 0; e < expressions.size(); ++e)
+            pattern += QLatin1Char('%') + QString::number(e + 1) + literals[e + 1];
+        const QString english = ReportOwnEnglish(pattern.trimmed());
+        if (!english.isEmpty()) {
+            QString out = english;
+            for (int e = 0; e < expressions.size(); ++e)
+                out.replace(QLatin1Char('%') + QString::number(e + 1), expressions[e]);
+            return out;
+        }
+    }
+    QString out;
+    for (int e = 0; e < literals.size(); ++e) {
+        out += TranslatePiece(literals[e]);
+        if (e < expressions.size()) out += expressions[e];
+    }
+    return out;
 }

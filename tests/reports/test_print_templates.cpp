@@ -14,6 +14,7 @@
 #include "backoffice/reports/ReportDesign.h"
 #include "backoffice/reports/TemplatePrinting.h"
 #include "core/DMFM.h"
+#include "core/Numbering.h"
 #include "core/Globals.h"
 #include "core/Rights.h"
 #include "core/db/Condition.h"
@@ -31,6 +32,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
@@ -678,4 +681,51 @@ TEST_P(PrintTemplateTest, EveryDocumentKindShipsATemplateThatPrintsTheDocument) 
           QStringLiteral("合计"), QStringLiteral("1234.50"), QStringLiteral("壹仟贰佰叁拾肆元伍角"),
           QStringLiteral("制单人：王五"), QStringLiteral("审核人"), QStringLiteral("签收人")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
+}
+
+// Every document kind's system template gives each column of its lines the
+// room of its title and of its widest real value: a full document number as
+// the account numbers them, the administrator's name in the operators'
+// columns. Measured with the font the page prints with.
+TEST_P(PrintTemplateTest, EveryDocumentTemplateHoldsItsTitlesAndWidestValuesWhole) {
+    Connection& c = conn();
+    const QString number = GetBillNo(c, QStringLiteral("XSReceive"), 0);
+    const QString operatorName = c.scalar("SELECT UserName FROM JBUser WHERE UserNo='001'").toString();
+    ASSERT_GE(number.size(), 15);
+    ASSERT_EQ(operatorName, QStringLiteral("Administrator"));
+    // Measured on a device of ten dots a millimetre.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(10000);
+    device.setDotsPerMeterY(10000);
+    const auto widthMm = [&](const ReportObject& o, const QString& text) {
+        QFont f(o.fontFamily);
+        f.setPointSizeF(o.fontSize);
+        f.setBold(o.bold);
+        return QFontMetricsF(f, &device).horizontalAdvance(text) / 10;
+    };
+    QStringList cut;
+    for (const ShippedDocumentTemplate& k : ShippedDocumentTemplates()) {
+        QSqlQuery q = c.query("SELECT Report FROM XTReport WHERE ModuleNo=? AND IsDefault=1", {k.moduleNo});
+        ASSERT_TRUE(q.next()) << k.moduleNo.toStdString();
+        const ReportLayout layout = ReportLayout::fromBytes(q.value(0).toByteArray());
+        const ReportBand* header = layout.firstBand(BandKind::PageHeader);
+        const ReportBand* lines = layout.firstBand(BandKind::MasterData);
+        ASSERT_TRUE(header && lines) << k.moduleNo.toStdString();
+        for (const ReportObject& title : header->objects)
+            if (widthMm(title, title.text) + 1 > title.width)
+                cut << k.caption + QStringLiteral(": ") + title.text +
+                           QStringLiteral(" (%1 mm in %2)").arg(widthMm(title, title.text)).arg(title.width);
+        for (const ReportObject& cell : lines->objects) {
+            const QString field = cell.text.section(QLatin1Char('.'), 1);
+            QString value;
+            if (field.endsWith(QLatin1String("OrderNo"), Qt::CaseInsensitive)) value = number;
+            if (field.endsWith(QLatin1String("Operator"), Qt::CaseInsensitive) ||
+                field.endsWith(QLatin1String("CheckMan"), Qt::CaseInsensitive))
+                value = operatorName;
+            if (!value.isEmpty() && widthMm(cell, value) + 1 > cell.width)
+                cut << k.caption + QStringLiteral(": ") + field + QStringLiteral(" ") + value +
+                           QStringLiteral(" (%1 mm in %2)").arg(widthMm(cell, value)).arg(cell.width);
+        }
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }

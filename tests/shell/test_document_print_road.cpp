@@ -12,6 +12,10 @@
 #include "tests/shell/PrintRoad.h"
 
 #include "backoffice/documents/LineEntry.h"
+#include "backoffice/reports/ReportDrill.h"
+#include "backoffice/trade/MoneyForms.h"
+#include "core/Language.h"
+#include "core/Numbering.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/trade/InOutOrderForm.h"
@@ -32,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -163,4 +168,109 @@ TEST_P(DocumentPrintRoadTest, AReceiptAndADeliveryPrintTheirSystemTemplateToPdf)
     }
     // No message but the exit question: nothing failed on the way.
     EXPECT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+}
+
+// A receipt of money, opened by its number as a report's drill-down opens it
+// and printed through its print menu, once logged in Chinese and once in
+// English: its full document numbers, the operator, the type by the name the
+// window shows, and in English every caption, the amount in words and the
+// page numbers in English, the template listed by its English name.
+TEST_P(DocumentPrintRoadTest, AReceiptOfMoneyPrintsWholeInTheLanguageOfTheLogIn) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        enum { Open, Print, Printing, Done } step = Open;
+        PdfPrintSteps printing;
+        QString receipt, delivery, failure;
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1200, 760);
+            Connection& c = MainConnection();
+            TfrmXSPay* w = nullptr;
+            for (TfrmXSPay* d : main.findChildren<TfrmXSPay*>())
+                if (d->isVisible() && !receipt.isEmpty() && d->dtsMain->text("OrderNo") == receipt) w = d;
+            switch (step) {
+            case Open: {
+                // A delivery and the receipt settling it, numbered as the program numbers them.
+                TransactionGuard tx(c);
+                delivery = GetBillNo(c, QStringLiteral("CKXSCheck"), 1);
+                receipt = GetBillNo(c, QStringLiteral("XSReceive"), 1);
+                if (!c.exists("SELECT 1 FROM JBClient WHERE ClientNo='RC1'"))
+                    c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) "
+                           "VALUES('RC1','RC01','Harbour Mall')");
+                c.exec("INSERT INTO CKXSCheck(OrderNo, OrderDate, ClientNo, InOutTypeNo, Operator, Amount, "
+                       "CheckFlag, CheckMan) VALUES(?,'2026-12-14 00:00:00','RC1',1,'Administrator',1234.5,1,"
+                       "'Administrator')",
+                       {delivery});
+                c.exec("INSERT INTO XSReceive(OrderNo, OrderDate, Operator, ClientNo, PayType, Amount, "
+                       "CheckMan) "
+                       "VALUES(?,'2026-12-15 00:00:00','Administrator','RC1',1,1234.5,'Administrator')",
+                       {receipt});
+                c.exec(
+                    "INSERT INTO XSReceiveDetail(OrderNo, SerialNo, PayOrderNo, NowCollated, Adjust, Amount) "
+                    "VALUES(?,1,?,1234.5,0,1234.5)",
+                    {receipt, delivery});
+                tx.commit();
+                Later(&main, [&main, this_receipt = receipt] {
+                    OpenDocumentWindow(QStringLiteral("frmXSPay"), QString(), this_receipt, &main);
+                });
+                step = Print;
+                return false;
+            }
+            case Print:
+                if (!w) return false;
+                printing.start(w->suitbPrint,
+                               m_dir.path() + QStringLiteral("/frmXSPay-%1.pdf").arg(language ? "en" : "zh"));
+                step = Printing;
+                return false;
+            case Printing:
+                if (!printing.tick()) return false;
+                failure = printing.failure();
+                step = Done;
+                return true;
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        ASSERT_EQ(step, Done);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        const QString text = PdfPlainText(printing.pdf());
+        const QString simple =
+            QString(text).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        // Whole numbers and names, and the type as the window names it.
+        for (const QString& expected :
+             {receipt, delivery, QStringLiteral("Administrator"), QStringLiteral("Harbour Mall"),
+              TranslateText(QStringLiteral("应收款"))})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n"
+                                                 << text.toStdString();
+        EXPECT_FALSE(simple.contains(QRegularExpression(QStringLiteral("(类型|Type)\\s*[：:]\\s*1\\b"))))
+            << text.toStdString();
+        if (language == 0) {
+            EXPECT_EQ(printing.templateName(), QStringLiteral("销售收款单"));
+            for (const QString& expected :
+                 {QStringLiteral("本次结算金额"), QStringLiteral("壹仟贰佰叁拾肆元伍角"),
+                  QStringLiteral("第1页 共1页"), QStringLiteral("制单人")})
+                EXPECT_TRUE(simple.contains(expected)) << expected.toStdString() << " not in:\n"
+                                                       << text.toStdString();
+        } else {
+            EXPECT_EQ(printing.templateName(), TranslateText(QStringLiteral("销售收款单")));
+            // Nothing Chinese on the page: the data is Latin, the captions English.
+            const QRegularExpression han(QStringLiteral("\\p{Han}+"));
+            QStringList chinese;
+            for (auto it = han.globalMatch(text); it.hasNext();)
+                chinese << it.next().captured();
+            EXPECT_TRUE(chinese.isEmpty()) << chinese.join(", ").toStdString() << " in:\n"
+                                           << text.toStdString();
+            for (const QString& expected :
+                 {TranslateText(QStringLiteral("销售收款单")), TranslateText(QStringLiteral("本次结算金额")),
+                  QStringLiteral("One Thousand Two Hundred Thirty-Four and 50/100"),
+                  QStringLiteral("Page 1 of 1")})
+                EXPECT_TRUE(simple.contains(expected)) << expected.toStdString() << " not in:\n"
+                                                       << text.toStdString();
+        }
+        for (const QString& box : boxes)
+            EXPECT_FALSE(box.contains(QStringLiteral("失败")) || box.contains("fail", Qt::CaseInsensitive))
+                << box.toStdString();
+        boxes.clear();
+    }
 }

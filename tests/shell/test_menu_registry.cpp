@@ -122,7 +122,7 @@ TEST(MenuTable, TopMenusHiddenItemsAndLaunchPatterns) {
         {"NQTEmployee", "frmEmployeeInfo", LaunchPattern::SingleInstance, false},
         {"NJBPayType", "frmRePayTypeInfo", LaunchPattern::NewEachTime, false},
         {"N62", "frmGuidForm", LaunchPattern::NewEachTime, false},
-        {"NXTLog", "frmSystemLog", LaunchPattern::TopLevel, false},
+        {"NXTLog", "frmSystemLog", LaunchPattern::SingleInstance, false},
         {"NQTCashierLog", "frmQTOnOverLog", LaunchPattern::TopLevel, false},
         {"NJBGoodsType", "frmGoodsType", LaunchPattern::Modal, false},
         {"PrintBarCode1", "frmPrintBarcode", LaunchPattern::Modal, false},
@@ -379,10 +379,10 @@ TEST_P(MainMenuTest, OtherLaunchPatterns) {
     EXPECT_EQ(SharedFormInstance("frmRePayTypeInfo"), main.mdiArea()->activeSubWindow()->widget());
 
     // A free top-level window only hides on close and comes back the same.
-    registerTestWindow("frmSystemLog");
-    main.menuItem("NXTLog")->trigger();
+    registerTestWindow("frmQTOnOverLog");
+    main.menuItem("NQTCashierLog")->trigger();
     flush();
-    QPointer<QWidget> log = SharedFormInstance("frmSystemLog");
+    QPointer<QWidget> log = SharedFormInstance("frmQTOnOverLog");
     ASSERT_TRUE(log);
     EXPECT_TRUE(log->isWindow());
     EXPECT_TRUE(log->isVisible());
@@ -390,9 +390,9 @@ TEST_P(MainMenuTest, OtherLaunchPatterns) {
     flush();
     ASSERT_TRUE(log);
     EXPECT_FALSE(log->isVisible());
-    main.menuItem("NXTLog")->trigger();
+    main.menuItem("NQTCashierLog")->trigger();
     flush();
-    EXPECT_EQ(SharedFormInstance("frmSystemLog"), log.data());
+    EXPECT_EQ(SharedFormInstance("frmQTOnOverLog"), log.data());
     EXPECT_TRUE(log->isVisible());
 
     // A modal dialog is shown modally, with its field set, and released.

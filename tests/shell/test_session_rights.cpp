@@ -63,7 +63,12 @@ QWidget* shown(const QString& objectName) {
 }
 TfrmUseAccount* wizard() { return qobject_cast<TfrmUseAccount*>(shown(QStringLiteral("frmUseAccount"))); }
 TfrmMain* mainWindow() { return qobject_cast<TfrmMain*>(shown(QStringLiteral("frmMain"))); }
-TfrmSystemLog* systemLog() { return qobject_cast<TfrmSystemLog*>(shown(QStringLiteral("frmSystemLog"))); }
+// The log opens in the main window's work area.
+TfrmSystemLog* systemLog() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* log = qobject_cast<TfrmSystemLog*>(w); log && log->isVisible()) return log;
+    return nullptr;
+}
 
 // Runs after the present timer tick: a click or a menu item may open a modal loop.
 void later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }

@@ -1,9 +1,12 @@
 // The action log viewer: its search by days and texts, its sort, and the
 // clearing of exactly the rows shown.
 #include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Screenshot.h"
 
+#include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/shell/Main.h"
 #include "backoffice/shell/SystemLog.h"
 #include "backoffice/shell/uSystemLog.h"
 #include "core/DMFM.h"
@@ -16,6 +19,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 
 class SystemLogTest : public DbTest {
@@ -130,4 +136,65 @@ TEST_P(SystemLogTest, WindowListsQueriesSortsAndClearsAfterAsking) {
     EXPECT_TRUE(conn().exists("SELECT 1 FROM XTUserLog WHERE UserNo='李四'"));
     EXPECT_TRUE(conn().exists("SELECT 1 FROM XTUserLog WHERE ActionContent=?", {"清除日志 2"}));
     EXPECT_EQ(w.dtsSystemLog->rowCount(), 0);
+}
+
+// ---- on the operator's road -------------------------------------------------------------------
+
+namespace {
+class SystemLogRoadTest : public EmptyDataFolderTest {
+  protected:
+    void SetUp() override {
+        EmptyDataFolderTest::SetUp();
+        SetUpgradePackagePath(BaseUpgradePackage());
+    }
+    void TearDown() override {
+        SetMessageHandler(nullptr);
+        EmptyDataFolderTest::TearDown();
+    }
+    QStringList boxes;
+};
+TESSALY_BOTH_ENGINES(SystemLogRoadTest);
+} // namespace
+
+// "系统日志" from the main menu opens in the main window's work area like the
+// other windows, and a second click brings the same window forward.
+TEST_P(SystemLogRoadTest, TheLogOpensInTheWorkAreaOnceFromTheMenu) {
+    enum { Open, Again, Done } step = Open;
+    QPointer<TfrmSystemLog> first;
+    bool inWorkArea = false, topLevel = true, reused = false;
+    int subWindows = 0;
+    const int rc = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
+        main.resize(1200, 760);
+        TfrmSystemLog* log = main.findChild<TfrmSystemLog*>();
+        switch (step) {
+        case Open:
+            if (!log) {
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NXTLog")));
+                return false;
+            }
+            if (!log->isVisible()) return false;
+            first = log;
+            topLevel = log->isWindow();
+            for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+                if (sub->widget() == log) inWorkArea = true;
+            EXPECT_TRUE(main.runMenuItem(QStringLiteral("NXTLog")));
+            step = Again;
+            return false;
+        case Again:
+            for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+                if (qobject_cast<TfrmSystemLog*>(sub->widget())) ++subWindows;
+            reused = main.findChild<TfrmSystemLog*>() == first.data();
+            step = Done;
+            return true;
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(step, Done);
+    EXPECT_FALSE(topLevel);
+    EXPECT_TRUE(inWorkArea);
+    EXPECT_EQ(subWindows, 1);
+    EXPECT_TRUE(reused);
 }

@@ -16,6 +16,8 @@
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
+#include "backoffice/shell/TessalyProgram.h"
+#include "backoffice/shell/uUseAccount.h"
 #include "core/DMFM.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
@@ -24,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -198,4 +201,96 @@ TEST_P(WindowLanguagesRoadTest, NamedWindowsShowNoTextOfTheOtherLanguage) {
         EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(" / ").toStdString();
         EXPECT_TRUE(cut.isEmpty()) << cut.join(" / ").toStdString();
     }
+}
+
+// "切换操作员" to the other language: the administrator logs in in Chinese,
+// switches the operator choosing English in the log-in page, and the main
+// window follows at once: its status bar and the tab strip's "拆分窗体" in
+// English, the desktop and the guide each filling the work area as tabs, not
+// the one lying over the other.
+TEST_P(WindowLanguagesRoadTest, SwitchingTheOperatorToEnglishTurnsTheMainWindowToEnglish) {
+    enum { FirstLogIn, Switch, SecondLogIn, Settle, Look, Closing, Finished } phase = FirstLogIn;
+    int ticks = 0, settled = 0;
+    QStringList status, subWindowsAfter;
+    QString split, activeAfter;
+    bool tabbed = false;
+    QTimer driver;
+    driver.setInterval(30);
+    QObject::connect(&driver, &QTimer::timeout, [&]() {
+        if (++ticks > 3000) {
+            ADD_FAILURE() << "the run did not end at phase " << phase << "; boxes: " << boxes.join(" / ").toStdString();
+            AbandonRun(driver);
+            return;
+        }
+        if (AnswerMessageBox(boxes, true)) return;
+        TfrmMain* main = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<TfrmMain*>(w)) main = m;
+        if (TfrmUseAccount* w = VisibleWizard()) {
+            if (w->page() == TfrmUseAccount::tbsLogin) w->suiComboBox1->setCurrentIndex(phase == FirstLogIn ? 0 : 1);
+            if (phase == SecondLogIn) phase = Settle;
+            DriveLoginWizard();
+            return;
+        }
+        if (!main) return;
+        switch (phase) {
+        case FirstLogIn:
+            if (!main->isVisible() || main->mdiArea()->subWindowList().size() < 2) return;
+            main->resize(1200, 760);
+            SaveShot(main, QStringLiteral("switch-operator-before"));
+            phase = Switch;
+            return;
+        case Switch:
+            QTimer::singleShot(0, main, [main] { main->runMenuItem(QStringLiteral("NXTChangeUeser")); });
+            phase = SecondLogIn;
+            return;
+        case SecondLogIn:
+            return;
+        case Settle:
+            if (++settled < 10) return;
+            phase = Look;
+            return;
+        case Look: {
+            status = main->statusTexts();
+            if (auto* b = main->findChild<QToolButton*>(QStringLiteral("dxTabbedMDIManager1Split"))) split = b->text();
+            for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+                subWindowsAfter << sub->widget()->objectName() +
+                                       (sub->isMaximized() ? QStringLiteral(" maximized") : QString());
+            if (QMdiSubWindow* a = main->mdiArea()->activeSubWindow()) activeAfter = a->widget()->objectName();
+            tabbed = main->mdiArea()->viewMode() == QMdiArea::TabbedView;
+            SaveShot(main, QStringLiteral("switch-operator-after"));
+            phase = Closing;
+            QTimer::singleShot(0, main, [main] { main->close(); });
+            return;
+        }
+        case Closing:
+            if (main->isVisible()) return;
+            phase = Finished;
+            driver.stop();
+            QApplication::quit();
+            return;
+        case Finished:
+            return;
+        }
+    });
+    driver.start();
+    const int rc = RunTessaly();
+    driver.stop();
+    EXPECT_EQ(rc, 0);
+    ASSERT_GE(phase, Closing); // the program ends with its main window
+    // The panels' names (their values are data) and the version whole.
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    ASSERT_EQ(status.size(), 4);
+    for (const QString& text : status)
+        EXPECT_FALSE(text.section(QRegularExpression(QStringLiteral("[:：]")), 0, 0).contains(han)) << text.toStdString();
+    EXPECT_FALSE(status[3].contains(han)) << status[3].toStdString();
+    EXPECT_EQ(split, QStringLiteral("Split Windows"));
+    // In the tab strip every window fills the work area: the desktop does not lie over the guide.
+    EXPECT_TRUE(tabbed);
+    EXPECT_TRUE(subWindowsAfter.contains(QStringLiteral("frmMainDock maximized")))
+        << subWindowsAfter.join(", ").toStdString();
+    EXPECT_TRUE(subWindowsAfter.contains(QStringLiteral("frmGuidForm")) ||
+                subWindowsAfter.contains(QStringLiteral("frmGuidForm maximized")))
+        << subWindowsAfter.join(", ").toStdString();
+    EXPECT_EQ(activeAfter, QStringLiteral("frmMainDock"));
 }

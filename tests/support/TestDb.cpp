@@ -1,6 +1,7 @@
 #include "tests/support/TestDb.h"
 
 #include "db/AccountDatabase.h"
+#include "db/DocumentTemplates.h"
 #include "db/ReportTemplates.h"
 #include "db/UpgradePackage.h"
 
@@ -31,6 +32,17 @@ QString scriptsHash() {
     h.addData(ReportTemplateText({QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("d"), {"A", "B"}},
                                  {{QStringLiteral("A"), QStringLiteral("a"), 80},
                                   {QStringLiteral("B"), QStringLiteral("b"), 80}})
+                  .toUtf8());
+    // And the document windows' generated templates.
+    for (const ShippedDocumentTemplate& k : ShippedDocumentTemplates())
+        h.addData((k.moduleNo + k.caption + k.masterDataNo + k.detailDataNo + k.csDataNo +
+                   k.sumFields.join(',') + k.amountField)
+                      .toUtf8());
+    h.addData(DocumentTemplateText(ShippedDocumentTemplates().value(0),
+                                   {{QStringLiteral("OrderNo"), QStringLiteral("a"), 80}},
+                                   {{QStringLiteral("A"), QStringLiteral("a"), 80},
+                                    {QStringLiteral("Amount"), QStringLiteral("b"), 80}},
+                                   {{QStringLiteral("C"), QStringLiteral("c"), 80}})
                   .toUtf8());
     return QString::fromLatin1(h.result().toHex().left(12));
 }
