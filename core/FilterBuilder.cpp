@@ -1,5 +1,6 @@
 #include "core/FilterBuilder.h"
 
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -217,6 +218,11 @@ Condition BuildFilterSQL(const Dialect& dialect, const QVector<FilterRow>& rows,
     QVector<Condition> groups; // the AND-groups that "或者" separates
     Condition group;
     QString text;
+    // A value holding a NUL is refused naming its condition, before any SQL.
+    for (const FilterRow& row : rows) {
+        CheckInputText(row.CValue1, row.CFieldName);
+        CheckInputText(row.CValue2, row.CFieldName);
+    }
     for (int i = 0; i < rows.size(); ++i) {
         const FilterRow& row = rows[i];
         const bool isOr = IsOrConnector(row.AndOr);
@@ -292,6 +298,13 @@ void CreateFilterRowFields(DataSet& rows) {
 }
 
 void AppendFilterRow(DataSet& rows, const FilterRow& row) {
+    // A typed value the row cannot hold is refused naming its condition,
+    // before the row is added.
+    for (const char* name : {"CValue1", "CValue2"}) {
+        const int f = rows.fieldIndex(QLatin1String(name));
+        CheckInputText(name[6] == '1' ? row.CValue1 : row.CValue2, row.CFieldName,
+                       f >= 0 ? rows.field(f).size : 0);
+    }
     rows.append();
     auto set = [&](const char* name, const QVariant& v) {
         if (rows.hasField(QLatin1String(name)))

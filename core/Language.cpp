@@ -1,5 +1,6 @@
 #include "core/Language.h"
 
+#include "core/db/Connection.h"
 #include "core/db/DecimalRange.h"
 
 #include "core/Globals.h"
@@ -150,6 +151,8 @@ const QString kAdminName = QStringLiteral("系统管理员");
 namespace {
 // The number type's range message speaks the operator's language.
 const bool kDecimalTextsTranslated = (SetDecimalTextTranslator(&TranslateText), true);
+// So do the connection's refusals of what it cannot bind.
+const bool kConnectionTextsTranslated = (SetConnectionTextTranslator(&TranslateText), true);
 } // namespace
 
 QString LookupPhrase(const QString& text, int language) {

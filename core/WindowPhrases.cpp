@@ -456,6 +456,8 @@ const WindowPhraseRow kWindowPhrases[] = {
     // label texts GBK cannot hold, and the progress of long imports.
     {"数值超出范围：", "The number is out of range: "},
     {"含有空字符（NUL），请删除后重试。", " holds a NUL character; remove it and try again."},
+    {"不能超过%1个字符。", " cannot be longer than %1 characters."},
+    {"第%1行：", "Row %1: "},
     {"以下标签含有GBK编码不能保存的字符，已用“?”代替：", "These labels hold characters GBK cannot store, written as \"?\":"},
     {"正在导入数据", "Importing data"},
     {"正在保存数据", "Saving data"},

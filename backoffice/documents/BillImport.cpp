@@ -2,6 +2,7 @@
 
 #include "backoffice/basedata/ColorSizeData.h"
 #include "backoffice/basedata/GoodsData.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/db/DecimalRange.h"
@@ -227,6 +228,7 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
     for (int r = 1; r < sheet.rowCount(); ++r) {
         if (rowIsEmpty(sheet, r)) continue;
         BillImportRow row;
+        row.sheetRow = r + 1;
         row.goodsCode = text(r, codeCol);
         if (row.goodsCode == kTotals) continue;
         row.goodsName = text(r, nameCol);
@@ -283,6 +285,32 @@ QString CheckBillImportRows(const QVector<BillImportRow>& rows) {
                     QStringLiteral("以下商品可能存在空值，请认真检查（款号名称、颜色、尺码是否为空）"))
              << empty;
     return text.join(QLatin1Char('\n'));
+}
+
+QString CheckBillImportTexts(Connection& c, const QVector<BillImportRow>& rows) {
+    const QHash<QString, int> goods = TextColumnLengths(c, QStringLiteral("JBGoods"));
+    const int colourLength =
+        TextColumnLengths(c, QStringLiteral("JBColor")).value(QStringLiteral("colorname"));
+    const int sizeLength = TextColumnLengths(c, QStringLiteral("JBSize")).value(QStringLiteral("sizename"));
+    for (const BillImportRow& r : rows) {
+        const struct {
+            const QString& text;
+            int length;
+            QString caption;
+        } texts[] = {
+            {r.goodsCode, goods.value(QStringLiteral("goodscode")), QStringLiteral("商品编号")},
+            {r.goodsName, goods.value(QStringLiteral("goodsname")), QStringLiteral("商品名称")},
+            {r.baseUnit, goods.value(QStringLiteral("baseunit")), QStringLiteral("基本单位")},
+            {r.colorName, colourLength, QStringLiteral("颜色")},
+            {r.sizeName, sizeLength, kSizePrefix},
+        };
+        for (const auto& t : texts) {
+            QString refusal = NulCharacterRefusal(t.text, t.caption);
+            if (refusal.isEmpty()) refusal = TextLengthRefusal(t.text, t.length, t.caption);
+            if (!refusal.isEmpty()) return RowRefusal(r.sheetRow, refusal);
+        }
+    }
+    return QString();
 }
 
 QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<BillImportRow>& rows) {
@@ -448,6 +476,18 @@ BillImportResult ImportBillWorkbook(Connection& c, const QString& fileName, Bill
         return result;
     }
     result.message = CheckBillImportRows(rows);
+    if (!result.message.isEmpty()) {
+        result.status = BillImportStatus::Refused;
+        return result;
+    }
+    // A text the database cannot hold refuses the rows before anything is written.
+    try {
+        result.message = CheckBillImportTexts(c, rows);
+    } catch (const std::exception& e) {
+        result.status = BillImportStatus::Failed;
+        result.message = failed + reasonOf(e);
+        return result;
+    }
     if (!result.message.isEmpty()) {
         result.status = BillImportStatus::Refused;
         return result;

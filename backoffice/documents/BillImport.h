@@ -39,6 +39,7 @@ struct BillImportRow {
     QString colorName;
     QString sizeName;
     Decimal quantity;
+    int sheetRow = 0; // the row's number in the sheet, the headings' row being 1
 };
 
 // One line for the bill: the barcode of the row's goods, colour and size
@@ -85,6 +86,12 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
 // names, units or prices, and rows with an empty code, name, colour or size.
 // Returns the text to show, empty when the rows pass.
 QString CheckBillImportRows(const QVector<BillImportRow>& rows);
+
+// The refusal of the first row whose code, name, unit, colour or size holds
+// a NUL character or is longer than the column it is written to, naming the
+// sheet row and the heading ("第3行：【商品编号】不能超过40个字符。"); empty
+// when every row passes. Reads only the columns' lengths.
+QString CheckBillImportTexts(Connection& c, const QVector<BillImportRow>& rows);
 
 // Creates what the rows need and rebuilds the barcodes of their goods, inside
 // the caller's transaction; returns the lines in row order. Throws DbError.

@@ -2,6 +2,7 @@
 
 #include "core/ActionErrors.h"
 #include "core/Globals.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
@@ -254,6 +255,11 @@ void TfrmRootSelectOrder::btQueryClick() {
         ShowInfo(TranslateText(QStringLiteral("请选择")) + QStringLiteral("【") +
                  TranslateText(QStringLiteral("开始日期")) + QStringLiteral("，") +
                  TranslateText(QStringLiteral("结束日期")) + QStringLiteral("】"));
+        return;
+    }
+    if (const QString refusal = NulCharacterRefusal(edtOrderNo->text(), QStringLiteral("单号"));
+        !refusal.isEmpty()) {
+        ShowInfo(refusal);
         return;
     }
     openMain(

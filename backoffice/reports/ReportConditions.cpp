@@ -232,6 +232,7 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
     for (const QueryInputValue& in : inputs) {
         const QueryInputDef& def = in.def;
         if (def.parameter.isEmpty()) continue;
+        CheckInputText(in.value, def.caption);
         QString value = in.value;
         if (IsMonthPicker(def)) {
             // A month binds its first moment, and the next month's as <name>End,

@@ -2,6 +2,7 @@
 
 #include "backoffice/basedata/ColorSizeData.h"
 #include "backoffice/basedata/GoodsData.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/Rights.h"
@@ -369,6 +370,12 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
         }
         lookupNumbers << numbers;
     }
+    // The length of each lookup's name, checked with the row's own texts.
+    QList<int> lookupNameLengths;
+    for (const ImportLookup& lk : kind.lookups)
+        lookupNameLengths << (lookupSource[lookupNameLengths.size()] >= 0
+                                  ? TextColumnLengths(c, lk.table).value(lk.nameField.toLower())
+                                  : 0);
     QSqlQuery insert = c.prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(kind.table, names.join(','), marks.join(',')));
     // Every imported goods is new and takes the colour and size groups "001":
     // their members and every code are read once for the whole run, not per goods.
@@ -396,6 +403,25 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
             if (!code.isEmpty() && codes.contains(code))
                 throw RowFailure{QStringLiteral("【") + TranslateText(captionOf(uniqueField)) + QStringLiteral("】") +
                                  code + QStringLiteral(" ") + T("已存在。")};
+            // Every text the row writes, checked before anything of it is
+            // written: a NUL, or more than its column holds, fails the row
+            // naming the column, alike on both engines.
+            for (const Column& col : columns) {
+                const int from = col.source >= 0   ? col.source
+                                 : col.lookup >= 0 ? lookupSource[col.lookup]
+                                                   : -1;
+                if (from < 0) continue;
+                const QString text = cellText(row.value(from));
+                const QString caption =
+                    col.source >= 0 ? captionOf(col.name) : captionOf(kind.lookups[col.lookup].nameField);
+                QString refusal = NulCharacterRefusal(text, caption);
+                if (refusal.isEmpty() && col.source >= 0 && col.type == FieldType::Text &&
+                    !text.trimmed().isEmpty())
+                    refusal = TextLengthRefusal(text, shape.field(shape.fieldIndex(col.name)).size, caption);
+                if (refusal.isEmpty() && col.lookup >= 0)
+                    refusal = TextLengthRefusal(text.trimmed(), lookupNameLengths[col.lookup], caption);
+                if (!refusal.isEmpty()) throw RowFailure{refusal};
+            }
             QVariantList values;
             for (const Column& col : columns) {
                 QVariant v;

@@ -1,6 +1,7 @@
 #include "backoffice/trade/SettlementDialog.h"
 
 #include "core/ActionErrors.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
@@ -180,6 +181,11 @@ void TfrmSelectPayDetail::btQueryClick() {
     const QDate begin = dayOf(dbtBeginDate->text()), end = dayOf(dbtEndDate->text());
     if (!begin.isValid() || !end.isValid()) {
         ShowInfo(QStringLiteral("请选择开始日期和结束日期！"));
+        return;
+    }
+    if (const QString refusal = NulCharacterRefusal(edtOrderNo->text(), QStringLiteral("单号"));
+        !refusal.isEmpty()) {
+        ShowInfo(refusal);
         return;
     }
     strBeginDate = dbtBeginDate->text();

@@ -1,10 +1,13 @@
 #include "backoffice/warehouse/OpeningStockImport.h"
 
 #include "backoffice/documents/BarcodeEntry.h"
+#include "core/InputText.h"
+#include "core/Language.h"
 #include "core/Numbering.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QVector>
 #include <QSqlQuery>
 
 namespace {
@@ -83,6 +86,7 @@ QHash<QString, QString> KnownImportBarcodes(Connection& c, const QStringList& ba
 
 ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QString& name,
                                const QString& price, const QHash<QString, QString>* known) {
+    if (barcode.trimmed().isEmpty()) throw DbError(EmptyFieldText(QStringLiteral("条形码")));
     bool ok = false;
     const Decimal sRefPrice = Decimal::fromString(price.isEmpty() ? QStringLiteral("0") : price, &ok);
     if (!ok) throw DbError(QStringLiteral("%1: %2").arg(barcode, price));
@@ -106,7 +110,10 @@ ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QStr
     } else if (const QString goods = registered(); !goods.isEmpty()) {
         return {goods, false};
     }
-    TransactionGuard guard(c);
+    // The goods table's lock from the start, the one the key below is taken
+    // under: the second look-up and the insert are one step for every
+    // workstation (on SQLite the write transaction already is).
+    TransactionGuard guard(c, QStringLiteral("JBGoods"));
     // Asked again under the lock: another workstation may have made it since.
     if (const QString goods = registered(); !goods.isEmpty()) return {goods, false};
     const QString goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 6);
@@ -121,6 +128,54 @@ ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QStr
         .finish();
     guard.commit();
     return {goodsNo, true};
+}
+
+QString CheckOpeningStockLines(Connection& c, const QStringList& text, QHash<QString, QString>& known) {
+    const QHash<QString, int> goods = TextColumnLengths(c, QStringLiteral("JBGoods"));
+    const QHash<QString, int> barcodes = TextColumnLengths(c, QStringLiteral("JBClothBarcode"));
+    // The barcode is the new goods' code and barcode, and its barcode row's.
+    const int barcodeLength = [&] {
+        int n = 0;
+        for (const int l : {goods.value(QStringLiteral("goodscode")), goods.value(QStringLiteral("barcode")),
+                            barcodes.value(QStringLiteral("barcode"))})
+            if (l > 0 && (n == 0 || l < n)) n = l;
+        return n;
+    }();
+    // The lines' own texts first: no barcode holding a NUL is ever asked for.
+    QVector<OpeningStockLine> lines;
+    QList<int> lineNumbers;
+    QString refusal;
+    for (int i = 0; i < text.size() && refusal.isEmpty(); ++i) {
+        OpeningStockLine l;
+        if (!ParseOpeningStockLine(text[i], l)) continue;
+        if (l.barcode.isEmpty()) refusal = EmptyFieldText(QStringLiteral("条形码"));
+        for (const auto& [value, caption] : {std::pair{l.barcode, QStringLiteral("条形码")},
+                                             {l.quantity, QStringLiteral("数量")},
+                                             {l.price, QStringLiteral("参考销价")},
+                                             {l.name, QStringLiteral("商品名称")}})
+            if (refusal.isEmpty()) refusal = NulCharacterRefusal(value, caption);
+        if (refusal.isEmpty())
+            refusal = TextLengthRefusal(l.barcode, barcodeLength, QStringLiteral("条形码"));
+        if (!refusal.isEmpty()) refusal = RowRefusal(i + 1, refusal);
+        lines << l;
+        lineNumbers << i + 1;
+    }
+    if (!refusal.isEmpty()) {
+        lines.removeLast();
+        lineNumbers.removeLast();
+    }
+    QStringList asked;
+    for (const OpeningStockLine& l : lines)
+        asked << l.barcode;
+    known = KnownImportBarcodes(c, asked);
+    // The name is written only where the import makes the goods.
+    for (int k = 0; k < lines.size(); ++k)
+        if (!known.contains(lines[k].barcode))
+            if (const QString tooLong = TextLengthRefusal(
+                    lines[k].name, goods.value(QStringLiteral("goodsname")), QStringLiteral("商品名称"));
+                !tooLong.isEmpty())
+                return RowRefusal(lineNumbers[k], tooLong);
+    return refusal;
 }
 
 QStringList ReadOpeningStockFile(const QString& path) {

@@ -10,6 +10,11 @@
 // A barcode that is not known makes a goods item of it (AddImportedGoods):
 // the goods row and its barcode in one transaction, key and change number
 // taken under lock.
+//
+// Before any goods is made the file's texts are checked (CheckOpeningStockLines):
+// a line without a barcode, a text holding a NUL character, or a barcode or a
+// new goods' name longer than its column stops the import at that line, and
+// nothing of the file is written.
 
 #include "core/db/Connection.h"
 #include "core/db/Decimal.h"
@@ -36,18 +41,29 @@ bool OpeningStockQuantity(const OpeningStockLine& line, Decimal& quantity);
 // empty), SRefPrice the price, CSOptions 0, BarcodeType 1, colour and size
 // groups "001", with its barcode row at colour and size "001" (no BarNo).
 // Runs its own transaction; returns the goods' key and whether it was made.
+// An empty barcode makes no goods: it throws DbError.
 struct ImportedGoods {
     QString goodsNo;
     bool created = false;
 };
 // `known`, when given, is KnownImportBarcodes' answer for the file: a barcode
-// in it is taken from there, one not in it is asked only under the lock.
+// in it is taken from there, one not in it is asked only under the lock. The
+// lock is the goods table's, from the transaction's start, so two
+// workstations importing one new barcode at once make one goods.
 ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QString& name,
                                const QString& price, const QHash<QString, QString>* known = nullptr);
 
 // The goods of those barcodes that JBClothBarcode or JBGoods knows (barcode ->
 // GoodsNo), asked as AddImportedGoods asks, in a few statements for a whole file.
 QHash<QString, QString> KnownImportBarcodes(Connection& c, const QStringList& barcodes);
+
+// The refusal of the first line (numbered from 1 in the file) whose barcode
+// is empty, whose texts hold a NUL character, or whose barcode or name (for a
+// barcode the account does not know, whose goods the import makes) does not
+// fit its column; empty when every line passes. `known` gets
+// KnownImportBarcodes' answer for the lines before the refused one (the whole
+// file when none is). Writes nothing.
+QString CheckOpeningStockLines(Connection& c, const QStringList& text, QHash<QString, QString>& known);
 
 // Reads the import file: UTF-8 when valid, else GBK; a UTF-16 byte-order
 // mark selects UTF-16. Throws std::runtime_error when it cannot be read.

@@ -492,13 +492,12 @@ void TfrmStockBill::ImportOpeningStock(const QString& path) {
     QString error;
     try {
         const QStringList text = ReadOpeningStockFile(path);
-        // Which barcodes are known, for the whole file at once.
-        QStringList barcodes;
-        for (const QString& line : text) {
-            OpeningStockLine l;
-            if (ParseOpeningStockLine(line, l)) barcodes << l.barcode;
-        }
-        const QHash<QString, QString> known = KnownImportBarcodes(FormConnection(), barcodes);
+        // A line the database cannot take stops the import before any goods
+        // is made; the check finds which barcodes are known, for the whole
+        // file at once.
+        QHash<QString, QString> known;
+        if (const QString refusal = CheckOpeningStockLines(FormConnection(), text, known); !refusal.isEmpty())
+            throw std::runtime_error(refusal.toStdString());
         for (const QString& line : text) {
             OpeningStockLine l;
             if (!ParseOpeningStockLine(line, l)) continue;

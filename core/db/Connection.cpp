@@ -22,6 +22,12 @@ quint64 nextStatementGeneration() {
     return g_statementGeneration.fetchAndAddRelaxed(1) + 1;
 }
 
+QString (*g_connectionTranslate)(const QString&) = nullptr;
+
+QString connectionText(const QString& text) {
+    return g_connectionTranslate ? g_connectionTranslate(text) : text;
+}
+
 QString errorText(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
@@ -288,6 +294,22 @@ void Connection::settleSavepoint() {
     exec(QStringLiteral("RELEASE SAVEPOINT tess_try"));
 }
 
+void SetConnectionTextTranslator(QString (*translate)(const QString&)) {
+    g_connectionTranslate = translate;
+}
+
+QString TranslateConnectionText(const QString& text) {
+    return connectionText(text);
+}
+
+void Connection::checkBoundTexts(const QVariantList& values) const {
+    for (const QVariant& v : values)
+        if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(u'\0')))
+            throw DbError(QStringLiteral("【") + connectionText(QStringLiteral("输入的内容")) +
+                          QStringLiteral("】") +
+                          connectionText(QStringLiteral("含有空字符（NUL），请删除后重试。")));
+}
+
 void Connection::beforeStatement(const QString& sql) {
     if (m_statementHook && !m_rollingBack) m_statementHook(sql);
 }
@@ -303,6 +325,7 @@ void SetAfterStatementHook(Connection& c, Connection::StatementHook hook) {
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    checkBoundTexts(values);
     settleSavepoint();
     beforeStatement(sql);
     QSqlQuery q(m_db);
@@ -326,6 +349,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& values) {
 QSqlQuery Connection::query(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    checkBoundTexts(values);
     settleSavepoint();
     beforeStatement(sql);
     QSqlQuery q(m_db);
@@ -382,6 +406,7 @@ QSqlQuery& Connection::cachedQuery(const QString& sql) {
 QSqlQuery& Connection::runReused(const QString& sql, const QVariantList& values, bool forwardOnly) {
     if (!isOpen())
         throw DbError(QStringLiteral("the database connection is not open"), QString(), DbFailure::ConnectionLost);
+    checkBoundTexts(values);
     settleSavepoint();
     beforeStatement(sql);
     auto it = m_reused.find(sql);
@@ -428,6 +453,7 @@ bool Connection::noteTransactionLock(const QString& key) {
 }
 
 void Connection::execPrepared(QSqlQuery& q) {
+    checkBoundTexts(q.boundValues());
     settleSavepoint();
     beforeStatement(q.lastQuery());
     if (!q.exec())

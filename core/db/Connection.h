@@ -9,11 +9,16 @@
 // "msdb" on the embedded engine, which has no server-wide catalogue).
 //
 // Every statement goes through exec()/query() with bound values; a failure
-// throws DbError carrying the engine's message. Writes on SQLite run inside
+// throws DbError carrying the engine's message. A bound text holding a NUL
+// character is refused before the statement runs, on both engines alike:
+// PostgreSQL's driver writes the values into the text it sends, which ends at
+// the NUL, so the server would answer with a complaint about quoting. The
+// windows and imports name the input themselves before that; this is the net
+// under them. Writes on SQLite run inside
 // "BEGIN IMMEDIATE" transactions with a busy time-out; PRAGMA foreign_keys is on
 // at every open, and every open puts the file in WAL mode with durable commits
-// (synchronous=FULL), so readers in other programs never wait for a writer. Dates and times are bound as text "yyyy-MM-dd HH:mm:ss" on
-// both engines; decimals are read exactly (see Decimal).
+// (synchronous=FULL), so readers in other programs never wait for a writer. Dates and times are bound as text
+// "yyyy-MM-dd HH:mm:ss" on both engines; decimals are read exactly (see Decimal).
 
 #include "platform/db/Dialect.h"
 
@@ -53,6 +58,14 @@ private:
 // The text a failure shows the user: a database error's own message, else
 // what the exception says.
 QString ExceptionText(const std::exception& e);
+
+// How the connection words its own refusals (a bound text holding a NUL
+// character): the program installs its translation routine, as for the
+// number type (this library has none of its own).
+void SetConnectionTextTranslator(QString (*translate)(const QString&));
+// A text of this library in the program's language (itself before the
+// program installed its routine).
+QString TranslateConnectionText(const QString& text);
 
 // The folder that holds the embedded databases, ConfigServer.ini, Auto.ini,
 // Temp/, Backup/ and the language files: $TESSALY_DATA_DIR when set, else the
@@ -221,6 +234,7 @@ private:
     StatementHook m_statementHook;
     bool m_rollingBack = false;
     void beforeStatement(const QString& sql);
+    void checkBoundTexts(const QVariantList& values) const;
 };
 
 // Rolls back unless committed: every multi-statement change runs under one.

@@ -1306,11 +1306,14 @@ QVariant DataSet::convertIn(const QVariant& v, int field) const {
     switch (f.type) {
     case FieldType::Text: {
         QString s = v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString() : v.toString();
+        // Refused in the program's words, naming the field by its caption.
         if (f.size > 0 && s.size() > f.size)
-            throw std::length_error(QStringLiteral("the value of %1 is longer than %2 characters")
-                                        .arg(f.name)
-                                        .arg(f.size)
-                                        .toStdString());
+            throw std::length_error(
+                (QStringLiteral("【") +
+                 TranslateConnectionText(f.displayLabel.isEmpty() ? f.name : f.displayLabel) +
+                 QStringLiteral("】") +
+                 TranslateConnectionText(QStringLiteral("不能超过%1个字符。")).arg(f.size))
+                    .toStdString());
         return s;
     }
     case FieldType::Integer: {

@@ -426,8 +426,19 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return ok;
     }
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    // A value the field refuses (too long, a number past the range) is
+    // refused naming the column as the operator reads it, not the field.
+    const int field = fieldOfColumn(index.column());
+    const QString caption =
+        index.column() < m_grid->d->cols.size()
+            ? m_grid->d->cols[index.column()].caption.section(QLatin1Char('|'), -1).trimmed()
+            : QString();
+    const bool lendCaption =
+        field >= 0 && !caption.isEmpty() && dataSet()->field(field).displayLabel.isEmpty();
+    if (lendCaption) dataSet()->field(field).displayLabel = caption;
     m_grid->d->syncing = true; // the dataset moves to the edited row itself
     const bool ok = DataSetModel::setData(index, value, role);
+    if (lendCaption) dataSet()->field(field).displayLabel.clear();
     m_grid->d->syncing = false;
     m_grid->d->editRefused = !ok;
     if (!ok && lastFailure()) {

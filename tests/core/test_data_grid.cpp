@@ -361,6 +361,14 @@ TEST_F(DataGridTest, EditingGoesThroughTheDataSetAndReadOnlyColumnsRefuse) {
     EXPECT_FALSE(m->setData(m->index(1, 1), QString(30, QChar('x'))));
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(ds.valueAt(1, ds.fieldIndex("GoodsName")).toString(), "Jeans");
+    // The reason names the column as the operator reads it (its last title
+    // level), never the field behind it; the field keeps no caption after.
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed[0][0].toString(), QStringLiteral("【品名】不能超过20个字符。"));
+    EXPECT_FALSE(m->setData(m->index(1, 3), QStringLiteral("99999999999999999")));
+    ASSERT_EQ(failed.count(), 2);
+    EXPECT_EQ(failed[1][0].toString(), QStringLiteral("【含税】数值超出范围：99999999999999999"));
+    EXPECT_TRUE(ds.field(ds.fieldIndex("Amount")).displayLabel.isEmpty());
     grid.setReadOnly(true);
     EXPECT_FALSE(m->flags(m->index(1, 1)) & Qt::ItemIsEditable);
 }

@@ -182,6 +182,35 @@ TEST_F(FilterBuilderTest, BadValuesAndUnknownComparisonsAreRefused) {
         EXPECT_THROW(BuildFilterSQL(Dialect(), {r}), std::invalid_argument) << r.Operator.toStdString();
 }
 
+// A value the condition cannot carry is refused naming its caption: a NUL
+// before any SQL (the advanced filter of every picker and report), and a
+// typed text longer than the condition's row holds before the row is added
+// (a query panel's input), never as the row's own field names.
+TEST_F(FilterBuilderTest, AValueTheConditionCannotCarryIsRefusedNamingItsCaption) {
+    const QString nul = QStringLiteral("a") + QChar(u'\0');
+    for (const FilterRow& r :
+         {Row("Name", fdtText, FilterOp::Contains, nul),
+          Row("BillDate", fdtDate, FilterOp::Within, "2024-02-01", kFilterAnd, "2024-02-02" + nul)}) {
+        try {
+            BuildFilterSQL(Dialect(), {r});
+            ADD_FAILURE() << "built";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("【%1】含有空字符（NUL），请删除后重试。").arg(r.CFieldName));
+        }
+    }
+    DataSet rows;
+    CreateFilterRowFields(rows);
+    const int room = rows.field(rows.fieldIndex("CValue1")).size;
+    try {
+        AppendFilterRow(rows, Row("Name", fdtText, FilterOp::Contains, QString(20000, QChar('x'))));
+        ADD_FAILURE() << "added";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("【名称】不能超过%1个字符。").arg(room));
+    }
+    EXPECT_EQ(rows.rowCount(), 0);
+}
+
 // ---- the comparisons offered ----------------------------------------------------------------------
 
 TEST_F(FilterBuilderTest, ComparisonsOfEachDataTypeAndTheirDefault) {

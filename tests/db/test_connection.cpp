@@ -3,6 +3,7 @@
 #include "db/AccountDatabase.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 class ConnectionTest : public DbTest {};
 TESSALY_BOTH_ENGINES(ConnectionTest);
@@ -158,4 +159,54 @@ TEST_P(ConnectionTest, ALockThatCannotBeTakenFailsWithItsOwnReason) {
         tx.commit();
     }
     EXPECT_TRUE(conn().exists("SELECT 1 FROM JBClient WHERE ClientNo=?", {"9"}));
+}
+
+// A bound text holding a NUL character is refused before the statement runs,
+// on both engines alike and by every road a statement takes, in the
+// program's words: PostgreSQL's driver would cut the statement at the NUL and
+// the server answer with its own text about quoting. What the transaction
+// wrote before stays its own to commit or undo; nothing of the refused
+// statement is written.
+TEST_P(ConnectionTest, ABoundTextHoldingANulIsRefusedBeforeItRuns) {
+    const QString nul = QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B");
+    const QString refusal = QStringLiteral("【输入的内容】含有空字符（NUL），请删除后重试。");
+    const QString insert = QStringLiteral("INSERT INTO JBClient(ClientNo, ClientName) VALUES(?, ?)");
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"exec",
+         [&] {
+             conn().exec(insert, {"9001", nul});
+         }},
+        {"query", [&] { conn().query("SELECT ClientNo FROM JBClient WHERE ClientName=?", {nul}); }},
+        {"execReused",
+         [&] {
+             conn().execReused(insert, {"9001", nul});
+         }},
+        {"queryReused", [&] { conn().queryReused("SELECT 1 FROM JBClient WHERE ClientNo=?", {nul}); }},
+        {"execPrepared",
+         [&] {
+             QSqlQuery q = conn().prepare(insert);
+             q.bindValue(0, QStringLiteral("9001"));
+             q.bindValue(1, nul);
+             conn().execPrepared(q);
+         }},
+    };
+    for (const auto& [name, run] : roads) {
+        TransactionGuard tx(conn());
+        conn().exec(insert, {"9000", "before"});
+        try {
+            run();
+            ADD_FAILURE() << name << " ran";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), refusal) << name;
+            EXPECT_TRUE(e.nativeCode().isEmpty()) << name;
+        }
+        // The transaction is not doomed: it goes on and commits what it wrote.
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClient").toInt(), 1) << name;
+        tx.commit();
+        EXPECT_FALSE(conn().exists("SELECT 1 FROM JBClient WHERE ClientNo='9001'")) << name;
+        conn().exec("DELETE FROM JBClient");
+    }
+    QString error;
+    EXPECT_FALSE(conn().tryExec(insert, {"9001", nul}, &error));
+    EXPECT_EQ(error, refusal);
 }

@@ -514,6 +514,21 @@ TEST_P(BillImportTest, RefusedUnreadableOrFailingImportChangesNothing) {
         {"a negative quantity past the range",
          book({kRowHeadings, {"N01", "新品", "件", 1, 2, "紫色", "M", -1e19}}, "negative.xlsx"),
          BillImportStatus::Failed, QStringLiteral("导入失败！原因：【数量】数值超出范围：-1e+19")},
+        // A text longer than its column is refused naming the sheet row and
+        // the heading, before anything is written, alike on both engines.
+        {"a code past its column",
+         book({kRowHeadings,
+               {"N01", "新品", "件", 1, 2, "紫色", "M", 1},
+               {QString(41, QChar('7')), "新品", "件", 1, 2, "紫色", "M", 1}},
+              "longcode.xlsx"),
+         BillImportStatus::Refused, QStringLiteral("第3行：【商品编号】不能超过40个字符。")},
+        {"a name past its column",
+         book({kRowHeadings, {"N01", QString(101, QChar('n')), "件", 1, 2, "紫色", "M", 1}}, "longname.xlsx"),
+         BillImportStatus::Refused, QStringLiteral("第2行：【商品名称】不能超过100个字符。")},
+        {"a colour past its column",
+         book({kRowHeadings, {"N01", "新品", "件", 1, 2, QString(51, QChar('c')), "M", 1}},
+              "longcolour.xlsx"),
+         BillImportStatus::Refused, QStringLiteral("第2行：【颜色】不能超过50个字符。")},
     };
     const QString before = baseData();
     for (const auto& c : cases) {

@@ -223,3 +223,31 @@ TEST_P(SelectOrderTest, InEnglishTheWindowSpeaksEnglish) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "Please select【Start Date，End Date】");
 }
+
+// A NUL character typed into the number is refused naming the input before
+// any statement runs, alike on both engines (PostgreSQL would see its
+// statement cut at the NUL and answer in its own words); the list stays.
+TEST_P(SelectOrderTest, ANulInTheNumberIsRefusedNamingItBeforeAnyStatement) {
+    auto p = shown(Condition("COALESCE(StopFlag,0)=?", {0}));
+    const QStringList before = listed(*p->dtsMain);
+    ASSERT_FALSE(before.isEmpty());
+    int statements = 0;
+    MainConnection().setStatementHook([&](const QString&) { ++statements; });
+    p->edtOrderNo->setText(QStringLiteral("PK") + QChar(u'\0') + QStringLiteral("001"));
+    p->btQuery->click();
+    MainConnection().setStatementHook({});
+    EXPECT_EQ(statements, 0);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("【单号】含有空字符（NUL），请删除后重试。")}));
+    EXPECT_EQ(listed(*p->dtsMain), before);
+    // A NUL that reaches the connection by another road is refused there in
+    // the program's words, never the engine's, and nothing is listed from it.
+    QStringList details;
+    SetMessageHandler([&](int, const QString&, const QString& message, int, const QString& detail) {
+        details << message + QLatin1Char('|') + detail;
+        return 7;
+    });
+    auto q = shown(Condition("OrderNo=?", {QStringLiteral("PK") + QChar(u'\0')}));
+    EXPECT_EQ(details, QStringList({QStringLiteral(
+                           "SQL语句存在语法错误。|【输入的内容】含有空字符（NUL），请删除后重试。")}));
+    EXPECT_EQ(q->dtsMain->rowCount(), 0);
+}

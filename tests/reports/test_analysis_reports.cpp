@@ -667,6 +667,28 @@ TEST_P(AnalysisWindowsTest, ASlowMovingThresholdThatIsNoNumberIsSaidAndNothingIs
     EXPECT_EQ(column(r, "GoodsCode"), QStringList({"G1", "G2", "G3", "P1"}));
 }
 
+// A report that takes its inputs as named parameters refuses a NUL typed
+// into a text input naming it, before any statement runs on either engine
+// (PostgreSQL would see its statement cut at the NUL); the rows stay.
+TEST_P(AnalysisWindowsTest, ANulInAParameterInputIsRefusedNamingItBeforeAnyStatement) {
+    TfrmRootReport* r = open("frmQryXSZSTotal");
+    ASSERT_TRUE(r);
+    type(r, "dtBeginDate", QString());
+    type(r, "dtEndDate", QString());
+    query(r);
+    const QStringList before = column(r, "GoodsCode");
+    ASSERT_FALSE(before.isEmpty());
+    messages.clear();
+    type(r, "suiEdtGoodsCode", QStringLiteral("G") + QChar(u'\0'));
+    int statements = 0;
+    MainConnection().setStatementHook([&](const QString&) { ++statements; });
+    query(r);
+    MainConnection().setStatementHook({});
+    EXPECT_EQ(statements, 0);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("【商品编号】含有空字符（NUL），请删除后重试。")}));
+    EXPECT_EQ(column(r, "GoodsCode"), before);
+}
+
 TEST_P(AnalysisWindowsTest, TheMonthPickerShowsAMonthAndSelectsIt) {
     TfrmRootReport* r = open("frmQryCKXSMonthTotal");
     ASSERT_TRUE(r);

@@ -148,6 +148,31 @@ TEST_P(BaseDataImportTest, ABadNumberFailsItsRowAloneWithTheLookupsItMade) {
     EXPECT_FALSE(conn().exists("SELECT 1 FROM JBGoodsType WHERE GoodsTypeName='Hats'"));
 }
 
+// A text longer than its column fails its row naming the column, before
+// anything of the row is written (no goods, no brand, no category), alike on
+// both engines: SQLite would keep the text whole, PostgreSQL refuse it in its
+// own English. The other rows go in.
+TEST_P(BaseDataImportTest, ATextLongerThanItsColumnFailsItsRowNamingTheColumn) {
+    const QString xlsx = dir.filePath("goods.xlsx");
+    writeGoodsWorkbook(xlsx, {{QString(41, QChar('7')), "LongCode", "NewBrand", "Hats", "1"},
+                              {"X005", QString(101, QChar('n')), "NewBrand", "Hats", "1"},
+                              {"X006", "LongBrand", QString(101, QChar('b')), "Hats", "1"}});
+    auto source = OpenWorkbookSource(xlsx);
+    const ImportReport r = importGoods(*source, "商品");
+    EXPECT_EQ(r.imported, 3);
+    EXPECT_EQ(r.failed, 3);
+    const QString text = r.lines.join('\n');
+    const QString failed = QStringLiteral("导入 失败！\n      失败原因：");
+    for (const QString& line :
+         {QStringLiteral("【LongCode】") + failed + QStringLiteral("【商品编号】不能超过40个字符。"),
+          QStringLiteral("【") + QString(101, QChar('n')) + QStringLiteral("】") + failed +
+              QStringLiteral("【商品名称】不能超过100个字符。"),
+          QStringLiteral("【LongBrand】") + failed + QStringLiteral("【品牌名称】不能超过100个字符。")})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+    expectThreeGoods(); // neither "NewBrand" nor "Hats" stayed
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM JBGoodsType WHERE GoodsTypeName='Hats'"));
+}
+
 TEST_P(BaseDataImportTest, AMissingRequiredFieldStopsBeforeAnyRow) {
     const QString xlsx = dir.filePath("goods.xlsx");
     writeGoodsWorkbook(xlsx);

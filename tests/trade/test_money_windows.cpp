@@ -159,6 +159,16 @@ TEST_P(MoneyWindowTest, APaymentSettlesTwoReceiptsChosenInTheDialog) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("付款选择进货单"));
         for (int r = 0; r < d.dtsMain->rowCount(); ++r)
             listed << d.dtsMain->valueAt(r, "PDOrderNo").toString();
+        // A NUL in the number is refused naming it, before any statement
+        // runs on either engine; the list stays as it was.
+        const int shownBefore = int(messages.size());
+        d.edtOrderNo->setText(QStringLiteral("PK") + QChar(u'\0'));
+        QTest::mouseClick(d.btQuery, Qt::LeftButton);
+        EXPECT_EQ(messages.mid(shownBefore),
+                  QStringList({QStringLiteral("【单号】含有空字符（NUL），请删除后重试。")}));
+        messages = messages.mid(0, shownBefore);
+        EXPECT_EQ(d.dtsMain->rowCount(), int(listed.size()));
+        d.edtOrderNo->clear();
         // PK1 and PK2 chosen together.
         QItemSelectionModel* sel = d.dbgMain->view()->selectionModel();
         sel->clearSelection(); // the first row comes selected

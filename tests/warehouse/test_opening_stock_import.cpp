@@ -2,7 +2,10 @@
 // already known makes no goods, a new one makes goods and barcode together;
 // driven through the window, a line whose quantity does not convert stops the
 // import with "发生错误。", the lines before it kept and no goods made for it;
-// a UTF-16 file with its mark reads alike. Both engines.
+// a UTF-16 file with its mark reads alike; a line the database cannot take
+// (no barcode, a NUL, a text longer than its column) stops the import before
+// any goods is made; workstations importing one new barcode at once make one
+// goods. Both engines.
 
 #include "tests/support/TestDb.h"
 
@@ -24,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -217,6 +222,97 @@ TEST_P(OpeningStockImportTest, TheWindowImportsUntilALineFails) {
               Decimal(5));
     EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT CostPrice FROM JBGoods WHERE GoodsCode='B1'")),
               Decimal(12));
+}
+
+// A line the database cannot take stops the import at that line, naming it
+// and the column, before any goods is made: nothing of the file is written,
+// no line enters the document, alike on both engines (SQLite would keep an
+// over-long code whole, PostgreSQL refuse it with its own English).
+TEST_P(OpeningStockImportTest, ALineTheDatabaseCannotTakeStopsTheImportBeforeAnyGoodsIsMade) {
+    TfrmInitStoreGoods w;
+    w.show();
+    QApplication::processEvents();
+    QTest::mouseClick(w.suitbAdd, Qt::LeftButton);
+    const QByteArray good = "B1,5,,Coat\r\nOLD1,2,9.5," + QByteArray(120, 'n') + "\r\n";
+    const QString head = TranslateText(QStringLiteral("发生错误。")) + QStringLiteral("\r\n");
+    struct Case {
+        const char* what;
+        QByteArray line;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"no barcode", ",3,1,Hat", QStringLiteral("第3行：【条形码】不能为空。")},
+        {"a NUL in the name", QByteArray("B2,3,1,Ha") + '\0' + "t",
+         QStringLiteral("第3行：【商品名称】含有空字符（NUL），请删除后重试。")},
+        {"a NUL in the barcode", QByteArray("B") + '\0' + "2,3,1,Hat",
+         QStringLiteral("第3行：【条形码】含有空字符（NUL），请删除后重试。")},
+        {"a barcode past the code's length", QByteArray(41, '7') + ",3,1,Hat",
+         QStringLiteral("第3行：【条形码】不能超过40个字符。")},
+        {"a new goods' name past its length", "B2,3,1," + QByteArray(101, 'n'),
+         QStringLiteral("第3行：【商品名称】不能超过100个字符。")},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        const QString path = file(good + c.line + "\r\nB3,1,1,Cap\r\n");
+        w.chooseImportFile = [&] { return path; };
+        w.N20->trigger();
+        EXPECT_EQ(messages, QStringList({head + c.refusal})) << c.what;
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 1) << c.what;
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClothBarcode").toInt(), 1) << c.what;
+        int lines = 0;
+        for (int r = 0; r < w.dtsDetail->rowCount(); ++r)
+            if (!w.dtsDetail->valueAt(r, "GoodsNo").toString().isEmpty()) ++lines;
+        EXPECT_EQ(lines, 0) << c.what;
+    }
+    // The goods' own routine makes no goods without a barcode either.
+    EXPECT_THROW(AddImportedGoods(conn(), QString(), "Hat", "1"), DbError);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 1);
+}
+
+// Workstations importing one new barcode at the same moment make one goods:
+// the look-up under the goods table's lock sees the goods the first one made,
+// and every workstation gets that goods. Real connections, released together.
+TEST_P(OpeningStockImportTest, WorkstationsImportingOneNewBarcodeAtOnceMakeOneGoods) {
+    constexpr int kStations = 4;
+    const QString srv = server(), db = accountDb();
+    for (int round = 0; round < 3; ++round) {
+        const QString barcode = QStringLiteral("RACE%1").arg(round);
+        std::latch start(kStations);
+        QString goods[kStations], errors[kStations];
+        bool created[kStations] = {};
+        const auto station = [&](int n) {
+            Connection c;
+            const bool opened = c.open(srv, "postgres", QString(), db);
+            start.arrive_and_wait();
+            if (!opened) {
+                errors[n] = QStringLiteral("not opened");
+                return;
+            }
+            try {
+                const QHash<QString, QString> known = KnownImportBarcodes(c, {barcode});
+                const ImportedGoods g = AddImportedGoods(c, barcode, "Race", "1", &known);
+                goods[n] = g.goodsNo;
+                created[n] = g.created;
+            } catch (const std::exception& e) {
+                errors[n] = ExceptionText(e);
+            }
+            c.close();
+        };
+        std::vector<std::thread> threads;
+        for (int n = 0; n < kStations; ++n)
+            threads.emplace_back(station, n);
+        for (std::thread& t : threads)
+            t.join();
+        int made = 0;
+        for (int n = 0; n < kStations; ++n) {
+            EXPECT_TRUE(errors[n].isEmpty()) << errors[n].toStdString();
+            EXPECT_EQ(goods[n], goods[0]) << n;
+            made += created[n] ? 1 : 0;
+        }
+        EXPECT_EQ(made, 1) << barcode.toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods WHERE BarCode=?", {barcode}).toInt(), 1);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClothBarcode WHERE BarCode=?", {barcode}).toInt(), 1);
+    }
 }
 
 } // namespace
