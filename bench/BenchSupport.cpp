@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -14,6 +16,42 @@ QTemporaryDir& tempDir() {
     return dir;
 }
 } // namespace
+
+namespace {
+// Every benchmark database of a run, each prefix once: the shared database,
+// the provider's, and each benchmark's own account.
+const char* const kBenchDatabasePrefixes[] = {
+    "bench",        "bench_provider", "benchacct",    "benchbarcode",     "benchbarcodes", "benchbom",
+    "benchcascade", "benchchain",     "benchckio",    "benchclosing",     "benchconcurrent", "benchdesk",
+    "benchgoods",   "benchimport",    "benchimportgoods", "benchinit",    "benchlookup",   "benchmoney",
+    "benchmove",    "benchmrp",       "benchopening", "benchorder",       "benchpartners", "benchpivot",
+    "benchpost",    "benchpromo",     "benchqrysale", "benchqrystock",    "benchred",      "benchrpt",
+    "benchsave",    "benchtill",      "benchtilldownload", "benchupload", "benchwarn",     "benchwhole"};
+} // namespace
+
+QString BenchAccountName(const QString& prefix) {
+    static const std::set<QString> listed = [] {
+        std::set<QString> s;
+        for (const char* p : kBenchDatabasePrefixes)
+            if (!s.insert(QString::fromLatin1(p)).second)
+                throw std::runtime_error(std::string("bench: the database prefix ") + p + " is listed twice");
+        return s;
+    }();
+    if (!listed.count(prefix))
+        throw std::runtime_error("bench: the database prefix " + prefix.toStdString() +
+                                 " is not listed in BenchSupport.cpp");
+    return QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+}
+
+void RunBenchGuarded(benchmark::State& state, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        state.SkipWithError(ExceptionText(e).toStdString().c_str());
+    } catch (...) {
+        state.SkipWithError("bench: the set-up failed");
+    }
+}
 
 bool BenchEngineAvailable(Engine engine) {
     return engine == Engine::SQLite || !qEnvironmentVariableIsEmpty("TESSALY_BENCH_PG");
@@ -52,7 +90,7 @@ Connection& openBenchDatabase(std::unique_ptr<Connection>& slot, Engine engine, 
     if (slot) return *slot;
     SetDataFolder(tempDir().path());
     const QString server = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+    const QString name = BenchAccountName(prefix);
     Connection admin;
     QString error;
     if (!admin.open(server, "postgres", QString(), QString(), &error))
@@ -78,7 +116,7 @@ void RegisterForEngines(const char* name, void (*fn)(benchmark::State&, Engine))
         if (!BenchEngineAvailable(e)) continue;
         const std::string full = std::string(name) + "/" + EngineLabel(e);
         benchmark::RegisterBenchmark(full.c_str(), [fn, e](benchmark::State& s) {
-            fn(s, e);
+            RunBenchGuarded(s, [&] { fn(s, e); });
         })->Unit(benchmark::kMillisecond);
     }
 }
@@ -112,14 +150,23 @@ void FillBenchChainStock(Connection& c, int stores, int goods) {
 }
 
 Connection& BenchOwnAccount(Engine engine, const QString& prefix, void (*fill)(Connection&)) {
+    // Two benchmarks asking for one prefix with different contents would
+    // share (or clash over) one database.
+    static std::map<QString, void (*)(Connection&)> fillers;
+    if (const auto it = fillers.find(prefix); it != fillers.end() && it->second != fill)
+        throw std::runtime_error("bench: two benchmarks ask for the account " + prefix.toStdString());
+    fillers[prefix] = fill;
     auto& slot = ownAccounts()[{engine, prefix}];
     if (slot) return *slot;
     Connection& admin = BenchConnection(engine); // sets the data folder
     const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+    const QString name = BenchAccountName(prefix);
     CreateAccountDatabase(admin, name);
-    slot = std::make_unique<Connection>();
-    if (!slot->open(host, "postgres", QString(), name)) qFatal("bench: cannot open the account %s", qPrintable(name));
-    fill(*slot);
+    auto made = std::make_unique<Connection>();
+    QString error;
+    if (!made->open(host, "postgres", QString(), name, &error))
+        throw std::runtime_error("bench: cannot open the account " + name.toStdString() + ": " + error.toStdString());
+    fill(*made);
+    slot = std::move(made);
     return *slot;
 }

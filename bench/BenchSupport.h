@@ -6,6 +6,7 @@
 #include "core/db/Connection.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 
 // A connection to this run's benchmark database on the engine (created on first use).
 Connection& BenchConnection(Engine engine);
@@ -30,7 +31,19 @@ extern const char* const kBenchGoodsKey;
 // listed in the table BenchVariant) in every store.
 void FillBenchChainStock(Connection& c, int stores, int goods);
 
+// The database name of a benchmark's own account: "<prefix>_<pid>". Every
+// prefix is listed once in BenchSupport.cpp, the one place that hands them
+// out, so two benchmarks never make the same database in one run; a prefix
+// not listed there is refused (a std::runtime_error).
+QString BenchAccountName(const QString& prefix);
+
+// Runs a benchmark's body; a failed set-up (anything thrown) ends that
+// benchmark with its message (State::SkipWithError), not the whole run.
+// RegisterForEngines runs every benchmark it registers through it.
+void RunBenchGuarded(benchmark::State& state, const std::function<void()>& body);
+
 // A fresh account of its own on the engine's benchmark server, named
-// "<prefix>_<pid>", filled once by `fill`; made on first use and kept until
-// CloseBenchConnections (never past the database driver's own end).
+// BenchAccountName(prefix), filled once by `fill`; made on first use and kept
+// until CloseBenchConnections (never past the database driver's own end). A
+// prefix asked for with another `fill` than the first is refused.
 Connection& BenchOwnAccount(Engine engine, const QString& prefix, void (*fill)(Connection&));

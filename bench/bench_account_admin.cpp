@@ -203,7 +203,7 @@ QString importWorkbook() {
 void fillNothing(Connection&) {}
 
 Connection& importAccount(Engine engine) {
-    return BenchOwnAccount(engine, QStringLiteral("benchimport"), fillNothing);
+    return BenchOwnAccount(engine, QStringLiteral("benchimportgoods"), fillNothing);
 }
 
 struct ImportCounts {

@@ -93,7 +93,7 @@ Connection& accountOn(Engine engine) {
     static std::map<Engine, QString> made;
     Connection& server = BenchConnection(engine); // sets the data folder
     const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("benchbarcode_%1").arg(QCoreApplication::applicationPid());
+    const QString name = BenchAccountName(QStringLiteral("benchbarcode"));
     Connection& c = MainConnection();
     if (!made.count(engine)) {
         CreateAccountDatabase(server, name);

@@ -120,7 +120,7 @@ Connection& accountOn(Engine engine) {
     static std::map<Engine, QString> made;
     Connection& server = BenchConnection(engine); // sets the data folder
     const QString server_ = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("benchacct_%1").arg(QCoreApplication::applicationPid());
+    const QString name = BenchAccountName(QStringLiteral("benchacct"));
     if (!made.count(engine)) {
         CreateAccountDatabase(server, name);
         made[engine] = name;

@@ -205,7 +205,7 @@ void registerCascade(const char* name, void (*fn)(benchmark::State&, Engine, boo
             const std::string full =
                 std::string(name) + (adjust ? "/adjustment/" : "/recompute/") + EngineLabel(e);
             benchmark::RegisterBenchmark(full.c_str(), [fn, e, adjust](benchmark::State& s) {
-                fn(s, e, adjust);
+                RunBenchGuarded(s, [&] { fn(s, e, adjust); });
             })->Unit(benchmark::kMillisecond);
         }
     }

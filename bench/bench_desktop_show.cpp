@@ -54,7 +54,7 @@ Connection& account(Engine engine) {
     static std::map<Engine, QString> made;
     Connection& server = BenchConnection(engine); // sets the data folder
     const QString server_ = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("benchdesk_%1").arg(QCoreApplication::applicationPid());
+    const QString name = BenchAccountName(QStringLiteral("benchdesk"));
     Connection& c = MainConnection();
     if (!made.count(engine)) {
         CreateAccountDatabase(server, name);

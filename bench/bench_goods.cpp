@@ -115,7 +115,7 @@ Connection& accountOn(Engine engine, const char* prefix, void (*fill)(Connection
     Connection& server = BenchConnection(engine); // sets the data folder
     const QString server_ = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
     const QString name =
-        QStringLiteral("%1_%2").arg(QString::fromLatin1(prefix)).arg(QCoreApplication::applicationPid());
+        BenchAccountName(QString::fromLatin1(prefix));
     Connection& c = MainConnection();
     const auto id = std::make_pair(engine, std::string(prefix));
     if (!made.count(id)) {

@@ -91,7 +91,7 @@ Connection& accountOn(Engine engine) {
     static std::map<Engine, QString> made;
     Connection& server = BenchConnection(engine); // sets the data folder
     const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("benchlookup_%1").arg(QCoreApplication::applicationPid());
+    const QString name = BenchAccountName(QStringLiteral("benchlookup"));
     Connection& c = MainConnection();
     if (!made.count(engine)) {
         CreateAccountDatabase(server, name);

@@ -451,7 +451,7 @@ void registerTransfer(const char* name, void (*fn)(benchmark::State&, Engine, bo
         for (bool red : {false, true}) {
             const std::string full = std::string(name) + (red ? "/red/" : "/approval/") + EngineLabel(e);
             benchmark::RegisterBenchmark(full.c_str(), [fn, e, red](benchmark::State& s) {
-                fn(s, e, red);
+                RunBenchGuarded(s, [&] { fn(s, e, red); });
             })->Unit(benchmark::kMillisecond);
         }
     }

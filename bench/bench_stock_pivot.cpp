@@ -84,7 +84,7 @@ Connection& accountOn(Engine engine) {
     Connection& server = BenchConnection(engine);
     const QString serverName =
         engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("benchpivot_%1").arg(QCoreApplication::applicationPid());
+    const QString name = BenchAccountName(QStringLiteral("benchpivot"));
     Connection& c = MainConnection();
     if (!made.count(engine)) {
         CreateAccountDatabase(server, name);

@@ -79,7 +79,7 @@ void fillServer(Connection& c) {
 }
 
 Connection& serverOn(Engine engine) {
-    return BenchOwnAccount(engine, QStringLiteral("benchtill"), fillServer);
+    return BenchOwnAccount(engine, QStringLiteral("benchtilldownload"), fillServer);
 }
 
 // An empty local file of its own for each run.

@@ -124,7 +124,7 @@ Connection& TillAccountOn(Engine engine) {
     static std::map<Engine, QString> made;
     Connection& server = BenchConnection(engine); // sets the data folder
     const QString host = engine == Engine::SQLite ? QString() : qEnvironmentVariable("TESSALY_BENCH_PG");
-    const QString name = QStringLiteral("benchtill_%1").arg(QCoreApplication::applicationPid());
+    const QString name = BenchAccountName(QStringLiteral("benchtill"));
     Connection& c = MainConnection();
     if (!made.count(engine)) {
         CreateAccountDatabase(server, name);

@@ -100,6 +100,10 @@ QString costFromSums(const QString& qty, const QString& amount) {
 
 } // namespace
 
+QString PostingRowsLockKey(const QString& master, const QString& orderNo) {
+    return QStringLiteral("posting rows %1 %2").arg(master.toLower(), orderNo);
+}
+
 void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
                      const QStringList& stores) {
     const Dialect& d = c.dialect();
@@ -177,10 +181,6 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     }
     if (storeNo.isEmpty())
         throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(orderNo));
-    // The document's goods rows, then its store rows: those of its store, or
-    // of every store where the cost changes.
-    LockPostingRows(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail), {orderNo},
-                    changCPrice == 1 ? QStringList() : QStringList{storeNo});
 
     // Goods kept by colour and size move only by their colour-size rows: a
     // line of such goods without rows would post into colour and size "001",
@@ -225,6 +225,12 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     }
 
     const Dialect& d = c.dialect();
+    // Before the first write: the document's goods rows, then its store rows
+    // (those of its store, or of every store where the cost changes), unless
+    // the document's whole posting took them already (a transfer's two legs).
+    if (c.noteTransactionLock(PostingRowsLockKey(t.master, orderNo)))
+        LockPostingRows(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail),
+                        {orderNo}, changCPrice == 1 ? QStringList() : QStringList{storeNo});
     // Stock per store from the lines, per colour and size from their rows.
     c.exec(d.upsertAddingSelect(
                QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"}, {"GoodsNo", "StoreNo"},

@@ -46,6 +46,10 @@ struct PostingTables {
 // harmless.
 void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
                      const QStringList& stores);
+// The key (Connection::noteTransactionLock) under which a document's posting
+// notes that it holds every row its posting changes: a later step of the
+// same posting does not ask for them again.
+QString PostingRowsLockKey(const QString& master, const QString& orderNo);
 
 // The fixed list of tables P_UpdateCKStock accepts (by master name, any case).
 const QVector<PostingTables>& StockPostingTables();

@@ -44,7 +44,7 @@ QString masterStore(Connection& c, const QString& table, const QString& orderNo)
 // stores in store order, not the out-store leg first. Opening stock and
 // combining change the cost, which every store of the goods carries.
 void lockBill(Connection& c, const QString& table, const QString& orderNo) {
-    if (c.isSQLite()) return;
+    if (c.isSQLite() || !c.noteTransactionLock(PostingRowsLockKey(table, orderNo))) return;
     const bool product = is(table, "CKCombine") || is(table, "CKDepart");
     const QString goods = product ? QStringLiteral("SELECT d.GoodsNo FROM %1Detail d WHERE d.OrderNo = ? "
                                                    "UNION SELECT m.GoodsNo FROM %1 m WHERE m.OrderNo = ?")

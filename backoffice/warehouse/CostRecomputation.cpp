@@ -1,5 +1,6 @@
 #include "backoffice/warehouse/CostRecomputation.h"
 
+#include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Rights.h"
 
@@ -14,6 +15,14 @@ CostRecomputationResult RunCostRecomputation(Connection& c, const QString& userC
         TransactionGuard guard(c);
         RecomputeCostPrices(c, progress);
         guard.commit();
+    } catch (const DbError& e) {
+        // A lost connection is the reconnection's (the action's catch hands
+        // it there) before anything is said: the window must not go on with a
+        // dead connection behind a failure box.
+        if (e.isConnectionLost()) throw;
+        return {CostRecomputationResult::Failed, head + TranslateText(QStringLiteral("无法完成此项操作。")) +
+                                                     QStringLiteral("\n") +
+                                                     (e.isConflict() ? PostingConflictText() : e.message())};
     } catch (const std::exception& e) {
         return {CostRecomputationResult::Failed, head + TranslateText(QStringLiteral("无法完成此项操作。")) +
                                                      QStringLiteral("\n") + ExceptionText(e)};

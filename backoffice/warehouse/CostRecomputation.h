@@ -13,6 +13,8 @@ struct CostRecomputationResult {
 // Recomputes every cost when `userCode` is a system administrator ("对不起，
 // 只有系统管理员有该权限！" otherwise, and nothing changes); a failure rolls
 // everything back and says "【重算成本】无法完成此项操作。" with the database's
-// message on the next line.
+// message on the next line (a meeting with another workstation's posting in
+// the program's words). A lost connection is thrown, after the rollback, to
+// the action's catch, which hands it to the reconnection.
 CostRecomputationResult RunCostRecomputation(Connection& c, const QString& userCode,
                                              const CostProgress& progress = {});

@@ -1,0 +1,240 @@
+// Eight workstations approving at once on the server engine: each of eight
+// connections, on its own thread, approves receipts, deliveries and
+// transfers (half of them W1 to W2, half W2 to W1) whose lines name the same
+// hot goods in opposite orders, through the posting routines in the claimed
+// transaction an approval runs (a deadlock met is run once more, as the
+// action does). Beside the floor: the same stock rows moved by eight
+// connections, each document in one transaction that locks its goods rows in
+// key order and then adds its quantities by prepared statements. All threads
+// are released together; the time runs until the last has ended. Any failed
+// action ends the benchmark with its message.
+
+#include "bench/BenchSupport.h"
+
+#include "core/ActionErrors.h"
+#include "db/PostingDelivery.h"
+#include "db/PostingReceipt.h"
+#include "db/PostingStockBill.h"
+
+#include <QSqlQuery>
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kConnections = 8;
+constexpr int kDocumentsEach = 12; // four of each kind
+constexpr int kGoods = 20000;      // the account's goods; the documents take the first kHot
+constexpr int kHot = 6;
+const char* const kStores[] = {"S01", "S02", "S03"};
+
+enum class Kind { Receipt, Delivery, Transfer };
+struct Planned {
+    Kind kind;
+    QString number;
+    QString out, in; // a transfer's stores; a receipt's or delivery's store in `out`
+    QStringList goods;
+};
+
+void fillAccount(Connection& c) {
+    TransactionGuard tx(c);
+    FillBenchChainStock(c, 3, kGoods);
+    c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('P1','P1','supplier')");
+    c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('K1','K1','client')");
+    tx.commit();
+    c.exec("ANALYZE");
+}
+
+QString goodsKey(int i) {
+    return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// The documents of one round, stored unapproved; each workstation's list.
+std::vector<std::vector<Planned>> makeDocuments(Connection& c, int round) {
+    std::vector<std::vector<Planned>> plans(kConnections);
+    TransactionGuard tx(c);
+    int n = 0;
+    for (int w = 0; w < kConnections; ++w) {
+        for (int k = 0; k < kDocumentsEach; ++k) {
+            const Kind kind = Kind(k % 3);
+            const bool backward = (w + k) % 2 == 1;
+            Planned p{kind, QStringLiteral("CP%1-%2").arg(round).arg(++n, 4, 10, QLatin1Char('0')), {}, {}, {}};
+            for (int g = 1; g <= kHot; ++g)
+                p.goods << goodsKey(backward ? kHot + 1 - g : g);
+            const QString table = kind == Kind::Receipt ? "CKJHCheck" : kind == Kind::Delivery ? "CKXSCheck" : "CKMove";
+            if (kind == Kind::Transfer) {
+                p.out = backward ? "S02" : "S01";
+                p.in = backward ? "S01" : "S02";
+                c.exec("INSERT INTO CKMove(OrderNo, OrderDate, OutStoreNo, InStoreNo, Operator, CheckFlag, RedFlag, "
+                       "HasRed) VALUES(?,'2026-12-01 00:00:00',?,?,'bench',0,0,0)",
+                       {p.number, p.out, p.in});
+            } else {
+                p.out = kStores[(w + k) % 3];
+                c.exec(QStringLiteral("INSERT INTO %1(OrderNo, OrderDate, %2, StoreNo, Operator, InOutTypeNo, "
+                                      "CollateType, Amount, CheckFlag, RedFlag, HasRed) "
+                                      "VALUES(?,'2026-12-01 00:00:00',?,?,'bench',1,0,0,0,0,0)")
+                           .arg(table, kind == Kind::Receipt ? "SupplierNo" : "ClientNo"),
+                       {p.number, kind == Kind::Receipt ? "P1" : "K1", p.out});
+            }
+            int serial = 0;
+            for (const QString& g : p.goods) {
+                ++serial;
+                c.exec(QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount) "
+                                      "VALUES(?,?,?,2,5,10)")
+                           .arg(table),
+                       {p.number, serial, g});
+                c.exec(QStringLiteral("INSERT INTO %1DetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+                                      "VALUES(?,?,'C0','Z0',2)")
+                           .arg(table),
+                       {p.number, serial});
+            }
+            plans[w].push_back(p);
+        }
+    }
+    tx.commit();
+    return plans;
+}
+
+// Our side: the claim and the posting of the document's approval, in one
+// transaction, run once more when it met another workstation's.
+void approve(Connection& c, const Planned& p) {
+    WriteAfterReconnect(c, [&] {
+        TransactionGuard tx(c);
+        const QString table = p.kind == Kind::Receipt ? "CKJHCheck" : p.kind == Kind::Delivery ? "CKXSCheck" : "CKMove";
+        QSqlQuery claimed = c.exec(
+            QStringLiteral("UPDATE %1 SET CheckMan='bench', CheckFlag=1 WHERE OrderNo=? AND COALESCE(CheckFlag,0)=0")
+                .arg(table),
+            {p.number});
+        if (claimed.numRowsAffected() != 1) throw DbError(QStringLiteral("document %1 was claimed twice").arg(p.number));
+        if (p.kind == Kind::Receipt)
+            PostInCheckApproval(c, p.number, QStringLiteral("bench"), true);
+        else if (p.kind == Kind::Delivery)
+            PostOutCheckApproval(c, p.number, QStringLiteral("bench"), true);
+        else
+            PostStockBillApproval(c, table, p.number, QStringLiteral("bench"), true);
+        tx.commit();
+    });
+}
+
+// The floor: the same stock rows, each document in one transaction locking
+// its goods in key order, quantities added by prepared statements.
+struct FloorStatements {
+    QSqlQuery lock, store, colorSize, receipt, delivery, transfer;
+};
+void approveFloor(Connection& c, FloorStatements& s, const Planned& p) {
+    TransactionGuard tx(c);
+    QStringList sorted = p.goods;
+    sorted.sort();
+    for (int i = 0; i < sorted.size(); ++i)
+        s.lock.bindValue(i, sorted[i]);
+    c.execPrepared(s.lock);
+    s.lock.finish();
+    const auto move = [&](const QString& store, int qty) {
+        for (const QString& g : sorted) {
+            s.store.bindValue(0, qty);
+            s.store.bindValue(1, g);
+            s.store.bindValue(2, store);
+            c.execPrepared(s.store);
+            s.colorSize.bindValue(0, qty);
+            s.colorSize.bindValue(1, g);
+            s.colorSize.bindValue(2, store);
+            c.execPrepared(s.colorSize);
+        }
+    };
+    if (p.kind == Kind::Transfer) {
+        // The two stores in store order.
+        const bool outFirst = p.out < p.in;
+        move(outFirst ? p.out : p.in, outFirst ? -2 : 2);
+        move(outFirst ? p.in : p.out, outFirst ? 2 : -2);
+    } else {
+        move(p.out, p.kind == Kind::Receipt ? 2 : -2);
+    }
+    QSqlQuery& master = p.kind == Kind::Receipt ? s.receipt : p.kind == Kind::Delivery ? s.delivery : s.transfer;
+    master.bindValue(0, p.number);
+    c.execPrepared(master);
+    tx.commit();
+}
+
+void run(benchmark::State& state, bool floor) {
+    Connection& admin = BenchOwnAccount(Engine::PostgreSQL, QStringLiteral("benchconcurrent"), fillAccount);
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int w = 0; w < kConnections; ++w) {
+        auto c = std::make_unique<Connection>();
+        QString error;
+        if (!c->open(admin.server(), "postgres", QString(), admin.database(), &error))
+            throw std::runtime_error("bench: cannot open a workstation's connection: " + error.toStdString());
+        connections.push_back(std::move(c));
+    }
+    static int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<std::vector<Planned>> plans = makeDocuments(admin, ++round);
+        std::vector<FloorStatements> statements(kConnections);
+        if (floor)
+            for (int w = 0; w < kConnections; ++w) {
+                Connection& c = *connections[w];
+                QStringList marks;
+                for (int g = 0; g < kHot; ++g)
+                    marks << QStringLiteral("?");
+                statements[w].lock =
+                    c.prepare(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE GoodsNo IN (%1) ORDER BY GoodsNo%2")
+                                  .arg(marks.join(QLatin1Char(',')), c.dialect().forNoKeyUpdate()));
+                statements[w].store =
+                    c.prepare("UPDATE CKCurrStore SET Quantity = Quantity + ? WHERE GoodsNo = ? AND StoreNo = ?");
+                statements[w].colorSize = c.prepare("UPDATE CKCurrStoreCS SET Quantity = Quantity + ? WHERE GoodsNo = ? "
+                                                    "AND StoreNo = ? AND ColorNo = 'C0' AND SizeNo = 'Z0'");
+                statements[w].receipt = c.prepare("UPDATE CKJHCheck SET CheckFlag = 1 WHERE OrderNo = ?");
+                statements[w].delivery = c.prepare("UPDATE CKXSCheck SET CheckFlag = 1 WHERE OrderNo = ?");
+                statements[w].transfer = c.prepare("UPDATE CKMove SET CheckFlag = 1 WHERE OrderNo = ?");
+            }
+        std::latch start(kConnections + 1);
+        std::mutex failedLock;
+        QString failed;
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kConnections; ++w)
+            threads.emplace_back([&, w] {
+                start.arrive_and_wait();
+                try {
+                    for (const Planned& p : plans[w]) {
+                        if (floor)
+                            approveFloor(*connections[w], statements[w], p);
+                        else
+                            approve(*connections[w], p);
+                    }
+                } catch (const std::exception& e) {
+                    std::lock_guard<std::mutex> lock(failedLock);
+                    failed = ExceptionText(e);
+                }
+            });
+        state.ResumeTiming();
+        start.arrive_and_wait();
+        for (std::thread& t : threads)
+            t.join();
+        state.PauseTiming();
+        if (!failed.isEmpty()) {
+            state.SkipWithError(("a workstation's approval failed: " + failed).toStdString().c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kConnections * kDocumentsEach);
+}
+
+void ConcurrentPostings(benchmark::State& state, Engine) { run(state, false); }
+void ConcurrentPostingsFloor(benchmark::State& state, Engine) { run(state, true); }
+
+const bool registered = [] {
+    if (!BenchEngineAvailable(Engine::PostgreSQL)) return false;
+    // The server engine only: the embedded one lets one writer in at a time.
+    for (const auto& [name, fn] : {std::pair{"ConcurrentPostings/PostgreSQL", &ConcurrentPostings},
+                                   std::pair{"ConcurrentPostings_Floor/PostgreSQL", &ConcurrentPostingsFloor}})
+        benchmark::RegisterBenchmark(name, [fn = fn](benchmark::State& s) {
+            RunBenchGuarded(s, [&] { fn(s, Engine::PostgreSQL); });
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
+    return true;
+}();
+
+} // namespace
