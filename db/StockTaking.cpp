@@ -440,6 +440,8 @@ CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, co
             if (!onSheet.contains(g.goodsNo)) newGoods << g.goodsNo;
     }
     appendUncountedLines(c, t.detail, wholeOrderNo, newGoods);
+    // Every goods now on the sheet, locked before its book stock is read.
+    LockCountedRows(c, t.master, wholeOrderNo, false);
     const QString firsts = firstLinesOfGoods(t.detail);
     // What the approved count sheets counted, per goods, colour and size.
     const QString counted = QStringLiteral(
@@ -501,7 +503,6 @@ GatheringResult GatherIntoOpenWholeCheck(Connection& c, const QString& wholeOrde
 void PostWholeCheckApproval(Connection& c, const QString& wholeOrderNo, const GatheredCounts& counts,
                             const QString& checkMan, const QDateTime& endTime, bool allowNegative) {
     if (!counts.refusal.isEmpty()) throw DbError(counts.refusal);
-    LockCountedRows(c, QStringLiteral("CKWholeCheck"), wholeOrderNo, false);
     ApplyGatheredCounts(c, wholeOrderNo, counts);
     RequireNoNegativeStock(P_UpdateCKStock(c, wholeOrderNo, kStockIn, NegInFlagFor(allowNegative), 0, 4,
                                            QStringLiteral("CKWholeCheck"), 0, checkMan),
