@@ -105,9 +105,10 @@ QString PayBillUnApprovalRefusal(Connection& c, const PayBillSide& side, const Q
 }
 
 QString OverSettlementText(const QString& documentNo, const Decimal& open) {
-    return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + documentNo + QStringLiteral("》") +
-           Bracketed(QStringLiteral("本次结算金额")) + TranslateText(QStringLiteral("不能大于")) +
-           Bracketed(QStringLiteral("未付金额")) + open.toString();
+    return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + documentNo +
+           QStringLiteral("》") + Bracketed(QStringLiteral("本次结算金额")) +
+           TranslateText(QStringLiteral("不能大于")) + Bracketed(QStringLiteral("未付金额")) +
+           open.toString();
 }
 
 namespace {

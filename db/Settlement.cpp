@@ -168,8 +168,8 @@ bool returnTables(int kind, ReturnTables& t) {
         t = {QStringLiteral("JHReOrderDetail"), QStringLiteral("JHOrderDetail"), QStringLiteral("InStoreQty"),
              QStringLiteral("CKJHCheck")};
     else if (kind == rkSales)
-        t = {QStringLiteral("XSReOrderDetail"), QStringLiteral("XSOrderDetail"), QStringLiteral("OutStoreQty"),
-             QStringLiteral("CKXSCheck")};
+        t = {QStringLiteral("XSReOrderDetail"), QStringLiteral("XSOrderDetail"),
+             QStringLiteral("OutStoreQty"), QStringLiteral("CKXSCheck")};
     else
         return false;
     return true;
@@ -199,15 +199,17 @@ QString ReturnPastReceivedText(const QString& orderNo, const Decimal& left) {
 QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& returnNo) {
     ReturnTables t;
     if (!returnTables(kind, t)) return QString();
-    QSqlQuery lines = c.query(QStringLiteral("SELECT RelateOrderNo, OrderSerialNo, SUM(COALESCE(Quantity,0)) "
-                                             "FROM %1 WHERE OrderNo=? AND RelateOrderNo IS NOT NULL AND "
-                                             "OrderSerialNo IS NOT NULL GROUP BY RelateOrderNo, OrderSerialNo "
-                                             "ORDER BY RelateOrderNo, OrderSerialNo")
-                                  .arg(t.returns),
-                              {returnNo});
+    QSqlQuery lines =
+        c.query(QStringLiteral("SELECT RelateOrderNo, OrderSerialNo, SUM(COALESCE(Quantity,0)) "
+                               "FROM %1 WHERE OrderNo=? AND RelateOrderNo IS NOT NULL AND "
+                               "OrderSerialNo IS NOT NULL GROUP BY RelateOrderNo, OrderSerialNo "
+                               "ORDER BY RelateOrderNo, OrderSerialNo")
+                    .arg(t.returns),
+                {returnNo});
     QList<std::tuple<QString, QVariant, Decimal>> wanted;
     while (lines.next())
-        wanted.append({lines.value(0).toString().trimmed(), lines.value(1), Decimal::fromVariant(lines.value(2))});
+        wanted.append(
+            {lines.value(0).toString().trimmed(), lines.value(1), Decimal::fromVariant(lines.value(2))});
     for (const auto& [order, serial, quantity] : wanted) {
         Decimal left;
         if (order.isEmpty() || !leftToReturn(c, t, order, serial, left)) continue;
@@ -243,7 +245,8 @@ ReturnedColourSizes ReturnedByColourSize(Connection& c, int kind, const QString&
                               .arg(t.goodsBill, t.returns),
                           {orderNo});
     while (q.next())
-        out[q.value(0).toInt()][{q.value(1).toString(), q.value(2).toString()}] += Decimal::fromVariant(q.value(3));
+        out[q.value(0).toInt()][{q.value(1).toString(), q.value(2).toString()}] +=
+            Decimal::fromVariant(q.value(3));
     return out;
 }
 

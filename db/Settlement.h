@@ -100,8 +100,8 @@ QString ReturnPastReceivedText(const QString& orderNo, const Decimal& left);
 // its lines name (RelateOrderNo, OrderSerialNo) is locked, in key order,
 // and what they return together must stay within what it has left to
 // return, less what other approved, standing returns of it have not yet
-// carried out (their lines' Quantity less InStoreQty, OutStoreQty). kind 1 a purchase return (JHReOrderDetail of JHOrderDetail), 2 a
-// sales return (XSReOrderDetail of XSOrderDetail).
+// carried out (their lines' Quantity less InStoreQty, OutStoreQty). kind 1 a purchase return (JHReOrderDetail
+// of JHOrderDetail), 2 a sales return (XSReOrderDetail of XSOrderDetail).
 QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& returnNo);
 // How much of each colour and size of the order's lines went back through
 // approved receipts (deliveries) made from its returns, keyed by the order

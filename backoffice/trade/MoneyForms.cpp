@@ -440,7 +440,8 @@ void TfrmCWBank::bUnCheckExecute() {
         if (engine().state() != ToolbarState::Browse || !dtsMain->isActive() || dtsMain->isEmpty()) return;
         // As stored, not as shown: another workstation may have un-approved it.
         const QString number = dtsMain->text(QStringLiteral("OrderNo"));
-        if (IsBillFlagSet(engine().connection(), QStringLiteral("CWBank"), QStringLiteral("CheckFlag"), number))
+        if (IsBillFlagSet(engine().connection(), QStringLiteral("CWBank"), QStringLiteral("CheckFlag"),
+                          number))
             return;
         refused = true;
         ShowError(QStringLiteral("该单未审核，不能反审核。"));

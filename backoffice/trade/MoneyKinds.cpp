@@ -173,7 +173,8 @@ MoneyCheck FirstFailedPayCheck(const PayKind& kind, const DataSet& master, const
         // Exact decimals: a cent off is off.
         if (master.asDecimal(QStringLiteral("Amount")) != lineSum(kind, lines, QStringLiteral("Amount")))
             return {TranslateText(s.mismatchText), QStringLiteral("suidbPayAmount")};
-        if (const QString over = firstLinePastItsDocument(kind, lines); !over.isEmpty()) return {over, QString()};
+        if (const QString over = firstLinePastItsDocument(kind, lines); !over.isEmpty())
+            return {over, QString()};
     }
     return {};
 }

@@ -139,11 +139,10 @@ QString LoadReturnLinesFromOrder(Connection& c, DocumentEngine& e, const OrderKi
         if (coloursAndSizes && cs.isActive()) {
             for (int k = 0; k < sourceCS.rowCount(); ++k) {
                 if (sourceCS.valueAt(k, QStringLiteral("SerialNo")).toInt() != sourceSerial) continue;
-                const Decimal q =
-                    Decimal::fromVariant(sourceCS.valueAt(k, done)) -
-                    returned.value(sourceSerial)
-                        .value({sourceCS.valueAt(k, QStringLiteral("ColorNo")).toString(),
-                                sourceCS.valueAt(k, QStringLiteral("SizeNo")).toString()});
+                const Decimal q = Decimal::fromVariant(sourceCS.valueAt(k, done)) -
+                                  returned.value(sourceSerial)
+                                      .value({sourceCS.valueAt(k, QStringLiteral("ColorNo")).toString(),
+                                              sourceCS.valueAt(k, QStringLiteral("SizeNo")).toString()});
                 if (!(q > Decimal())) continue;
                 cs.append();
                 put(cs, QStringLiteral("OrderNo"), number);

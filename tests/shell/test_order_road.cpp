@@ -102,21 +102,25 @@ TEST_P(OrderRoadTest, AnAdvancePayingPurchaseOrderGoesThroughItsLifeFromTheMenu)
             };
             // The payments the order (or its red copy) generated.
             const auto payments = [&](const QString& order) {
-                return c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHPay WHERE BillOrderNo=? AND CheckFlag=1"),
-                                {order})
+                return c
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM JHPay WHERE BillOrderNo=? AND CheckFlag=1"),
+                            {order})
                     .toInt();
             };
             // The supplier's advance and the account's balance, as "advance/account".
             const auto money = [&] {
-                return Decimal::fromVariant(c.scalar("SELECT AdvanceAmount FROM JBSupplier WHERE SupplierNo='OS1'"))
+                return Decimal::fromVariant(
+                           c.scalar("SELECT AdvanceAmount FROM JBSupplier WHERE SupplierNo='OS1'"))
                            .toString() +
                        "/" +
-                       Decimal::fromVariant(c.scalar("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='OA1'"))
+                       Decimal::fromVariant(
+                           c.scalar("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo='OA1'"))
                            .toString();
             };
             // An advance moves no goods.
             const auto stock = [&] {
-                return Decimal::fromVariant(c.scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE StoreNo='OW1'"))
+                return Decimal::fromVariant(
+                           c.scalar("SELECT SUM(Quantity) FROM CKCurrStore WHERE StoreNo='OW1'"))
                     .toString();
             };
             switch (step) {
@@ -132,9 +136,10 @@ TEST_P(OrderRoadTest, AnAdvancePayingPurchaseOrderGoesThroughItsLifeFromTheMenu)
                         "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, "
                         "SRefPrice) VALUES('OG1','O100',?,?,0,12,20)",
                         {QStringLiteral("衬衫"), QStringLiteral("件")});
-                    c.exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, Amount) "
-                           "VALUES('OA1','OA',?,1000)",
-                           {QStringLiteral("现金")});
+                    c.exec(
+                        "INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, Amount) "
+                        "VALUES('OA1','OA',?,1000)",
+                        {QStringLiteral("现金")});
                 }
                 EXPECT_TRUE(main.runMenuItem(QStringLiteral("NJHORder")));
                 step = Enter;
@@ -155,8 +160,10 @@ TEST_P(OrderRoadTest, AnAdvancePayingPurchaseOrderGoesThroughItsLifeFromTheMenu)
                 check(w->chkSelectPay->isVisible() && !w->chkSelectStore->isVisible() &&
                           !w->chkSelectPayNStore->isVisible(),
                       QStringLiteral("only 预付 shown"));
-                QTest::mouseClick(w->chkSelectPay, Qt::LeftButton, {}, QPoint(6, w->chkSelectPay->height() / 2));
-                check(w->dtsMain->asInt(QStringLiteral("SettleTypeFlag")) == 2, QStringLiteral("预付 chosen"));
+                QTest::mouseClick(w->chkSelectPay, Qt::LeftButton, {},
+                                  QPoint(6, w->chkSelectPay->height() / 2));
+                check(w->dtsMain->asInt(QStringLiteral("SettleTypeFlag")) == 2,
+                      QStringLiteral("预付 chosen"));
                 check(w->suidbPreAmount->isEnabled() && w->suidbRePayType->isEnabled(),
                       QStringLiteral("advance and account open"));
                 TypeAndEnter(w->suidbPreAmount, QStringLiteral("50"));

@@ -701,27 +701,34 @@ TEST_P(SessionRightsTest, CostColumnsShowOnlyToAnOperatorWithTheCostRight) {
         {"NCKCheck", "frmCKCheck", "CKAmount"},       {"NCKSaleORder", "frmCKXSOrder", "CKAmount"},
         {"N129", "frmQryCKCombineTotal", "CkAmount"}, {"N132", "frmQryCKDepartTotal", "CkAmount"},
     };
-    for (const auto& [no, code, name] : {std::tuple{"004", "keeper", "仓管"}, std::tuple{"005", "boss", "主管"}}) {
+    for (const auto& [no, code, name] :
+         {std::tuple{"004", "keeper", "仓管"}, std::tuple{"005", "boss", "主管"}}) {
         conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName, Password, SystemFlag, StopFlag) "
                     "VALUES(?,?,?,?,0,0)",
                     {QString::fromLatin1(no), QString::fromLatin1(code), QString::fromUtf8(name),
                      HashPassword(QStringLiteral("pw"))});
         for (const Window& w : windows)
-            conn().exec("INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) SELECT ?, m.ModuleId, r.RightTypeNo "
-                        "FROM XTModule m CROSS JOIN XTSysRight r WHERE m.ModuleNo=?",
-                        {QString::fromLatin1(no), QString::fromLatin1(w.form)});
+            conn().exec(
+                "INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) SELECT ?, m.ModuleId, r.RightTypeNo "
+                "FROM XTModule m CROSS JOIN XTSysRight r WHERE m.ModuleNo=?",
+                {QString::fromLatin1(no), QString::fromLatin1(w.form)});
     }
-    conn().exec("INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) SELECT '005', ModuleId, 1 FROM XTModule "
-                "WHERE ModuleNo='CostPriceView'");
+    conn().exec(
+        "INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) SELECT '005', ModuleId, 1 FROM XTModule "
+        "WHERE ModuleNo='CostPriceView'");
     // Today's combining bill: 2 of a component at cost 3.5 (7 in all).
-    conn().exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('CW1','CW',?,0)", {QStringLiteral("总仓")});
-    conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions) VALUES('CG1','C100',?,?,0)",
-                {QStringLiteral("套装"), QStringLiteral("套")});
-    conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions) VALUES('CG2','C200',?,?,0)",
-                {QStringLiteral("衬衫"), QStringLiteral("件")});
-    conn().exec("INSERT INTO CKCombine(OrderNo, OrderDate, Operator, StoreNo, GoodsNo, Quantity, CKPrice, CKAmount, "
-                "CheckFlag) VALUES('ZZ1', ?, 'Administrator', 'CW1', 'CG1', 1, 7, 7, 1)",
-                {QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
+    conn().exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('CW1','CW',?,0)",
+                {QStringLiteral("总仓")});
+    conn().exec(
+        "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions) VALUES('CG1','C100',?,?,0)",
+        {QStringLiteral("套装"), QStringLiteral("套")});
+    conn().exec(
+        "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions) VALUES('CG2','C200',?,?,0)",
+        {QStringLiteral("衬衫"), QStringLiteral("件")});
+    conn().exec(
+        "INSERT INTO CKCombine(OrderNo, OrderDate, Operator, StoreNo, GoodsNo, Quantity, CKPrice, CKAmount, "
+        "CheckFlag) VALUES('ZZ1', ?, 'Administrator', 'CW1', 'CG1', 1, 7, 7, 1)",
+        {QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
     conn().exec("INSERT INTO CKCombineDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount) "
                 "VALUES('ZZ1', 1, 'CG2', 2, 3.5, 7)");
     // What each window shows of its cost column: "masked" or "shown" (its
@@ -749,7 +756,8 @@ TEST_P(SessionRightsTest, CostColumnsShowOnlyToAnOperatorWithTheCostRight) {
             if (!g->footerText(col).isEmpty()) text += " footer " + g->footerText(col);
             for (const char* edit : {"suidbPrice", "suidbAmount"})
                 if (auto* e = shownWindow->findChild<TsuiDBEdit*>(QLatin1String(edit)))
-                    text += QStringLiteral(" %1 %2").arg(QLatin1String(edit), e->isMasked() ? "masked" : "shown");
+                    text +=
+                        QStringLiteral(" %1 %2").arg(QLatin1String(edit), e->isMasked() ? "masked" : "shown");
             seen[who] << text;
             SaveShot(m, QStringLiteral("cost-%1-%2").arg(QLatin1String(w.form), who));
             return true;
@@ -779,7 +787,8 @@ TEST_P(SessionRightsTest, CostColumnsShowOnlyToAnOperatorWithTheCostRight) {
         SCOPED_TRACE(windows[i].form);
         EXPECT_TRUE(keeper[i].contains(": masked")) << keeper[i].toStdString();
         EXPECT_FALSE(keeper[i].contains(" shown")) << keeper[i].toStdString();
-        EXPECT_FALSE(keeper[i].contains(QRegularExpression("(cell|footer) [0-9]"))) << keeper[i].toStdString();
+        EXPECT_FALSE(keeper[i].contains(QRegularExpression("(cell|footer) [0-9]")))
+            << keeper[i].toStdString();
         EXPECT_TRUE(boss[i].contains(": shown")) << boss[i].toStdString();
         EXPECT_FALSE(boss[i].contains("masked") || boss[i].contains("******")) << boss[i].toStdString();
     }

@@ -667,7 +667,8 @@ TEST_P(MoneyKindsTest, ApprovalRefusesASettlementPastItsDocument) {
             {"exactly the rest", "UPDATE %1 SET PayAmount=50, AdjustAmount=10 WHERE OrderNo=?", 40, ""},
             {"un-approved since", "UPDATE %1 SET CheckFlag=0 WHERE OrderNo=?", 10,
              TranslateText("单据编号") + "《" + no + "》" + TranslateText("未审核")},
-            {"reversed since", "UPDATE %1 SET HasRed=1 WHERE OrderNo=?", 10, OverSettlementText(no, Decimal())},
+            {"reversed since", "UPDATE %1 SET HasRed=1 WHERE OrderNo=?", 10,
+             OverSettlementText(no, Decimal())},
         };
         for (const Row& r : rows) {
             SCOPED_TRACE(std::string(r.name) + (sales ? " (sales)" : ""));
@@ -682,21 +683,25 @@ TEST_P(MoneyKindsTest, ApprovalRefusesASettlementPastItsDocument) {
             e.master().setValue("RePayType", "X");
             e.master().setValue("Amount", r.settle);
             e.master().post();
-            addLine(e, {{"PayOrderNo", no}, {"TableType", 1}, {"NowCollated", r.settle}, {"Amount", r.settle}});
+            addLine(e,
+                    {{"PayOrderNo", no}, {"TableType", 1}, {"NowCollated", r.settle}, {"Amount", r.settle}});
             ASSERT_EQ(e.save(), QString());
             conn().exec(QString::fromUtf8(r.before).arg(bill), {no});
-            const QString paid = value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no});
+            const QString paid =
+                value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no});
             const QString x = account("X"), need = partner(sales, "NeedPay");
             messages.clear();
             EXPECT_EQ(e.approve(), r.refusal);
             if (r.refusal.isEmpty()) {
-                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no}), "90");
+                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no}),
+                          "90");
                 EXPECT_EQ(e.unApprove(), QString());
             } else {
                 EXPECT_EQ(messages, QStringList{r.refusal});
                 EXPECT_EQ(e.master().asInt("CheckFlag"), 0);
             }
-            EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no}), paid);
+            EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no}),
+                      paid);
             EXPECT_EQ(account("X"), x);
             EXPECT_EQ(partner(sales, "NeedPay"), need);
         }
@@ -761,7 +766,8 @@ TEST_P(MoneyKindsTest, TwoPaymentsOfOneDocumentApprovedAtOnceNeverPassIt) {
             << results[0].toStdString() << " / " << results[1].toStdString();
         EXPECT_EQ(boxes, QStringList{refusal});
         EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {no}), "60");
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CheckFlag=1").arg(kind.masterTable)), "1");
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CheckFlag=1").arg(kind.masterTable)),
+                  "1");
         EXPECT_EQ(partner(sales, "NeedPay"), "440");
     }
 }

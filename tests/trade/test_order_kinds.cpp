@@ -372,7 +372,8 @@ TEST_P(OrderKindTest, RedReversalAfterAGeneratedDocumentsOwnReversalGivesBackOnc
                                                  : static_cast<const DocumentKind&>(SupplierPayKind()));
                 own.openBill(link(kind, s.moneyLink, number));
                 ASSERT_EQ(own.redBill(), QString()) << messages.join('\n').toStdString();
-                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(s.goodsBill), {goods}),
+                EXPECT_EQ(value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(s.goodsBill),
+                                {goods}),
                           "0");
             }
             const QString goodsBills = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.goodsBill));
@@ -577,7 +578,8 @@ class ReturnKindTest : public OrderKindTest {
     void receiveWhole(const OrderKind& kind) {
         const QString table = kind.settings().sales ? "XSOrder" : "JHOrder";
         for (const QString& t : {table + "Detail", table + "DetailCS"})
-            conn().exec(QStringLiteral("UPDATE %1 SET %2=Quantity WHERE OrderNo=?").arg(t, kind.settings().storeQtyField),
+            conn().exec(QStringLiteral("UPDATE %1 SET %2=Quantity WHERE OrderNo=?")
+                            .arg(t, kind.settings().storeQtyField),
                         {kind.settings().sales ? "SO1" : "PO1"});
     }
     // A new return of the order's lines as the order button loads them,
@@ -587,7 +589,8 @@ class ReturnKindTest : public OrderKindTest {
         e.newBill();
         e.master().setValue("SettleTypeFlag", settle);
         e.master().post();
-        EXPECT_EQ(LoadReturnLinesFromOrder(conn(), e, kind, kind.settings().sales ? "SO1" : "PO1"), QString());
+        EXPECT_EQ(LoadReturnLinesFromOrder(conn(), e, kind, kind.settings().sales ? "SO1" : "PO1"),
+                  QString());
         e.master().setValue("StoreNo", "W1");
         e.master().post();
         EXPECT_EQ(e.save(), QString());
@@ -701,7 +704,8 @@ TEST_P(ReturnKindTest, ALoadedReturnTakesTheReceivedQuantitiesAndReturnsThemOnce
         SCOPED_TRACE(kind.masterTable.toStdString());
         const QString order = sales ? "SO1" : "PO1", orderTable = sales ? "XSOrder" : "JHOrder";
         for (const QString& t : {orderTable + "Detail", orderTable + "DetailCS"})
-            conn().exec(QStringLiteral("UPDATE %1 SET %2=0 WHERE OrderNo=?").arg(t, s.storeQtyField), {order});
+            conn().exec(QStringLiteral("UPDATE %1 SET %2=0 WHERE OrderNo=?").arg(t, s.storeQtyField),
+                        {order});
         DocumentEngine e(conn(), kind);
         e.newBill();
         e.master().setValue("SettleTypeFlag", 1);
@@ -820,7 +824,8 @@ TEST_P(ReturnKindTest, ASecondReturnTakesOnlyWhatIsLeft) {
         DocumentEngine none(conn(), kind);
         none.newBill();
         EXPECT_EQ(LoadReturnLinesFromOrder(conn(), none, kind, order),
-                  sales ? QStringLiteral("该销售订单商品未出库！") : QStringLiteral("该进货订单商品未入库！"));
+                  sales ? QStringLiteral("该销售订单商品未出库！")
+                        : QStringLiteral("该进货订单商品未入库！"));
         // Reversed in red, the first return gives its goods back to be returned again.
         ASSERT_EQ(first.redBill(), QString());
         EXPECT_EQ(returned(kind), "1");
@@ -838,7 +843,8 @@ TEST_P(ReturnKindTest, ASecondReturnTakesOnlyWhatIsLeft) {
         EXPECT_EQ(back, QStringList({"001|001|4", "R|S|1"}));
         EXPECT_EQ(stockDisagreements(), "0");
         removeOrders(kind);
-        conn().exec(QStringLiteral("UPDATE %1Detail SET ReturnQty=0 WHERE OrderNo=?").arg(orderTable), {order});
+        conn().exec(QStringLiteral("UPDATE %1Detail SET ReturnQty=0 WHERE OrderNo=?").arg(orderTable),
+                    {order});
     }
 }
 
@@ -856,50 +862,56 @@ TEST_P(ReturnKindTest, TwoReturnsOfOneOrderApprovedAtOnceTakeTheGoodsBackOnce) {
         return type == mdtQuestion ? 6 : 7;
     });
     for (bool sales : {false, true})
-    for (int settle : {0, 1}) {
-        const OrderKind& kind = sales ? SalesReturnKind() : PurchaseReturnKind();
-        SCOPED_TRACE(kind.masterTable.toStdString() + " settle type " + std::to_string(settle));
-        const QString order = sales ? "SO1" : "PO1";
-        receiveWhole(kind);
-        const QString numbers[2] = {loadedReturn(kind, settle), loadedReturn(kind, settle)};
-        const QString stock = value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'");
-        boxes.clear();
-        std::latch start(2);
-        QString results[2];
-        bool opened[2] = {false, false};
-        const auto workstation = [&](int n) {
-            Connection c;
-            opened[n] = c.open(srv, "postgres", QString(), db);
-            std::optional<DocumentEngine> e;
-            if (opened[n]) {
-                e.emplace(c, kind);
-                e->openBill(numbers[n]);
-            }
-            start.arrive_and_wait();
-            if (opened[n]) results[n] = e->approve();
-            e.reset();
-            c.close();
-        };
-        std::thread one(workstation, 0), two(workstation, 1);
-        one.join();
-        two.join();
-        ASSERT_TRUE(opened[0] && opened[1]);
-        const QString refusal = ReturnPastReceivedText(order, Decimal());
-        EXPECT_EQ(int(results[0].isEmpty()) + int(results[1].isEmpty()), 1)
-            << results[0].toStdString() << " / " << results[1].toStdString();
-        EXPECT_TRUE(results[0] == refusal || results[1] == refusal)
-            << results[0].toStdString() << " / " << results[1].toStdString();
-        EXPECT_EQ(boxes, QStringList{refusal});
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CheckFlag=1").arg(kind.masterTable)), "1");
-        EXPECT_EQ(returned(kind), settle == 1 ? "6" : "0");
-        EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'"),
-                  (Decimal::fromString(stock) + Decimal(settle == 0 ? 0 : sales ? 2 : -2)).toString());
-        EXPECT_EQ(stockDisagreements(), "0");
-        removeOrders(kind);
-        conn().exec(QStringLiteral("UPDATE %1Detail SET ReturnQty=0 WHERE OrderNo=?")
-                        .arg(sales ? "XSOrder" : "JHOrder"),
-                    {order});
-    }
+        for (int settle : {0, 1}) {
+            const OrderKind& kind = sales ? SalesReturnKind() : PurchaseReturnKind();
+            SCOPED_TRACE(kind.masterTable.toStdString() + " settle type " + std::to_string(settle));
+            const QString order = sales ? "SO1" : "PO1";
+            receiveWhole(kind);
+            const QString numbers[2] = {loadedReturn(kind, settle), loadedReturn(kind, settle)};
+            const QString stock =
+                value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'");
+            boxes.clear();
+            std::latch start(2);
+            QString results[2];
+            bool opened[2] = {false, false};
+            const auto workstation = [&](int n) {
+                Connection c;
+                opened[n] = c.open(srv, "postgres", QString(), db);
+                std::optional<DocumentEngine> e;
+                if (opened[n]) {
+                    e.emplace(c, kind);
+                    e->openBill(numbers[n]);
+                }
+                start.arrive_and_wait();
+                if (opened[n]) results[n] = e->approve();
+                e.reset();
+                c.close();
+            };
+            std::thread one(workstation, 0), two(workstation, 1);
+            one.join();
+            two.join();
+            ASSERT_TRUE(opened[0] && opened[1]);
+            const QString refusal = ReturnPastReceivedText(order, Decimal());
+            EXPECT_EQ(int(results[0].isEmpty()) + int(results[1].isEmpty()), 1)
+                << results[0].toStdString() << " / " << results[1].toStdString();
+            EXPECT_TRUE(results[0] == refusal || results[1] == refusal)
+                << results[0].toStdString() << " / " << results[1].toStdString();
+            EXPECT_EQ(boxes, QStringList{refusal});
+            EXPECT_EQ(
+                value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CheckFlag=1").arg(kind.masterTable)),
+                "1");
+            EXPECT_EQ(returned(kind), settle == 1 ? "6" : "0");
+            EXPECT_EQ(value("SELECT Quantity FROM CKCurrStore WHERE GoodsNo='G1' AND StoreNo='W1'"),
+                      (Decimal::fromString(stock) + Decimal(settle == 0 ? 0
+                                                            : sales     ? 2
+                                                                        : -2))
+                          .toString());
+            EXPECT_EQ(stockDisagreements(), "0");
+            removeOrders(kind);
+            conn().exec(QStringLiteral("UPDATE %1Detail SET ReturnQty=0 WHERE OrderNo=?")
+                            .arg(sales ? "XSOrder" : "JHOrder"),
+                        {order});
+        }
 }
 
 // The returns' own check texts, and a 清货 purchase return that takes more

@@ -257,7 +257,8 @@ TEST_P(OrderWindowTest, AReturnShowsAllThreeBoxesAndLoadsAnOrdersReceivedLines) 
             QApplication::processEvents();
             ASSERT_TRUE(w->isOpened()) << messages.join('\n').toStdString();
             EXPECT_EQ(w->objectName(), sales ? "frmSaleReturnOrder" : "frmBuyReturnOrder");
-            EXPECT_EQ(w->windowTitle(), TranslateText(sales ? QStringLiteral("销售退回单") : QStringLiteral("进货退回单")));
+            EXPECT_EQ(w->windowTitle(),
+                      TranslateText(sales ? QStringLiteral("销售退回单") : QStringLiteral("进货退回单")));
             for (QCheckBox* b : {w->chkSelectStore, w->chkSelectPay, w->chkSelectPayNStore})
                 EXPECT_TRUE(b->isVisibleTo(w.get())) << b->objectName().toStdString();
             ASSERT_TRUE(w->bt);
