@@ -135,7 +135,8 @@ bool ReconnectPosServer() {
     const QString ini = strPosIniFile;
     const QString server = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("ServerName"));
     const QString login = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAName"));
-    const QString password = UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
+    const QString password =
+        UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
     return ConnectPosAccount(server, login, password);
 }
 
@@ -149,7 +150,8 @@ bool TakeUpLostServer(const DbError& e) {
         ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
         return false;
     }
-    KeepForActionLog(TranslateText(QStringLiteral("存取数据库错误！")) + QStringLiteral(" ") + ExceptionText(e));
+    KeepForActionLog(TranslateText(QStringLiteral("存取数据库错误！")) + QStringLiteral(" ") +
+                     ExceptionText(e));
     reconnecting = true;
     bool back = false;
     try {
