@@ -83,6 +83,9 @@ bool IsDemoDatabaseName(const QString& storedName) {
 }
 
 bool ConnectPosAccount(const QString& server, const QString& login, const QString& password) {
+    // Online only once the account is reached: a failure met on the way is
+    // this attempt's own, never one to connect again for.
+    blnPosOnLine = 0;
     Connection& c = TDMFM::instance().conServer;
     if (!ConnectPosServer(c, server, login, MsdbName(), password)) {
         blnPosOnLine = 0;
