@@ -83,6 +83,9 @@ bool IsDemoDatabaseName(const QString& storedName) {
 }
 
 bool ConnectPosAccount(const QString& server, const QString& login, const QString& password) {
+    // Online only once the account is reached: a failure met on the way is
+    // this attempt's own, never one to connect again for.
+    blnPosOnLine = 0;
     Connection& c = TDMFM::instance().conServer;
     if (!ConnectPosServer(c, server, login, MsdbName(), password)) {
         blnPosOnLine = 0;
@@ -135,7 +138,8 @@ bool ReconnectPosServer() {
     const QString ini = strPosIniFile;
     const QString server = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("ServerName"));
     const QString login = ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAName"));
-    const QString password = UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
+    const QString password =
+        UnscrambleText(ReadIniString(ini, QStringLiteral("ConnectSet"), QStringLiteral("DBAPSW")));
     return ConnectPosAccount(server, login, password);
 }
 
@@ -149,7 +153,8 @@ bool TakeUpLostServer(const DbError& e) {
         ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
         return false;
     }
-    KeepForActionLog(TranslateText(QStringLiteral("存取数据库错误！")) + QStringLiteral(" ") + ExceptionText(e));
+    KeepForActionLog(TranslateText(QStringLiteral("存取数据库错误！")) + QStringLiteral(" ") +
+                     ExceptionText(e));
     reconnecting = true;
     bool back = false;
     try {

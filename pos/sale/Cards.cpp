@@ -213,8 +213,8 @@ Decimal WaitingCardPayments(Connection& client, const QString& cardsCode) {
 
 Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode) {
     Connection& books = online ? server : client;
-    const Decimal amount = Decimal::fromVariant(
-        books.scalar(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?"), {cardsCode}));
+    const Decimal amount = Decimal::fromVariant(books.scalar(
+        QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?"), {cardsCode}));
     return amount - WaitingCardPayments(client, cardsCode);
 }
 

@@ -277,7 +277,8 @@ double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const
         if (r.next()) {
             const Decimal amount = Decimal::fromVariant(r.value(0));
             r.finish();
-            if (guardBalance && amount - cardAmount - waiting < Decimal()) throw DbError(tr("卡内余额不够！"));
+            if (guardBalance && amount - cardAmount - waiting < Decimal())
+                throw DbError(tr("卡内余额不够！"));
             throw DbError(tr("没有足够的积分。"));
         }
         r.finish();
@@ -351,7 +352,8 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
         // Offline payments of the card this till has not sent yet are spent
         // already: the server's balance must still hold them after this one.
         if (onServer && storedCard && !steps.uploading && !steps.rowsOnly && steps.localFile)
-            waiting = WaitingCardPayments(*steps.localFile, header.text(QStringLiteral("CardCode")).trimmed());
+            waiting =
+                WaitingCardPayments(*steps.localFile, header.text(QStringLiteral("CardCode")).trimmed());
         {
             // The stock the sale takes out is locked with the transaction's
             // start; a card sale's lock of the cards' change number comes
@@ -375,8 +377,8 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
             // transaction's start, the lock made the chain's card sales wait
             // on each other's stock checks and inserts too.
             if (withCard && !steps.rowsOnly)
-                earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices, &cardBalance,
-                                          waiting);
+                earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices,
+                                          &cardBalance, waiting);
             tx.commit();
         }
     } catch (const ReturnQuantityRefused& e) {

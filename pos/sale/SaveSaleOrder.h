@@ -99,8 +99,8 @@ SaleCardFigures StoredSaleCardFigures(Connection& store, DataSet& header, DataSe
 // for upload will take from the server's balance: an online payment leaves
 // it there, so the upload never books the card below 0.
 double UpdateCardTotals(Connection& store, bool onServer, DataSet& header, const SaleCardFigures& figures,
-                        bool allowBelowFloor = false, QStringList* notices = nullptr, Decimal* balance = nullptr,
-                        Decimal waiting = Decimal());
+                        bool allowBelowFloor = false, QStringList* notices = nullptr,
+                        Decimal* balance = nullptr, Decimal waiting = Decimal());
 
 // The lock numbers of the stock a sale takes out: one per store, goods,
 // colour and size of its lines of positive quantity (the same for every

@@ -230,9 +230,10 @@ TEST_P(TillMendsRoadTest, ALostServerDuringPaymentTurnsToOfflineSellingAndKeepsT
     EXPECT_EQ(modeAfter, QStringLiteral("断网模式"));
     // Back online, the engine's own text is in the action log.
     EXPECT_EQ(modeBack, QStringLiteral("连网模式")) << said.toStdString();
-    const QString logged =
-        conn().scalar("SELECT ActionContent FROM XTUserLog WHERE ActionContent LIKE ?", {QStringLiteral("保存失败！%")})
-            .toString();
+    const QString logged = conn()
+                               .scalar("SELECT ActionContent FROM XTUserLog WHERE ActionContent LIKE ?",
+                                       {QStringLiteral("保存失败！%")})
+                               .toString();
     EXPECT_GT(logged.size(), QStringLiteral("保存失败！ ").size()) << logged.toStdString();
     EXPECT_EQ(localSales, 1) << said.toStdString();
     EXPECT_EQ(localWithUploadId, 1);
@@ -285,12 +286,14 @@ TEST_P(TillMendsRoadTest, ARebateIsGivenOnceAtItsPriceBesideASpecialPriceSchemeH
     const QDate today = QDate::currentDate();
     const auto scheme = [&](const QString& no, int mode, int cx, int gift,
                             const QList<std::pair<QString, int>>& goods) {
-        c.exec("INSERT INTO QTCXOrder(OrderNo, BeginDate, EndDate, CXFlag, CXQty, GiftQty, AddMoney, CheckFlag) "
-               "VALUES(?, ?, ?, ?, ?, ?, 0, 1)",
-               {no, today.addDays(-1), today.addDays(30), mode, cx, gift});
+        c.exec(
+            "INSERT INTO QTCXOrder(OrderNo, BeginDate, EndDate, CXFlag, CXQty, GiftQty, AddMoney, CheckFlag) "
+            "VALUES(?, ?, ?, ?, ?, ?, 0, 1)",
+            {no, today.addDays(-1), today.addDays(30), mode, cx, gift});
         int serial = 0;
         for (const auto& [goodsNo, price] : goods)
-            c.exec("INSERT INTO QTCXOrderDetail(OrderNo, SerialNo, GoodsNo, SPrice, Discount) VALUES(?, ?, ?, ?, 100)",
+            c.exec("INSERT INTO QTCXOrderDetail(OrderNo, SerialNo, GoodsNo, SPrice, Discount) VALUES(?, ?, "
+                   "?, ?, 100)",
                    {no, ++serial, goodsNo, price});
     };
     scheme("CX0001", 4, 100, 10, {{"1111000011", 59}, {"1111000012", 89}});
@@ -350,16 +353,18 @@ TEST_P(TillMendsRoadTest, ARebateIsGivenOnceAtItsPriceBesideASpecialPriceSchemeH
     EXPECT_EQ(rc, 0) << said.toStdString();
     EXPECT_EQ(road.stage, Road::Done) << said.toStdString();
     ASSERT_EQ(payable.size(), 3) << said.toStdString();
-    for (const QString& p : payable) EXPECT_EQ(Decimal::fromString(p).toString(), QStringLiteral("138"));
-    EXPECT_EQ(
-        Decimal::fromVariant(c.scalar("SELECT RealAmount FROM QTSaleOrder WHERE OrderNo=?", {orderNo})).toString(),
-        QStringLiteral("138"));
+    for (const QString& p : payable)
+        EXPECT_EQ(Decimal::fromString(p).toString(), QStringLiteral("138"));
+    EXPECT_EQ(Decimal::fromVariant(c.scalar("SELECT RealAmount FROM QTSaleOrder WHERE OrderNo=?", {orderNo}))
+                  .toString(),
+              QStringLiteral("138"));
     QSqlQuery q = c.query("SELECT Quantity, Price, Amount, CXFlag, CXORderNo FROM QTSaleOrderDetail "
                           "WHERE OrderNo=? AND GoodsNo='RB0001'",
                           {orderNo});
     QStringList rebates;
     while (q.next())
-        rebates << QStringList{Decimal::fromVariant(q.value(0)).toString(), Decimal::fromVariant(q.value(1)).toString(),
+        rebates << QStringList{Decimal::fromVariant(q.value(0)).toString(),
+                               Decimal::fromVariant(q.value(1)).toString(),
                                Decimal::fromVariant(q.value(2)).toString(), q.value(3).toString(),
                                q.value(4).toString()}
                        .join('|');

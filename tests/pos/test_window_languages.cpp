@@ -90,8 +90,9 @@ TEST(TillWindowLanguages, EveryWindowSpeaksEnglish) {
                 EXPECT_LE(std::abs(off.y()), 2) << name;
                 QFont bold = w->font();
                 bold.setBold(true);
-                EXPECT_GE(w->width(), QFontMetrics(bold).horizontalAdvance(w->windowTitle() + QStringLiteral(" \u2014 ") +
-                                                                        QGuiApplication::applicationDisplayName()))
+                EXPECT_GE(w->width(),
+                          QFontMetrics(bold).horizontalAdvance(w->windowTitle() + QStringLiteral(" \u2014 ") +
+                                                               QGuiApplication::applicationDisplayName()))
                     << name << " " << w->windowTitle().toStdString();
             }
             SaveShot(w.get(), QStringLiteral("till_%1_%2").arg(QString::fromLatin1(name), language ? "en" : "zh"));

@@ -233,10 +233,11 @@ int LoadAllGoodsLines(Connection& c, DataSet& lines, const QString& orderNo) {
     // The goods are read straight into the new lines: one row of values each,
     // no list of goods kept beside them.
     // The rebate goods is left out: it is what a money-back scheme gives.
-    QSqlQuery q = c.query(QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, SRefPrice, BRefPrice, "
-                                         "SalesPrice, SalesQty, ProduceArea FROM JBGoods WHERE COALESCE(StopFlag,0) = 0 "
-                                         "AND (GoodsCode IS NULL OR GoodsCode <> ?) ORDER BY GoodsCode, GoodsNo"),
-                          {kSystemGoodsCode});
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, SRefPrice, BRefPrice, "
+                       "SalesPrice, SalesQty, ProduceArea FROM JBGoods WHERE COALESCE(StopFlag,0) = 0 "
+                       "AND (GoodsCode IS NULL OR GoodsCode <> ?) ORDER BY GoodsCode, GoodsNo"),
+        {kSystemGoodsCode});
     enum { kGoodsNo, kGoodsCode, kGoodsName, kModel, kBaseUnit, kSRef, kBRef, kPrice, kQty, kArea };
     // The columns are found once, not by name for each of thousands of goods.
     struct Copied {
