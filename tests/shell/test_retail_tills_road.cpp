@@ -266,10 +266,12 @@ TEST_P(RetailTillsRoadTest, AMistakenReturnDeletedFromTheMenuGivesTheSaleBack) {
             return false;
         }
         case Pressed: {
-            if (boxes.size() < 2 && c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {order[turn]})) return false;
+            if (boxes.size() < 2 && c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {order[turn]}))
+                return false;
             if (turn == 0) {
                 // Kept, naming the return that stands.
-                if (!c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {sold})) failures << QStringLiteral("sale deleted");
+                if (!c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {sold}))
+                    failures << QStringLiteral("sale deleted");
                 if (!boxes.join('|').contains(QStringLiteral("该单的商品已有退货单，不允许删除！")) ||
                     !boxes.join('|').contains(back))
                     failures << QStringLiteral("refusal not said: ") + boxes.join('|');
@@ -282,7 +284,8 @@ TEST_P(RetailTillsRoadTest, AMistakenReturnDeletedFromTheMenuGivesTheSaleBack) {
                 return false;
             }
             if (c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {back})) return false;
-            if (soldLine(c) != QLatin1String("0")) failures << QStringLiteral("the sale still marked returned");
+            if (soldLine(c) != QLatin1String("0"))
+                failures << QStringLiteral("the sale still marked returned");
             if (auto* viewer = VisibleWindow<TfrmQTSaleOrder>()) viewer->close();
             step = Done;
             return true;
