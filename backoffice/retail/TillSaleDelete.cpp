@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QSqlQuery>
+#include <QVector>
 
 namespace {
 
@@ -77,21 +78,32 @@ QStringList returnsOf(Connection& c, const QString& orderNo) {
 }
 
 // The sold lines this sale's linked lines returned take their quantities back,
-// as if the return had never been rung.
+// as if the return had never been rung: each sold line by its key.
 void giveBackReturnedQuantities(Connection& c, const QString& orderNo) {
-    const QString returned =
-        QStringLiteral("(SELECT SUM(COALESCE(r.Quantity,0)) FROM QTSaleOrderDetail r WHERE "
-                       "r.OrderNo=? AND %1 AND r.OriOrderNo=QTSaleOrderDetail.OrderNo "
-                       "AND r.OriSerialNo=QTSaleOrderDetail.SerialNo)")
-            .arg(QLatin1String(kLinkedLine));
-    c.exec(QStringLiteral(
-               "UPDATE QTSaleOrderDetail SET ReturnQuantity=COALESCE(ReturnQuantity,0)+%1, "
-               "ReturnFlag=CASE WHEN COALESCE(ReturnQuantity,0)+%1=COALESCE(Quantity,0) THEN 1 ELSE 0 END "
-               "WHERE OrderNo<>? AND EXISTS (SELECT 1 FROM QTSaleOrderDetail r WHERE r.OrderNo=? AND %2 "
-               "AND r.OriOrderNo=QTSaleOrderDetail.OrderNo AND r.OriSerialNo=QTSaleOrderDetail.SerialNo)")
-               .arg(returned, QLatin1String(kLinkedLine)),
-           {orderNo, orderNo, orderNo, orderNo})
-        .finish();
+    struct Returned {
+        QString orderNo;
+        int serialNo;
+        Decimal quantity;
+    };
+    QVector<Returned> lines;
+    {
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT r.OriOrderNo, r.OriSerialNo, SUM(COALESCE(r.Quantity,0)) "
+                           "FROM QTSaleOrderDetail r WHERE r.OrderNo=? AND %1 "
+                           "GROUP BY r.OriOrderNo, r.OriSerialNo ORDER BY r.OriOrderNo, r.OriSerialNo")
+                .arg(QLatin1String(kLinkedLine)),
+            {orderNo});
+        while (q.next())
+            lines.append(
+                {q.value(0).toString().trimmed(), q.value(1).toInt(), Decimal::fromVariant(q.value(2))});
+    }
+    for (const Returned& r : lines)
+        c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET ReturnQuantity=COALESCE(ReturnQuantity,0)+?, "
+                              "ReturnFlag=CASE WHEN COALESCE(ReturnQuantity,0)+?=COALESCE(Quantity,0) THEN 1 "
+                              "ELSE 0 END WHERE OrderNo=? AND SerialNo=? AND OrderNo<>?"),
+               {QVariant::fromValue(r.quantity), QVariant::fromValue(r.quantity), r.orderNo, r.serialNo,
+                orderNo})
+            .finish();
 }
 
 // The goods promotions the sale counted: its promotion-priced quantities
