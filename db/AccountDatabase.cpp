@@ -75,10 +75,12 @@ void RunScriptText(Connection& c, const QString& script) {
 void PostNewcomerOpeningStock(Connection& account) {
     const QString orderNo = QStringLiteral("QC000001");
     const Dialect& d = account.dialect();
-    account.exec(QStringLiteral("UPDATE CKInitStore SET OrderDate = %1 WHERE OrderNo = ? AND OrderDate IS NULL")
-                     .arg(d.addDays(d.today(), QStringLiteral("0"))),
-                 {orderNo});
-    PostStockBillApproval(account, QStringLiteral("CKInitStore"), orderNo, QStringLiteral("Administrator"), true);
+    account.exec(
+        QStringLiteral("UPDATE CKInitStore SET OrderDate = %1 WHERE OrderNo = ? AND OrderDate IS NULL")
+            .arg(d.addDays(d.today(), QStringLiteral("0"))),
+        {orderNo});
+    PostStockBillApproval(account, QStringLiteral("CKInitStore"), orderNo, QStringLiteral("Administrator"),
+                          true);
 }
 
 void FillAccountDatabase(Connection& account, bool demo, bool newcomerShop) {

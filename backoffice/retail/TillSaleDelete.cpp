@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QSqlQuery>
+#include <QVector>
 
 namespace {
 
@@ -29,21 +30,24 @@ SalePointLines pointLinesOf(Connection& c, const QString& orderNo) {
     // and member prices (VIPNotDiscount 0) earn points.
     bool spPoints = false, vipPoints = false;
     {
-        QSqlQuery q = c.query(QStringLiteral("SELECT SPNotDiscount, VIPNotDiscount FROM QTSysSet") + c.dialect().limit(1));
+        QSqlQuery q = c.query(QStringLiteral("SELECT SPNotDiscount, VIPNotDiscount FROM QTSysSet") +
+                              c.dialect().limit(1));
         if (q.next()) {
             spPoints = !q.value(0).isNull() && q.value(0).toInt() == 0;
             vipPoints = !q.value(1).isNull() && q.value(1).toInt() == 0;
         }
     }
     SalePointLines out;
-    QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(PriceFlag,0), COALESCE(CXFlag,-1), COALESCE(Amount,0), "
-                                         "COALESCE(Quantity,0), COALESCE(OrigPrice,0), Memo FROM QTSaleOrderDetail "
-                                         "WHERE OrderNo=?"),
-                          {orderNo});
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT COALESCE(PriceFlag,0), COALESCE(CXFlag,-1), COALESCE(Amount,0), "
+                               "COALESCE(Quantity,0), COALESCE(OrigPrice,0), Memo FROM QTSaleOrderDetail "
+                               "WHERE OrderNo=?"),
+                {orderNo});
     while (q.next()) {
         const int flag = q.value(0).toInt();
         const int cx = q.value(1).toInt();
-        const bool noPoints = flag == 1 || flag == 2 ? (flag == 1 ? !spPoints : !vipPoints) : cx > 0 && !spPoints;
+        const bool noPoints =
+            flag == 1 || flag == 2 ? (flag == 1 ? !spPoints : !vipPoints) : cx > 0 && !spPoints;
         if (noPoints) out.noPointAmount += Decimal::fromVariant(q.value(2));
         if (flag == 11 && q.value(5).toString() == QStringLiteral("【礼品】"))
             out.gifts += Decimal::fromVariant(q.value(3)) * Decimal::fromVariant(q.value(4));
@@ -74,19 +78,32 @@ QStringList returnsOf(Connection& c, const QString& orderNo) {
 }
 
 // The sold lines this sale's linked lines returned take their quantities back,
-// as if the return had never been rung.
+// as if the return had never been rung: each sold line by its key.
 void giveBackReturnedQuantities(Connection& c, const QString& orderNo) {
-    const QString returned = QStringLiteral("(SELECT SUM(COALESCE(r.Quantity,0)) FROM QTSaleOrderDetail r WHERE "
-                                            "r.OrderNo=? AND %1 AND r.OriOrderNo=QTSaleOrderDetail.OrderNo "
-                                            "AND r.OriSerialNo=QTSaleOrderDetail.SerialNo)")
-                                 .arg(QLatin1String(kLinkedLine));
-    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET ReturnQuantity=COALESCE(ReturnQuantity,0)+%1, "
-                          "ReturnFlag=CASE WHEN COALESCE(ReturnQuantity,0)+%1=COALESCE(Quantity,0) THEN 1 ELSE 0 END "
-                          "WHERE OrderNo<>? AND EXISTS (SELECT 1 FROM QTSaleOrderDetail r WHERE r.OrderNo=? AND %2 "
-                          "AND r.OriOrderNo=QTSaleOrderDetail.OrderNo AND r.OriSerialNo=QTSaleOrderDetail.SerialNo)")
-               .arg(returned, QLatin1String(kLinkedLine)),
-           {orderNo, orderNo, orderNo, orderNo})
-        .finish();
+    struct Returned {
+        QString orderNo;
+        int serialNo;
+        Decimal quantity;
+    };
+    QVector<Returned> lines;
+    {
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT r.OriOrderNo, r.OriSerialNo, SUM(COALESCE(r.Quantity,0)) "
+                           "FROM QTSaleOrderDetail r WHERE r.OrderNo=? AND %1 "
+                           "GROUP BY r.OriOrderNo, r.OriSerialNo ORDER BY r.OriOrderNo, r.OriSerialNo")
+                .arg(QLatin1String(kLinkedLine)),
+            {orderNo});
+        while (q.next())
+            lines.append(
+                {q.value(0).toString().trimmed(), q.value(1).toInt(), Decimal::fromVariant(q.value(2))});
+    }
+    for (const Returned& r : lines)
+        c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET ReturnQuantity=COALESCE(ReturnQuantity,0)+?, "
+                              "ReturnFlag=CASE WHEN COALESCE(ReturnQuantity,0)+?=COALESCE(Quantity,0) THEN 1 "
+                              "ELSE 0 END WHERE OrderNo=? AND SerialNo=? AND OrderNo<>?"),
+               {QVariant::fromValue(r.quantity), QVariant::fromValue(r.quantity), r.orderNo, r.serialNo,
+                orderNo})
+            .finish();
 }
 
 // The goods promotions the sale counted: its promotion-priced quantities
@@ -94,16 +111,18 @@ void giveBackReturnedQuantities(Connection& c, const QString& orderNo) {
 void giveBackPromotionQuantities(Connection& c, const QString& orderNo) {
     QMap<QString, Decimal> perGoods;
     {
-        QSqlQuery q = c.query(QStringLiteral("SELECT GoodsNo, Quantity FROM QTSaleOrderDetail WHERE OrderNo=? "
-                                             "AND COALESCE(PriceFlag,0)=1 AND Quantity>0 AND GoodsNo IS NOT NULL"),
-                              {orderNo});
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT GoodsNo, Quantity FROM QTSaleOrderDetail WHERE OrderNo=? "
+                                   "AND COALESCE(PriceFlag,0)=1 AND Quantity>0 AND GoodsNo IS NOT NULL"),
+                    {orderNo});
         while (q.next())
             perGoods[q.value(0).toString()] += Decimal::fromVariant(q.value(1));
     }
     for (auto it = perGoods.cbegin(); it != perGoods.cend(); ++it)
-        c.exec(QStringLiteral("UPDATE JBGoods SET FinishSaleQty=CASE WHEN COALESCE(FinishSaleQty,0)-?>0 "
-                              "THEN COALESCE(FinishSaleQty,0)-? ELSE 0 END WHERE GoodsNo=? AND SalesType IN (2,3) "
-                              "AND COALESCE(SalesQty,0)>0"),
+        c.exec(QStringLiteral(
+                   "UPDATE JBGoods SET FinishSaleQty=CASE WHEN COALESCE(FinishSaleQty,0)-?>0 "
+                   "THEN COALESCE(FinishSaleQty,0)-? ELSE 0 END WHERE GoodsNo=? AND SalesType IN (2,3) "
+                   "AND COALESCE(SalesQty,0)>0"),
                {QVariant::fromValue(it.value()), QVariant::fromValue(it.value()), it.key()})
             .finish();
 }
@@ -135,20 +154,20 @@ void DeleteTillSale(Connection& c, const QString& orderNo, const QString& module
     // A sale whose goods came back by a return that stands stays: the
     // return would name a sale that is gone.
     if (const QStringList returns = returnsOf(c, orderNo); !returns.isEmpty())
-        throw DbError(TranslateText(QStringLiteral("该单的商品已有退货单，不允许删除！")) + QStringLiteral("\r\n") +
-                      TranslateText(QStringLiteral("单据编号")) + QStringLiteral(": ") +
-                      returns.join(QStringLiteral(", ")));
+        throw DbError(TranslateText(QStringLiteral("该单的商品已有退货单，不允许删除！")) +
+                      QStringLiteral("\r\n") + TranslateText(QStringLiteral("单据编号")) +
+                      QStringLiteral(": ") + returns.join(QStringLiteral(", ")));
 
     // Undone as the till's saving did it: the card's payment, its totals and
     // points, the promotions' counted quantities and the returned quantities.
-    if (!card.isEmpty() &&
-        c.exists(QStringLiteral("SELECT 1 FROM QTCards WHERE CardsCode=?"), {card})) {
+    if (!card.isEmpty() && c.exists(QStringLiteral("SELECT 1 FROM QTCards WHERE CardsCode=?"), {card})) {
         MoveCardBalance(c, card, cardAmount, false);
         const Decimal points = salePoints(c, orderNo, realAmount);
         const qint64 changeNo = NextChangeNo(c, QStringLiteral("QTCards"), QStringLiteral("DownLogNo"));
-        c.exec(QStringLiteral("UPDATE QTCards SET TotalSaleAmount=COALESCE(TotalSaleAmount,0)-?, "
-                              "TotalSaleCount=COALESCE(TotalSaleCount,0)-1, PointTotal=COALESCE(PointTotal,0)-?, "
-                              "DownLogNo=? WHERE CardsCode=?"),
+        c.exec(QStringLiteral(
+                   "UPDATE QTCards SET TotalSaleAmount=COALESCE(TotalSaleAmount,0)-?, "
+                   "TotalSaleCount=COALESCE(TotalSaleCount,0)-1, PointTotal=COALESCE(PointTotal,0)-?, "
+                   "DownLogNo=? WHERE CardsCode=?"),
                {QVariant::fromValue(realAmount), QVariant::fromValue(points), changeNo, card})
             .finish();
     }

@@ -273,7 +273,9 @@ QVariantMap TfrmSHOPSysSet::typedValues(QString* refusal, QLineEdit** refused) c
             if (ok) v.insert(QString::fromLatin1(col).toLower(), QVariant::fromValue(d));
         }
         if (!ok) {
-            if (refusal) *refusal = Bracketed(QString::fromUtf8(caption)) + TranslateText(QStringLiteral("必须是数字。"));
+            if (refusal)
+                *refusal =
+                    Bracketed(QString::fromUtf8(caption)) + TranslateText(QStringLiteral("必须是数字。"));
             if (refused) *refused = e;
         }
         return ok;

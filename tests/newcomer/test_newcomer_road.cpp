@@ -181,7 +181,8 @@ TEST_P(NewcomerRoadTest, TheDemonstrationStockIsTheSameInEveryReport) {
             DataSet* rows = report->dtsReport;
             for (int r = 0; r < rows->rowCount(); ++r)
                 if (rows->valueAt(r, "GoodsCode").toString().startsWith("T2"))
-                    stock << rows->valueAt(r, "GoodsCode").toString() + " " + quantity(rows->valueAt(r, "Quantity"));
+                    stock << rows->valueAt(r, "GoodsCode").toString() + " " +
+                                 quantity(rows->valueAt(r, "Quantity"));
             QAction* item = main.menuItem(QStringLiteral("N199"));
             EXPECT_TRUE(item);
             if (!item) return true;

@@ -172,7 +172,8 @@ class TillMoneyTest : public CrmWindowTest {
             lines.setValue("SizeNo", "001");
             lines.setValue("Quantity", r.quantity);
             lines.setValue("Price", QVariant::fromValue(Decimal::fromDouble(r.price)));
-            lines.setValue("OrigPrice", QVariant::fromValue(Decimal::fromDouble(r.origPrice ? r.origPrice : r.price)));
+            lines.setValue("OrigPrice",
+                           QVariant::fromValue(Decimal::fromDouble(r.origPrice ? r.origPrice : r.price)));
             lines.setValue("Discount", 100);
             lines.setValue("Amount", QVariant::fromValue(amount));
             lines.setValue("PriceFlag", r.priceFlag);
@@ -518,8 +519,9 @@ TEST_P(TillMoneyTest, ADeletedCardSaleLeavesTheCardAndThePromotionAsBefore) {
     pos::fltPosPerJFAmount = 2;
     pos::blnPosSPPoints = pos::blnPosVIPPoints = false;
     c.exec("UPDATE QTCards SET PointTotal=100, TotalSaleAmount=500, TotalSaleCount=4 WHERE CardsCode='C1'");
-    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, SRefPrice, SalesType, SalesQty, FinishSaleQty) "
-           "VALUES('G2', 'A002', '长裤', 10, 2, 10, 1)");
+    c.exec(
+        "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, SRefPrice, SalesType, SalesQty, FinishSaleQty) "
+        "VALUES('G2', 'A002', '长裤', 10, 2, 10, 1)");
     const auto card = [&] {
         QSqlQuery q = c.query("SELECT Amount, PointTotal, TotalSaleAmount, TotalSaleCount FROM QTCards "
                               "WHERE CardsCode='C1'");
@@ -529,7 +531,10 @@ TEST_P(TillMoneyTest, ADeletedCardSaleLeavesTheCardAndThePromotionAsBefore) {
             v << Decimal::fromVariant(q.value(i)).toString();
         return v.join('|');
     };
-    const auto promoted = [&] { return Decimal::fromVariant(c.scalar("SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='G2'")).toString(); };
+    const auto promoted = [&] {
+        return Decimal::fromVariant(c.scalar("SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='G2'"))
+            .toString();
+    };
     const QString cardBefore = card();
     // 30 at the ordinary price, 16 at the promotion's (no points), and a gift
     // of 5 points: (46 - 16) / 2 - 5 = 10 points.

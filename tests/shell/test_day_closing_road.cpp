@@ -224,7 +224,8 @@ TEST_P(DayClosingRoadTest, AnUnattendedClosingsFailureIsToldAtTheNextLogIn) {
                 return false;
             }
             if (ClosingLogged(c, QStringLiteral("失败"))) {
-                if (ClosedFlag(c, sale) != 0) failures << QStringLiteral("the refused closing closed the sale");
+                if (ClosedFlag(c, sale) != 0)
+                    failures << QStringLiteral("the refused closing closed the sale");
                 QFile::remove(AutoIniPath());
                 return true;
             }
@@ -247,14 +248,17 @@ TEST_P(DayClosingRoadTest, AnUnattendedClosingsFailureIsToldAtTheNextLogIn) {
             if (told.isEmpty()) {
                 for (const QString& b : boxes)
                     if (b.contains(sale)) told = b;
-                if (told.isEmpty()) failures << QStringLiteral("nothing told at the log-in: ") + boxes.join(" / ");
+                if (told.isEmpty())
+                    failures << QStringLiteral("nothing told at the log-in: ") + boxes.join(" / ");
                 if (told.isEmpty()) return true;
                 TransactionGuard tx(c);
-                c.exec("INSERT INTO CKOtherInOut(OrderNo, OrderDate, Operator, StoreNo, InOutFlag, InOutTypeNo) "
-                       "VALUES('QRROAD01', ?, 'Administrator', '1111000001', 0, '')",
-                       {QDateTime::currentDateTime()});
-                c.exec("INSERT INTO CKOtherInOutDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, "
-                       "Amount) VALUES('QRROAD01', 1, '1111000011', 3, 2, 25, 50)");
+                c.exec(
+                    "INSERT INTO CKOtherInOut(OrderNo, OrderDate, Operator, StoreNo, InOutFlag, InOutTypeNo) "
+                    "VALUES('QRROAD01', ?, 'Administrator', '1111000001', 0, '')",
+                    {QDateTime::currentDateTime()});
+                c.exec(
+                    "INSERT INTO CKOtherInOutDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, Price, "
+                    "Amount) VALUES('QRROAD01', 1, '1111000011', 3, 2, 25, 50)");
                 c.exec("INSERT INTO CKOtherInOutDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
                        "VALUES('QRROAD01', 1, '1111000001', '1111000001', 2)");
                 PostStockBillApproval(c, "CKOtherInOut", "QRROAD01", "Administrator", false);
@@ -274,7 +278,8 @@ TEST_P(DayClosingRoadTest, AnUnattendedClosingsFailureIsToldAtTheNextLogIn) {
         });
         EXPECT_EQ(rc, 0);
         EXPECT_TRUE(told.contains(QStringLiteral("【Retail Day Closing】"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("商品名称【纯棉T恤】颜色【白色】尺码【S】短缺数量: 2 单据编号: ROADSHORT")))
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("商品名称【纯棉T恤】颜色【白色】尺码【S】短缺数量: 2 单据编号: ROADSHORT")))
             << told.toStdString();
     }
     // The next log-in: nothing to tell.

@@ -120,9 +120,9 @@ TEST_P(ReportRoadStockInOutTest, TheInOutTotalKeepsOnlyMovedGoodsWhenTicked) {
                     for (int r = 0; r < rows->rowCount(); ++r)
                         if (rows->valueAt(r, "GoodsCode").toString().startsWith("R2"))
                             out << rows->valueAt(r, "GoodsCode").toString() + " " +
-                                   QuantityText(rows->valueAt(r, "BeginQuantity")) + " " +
-                                   QuantityText(rows->valueAt(r, "TNotSaleQuantity")) + " " +
-                                   QuantityText(rows->valueAt(r, "EndQuantity"));
+                                       QuantityText(rows->valueAt(r, "BeginQuantity")) + " " +
+                                       QuantityText(rows->valueAt(r, "TNotSaleQuantity")) + " " +
+                                       QuantityText(rows->valueAt(r, "EndQuantity"));
                     return out;
                 };
                 report->suiBtQuery->click();

@@ -1,7 +1,9 @@
 // The tills' money on the operator's road: RunTessaly from an empty data
 // folder, the administrator logged in, once in Chinese and once in English.
 // "储值卡充值" books a top-up on a stored-value card through its editor; then
-// "前台零售单" finds an open till sale with its picker and deletes it.
+// "前台零售单" finds an open till sale with its picker and deletes it; a
+// sale whose return stands is kept, and its mistaken return deleted gives
+// the sale back whole.
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -20,6 +22,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
 #include "core/ui/DataControls.h"
+#include "pos/sale/SaveSaleOrder.h"
 
 #include <QDateTime>
 #include <QPushButton>
@@ -160,4 +163,139 @@ TEST_P(RetailTillsRoadTest, ATopUpIsBookedAndAnOpenTillSaleDeletedFromTheMenu) {
         EXPECT_FALSE(asked.contains(QStringLiteral("失败"))) << asked.toStdString();
         boxes.clear();
     }
+}
+
+namespace {
+
+// A till sale of the newcomer's T-shirt (white, S) saved by the till's own
+// saving; a return names the sold line it takes back.
+void SaveTillSale(Connection& c, const QString& orderNo, int quantity, const QString& soldOrder = QString()) {
+    DataSet header, detail;
+    header.open(c, "SELECT * FROM QTSaleOrder WHERE 1=0");
+    detail.open(c, "SELECT * FROM QTSaleOrderDetail WHERE 1=0");
+    detail.append();
+    detail.setValue("OrderNo", orderNo);
+    detail.setValue("SerialNo", 1);
+    detail.setValue("GoodsNo", "1111000011");
+    detail.setValue("ColorNo", "1111000001");
+    detail.setValue("SizeNo", "1111000001");
+    detail.setValue("Quantity", quantity);
+    detail.setValue("Price", 59);
+    detail.setValue("Discount", 100);
+    detail.setValue("Amount", 59 * quantity);
+    if (!soldOrder.isEmpty()) {
+        detail.setValue("ReturnFlag", 1);
+        detail.setValue("OriOrderNo", soldOrder);
+        detail.setValue("OriSerialNo", 1);
+    }
+    detail.post();
+    header.append();
+    header.setValue("OrderNo", orderNo);
+    header.setValue("OrderDate", QDateTime::currentDateTime());
+    header.setValue("StoreNo", "1111000001");
+    header.setValue("ShopNo", "1111000001");
+    header.setValue("Amount", 59 * quantity);
+    header.setValue("RealAmount", 59 * quantity);
+    header.setValue("CashAmount", 59 * quantity);
+    header.setValue("TotalFlag", 0);
+    header.post();
+    pos::SaleSaveSteps steps;
+    steps.uploading = true;
+    const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, true, header, detail, false, steps);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+} // namespace
+
+TEST_P(RetailTillsRoadTest, AMistakenReturnDeletedFromTheMenuGivesTheSaleBack) {
+    const QString sold = QStringLiteral("RRSOLD"), back = QStringLiteral("RRBACK");
+    enum Step { Open, Viewer, Picker, Chosen, Pressed, Done };
+    // The sale first (refused: its return stands), then the return.
+    const QStringList order{sold, back};
+    int turn = 0;
+    Step step = Open;
+    QStringList failures;
+    int waited = 0;
+    const auto soldLine = [](Connection& c) {
+        return Decimal::fromVariant(
+                   c.scalar("SELECT ReturnQuantity FROM QTSaleOrderDetail WHERE OrderNo='RRSOLD'"))
+            .toString();
+    };
+    const int rc = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
+        Connection& c = MainConnection();
+        if (++waited > 400) {
+            failures << QStringLiteral("stuck at step %1 of %2").arg(int(step)).arg(turn);
+            return true;
+        }
+        switch (step) {
+        case Open:
+            SaveTillSale(c, sold, 2);
+            SaveTillSale(c, back, -1, sold);
+            if (soldLine(c) != QLatin1String("1")) failures << QStringLiteral("return not booked");
+            Later(&main, [&main] { main.runMenuItem(QStringLiteral("NQTSaleOrder")); });
+            step = Viewer;
+            return false;
+        case Viewer: {
+            auto* viewer = VisibleWindow<TfrmQTSaleOrder>();
+            if (!viewer) return false;
+            Later(viewer, [viewer] { viewer->suitbQuery->click(); });
+            step = Picker;
+            return false;
+        }
+        case Picker: {
+            auto* picker = VisibleWindow<TfrmSelectQTSaleORder>();
+            if (!picker) return false;
+            if (!picker->dtsMain->locate(QStringLiteral("OrderNo"), order[turn])) {
+                failures << order[turn] + QStringLiteral(" not offered");
+                picker->suiButton6->click();
+                return true;
+            }
+            Later(picker, [picker] { picker->btSelect->click(); });
+            step = Chosen;
+            return false;
+        }
+        case Chosen: {
+            if (VisibleWindow<TfrmSelectQTSaleORder>()) return false;
+            auto* viewer = VisibleWindow<TfrmQTSaleOrder>();
+            if (!viewer) return true;
+            // The chosen sale replaces the one shown before once it is read.
+            if (viewer->dtsMain->text(QStringLiteral("OrderNo")) != order[turn]) return false;
+            boxes.clear();
+            Later(viewer, [viewer] { viewer->suitbDeleteOrder->click(); });
+            step = Pressed;
+            return false;
+        }
+        case Pressed: {
+            if (boxes.size() < 2 && c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {order[turn]}))
+                return false;
+            if (turn == 0) {
+                // Kept, naming the return that stands.
+                if (!c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {sold}))
+                    failures << QStringLiteral("sale deleted");
+                if (!boxes.join('|').contains(QStringLiteral("该单的商品已有退货单，不允许删除！")) ||
+                    !boxes.join('|').contains(back))
+                    failures << QStringLiteral("refusal not said: ") + boxes.join('|');
+                auto* viewer = VisibleWindow<TfrmQTSaleOrder>();
+                if (!viewer) return true;
+                SaveShot(&main, QStringLiteral("road-tillsale-return-stands"));
+                turn = 1;
+                Later(viewer, [viewer] { viewer->suitbQuery->click(); });
+                step = Picker;
+                return false;
+            }
+            if (c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {back})) return false;
+            if (soldLine(c) != QLatin1String("0"))
+                failures << QStringLiteral("the sale still marked returned");
+            if (auto* viewer = VisibleWindow<TfrmQTSaleOrder>()) viewer->close();
+            step = Done;
+            return true;
+        }
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(step, Done);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
 }

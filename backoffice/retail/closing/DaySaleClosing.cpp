@@ -309,7 +309,8 @@ void LogDaySaleClosingSuccess(Connection& c, const QString& userName) {
 }
 
 void LogUnattendedDaySaleClosingFailure(Connection& c, const QString& userName, const QString& reason) {
-    TryWriteUserLog(c, userName, closingLogMark() + QString::fromUtf8(kClosingLogFailed) + QStringLiteral("！") + reason,
+    TryWriteUserLog(c, userName,
+                    closingLogMark() + QString::fromUtf8(kClosingLogFailed) + QStringLiteral("！") + reason,
                     nullptr);
 }
 

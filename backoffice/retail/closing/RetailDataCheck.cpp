@@ -16,8 +16,9 @@ QString shortRows(const QString& salesCondition, const QString& columns) {
     const QString color = QStringLiteral("COALESCE(NULLIF(l.ColorNo,''),'001')");
     const QString size = QStringLiteral("COALESCE(NULLIF(l.SizeNo,''),'001')");
     return QStringLiteral(
-               "SELECT %1 FROM (SELECT b.StoreNo AS StoreNo, l.GoodsNo AS GoodsNo, %2 AS ColorNo, %3 AS SizeNo, "
-               "SUM(l.Quantity) AS Quantity FROM QTSaleOrderDetail l JOIN QTSaleOrder b ON b.OrderNo = l.OrderNo "
+               "SELECT %1 FROM (SELECT b.StoreNo AS StoreNo, l.GoodsNo AS GoodsNo, %2 AS ColorNo, "
+               "%3 AS SizeNo, SUM(l.Quantity) AS Quantity "
+               "FROM QTSaleOrderDetail l JOIN QTSaleOrder b ON b.OrderNo = l.OrderNo "
                "WHERE (%4) AND l.Quantity > 0 GROUP BY b.StoreNo, l.GoodsNo, %2, %3) a "
                "LEFT JOIN CKCurrStoreCS c ON a.StoreNo = c.StoreNo AND a.GoodsNo = c.GoodsNo "
                "AND a.ColorNo = c.ColorNo AND a.SizeNo = c.SizeNo "
@@ -40,20 +41,21 @@ QString OpenTillSalesCondition() {
 }
 
 QString RetailShortfallSelect(const QString& salesCondition) {
-    return shortRows(salesCondition,
-                     QStringLiteral("j.StoreCode AS StoreCode, j.StoreName AS StoreName, d.GoodsCode AS GoodsCode, "
-                                    "d.GoodsName AS GoodsName, e.ColorName AS ColorName, f.SizeName AS SizeName, "
-                                    "a.Quantity AS XSQty, c.Quantity AS CKQty, "
-                                    "COALESCE(c.Quantity,0) - a.Quantity AS TQty"));
+    return shortRows(
+        salesCondition,
+        QStringLiteral("j.StoreCode AS StoreCode, j.StoreName AS StoreName, d.GoodsCode AS GoodsCode, "
+                       "d.GoodsName AS GoodsName, e.ColorName AS ColorName, f.SizeName AS SizeName, "
+                       "a.Quantity AS XSQty, c.Quantity AS CKQty, "
+                       "COALESCE(c.Quantity,0) - a.Quantity AS TQty"));
 }
 
 QVector<ShortTillGoods> ShortTillGoodsOf(Connection& c, const QString& salesCondition) {
     QVector<ShortTillGoods> out;
     {
-        QSqlQuery q = c.query(shortRows(salesCondition,
-                                        QStringLiteral("a.StoreNo, a.GoodsNo, a.ColorNo, a.SizeNo, j.StoreName, "
-                                                       "d.GoodsName, e.ColorName, f.SizeName, a.Quantity, "
-                                                       "COALESCE(c.Quantity,0)")));
+        QSqlQuery q = c.query(shortRows(
+            salesCondition, QStringLiteral("a.StoreNo, a.GoodsNo, a.ColorNo, a.SizeNo, j.StoreName, "
+                                           "d.GoodsName, e.ColorName, f.SizeName, a.Quantity, "
+                                           "COALESCE(c.Quantity,0)")));
         while (q.next()) {
             ShortTillGoods s;
             s.storeNo = q.value(0).toString();
@@ -70,13 +72,13 @@ QVector<ShortTillGoods> ShortTillGoodsOf(Connection& c, const QString& salesCond
         }
     }
     for (ShortTillGoods& s : out) {
-        QSqlQuery q = c.query(
-            QStringLiteral("SELECT DISTINCT b.OrderNo FROM QTSaleOrderDetail l JOIN QTSaleOrder b "
-                           "ON b.OrderNo = l.OrderNo WHERE (%1) AND l.Quantity > 0 AND b.StoreNo = ? "
-                           "AND l.GoodsNo = ? AND COALESCE(NULLIF(l.ColorNo,''),'001') = ? "
-                           "AND COALESCE(NULLIF(l.SizeNo,''),'001') = ? ORDER BY b.OrderNo")
-                .arg(salesCondition),
-            {s.storeNo, s.goodsNo, s.colorNo, s.sizeNo});
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT DISTINCT b.OrderNo FROM QTSaleOrderDetail l JOIN QTSaleOrder b "
+                                   "ON b.OrderNo = l.OrderNo WHERE (%1) AND l.Quantity > 0 AND b.StoreNo = ? "
+                                   "AND l.GoodsNo = ? AND COALESCE(NULLIF(l.ColorNo,''),'001') = ? "
+                                   "AND COALESCE(NULLIF(l.SizeNo,''),'001') = ? ORDER BY b.OrderNo")
+                        .arg(salesCondition),
+                    {s.storeNo, s.goodsNo, s.colorNo, s.sizeNo});
         while (q.next())
             s.sales << q.value(0).toString();
     }
@@ -94,10 +96,11 @@ QString ShortTillGoodsText(const QVector<ShortTillGoods>& shorts) {
         QString sales = QStringList(s.sales.mid(0, kNamedSales)).join(QStringLiteral(", "));
         if (s.sales.size() > kNamedSales) sales += QStringLiteral(" ... (%1)").arg(s.sales.size());
         text += tr("仓库名称") + QStringLiteral("【") + s.storeName + QStringLiteral("】") + tr("商品名称") +
-                QStringLiteral("【") + s.goodsName + QStringLiteral("】") + tr("颜色") + QStringLiteral("【") +
-                s.colorName + QStringLiteral("】") + tr("尺码") + QStringLiteral("【") + s.sizeName +
-                QStringLiteral("】") + tr("短缺数量") + colon() + s.shortfall().toString() + QLatin1Char(' ') +
-                tr("单据编号") + colon() + sales + QStringLiteral("\r\n");
+                QStringLiteral("【") + s.goodsName + QStringLiteral("】") + tr("颜色") +
+                QStringLiteral("【") + s.colorName + QStringLiteral("】") + tr("尺码") +
+                QStringLiteral("【") + s.sizeName + QStringLiteral("】") + tr("短缺数量") + colon() +
+                s.shortfall().toString() + QLatin1Char(' ') + tr("单据编号") + colon() + sales +
+                QStringLiteral("\r\n");
     }
     return text + tr(kNegativeStockText);
 }
@@ -140,8 +143,7 @@ RetailDataCheckResult CheckRetailData(Connection& c, bool allowNegative, DataSet
         DataSet own;
         DataSet& list = shortfalls ? *shortfalls : own;
         list.open(c, RetailShortfallSelect());
-        if (!list.isEmpty())
-            r.findings << QString::fromUtf8(kNegativeStockText);
+        if (!list.isEmpty()) r.findings << QString::fromUtf8(kNegativeStockText);
     }
     return r;
 }

@@ -40,7 +40,8 @@ struct ShortTillGoods {
     QStringList sales; // the sales of the condition that sold it, in order number
     Decimal shortfall() const { return sold - stock; }
 };
-QVector<ShortTillGoods> ShortTillGoodsOf(Connection& c, const QString& salesCondition = OpenTillSalesCondition());
+QVector<ShortTillGoods> ShortTillGoodsOf(Connection& c,
+                                         const QString& salesCondition = OpenTillSalesCondition());
 // Every short goods in one text, a line each (store, goods, colour, size, the
 // shortfall and the sales), and then the negative-stock refusal. Translated.
 QString ShortTillGoodsText(const QVector<ShortTillGoods>& shorts);

@@ -197,7 +197,8 @@ TEST_P(DaySaleClosingTest, RefusalsLeaveTheAccountAsItWas) {
         QString reason;
     } cases[] = {
         {"a colour and size short", [&] { setStock("G2", "S1", 10, 0); },
-         QStringLiteral("仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: B") +
+         QStringLiteral(
+             "仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: B") +
              tail},
         {"the store short", [&] { setStock("G2", "S1", 0, 5); },
          QStringLiteral("商品名称【长裤】当前库存: 0") + tail},
@@ -378,8 +379,8 @@ TEST_P(DaySaleClosingTest, AShortSaleIsNamedAndAnIncomingStockLetsEverySaleClose
     // Till two, offline: the same piece and twelve of G2, uploaded later.
     Connection till;
     pos::OpenLocalFile(till, pos::LocalFilePath(dataFolder() + "/till2"));
-    save({"F1", kDay.addSecs(60), "S1", QVariant(), 0, {{"G1", 1, 80, 100, 80}, {"G2", 12, 50, 100, 600}}}, &till,
-         false, false);
+    save({"F1", kDay.addSecs(60), "S1", QVariant(), 0, {{"G1", 1, 80, 100, 80}, {"G2", 12, 50, 100, 600}}},
+         &till, false, false);
     const pos::UploadResult up = pos::UploadToServer(conn(), till);
     EXPECT_TRUE(up.ok()) << up.messages.join('\n').toStdString();
     EXPECT_EQ(up.notices.size(), 2); // each short goods, booked as sold
@@ -388,20 +389,22 @@ TEST_P(DaySaleClosingTest, AShortSaleIsNamedAndAnIncomingStockLetsEverySaleClose
     save({"P1", kDay, "S2", QVariant(), 0, {{"G1", 1, 80, 100, 80}}}, nullptr, false, true);
 
     const QString refusal = failureOf(options());
-    EXPECT_EQ(refusal,
-              QStringLiteral("仓库名称【门店一】商品名称【衬衫】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: "
-                             "F1, O1\r\n"
-                             "仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 2 单据编号: F1\r\n"
-                             "系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"));
+    EXPECT_EQ(
+        refusal,
+        QStringLiteral(
+            "仓库名称【门店一】商品名称【衬衫】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: "
+            "F1, O1\r\n"
+            "仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 2 单据编号: F1\r\n"
+            "系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"));
     EXPECT_EQ(one("SELECT COUNT(*) FROM QTSaleOrder WHERE COALESCE(TotalFlag,0) = 0"), "3");
     EXPECT_EQ(one("SELECT COUNT(*) FROM CKXSCheck"), "0");
     DataSet list;
     const RetailDataCheckResult check = CheckRetailData(conn(), false, &list);
     QStringList listed;
     for (int row = 0; row < list.rowCount(); ++row)
-        listed << list.valueAt(row, "StoreCode").toString() + '|' + list.valueAt(row, "GoodsCode").toString() + '|' +
-                      shown(list.valueAt(row, "XSQty")) + '|' + shown(list.valueAt(row, "CKQty")) + '|' +
-                      shown(list.valueAt(row, "TQty"));
+        listed << list.valueAt(row, "StoreCode").toString() + '|' +
+                      list.valueAt(row, "GoodsCode").toString() + '|' + shown(list.valueAt(row, "XSQty")) +
+                      '|' + shown(list.valueAt(row, "CKQty")) + '|' + shown(list.valueAt(row, "TQty"));
     EXPECT_EQ(listed, QStringList({"S1|G1|2|1|-1", "S1|G2|12|10|-2"}));
     EXPECT_TRUE(check.stockChecked);
 
