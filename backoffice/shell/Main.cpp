@@ -319,8 +319,9 @@ void CreateDemoAccountWithMessages() {
         CreateDefaultAccountIfMissing(MsdbConnection());
     } catch (const DbError& e) {
         if (!ReportedAsLostConnection(e))
-            ShowError(TranslateText(QStringLiteral("创建默认帐套")) + " " + TranslateText(QStringLiteral("失败")) +
-                      "! " + TranslateText(QStringLiteral("出错原因")) + "：" + e.message());
+            ShowError(TranslateText(QStringLiteral("创建默认帐套")) + " " +
+                      TranslateText(QStringLiteral("失败")) + "! " +
+                      TranslateText(QStringLiteral("出错原因")) + "：" + e.message());
     }
 }
 

@@ -341,7 +341,8 @@ void TfrmCreateAccount::suibtNextClick() {
         created = CreateAccount(MsdbConnection(), request, UpgradePackagePath());
     } catch (const DbError& e) {
         delete progress;
-        if (!ReportedAsLostConnection(e)) ShowError(TranslateText(QStringLiteral("创建帐套失败！原因：")) + e.message());
+        if (!ReportedAsLostConnection(e))
+            ShowError(TranslateText(QStringLiteral("创建帐套失败！原因：")) + e.message());
         return;
     }
     SendProgressStep(progress, 50);

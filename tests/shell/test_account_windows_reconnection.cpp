@@ -77,8 +77,9 @@ TEST_P(AccountWindowReconnectionTest, TheAccountOptionsSaveAfterTheDirectorySess
             return false;
         case 1:
             if (!options) return false;
-            before = MsdbConnection().scalar("SELECT PrintPrivew FROM AccountInfo WHERE AccountNo=?",
-                                             {intAccountNo}).toInt();
+            before = MsdbConnection()
+                         .scalar("SELECT PrintPrivew FROM AccountInfo WHERE AccountNo=?", {intAccountNo})
+                         .toInt();
             options->suidbchkPrintPrivew->click();
             DropDirectorySession(GetParam());
             Later(options, [options] { options->suibtOK->click(); });
@@ -91,8 +92,9 @@ TEST_P(AccountWindowReconnectionTest, TheAccountOptionsSaveAfterTheDirectorySess
             return false;
         default:
             if (options) return false;
-            after = MsdbConnection().scalar("SELECT PrintPrivew FROM AccountInfo WHERE AccountNo=?",
-                                            {intAccountNo}).toInt();
+            after = MsdbConnection()
+                        .scalar("SELECT PrintPrivew FROM AccountInfo WHERE AccountNo=?", {intAccountNo})
+                        .toInt();
             return true;
         }
     });
