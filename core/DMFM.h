@@ -12,6 +12,8 @@ public:
     Connection PconTrans;      // translation texts
     // The directory database on the same server as PADOConnetion1; opened on demand.
     Connection& msdb();
+    // The directory connection as it stands, never opened by asking.
+    const Connection& msdbAsItStands() const { return m_msdb; }
     void closeAll();
 
 private:

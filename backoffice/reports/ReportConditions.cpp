@@ -269,7 +269,8 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
             // The last day is taken whole, its last second and fractions too:
             // the end binds the next day's start, which the statements compare with "<".
             const QDate day = QDate::fromString(value, QStringLiteral("yyyy-M-d"));
-            parameters.insert(def.parameter, QDateTime(def.tag == qctDateFrom ? day : day.addDays(1), QTime(0, 0)));
+            parameters.insert(def.parameter,
+                              QDateTime(def.tag == qctDateFrom ? day : day.addDays(1), QTime(0, 0)));
             continue;
         }
         parameters.insert(def.parameter, value);

@@ -290,8 +290,8 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
         if (field.isEmpty() || indexOfName(targets, field) >= 0) continue;
         const QString shown = captionOf(field);
         report.stopped = true;
-        report.stopMessage = T("导入初始化") + T("失败") + QStringLiteral("！") + T("出错原因") + QStringLiteral("：") +
-                             T("在目的字段中没有字段") + QStringLiteral("【") +
+        report.stopMessage = T("导入初始化") + T("失败") + QStringLiteral("！") + T("出错原因") +
+                             QStringLiteral("：") + T("在目的字段中没有字段") + QStringLiteral("【") +
                              TranslateText(sameName(shown, field) ? caption : shown) + QStringLiteral("】。");
         report.lines << report.stopMessage;
         return report;

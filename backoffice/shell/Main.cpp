@@ -318,9 +318,10 @@ void CreateDemoAccountWithMessages() {
     try {
         CreateDefaultAccountIfMissing(MsdbConnection());
     } catch (const DbError& e) {
-        ShowError(TranslateText(QStringLiteral("创建默认帐套")) + " " +
-                  TranslateText(QStringLiteral("失败")) + "! " + TranslateText(QStringLiteral("出错原因")) +
-                  "：" + e.message());
+        if (!ReportedAsLostConnection(e))
+            ShowError(TranslateText(QStringLiteral("创建默认帐套")) + " " +
+                      TranslateText(QStringLiteral("失败")) + "! " +
+                      TranslateText(QStringLiteral("出错原因")) + "：" + e.message());
     }
 }
 
@@ -372,7 +373,7 @@ int TfrmMain::UpdateOldAccount() {
     try {
         plan = PlanAccountUpgrade(MainConnection(), package.connection());
     } catch (const DbError& e) {
-        ShowError(failed, e.message());
+        if (!ReportedAsLostConnection(e)) ShowError(failed, e.message());
         return 0;
     }
     if (plan.kind == UpgradeKind::None) return 1;
@@ -423,7 +424,7 @@ int TfrmMain::UpdateOldAccount() {
             busy.hide();
             if (leftBehind)
                 ShowInfo(QStringLiteral("删除新建升级帐套时失败！可能有人正在使用该帐套。"), e.message());
-            else
+            else if (!ReportedAsLostConnection(e))
                 ShowError(failed, e.message());
             return 0;
         }
@@ -436,7 +437,7 @@ int TfrmMain::UpdateOldAccount() {
         UpgradeAccountInPlace(MainConnection(), package.connection(), plan);
     } catch (const DbError& e) {
         busy.hide();
-        ShowInfo(failed + "\r\n" + e.message());
+        if (!ReportedAsLostConnection(e)) ShowInfo(failed + "\r\n" + e.message());
         return 0;
     }
     return 2;

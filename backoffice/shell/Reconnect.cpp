@@ -92,8 +92,65 @@ ConnectionRecovery HandleActionError(const DbError& error, Connection& c, const 
     return r;
 }
 
+namespace {
+// Whether the directory connection answers (it holds none of an account's tables).
+bool directoryAnswers(Connection& c) {
+    if (!c.isOpen()) return false;
+    try {
+        c.query(QStringLiteral("SELECT 1")).finish();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+// Opens a directory connection again on its server and database; on failure
+// says so and ends the program, as for the main connection.
+ConnectionRecovery reopenDirectory(Connection& c) {
+    const QString server = c.server(), user = c.user(), password = c.password(), database = c.database();
+    c.close();
+    if (c.open(server, user, password, database, nullptr, 15) && directoryAnswers(c)) {
+        notifyReconnected();
+        return ConnectionRecovery::Reconnected;
+    }
+    ShowError(QStringLiteral("无法连接到服务器！系统将退出。"));
+    terminateProgram();
+    return ConnectionRecovery::Failed;
+}
+} // namespace
+
 ConnectionRecovery HandleActionError(const DbError& error) {
-    return HandleActionError(error, MainConnection(), strAccountDB);
+    Connection& main = MainConnection();
+    // Before an account is chosen (the log-in wizard) the main connection is on the directory too.
+    const bool mainOnDirectory = !main.server().isEmpty() && !main.database().isEmpty() &&
+                                 NormalizeDatabaseName(main.database()) == NormalizeDatabaseName(MsdbName());
+    if (mainOnDirectory && !directoryAnswers(main)) return reopenDirectory(main);
+    // The account windows work on the directory connection: when the main
+    // connection still answers and it does not, it is the one taken up again.
+    if (main.isOpen() && (mainOnDirectory || ProbeConnection(main))) {
+        // Once opened, a directory connection whose session the server ended
+        // (the driver then closes it) is opened again on asking for it: that
+        // too is a reconnection.
+        const Connection& before = TDMFM::instance().msdbAsItStands();
+        const bool droppedByDriver = before.isPostgres() && !before.isOpen() && !before.server().isEmpty() &&
+                                     before.server() == main.server() && before.user() == main.user();
+        Connection* msdb = nullptr;
+        try {
+            msdb = &MsdbConnection();
+        } catch (const DbError&) {
+            // No directory connection to be had: the main connection's answer stands.
+        }
+        if (msdb && !directoryAnswers(*msdb)) return reopenDirectory(*msdb);
+        if (msdb && droppedByDriver) {
+            notifyReconnected();
+            return ConnectionRecovery::Reconnected;
+        }
+        if (mainOnDirectory) {
+            ShowError(error.message());
+            return ConnectionRecovery::Alive;
+        }
+    }
+    return HandleActionError(error, main, strAccountDB);
 }
 
 void InstallReconnection() {

@@ -255,7 +255,7 @@ void TfrmCreateAccount::loadOptions(int accountNo, bool birthAlarmOn) {
     try {
         m_options = ReadAccountOptions(MsdbConnection(), accountNo);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return;
     }
     if (birthAlarmOn) m_options.birthAlarm = true;
@@ -287,7 +287,7 @@ bool TfrmCreateAccount::CheckAccount(const QString& accountName, const QString& 
     try {
         check = CheckAccountNames(MsdbConnection(), accountName, dbName);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return false;
     }
     if (check.ok()) return true;
@@ -341,7 +341,8 @@ void TfrmCreateAccount::suibtNextClick() {
         created = CreateAccount(MsdbConnection(), request, UpgradePackagePath());
     } catch (const DbError& e) {
         delete progress;
-        ShowError(TranslateText(QStringLiteral("创建帐套失败！原因：")) + e.message());
+        if (!ReportedAsLostConnection(e))
+            ShowError(TranslateText(QStringLiteral("创建帐套失败！原因：")) + e.message());
         return;
     }
     SendProgressStep(progress, 50);
@@ -368,7 +369,7 @@ void TfrmCreateAccount::suidbchkPosFlagClick(bool checked) {
         try {
             other = OtherPosAccountExists(MsdbConnection(), m_options.accountNo);
         } catch (const DbError& e) {
-            ShowError(QStringLiteral("存取数据库错误！"), e.message());
+            ReportActionError(e, QStringLiteral("存取数据库错误！"));
         }
         if (other) {
             ShowInfo(TranslateText(QStringLiteral("发现服务器有一个帐套被设置为POS帐套，一台服务器只允许一个帐套为POS帐套！")) +
@@ -402,7 +403,7 @@ void TfrmCreateAccount::suibtOKClick() {
         // of another account (one just created) wait for its selection.
         if (o.accountNo == intAccountNo && !strAccountDB.isEmpty()) RefreshAccountSet(MsdbConnection(), o.accountNo);
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("保存失败！"), e.message());
+        ReportActionError(e, QStringLiteral("保存失败！"));
         return;
     }
     m_options = o;

@@ -428,7 +428,7 @@ void TfrmUseAccount::hideCurrentAccount() {
         m_filterHidden = false;
         loadAccounts();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -440,7 +440,7 @@ void TfrmUseAccount::showAllAccounts() {
         m_filterHidden = false;
         loadAccounts();
     } catch (const DbError& e) {
-        ShowError(QStringLiteral("存取数据库错误！"), e.message());
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
 }
 
@@ -656,7 +656,7 @@ void TfrmUseAccount::suibtDeleteAccountClick() {
     try {
         DropAccount(MsdbConnection(), accountNo);
     } catch (const DbError& e) {
-        ShowError(failure, e.message());
+        ReportActionError(e, failure);
     }
     IniForm();
 }
@@ -724,10 +724,11 @@ void TfrmUseAccount::suibtNewClick() {
             DropAccount(MsdbConnection(), newNo);
         } catch (const DbError&) {
         }
-        ShowError(Bracketed(QStringLiteral("恢复数据")) + QStringLiteral(":") +
-                      TranslateText(QStringLiteral("无法完成此项操作。")) + "\r\n" +
-                      TranslateText(QStringLiteral("可能有人正在使用该帐套。")),
-                  e.message());
+        if (!ReportedAsLostConnection(e))
+            ShowError(Bracketed(QStringLiteral("恢复数据")) + QStringLiteral(":") +
+                          TranslateText(QStringLiteral("无法完成此项操作。")) + "\r\n" +
+                          TranslateText(QStringLiteral("可能有人正在使用该帐套。")),
+                      e.message());
         IniForm();
         return;
     }

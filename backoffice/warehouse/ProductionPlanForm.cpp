@@ -58,7 +58,8 @@ TfrmSCMPlan::TfrmSCMPlan(QWidget* owner) : TfrmRootOrderBill(SCMPlanKind(), owne
     pnlBottom->show();
     // Without the lines the header stays under the toolbar and the approval
     // panel at the foot: the room the lines took is left empty between them.
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertStretch(column->indexOf(pnlBottom), 1);
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->insertStretch(column->indexOf(pnlBottom), 1);
     bRed->setVisible(false);
     bRed->setEnabled(false);
 

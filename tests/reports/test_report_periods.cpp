@@ -54,13 +54,14 @@ class ReportPeriodTest : public DbTest {
             const char* at;
             int quantity;
         } issues[] = {{"SFP1", "2026-05-31 23:59:59.500", 1}, {"SFP2", "2026-06-01 00:00:00", 2}};
-        const QString stamp = engine() == Engine::PostgreSQL ? QStringLiteral("CAST(? AS TIMESTAMP)")
-                                                             : QStringLiteral("?");
+        const QString stamp =
+            engine() == Engine::PostgreSQL ? QStringLiteral("CAST(? AS TIMESTAMP)") : QStringLiteral("?");
         for (const auto& i : issues) {
-            c.exec(QStringLiteral("INSERT INTO CKOtherInOut(OrderNo, OrderDate, StoreNo, InOutFlag, CheckFlag) "
-                                  "VALUES(?,%1,'W9',1,1)")
-                       .arg(stamp),
-                   {QString::fromLatin1(i.no), QString::fromLatin1(i.at)});
+            c.exec(
+                QStringLiteral("INSERT INTO CKOtherInOut(OrderNo, OrderDate, StoreNo, InOutFlag, CheckFlag) "
+                               "VALUES(?,%1,'W9',1,1)")
+                    .arg(stamp),
+                {QString::fromLatin1(i.no), QString::fromLatin1(i.at)});
             c.exec("INSERT INTO CKOtherInOutDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount) "
                    "VALUES(?,1,'P1',?,1,?)",
                    {QString::fromLatin1(i.no), i.quantity, i.quantity});
@@ -104,7 +105,7 @@ TEST_P(ReportPeriodTest, TheInOutWindowsCountTheLastDayWholeAndQueryByTheirPanel
         SCOPED_TRACE(k.form);
         TfrmRootReport* w = open(k.form);
         ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->suitbAdd->isVisible()); // "高级查询"
+        EXPECT_FALSE(w->suitbAdd->isVisible());      // "高级查询"
         EXPECT_EQ(w->bbtBB->isVisible(), k.refresh); // "刷新"
         qobject_cast<QLineEdit*>(w->QueryInput(QString::fromLatin1(k.beginInput)))->setText("2026-05-01");
         qobject_cast<QLineEdit*>(w->QueryInput(QStringLiteral("dtEndDate")))->setText("2026-05-31");

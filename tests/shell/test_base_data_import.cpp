@@ -191,9 +191,9 @@ TEST_P(BaseDataImportTest, AMissingRequiredFieldStopsBeforeAnyRow) {
     const ImportReport whole =
         ImportBaseRows(conn(), kind, t, {{"商品编号", "GoodsCode"}, {"商品名称", "GoodsName"}});
     EXPECT_FALSE(whole.stopped);
-    EXPECT_EQ(whole.lines.mid(0, 3),
-              QStringList({"------------系统开始检查数据--------------", "------------检查数据完毕--------------",
-                           "--------------系统开始导入数据------------"}))
+    EXPECT_EQ(whole.lines.mid(0, 3), QStringList({"------------系统开始检查数据--------------",
+                                                  "------------检查数据完毕--------------",
+                                                  "--------------系统开始导入数据------------"}))
         << whole.lines.join('\n').toStdString();
     EXPECT_EQ(whole.imported, 3);
     // No complete mapping row: nothing at all.

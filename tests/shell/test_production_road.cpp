@@ -6,9 +6,9 @@
 // order's open materials through "选生产单"; "退料单", run by its menu name,
 // takes the issued quantities back through "选生产单", so stock and the
 // order's issued quantities return to where they were; "物料清单" shows the
-// product's tree; the order is completed by its "完工" button. Then the finished-goods receipt, the issue and the return
-// each print their system template to PDF, the receipt's three lines and no
-// padding.
+// product's tree; the order is completed by its "完工" button. Then the
+// finished-goods receipt, the issue and the return each print their system
+// template to PDF, the receipt's three lines and no padding.
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/PrintRoad.h"
@@ -348,7 +348,8 @@ TEST_P(ProductionRoadTest, APlanBecomesAnOrderWhoseMaterialsAreIssuedAndReturned
             }
             case Complete:
                 // The order is completed from its own toolbar, in either language.
-                if (!orderWindow || orderWindow->dtsMain->text(QStringLiteral("OrderNo")) != order) return false;
+                if (!orderWindow || orderWindow->dtsMain->text(QStringLiteral("OrderNo")) != order)
+                    return false;
                 check(orderWindow->btAA->isVisible() && orderWindow->bOtherA->isEnabled(), "完工 offered");
                 Later(orderWindow, [orderWindow] { QTest::mouseClick(orderWindow->btAA, Qt::LeftButton); });
                 step = Completed;
@@ -612,17 +613,18 @@ TEST_P(ProductionRoadTest, TheGoodsSelectorPicksAProductInEveryProductionWindow)
 namespace {
 
 // The production menu's entries, and the windows they open, as "menu item".
-const char* const kProductionMenu[] = {"NSC",  "NSCMaterail", "NSCMaterBack", "NSCMain", "NSCMpalnChange",
-                                       "N9",   "N12",         "NSCMainPlanOrder", "MRP1", "MRP2",
-                                       "NSCMRP", "NSCMacOrder", "NSCReport", "N286", "j1", "N3"};
+const char* const kProductionMenu[] = {
+    "NSC",  "NSCMaterail", "NSCMaterBack", "NSCMain",     "NSCMpalnChange", "N9",   "N12", "NSCMainPlanOrder",
+    "MRP1", "MRP2",        "NSCMRP",       "NSCMacOrder", "NSCReport",      "N286", "j1",  "N3"};
 struct ProductionWindow {
     const char* menuItem;
     bool modal;
 };
 const ProductionWindow kProductionWindows[] = {
-    {"NSCMaterail", false},    {"NSCMaterBack", false}, {"NSCMainPlanOrder", false}, {"NSCMacOrder", false},
-    {"NSCTakeOrder", false},   {"NSCTakeReOrder", false}, {"NSCInStore", false},    {"NSCMRP", false},
-    {"NSCMpalnChange", true},  {"N9", true},            {"N12", true},              {"MRP2", true},
+    {"NSCMaterail", false}, {"NSCMaterBack", false}, {"NSCMainPlanOrder", false},
+    {"NSCMacOrder", false}, {"NSCTakeOrder", false}, {"NSCTakeReOrder", false},
+    {"NSCInStore", false},  {"NSCMRP", false},       {"NSCMpalnChange", true},
+    {"N9", true},           {"N12", true},           {"MRP2", true},
 };
 
 } // namespace
