@@ -703,6 +703,10 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"积分下限不能为空", "The points lower limit cannot be empty."},
     {"积分上限不能为空", "The points upper limit cannot be empty."},
     {"删除该单后不能恢复，确认要删除该单吗？", "A deleted bill cannot be restored. Delete this bill?"},
+    // The connection page's reasons for a refused connection.
+    {"服务器上没有这个管理员名。", "The server has no administrator of that name (PostgreSQL's is usually \"postgres\")."},
+    {"管理员的密码不正确。", "The administrator's password is wrong."},
+    {"该地址上没有可连接的服务器。", "No server answers at that address."},
 };
 // clang-format on
 
