@@ -686,3 +686,34 @@ TEST_P(DataGridRightsTest, CostPricesAreMaskedForOperatorsWithoutTheRight) {
         EXPECT_EQ(ds.valueAt(0, ds.fieldIndex("CostPrice")).value<Decimal>(), Decimal::fromString("12.3456"));
     }
 }
+
+// A grid shows its numbers alike whatever scale their columns are stored or
+// summed with: quantities and other numbers without trailing zeros, money
+// with two places, more only where the value has them.
+class DataGridDecimalsTest : public DbTest {};
+TESSALY_BOTH_ENGINES(DataGridDecimalsTest);
+
+TEST_P(DataGridDecimalsTest, StoredAndSummedNumbersShowAlike) {
+    conn().exec("INSERT INTO SCManuOrder(OrderNo, Quantity, CKPrice, CKAmount, InStoreQty) "
+                "VALUES('M1', 40, 80, 995, 2.5), ('M2', 0, 0.125, 0, 0)");
+    DataSet ds;
+    ds.open(conn(), "SELECT OrderNo, Quantity, CKPrice, CKAmount, InStoreQty, "
+                    "(SELECT SUM(CKAmount) FROM SCManuOrder) AS TotalAmount, "
+                    "(SELECT SUM(Quantity) FROM SCManuOrder) AS TotalQuantity FROM SCManuOrder ORDER BY OrderNo");
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    const struct {
+        const char* field;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"Quantity", "40", "0"},          {"CKPrice", "80.00", "0.125"},  {"CKAmount", "995.00", "0.00"},
+        {"InStoreQty", "2.5", "0"},       {"TotalAmount", "995.00", "995.00"}, {"TotalQuantity", "40", "40"},
+    };
+    for (const auto& c : cases) {
+        const int column = grid.columnOfField(QString::fromLatin1(c.field));
+        ASSERT_GE(column, 0) << c.field;
+        EXPECT_EQ(grid.cellText(0, column), QString::fromLatin1(c.first)) << c.field;
+        EXPECT_EQ(grid.cellText(1, column), QString::fromLatin1(c.second)) << c.field;
+    }
+}
