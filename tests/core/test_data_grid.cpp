@@ -717,3 +717,24 @@ TEST_P(DataGridDecimalsTest, StoredAndSummedNumbersShowAlike) {
         EXPECT_EQ(grid.cellText(1, column), QString::fromLatin1(c.second)) << c.field;
     }
 }
+
+// Whatever width a window asks for, a column shows its whole title, in
+// either language, and a title changed later widens its column too.
+TEST(DataGridTitles, AColumnIsNeverNarrowerThanItsTitle) {
+    DataSet ds;
+    fillGoods(ds);
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    GridColumn discount = GridColumn::forField("Amount", QStringLiteral("折扣"), 20);
+    GridColumn hidden = GridColumn::forField("CostPrice", QStringLiteral("一个很长很长的标题"), 20);
+    hidden.visible = false;
+    grid.setColumns({GridColumn::forField("GoodsName", QStringLiteral("商品名称"), 30), discount, hidden});
+    QFont bold = grid.header()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(grid.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("商品名称")));
+    EXPECT_GE(grid.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("折扣")));
+    grid.setColumnCaption(1, QStringLiteral("Discount Rate (%)"));
+    EXPECT_GE(grid.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("Discount Rate (%)")));
+    EXPECT_FALSE(grid.isColumnVisible(2));
+}
