@@ -158,14 +158,31 @@ bool ConnectDatabase(Connection& connection, const QString& server, const QStrin
 }
 
 bool TestConnection(const QString& server, const QString& user, const QString& password,
-                    const QString& database) {
+                    const QString& database, QString* error) {
     HostedLookup r;
     if (!RunAction([&] { r = resolve(server, database, user, password); })) return false;
     if (r.passwordRefused) return false;
     Connection probe;
-    const bool ok = probe.open(r.server, r.user, r.password, r.database, nullptr, kTestTimeoutSeconds);
+    const bool ok = probe.open(r.server, r.user, r.password, r.database, error, kTestTimeoutSeconds);
     probe.close();
     return ok;
+}
+
+QString ConnectionFailureReason(const QString& serverText) {
+    // PostgreSQL's texts (and the SQLSTATE its driver may add): the role, the
+    // password, then the address.
+    const QString t = serverText.toLower();
+    if (t.contains(QLatin1String("role")) && t.contains(QLatin1String("does not exist")))
+        return QStringLiteral("服务器上没有这个管理员名。");
+    if (t.contains(QLatin1String("password authentication failed")) || t.contains(QLatin1String("28p01")) ||
+        t.contains(QLatin1String("no password supplied")))
+        return QStringLiteral("管理员的密码不正确。");
+    if (t.contains(QLatin1String("connection refused")) || t.contains(QLatin1String("could not connect")) ||
+        t.contains(QLatin1String("could not translate host name")) ||
+        t.contains(QLatin1String("no route to host")) || t.contains(QLatin1String("timeout expired")) ||
+        t.contains(QLatin1String("name or service not known")))
+        return QStringLiteral("该地址上没有可连接的服务器。");
+    return QString();
 }
 
 bool ExecUseDatabase(Connection& connection, const QString& database) {

@@ -24,8 +24,13 @@ bool ConnectDatabase(Connection& connection, const QString& server, const QStrin
 // True when a connection with these values can be opened; the test connection
 // is closed again. An empty server name stays empty. Lookup errors are shown
 // and give false.
+// The server's own text of a failure goes to `error` when given.
 bool TestConnection(const QString& server, const QString& user, const QString& password,
-                    const QString& database);
+                    const QString& database, QString* error = nullptr);
+// Why a server refused a connection, in the program's words, from the server's
+// own text: no such administrator (role), a wrong password, no server at that
+// address; empty when the text names none of these.
+QString ConnectionFailureReason(const QString& serverText);
 // The "Use" statement: reopens the connection on another database of its
 // server; false (no message) when that fails, the connection staying where it was.
 bool ExecUseDatabase(Connection& connection, const QString& database);

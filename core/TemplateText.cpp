@@ -1,6 +1,7 @@
 #include "core/TemplateText.h"
 
 #include "core/Language.h"
+#include "core/db/DataSetModel.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -86,8 +87,7 @@ bool Ends(const QString& name, const char* tail) {
 } // namespace
 
 bool IsMoneyField(const QString& f) {
-    return Ends(f, "Amount") || Ends(f, "Price") || Ends(f, "Collated") || Ends(f, "Adjust") ||
-           Ends(f, "Money") || Ends(f, "Cost");
+    return IsMoneyFieldName(f); // as the grids show money
 }
 
 bool IsQuantityField(const QString& f) {

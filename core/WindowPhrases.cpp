@@ -751,6 +751,10 @@ const WindowPhraseRow kWindowPhrases[] = {
      "Retail day closing sums up the front desk sales and reduces the retail warehouse stock. It creates sales "
      "delivery bills and receipt bills."},
     {"该单的商品已有退货单，不允许删除！", "Goods of this bill were returned by other bills; it cannot be deleted!"},
+    // The connection page's reasons for a refused connection.
+    {"服务器上没有这个管理员名。", "The server has no administrator of that name (PostgreSQL's is usually \"postgres\")."},
+    {"管理员的密码不正确。", "The administrator's password is wrong."},
+    {"该地址上没有可连接的服务器。", "No server answers at that address."},
 };
 // clang-format on
 

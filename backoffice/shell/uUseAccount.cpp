@@ -284,21 +284,34 @@ void TfrmUseAccount::keyPressEvent(QKeyEvent* e) {
 
 // ---- connection page ---------------------------------------------------------
 
+namespace {
+// The connection page's failure: the program's words, the reason the server
+// gave in them when it is one we know, and the server's own text beneath.
+void ShowConnectionFailure(const QString& serverText) {
+    const QString reason = ConnectionFailureReason(serverText);
+    QString message = TranslateText(QStringLiteral("连接失败！请检查输入是否正确。"));
+    if (!reason.isEmpty()) message += QStringLiteral("\n") + TranslateText(reason);
+    ShowError(message, serverText.trimmed());
+}
+} // namespace
+
 void TfrmUseAccount::suibtCheckSaveClick() {
     // The password as typed, blanks included: it is the server's, not ours to change.
+    QString error;
     if (TestConnection(suiSerName->text().trimmed(), suiSaName->text().trimmed(), suiSAPasssword->text(),
-                       QString()))
+                       QString(), &error))
         ShowInfo(QStringLiteral("连接成功，你可以进行下一步操作。"));
     else
-        ShowError(QStringLiteral("连接失败！请检查输入是否正确。"));
+        ShowConnectionFailure(error);
 }
 
 void TfrmUseAccount::suiButton5Click() {
     const QString server = suiSerName->text().trimmed();
     const QString admin = suiSaName->text().trimmed();
     const QString password = suiSAPasssword->text(); // as typed, as the test above uses it
-    if (!TestConnection(server, admin, password, QString())) {
-        ShowError(QStringLiteral("连接失败！请检查输入是否正确。"));
+    QString failure;
+    if (!TestConnection(server, admin, password, QString(), &failure)) {
+        ShowConnectionFailure(failure);
         return;
     }
     try {

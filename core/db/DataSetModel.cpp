@@ -81,6 +81,20 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+bool IsMoneyFieldName(const QString& f) {
+    for (const char* tail : {"Amount", "Price", "Money", "Cost", "Collated", "Adjust"})
+        if (f.endsWith(QLatin1String(tail), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QString DecimalDisplayText(const Decimal& value, const QString& fieldName) {
+    const QString shortest = value.toString();
+    if (!IsMoneyFieldName(fieldName)) return shortest;
+    const qsizetype dot = shortest.indexOf(QLatin1Char('.'));
+    const qsizetype places = dot < 0 ? 0 : shortest.size() - dot - 1;
+    return places >= 2 ? shortest : value.toString(2);
+}
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!m_ds || !index.isValid() || m_resetting) return QVariant();
     const int f = fieldOfColumn(index.column());
@@ -91,6 +105,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         const QVariant v = m_ds->valueAt(index.row(), f);
         if (!v.isValid() || v.isNull()) return QVariant();
         if (type == FieldType::Boolean) return v.toBool();
+        // Money summed on SQLite may come back as a whole number: it shows as money too.
+        if (type == FieldType::Decimal || (type == FieldType::Integer && IsMoneyFieldName(m_ds->field(f).name)))
+            return DecimalDisplayText(Decimal::fromVariant(v), m_ds->field(f).name);
         return m_ds->textAt(index.row(), f);
     }
     case Qt::EditRole: {

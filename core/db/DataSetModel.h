@@ -2,7 +2,7 @@
 // A table model over a DataSet for QTableView and our grid widget: one column
 // per field (or per name of a given field list), the visible rows in the
 // dataset's order. Display text is exact (a Decimal shows its exact digits,
-// a date-time at midnight shows the date alone); edits write through
+// as DecimalDisplayText writes them; a date-time at midnight shows the date alone); edits write through
 // DataSet::setValue on the row they touch. The model follows the dataset's
 // signals; while the dataset's controls are disabled it holds still and then
 // resets once.
@@ -12,6 +12,14 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <exception>
+
+// Whether a column holds money by its name: an amount, a price, a cost, a
+// settled or adjusted sum.
+bool IsMoneyFieldName(const QString& fieldName);
+// A decimal as a grid shows it, alike whatever scale the column is stored or
+// summed with: money with two places (more only where the value has them),
+// anything else (quantities, rates) without trailing zeros.
+QString DecimalDisplayText(const Decimal& value, const QString& fieldName);
 
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT

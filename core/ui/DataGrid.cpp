@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QFontMetrics>
+#include <algorithm>
 
 // ---------------------------------------------------------------------------
 // Display formats
@@ -859,9 +861,31 @@ void DataGrid::onViewCurrentChanged(int row) {
 
 // ---- columns -----------------------------------------------------------------------------
 
+namespace {
+// The width a column's title needs as the header draws it (bold, with the
+// header's margins); a title of several levels is measured by its own, lowest
+// levels (after the first "|"), the first one spanning its neighbours.
+int TitleNeed(const QFont& headerFont, const QString& caption) {
+    if (caption.isEmpty()) return 0;
+    const int bar = int(caption.indexOf(QLatin1Char('|')));
+    QFont bold = headerFont;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(bar >= 0 ? caption.mid(bar + 1) : caption) + 16;
+}
+} // namespace
+
+void DataGrid::widenToTitle(int column) {
+    GridColumn& c = d->cols[column];
+    if (!c.visible || c.width <= 0) return;
+    c.width = std::max(c.width, TitleNeed(d->header->font(), c.caption));
+}
+
 void DataGrid::setColumns(const QVector<GridColumn>& columns) {
     d->defaultColumns = false;
     d->cols = columns;
+    // No title is cut by its column, whatever width the window asked for.
+    for (int i = 0; i < d->cols.size(); ++i)
+        widenToTitle(i);
     d->sortKeys.clear();
     QStringList names;
     for (const GridColumn& c : d->cols)
@@ -943,6 +967,7 @@ void DataGrid::setColumnReadOnly(int column, bool readOnly) {
 void DataGrid::setColumnCaption(int column, const QString& caption) {
     if (column < 0 || column >= d->cols.size()) return;
     d->cols[column].caption = caption;
+    widenToTitle(column);
     applyColumnsToViews();
 }
 

@@ -256,6 +256,8 @@ class DataGrid : public QFrame {
     void onDataSetReset();
     void onDataSetCurrentChanged(int row);
     void onViewCurrentChanged(int row);
+    // Widens a visible column to its title (never narrows it).
+    void widenToTitle(int column);
     void applyColumnsToViews();
     void applySortMarks();
     void updateFrozenGeometry();

@@ -136,28 +136,28 @@ QString ReportText(const char* chinese) {
 
 namespace {
 
-// One literal piece of a printed text: its stem in English, the colon of a
+// One literal of a printed text: its stem in English, the colon of a
 // caption written the English way; unchanged when nothing knows the stem.
-QString TranslatePiece(const QString& piece) {
-    qsizetype start = 0, end = piece.size();
-    while (start < end && piece[start].isSpace())
+QString TranslateLiteral(const QString& literal) {
+    qsizetype start = 0, end = literal.size();
+    while (start < end && literal[start].isSpace())
         ++start;
-    while (end > start && piece[end - 1].isSpace())
+    while (end > start && literal[end - 1].isSpace())
         --end;
-    QString stem = piece.mid(start, end - start);
-    if (stem.isEmpty() || stem.contains(QLatin1String("[["))) return piece;
+    QString stem = literal.mid(start, end - start);
+    if (stem.isEmpty() || stem.contains(QLatin1String("[["))) return literal;
     bool colon = false;
     while (stem.endsWith(QChar(0xFF1A)) || stem.endsWith(QLatin1Char(':'))) {
         stem.chop(1);
         colon = true;
     }
-    if (stem.isEmpty()) return piece;
+    if (stem.isEmpty()) return literal;
     const QString english = ReportText(stem);
-    if (english == stem) return piece;
-    QString out = piece.left(start) + english;
+    if (english == stem) return literal;
+    QString out = literal.left(start) + english;
     if (colon) out += QStringLiteral(": ");
-    // A colon's blank already follows; a trailing blank of the piece stays otherwise.
-    if (!colon || end == piece.size()) out += piece.mid(end);
+    // A colon's blank already follows; a trailing blank of the literal stays otherwise.
+    if (!colon || end == literal.size()) out += literal.mid(end);
     return out;
 }
 
@@ -165,7 +165,7 @@ QString TranslatePiece(const QString& piece) {
 
 QString TranslateReportText(const QString& text) {
     if (intLanguage != 1 || text.isEmpty()) return text;
-    // The literal pieces and the expressions, as the engine reads them: "[["
+    // The literals and the expressions, as the engine reads them: "[["
     // is a literal bracket, brackets nest, and quoted texts hold no brackets.
     QStringList literals, expressions;
     QString literal;
@@ -216,7 +216,7 @@ QString TranslateReportText(const QString& text) {
     }
     QString out;
     for (int e = 0; e < literals.size(); ++e) {
-        out += TranslatePiece(literals[e]);
+        out += TranslateLiteral(literals[e]);
         if (e < expressions.size()) out += expressions[e];
     }
     return out;

@@ -19,6 +19,6 @@ QString ReportOwnEnglish(const QString& chinese);
 // in the current language. In Chinese the text as given. In English the text
 // with its expressions standing for %1, %2 ... when the tables know it whole
 // ("第[PAGE#]页 共[TOTALPAGES]页" prints "Page 1 of 2"); else each literal
-// piece between the expressions on its own, a caption's colon ("单据编号：")
+// text between the expressions on its own, a caption's colon ("单据编号：")
 // kept as ": ". The expressions stay as they are.
 QString TranslateReportText(const QString& text);

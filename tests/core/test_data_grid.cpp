@@ -694,3 +694,55 @@ TEST_P(DataGridRightsTest, CostPricesAreMaskedForOperatorsWithoutTheRight) {
         EXPECT_EQ(ds.valueAt(0, ds.fieldIndex("CostPrice")).value<Decimal>(), Decimal::fromString("12.3456"));
     }
 }
+
+// A grid shows its numbers alike whatever scale their columns are stored or
+// summed with: quantities and other numbers without trailing zeros, money
+// with two places, more only where the value has them.
+class DataGridDecimalsTest : public DbTest {};
+TESSALY_BOTH_ENGINES(DataGridDecimalsTest);
+
+TEST_P(DataGridDecimalsTest, StoredAndSummedNumbersShowAlike) {
+    conn().exec("INSERT INTO SCManuOrder(OrderNo, Quantity, CKPrice, CKAmount, InStoreQty) "
+                "VALUES('M1', 40, 80, 995, 2.5), ('M2', 0, 0.125, 0, 0)");
+    DataSet ds;
+    ds.open(conn(), "SELECT OrderNo, Quantity, CKPrice, CKAmount, InStoreQty, "
+                    "(SELECT SUM(CKAmount) FROM SCManuOrder) AS TotalAmount, "
+                    "(SELECT SUM(Quantity) FROM SCManuOrder) AS TotalQuantity FROM SCManuOrder ORDER BY OrderNo");
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    const struct {
+        const char* field;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"Quantity", "40", "0"},          {"CKPrice", "80.00", "0.125"},  {"CKAmount", "995.00", "0.00"},
+        {"InStoreQty", "2.5", "0"},       {"TotalAmount", "995.00", "995.00"}, {"TotalQuantity", "40", "40"},
+    };
+    for (const auto& c : cases) {
+        const int column = grid.columnOfField(QString::fromLatin1(c.field));
+        ASSERT_GE(column, 0) << c.field;
+        EXPECT_EQ(grid.cellText(0, column), QString::fromLatin1(c.first)) << c.field;
+        EXPECT_EQ(grid.cellText(1, column), QString::fromLatin1(c.second)) << c.field;
+    }
+}
+
+// Whatever width a window asks for, a column shows its whole title, in
+// either language, and a title changed later widens its column too.
+TEST(DataGridTitles, AColumnIsNeverNarrowerThanItsTitle) {
+    DataSet ds;
+    fillGoods(ds);
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    GridColumn discount = GridColumn::forField("Amount", QStringLiteral("折扣"), 20);
+    GridColumn hidden = GridColumn::forField("CostPrice", QStringLiteral("一个很长很长的标题"), 20);
+    hidden.visible = false;
+    grid.setColumns({GridColumn::forField("GoodsName", QStringLiteral("商品名称"), 30), discount, hidden});
+    QFont bold = grid.header()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(grid.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("商品名称")));
+    EXPECT_GE(grid.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("折扣")));
+    grid.setColumnCaption(1, QStringLiteral("Discount Rate (%)"));
+    EXPECT_GE(grid.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("Discount Rate (%)")));
+    EXPECT_FALSE(grid.isColumnVisible(2));
+}

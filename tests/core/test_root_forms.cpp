@@ -413,11 +413,12 @@ TEST_F(RootFormsTest, EnglishModeTranslatesTheWindowAndNeverStacks) {
 TEST_F(RootFormsTest, ChineseModeChangesNothing) {
     TfrmSample form;
     form.grid->setColumns({GridColumn::forField("ColorNo", QStringLiteral("新增"), 20)});
+    const int width = form.grid->columnWidth(0); // the grid's own: as wide as the title
     form.show();
     EXPECT_EQ(form.lblName->text(), QStringLiteral("删除"));
     EXPECT_EQ(form.bAdd->text(), QStringLiteral("新增"));
     EXPECT_EQ(form.grid->column(0).caption, QStringLiteral("新增"));
-    EXPECT_EQ(form.grid->columnWidth(0), 20);
+    EXPECT_EQ(form.grid->columnWidth(0), width);
     form.TranslateComboBox(form.cmbKind);
     EXPECT_EQ(form.cmbKind->itemText(1), QStringLiteral("新增"));
     // These two work in either language.

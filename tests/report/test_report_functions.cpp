@@ -7,6 +7,9 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportFunctions.h"
 #include "platform/report/ReportTemplate.h"
+#include "platform/report/ReportTexts.h"
+#include "core/Globals.h"
+#include "core/Language.h"
 #include "tests/support/TypeText.h"
 
 #include <QLabel>
@@ -296,4 +299,42 @@ TEST(ReportDesigner, VariablePanelAddsEditsAndRemovesVariables) {
     ReportLayout withNote = t;
     withNote.bands[0].objects[0].text = QStringLiteral("[StortStr]/[备注]");
     EXPECT_EQ(PrepareReport(withNote, data).pages[0].items[0].text, "Goods ASC/先款后货");
+}
+
+// Logged in English, a print's amount in words is English, and its texts read
+// through the translation routine: captions with their colon, the page line
+// as a sentence, expressions and doubled brackets untouched.
+TEST(ReportFunctions, InEnglishAmountsInWordsAndTextsAreEnglish) {
+    const int language = intLanguage;
+    intLanguage = 1;
+    const struct {
+        const char* amount;
+        const char* words;
+    } amounts[] = {
+        {"0", "Zero and 00/100"},
+        {"0.5", "Zero and 50/100"},
+        {"12", "Twelve and 00/100"},
+        {"1234.5", "One Thousand Two Hundred Thirty-Four and 50/100"},
+        {"1000000", "One Million and 00/100"},
+        {"-20.05", "Minus Twenty and 05/100"},
+        {"101.999", "One Hundred Two and 00/100"},
+    };
+    for (const auto& a : amounts)
+        EXPECT_EQ(ReportChangeToCh(QString::fromLatin1(a.amount)), QString::fromLatin1(a.words)) << a.amount;
+    const struct {
+        const char* text;
+        QString english;
+    } texts[] = {
+        {"第[PAGE#]页 共[TOTALPAGES]页", QStringLiteral("Page [PAGE#] of [TOTALPAGES]")},
+        {"制单人：[dtsMain.Operator]", TranslateText(QStringLiteral("制单人")) + ": [dtsMain.Operator]"},
+        {"合计金额（大写）：[ChangeToCh([dtsMain.Amount])]", QStringLiteral("Amount in words: [ChangeToCh([dtsMain.Amount])]")},
+        {"[[单据编号]", QStringLiteral("[[单据编号]")},
+        {"Total", QStringLiteral("Total")},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(TranslateReportText(QString::fromUtf8(t.text)), t.english) << t.text;
+    intLanguage = 0;
+    EXPECT_EQ(ReportChangeToCh("1234.5"), QStringLiteral("壹仟贰佰叁拾肆元伍角"));
+    EXPECT_EQ(TranslateReportText(QStringLiteral("制单人：")), QStringLiteral("制单人："));
+    intLanguage = language;
 }

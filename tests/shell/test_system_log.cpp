@@ -177,6 +177,7 @@ TEST_P(SystemLogRoadTest, TheLogOpensInTheWorkAreaOnceFromTheMenu) {
             topLevel = log->isWindow();
             for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
                 if (sub->widget() == log) inWorkArea = true;
+            SaveShot(&main, QStringLiteral("road-system-log"));
             EXPECT_TRUE(main.runMenuItem(QStringLiteral("NXTLog")));
             step = Again;
             return false;
