@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -300,10 +301,9 @@ void CreateFilterRowFields(DataSet& rows) {
 void AppendFilterRow(DataSet& rows, const FilterRow& row) {
     // A typed value the row cannot hold is refused naming its condition,
     // before the row is added.
-    for (const char* name : {"CValue1", "CValue2"}) {
+    for (const auto& [name, value] : {std::pair{"CValue1", &row.CValue1}, {"CValue2", &row.CValue2}}) {
         const int f = rows.fieldIndex(QLatin1String(name));
-        CheckInputText(name[6] == '1' ? row.CValue1 : row.CValue2, row.CFieldName,
-                       f >= 0 ? rows.field(f).size : 0);
+        CheckInputText(*value, row.CFieldName, f >= 0 ? rows.field(f).size : 0);
     }
     rows.append();
     auto set = [&](const char* name, const QVariant& v) {

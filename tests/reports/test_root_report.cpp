@@ -344,6 +344,15 @@ TEST_P(RootReportTest, ThePanelQueriesWithBoundValuesAndRefusesANumberThatIsNone
     EXPECT_EQ(*nulStatements, 0);
     EXPECT_EQ(messages, QStringList({QStringLiteral("【供应商名称】含有空字符（NUL），请删除后重试。")}));
     EXPECT_EQ(listed(), QStringList({"A1", "A2", "A3"}));
+    // Twenty thousand characters: refused naming the input, not the
+    // condition row's field that would have held them.
+    messages.clear();
+    edit("suiEdtSupplier", QString(20000, QChar('x')));
+    const auto longStatements = countStatements();
+    query();
+    EXPECT_EQ(*longStatements, 0);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("【供应商名称】不能超过400个字符。")}));
+    EXPECT_EQ(listed(), QStringList({"A1", "A2", "A3"}));
     edit("suiEdtSupplier", "");
 
     // The explanation of the whole panel.
