@@ -343,7 +343,7 @@ void registerCount(const char* name, void (*fn)(benchmark::State&, Engine, Count
         for (const auto& [which, label] : cases) {
             const std::string full = std::string(name) + label + EngineLabel(e);
             benchmark::RegisterBenchmark(full.c_str(), [fn, e, which = which](benchmark::State& s) {
-                fn(s, e, which);
+                RunBenchGuarded(s, [&] { fn(s, e, which); });
             })->Unit(benchmark::kMillisecond);
         }
     }

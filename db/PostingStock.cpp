@@ -108,7 +108,7 @@ void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantLi
                      const QStringList& stores) {
     const Dialect& d = c.dialect();
     if (d.isSQLite()) return;
-    c.exec(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE GoodsNo IN (%1) ORDER BY GoodsNo%2")
+    c.execReused(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE GoodsNo IN (%1) ORDER BY GoodsNo%2")
                .arg(goodsSelect, d.forNoKeyUpdate()),
            goodsValues)
         .finish();
@@ -122,7 +122,7 @@ void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantLi
         }
         storeCondition = QStringLiteral(" AND StoreNo IN (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    c.exec(QStringLiteral("SELECT GoodsNo, StoreNo FROM CKCurrStore WHERE GoodsNo IN (%1)%2 "
+    c.execReused(QStringLiteral("SELECT GoodsNo, StoreNo FROM CKCurrStore WHERE GoodsNo IN (%1)%2 "
                           "ORDER BY GoodsNo, StoreNo%3")
                .arg(goodsSelect, storeCondition, d.forNoKeyUpdate()),
            values)
@@ -232,22 +232,22 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
         LockPostingRows(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail),
                         {orderNo}, changCPrice == 1 ? QStringList() : QStringList{storeNo});
     // Stock per store from the lines, per colour and size from their rows.
-    c.exec(d.upsertAddingSelect(
+    c.execReused(d.upsertAddingSelect(
                QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"}, {"GoodsNo", "StoreNo"},
                {"Quantity"},
                QStringLiteral(
                    "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, (%1) * m.Qty AS Qty "
                    "FROM (%2) m")
                    .arg(sign, lineMovement(t))),
-           {storeNo, orderNo});
-    c.exec(d.upsertAddingSelect(
+           {storeNo, orderNo}).finish();
+    c.execReused(d.upsertAddingSelect(
                QStringLiteral("CKCurrStoreCS"), {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
                {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"},
                QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
                               "m.ColorNo AS ColorNo, m.SizeNo AS SizeNo, (%1) * m.Qty AS Qty "
                               "FROM (%2) m")
                    .arg(sign, colorSizeMovement(t))),
-           {storeNo, orderNo, orderNo});
+           {storeNo, orderNo, orderNo}).finish();
 
     if (changCPrice == 1) {
         // What each line moves on the cost sums: quantity * its price going in
@@ -268,13 +268,13 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
             // copy (which carries the original's figures negated) give back what
             // is kept, whatever the cost has become since.
             if (inOutFlag == kStockOut && !redCopy)
-                c.exec(QStringLiteral(
+                c.execReused(QStringLiteral(
                            "UPDATE %1 SET %2 = ROUND(COALESCE(Quantity,0) * COALESCE((SELECT CASE WHEN "
                            "ABS(COALESCE(g.CostQty,0)) < %3 THEN COALESCE(g.CostPrice,0) ELSE "
                            "COALESCE(g.CostAmount,0) * 1.0 / g.CostQty END FROM JBGoods g "
                            "WHERE g.GoodsNo = %1.GoodsNo),0), 6) WHERE OrderNo = ?")
                            .arg(t.detail, t.takenCostColumn, QLatin1String(kQtyEpsilon)),
-                       {orderNo});
+                       {orderNo}).finish();
             lineAmount = QStringLiteral("COALESCE(d.%1,0)").arg(t.takenCostColumn);
         }
         // The cost sums take the lines' quantity and amount at cost; the cost
@@ -283,7 +283,7 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
         // rounding remainder in CostAmount.
         const QString newQty = QStringLiteral("(COALESCE(JBGoods.CostQty,0) + m.Qty)");
         const QString newAmount = QStringLiteral("(COALESCE(JBGoods.CostAmount,0) + m.Amt)");
-        c.exec(
+        c.execReused(
             QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(%3, 4), CostAmount = CASE WHEN ABS(%3) < %7 "
                            "THEN 0 ELSE ROUND(%4, 6) END, CostPrice = %5 "
                            "FROM (SELECT d.GoodsNo AS GoodsNo, (%1) * SUM(COALESCE(d.Quantity,0)) AS Qty, "
@@ -292,26 +292,26 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
                            "WHERE JBGoods.GoodsNo = m.GoodsNo")
                 .arg(sign, t.detail, newQty, newAmount, costFromSums(newQty, newAmount), lineAmount,
                      QLatin1String(kQtyEpsilon)),
-            {orderNo});
+            {orderNo}).finish();
         // Given back on un-approval: the line keeps nothing, as before its approval.
         if (jxFlag == 1 && inOutFlag == kStockIn)
-            c.exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE OrderNo = ?").arg(t.detail, t.takenCostColumn),
-                   {orderNo});
-        c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+            c.execReused(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE OrderNo = ?").arg(t.detail, t.takenCostColumn),
+                   {orderNo}).finish();
+        c.execReused(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
                               "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
                               "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo "
                               "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
                    .arg(t.detail),
-               {orderNo});
+               {orderNo}).finish();
     } else {
         // Only the store's quantities changed: its rows take the cost and value again.
-        c.exec(
+        c.execReused(
             QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
                            "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
                            "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.StoreNo = ? "
                            "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
                 .arg(t.detail),
-            {storeNo, orderNo});
+            {storeNo, orderNo}).finish();
     }
 
     StockPostResult result;
@@ -380,14 +380,14 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     if (jxFlag >= 0 && jxFlag <= 3) PostBillOrderProgress(c, t.master, orderNo, inOutFlag);
 
     if (isUnCheck == 0)
-        c.exec(QStringLiteral("UPDATE %1 SET CheckFlag = 1, CheckMan = ?, CheckDate = %2 WHERE OrderNo = ?")
+        c.execReused(QStringLiteral("UPDATE %1 SET CheckFlag = 1, CheckMan = ?, CheckDate = %2 WHERE OrderNo = ?")
                    .arg(t.master, d.now()),
-               {checkMan, orderNo});
+               {checkMan, orderNo}).finish();
     else if (isUnCheck == 1)
-        c.exec(
+        c.execReused(
             QStringLiteral("UPDATE %1 SET CheckFlag = 0, CheckMan = NULL, CheckDate = NULL WHERE OrderNo = ?")
                 .arg(t.master),
-            {orderNo});
+            {orderNo}).finish();
     return result;
 }
 
