@@ -258,6 +258,22 @@ void postStock(Connection& c, const DaySaleClosingOptions& o) {
     // Sales first: a return of the same day never covers a sale it follows.
     // They post under a savepoint, so that a refusal can name every short
     // goods from the stock as it stood before them.
+    // Both sets' goods rows and store rows are taken at once, sorted by key,
+    // before either set posts: locked set by set, the returns' goods would be
+    // taken after goods of higher keys the sales hold, against the one order
+    // every other posting keeps, and could meet one of them in a deadlock.
+    if (c.dialect().isPostgres()) {
+        QStringList stores;
+        QSqlQuery q = c.query(QStringLiteral("SELECT DISTINCT StoreNo FROM CKXSCheck "
+                                             "WHERE OrderNo IN (SELECT CheckNo FROM tmp_DSNo) ORDER BY StoreNo"));
+        while (q.next())
+            stores << q.value(0).toString();
+        if (!stores.isEmpty())
+            LockPostingRows(c,
+                            QStringLiteral("SELECT d.GoodsNo FROM CKXSCheckDetail d "
+                                           "WHERE d.OrderNo IN (SELECT CheckNo FROM tmp_DSNo)"),
+                            {}, stores);
+    }
     StockSetPostResult sold;
     {
         TransactionGuard sales(c);
