@@ -211,6 +211,13 @@ QString EmptyFieldText(const QString& caption) {
     return Bracketed(caption) + TranslateText(QStringLiteral("不能为空。"));
 }
 
+QString ShownColorSizeName(const QString& stored) {
+    if (intLanguage != 0) return stored;
+    if (stored == QLatin1String("Non-Color")) return QStringLiteral("均色");
+    if (stored == QLatin1String("Non-Size")) return QStringLiteral("均码");
+    return stored;
+}
+
 bool IsAllDigits(const QString& text) {
     for (QChar c : Trimmed(text))
         if (!IsAsciiDigit(c)) return false;

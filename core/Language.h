@@ -15,6 +15,12 @@ QString Bracketed(const QString& caption);
 // The refusal of an empty required field: "【颜色名称】不能为空。", translated.
 QString EmptyFieldText(const QString& caption);
 
+// The colour and size of goods without colours and sizes are stored as
+// "Non-Color" and "Non-Size" (imports and the tills match those names); shown
+// on a Chinese screen they read "均色" and "均码". Any other name comes back as
+// it is.
+QString ShownColorSizeName(const QString& stored);
+
 bool IsAllDigits(const QString& text);
 bool IsAllLetters(const QString& text);
 bool IsDigitsOrLetters(const QString& text);

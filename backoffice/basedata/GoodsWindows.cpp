@@ -167,8 +167,8 @@ void TGoodsPickList::load(Connection& c, const QStringList& chosen) {
         c.query(QStringLiteral("SELECT %1No, %1Code, %1Name FROM %2 ORDER BY %1Code").arg(prefix, table));
     QList<QListWidgetItem*> items;
     while (q.next()) {
-        auto* item =
-            new QListWidgetItem(q.value(1).toString() + QStringLiteral("  ") + q.value(2).toString());
+        auto* item = new QListWidgetItem(q.value(1).toString() + QStringLiteral("  ") +
+                                         ShownColorSizeName(q.value(2).toString()));
         item->setData(Qt::UserRole, q.value(0).toString());
         item->setData(Qt::UserRole + 1, QStringList{q.value(1).toString(), q.value(2).toString()});
         byKey.insert(q.value(0).toString(), item);

@@ -257,9 +257,9 @@ void TfrmCSShowForm::showGrid(QTableWidget* grid, const CSMatrix& m, bool editab
     };
     grid->setItem(0, 0, header(QString()));
     for (int c = 0; c < m.dataColumns(); ++c)
-        grid->setItem(0, c + 1, header(m.columnHeader(c)));
+        grid->setItem(0, c + 1, header(ShownColorSizeName(m.columnHeader(c))));
     for (int r = 0; r < m.dataRows(); ++r)
-        grid->setItem(r + 1, 0, header(m.rowHeader(r)));
+        grid->setItem(r + 1, 0, header(ShownColorSizeName(m.rowHeader(r))));
     const QString total = TranslateText(QStringLiteral("合计"));
     if (m.hasTotalColumn()) grid->setItem(0, m.gridColumns() - 1, header(total));
     if (m.hasTotalRow()) grid->setItem(m.gridRows() - 1, 0, header(total));

@@ -73,7 +73,7 @@ PivotStatement stockPivot(const QVector<PivotKey>& sizes, bool english) {
         summed << QStringLiteral("MAX(CASE WHEN a.SizeNo = ? THEN a.Quantity END) AS %1").arg(field);
         select << QStringLiteral("q.") + field;
         st.values << sizes[i].no;
-        st.columns << summedColumn(field, sizes[i].name);
+        st.columns << summedColumn(field, english ? sizes[i].name : ShownColorSizeName(sizes[i].name));
     }
     summed << QStringLiteral("SUM(a.Quantity) AS SumQty");
     select << QStringLiteral("q.SumQty");
@@ -118,8 +118,9 @@ PivotStatement amountPivot(PivotKind kind, const QVector<PivotKey>& sizes) {
         select << QStringLiteral("SUM(CASE WHEN SizeNo = ? THEN Quantity END) AS %1").arg(qty)
                << QStringLiteral("SUM(CASE WHEN SizeNo = ? THEN Amount END) AS %1").arg(amt);
         st.values << sizes[i].no << sizes[i].no;
-        st.columns << summedColumn(qty, sizes[i].name + QLatin1Char('|') + quantity)
-                   << summedColumn(amt, sizes[i].name + QLatin1Char('|') + amount);
+        const QString size = ShownColorSizeName(sizes[i].name);
+        st.columns << summedColumn(qty, size + QLatin1Char('|') + quantity)
+                   << summedColumn(amt, size + QLatin1Char('|') + amount);
     }
     if (totals) {
         const QString sum = TranslateText(QStringLiteral("合计"));

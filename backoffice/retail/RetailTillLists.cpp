@@ -131,7 +131,7 @@ TfrmCardsInfo::TfrmCardsInfo(QWidget* owner) : TfrmRootBaseInfo(owner, QStringLi
     blnTakesPresetWhere = true;
     frmSRootSet = new TfrmCardsInfoEdit(this);
     TranslateOnEachOpening(dtsBaseData, [](DataSet& ds) {
-        TranslateDataSetFields(ds, QStringLiteral("CardType,SalesType,IDCardType,Sex"));
+        TranslateDataSetFields(ds, QStringLiteral("CardType,SalesType,IDCardType,Sex,IsStopName"));
     });
 }
 

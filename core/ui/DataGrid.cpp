@@ -3,6 +3,7 @@
 #include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
+#include "core/Language.h"
 #include "core/Rights.h"
 #include "core/db/DataSetModel.h"
 #include "core/ui/GridExport.h"
@@ -325,15 +326,13 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 namespace {
-// The colour and size of goods without colours and sizes are stored as
-// "Non-Color" and "Non-Size" (imports and the tills match those names); a
-// grid shows them in the operator's language.
+// The system colour and size read in the operator's language (checked by
+// length first: a grid asks this of every text cell it paints).
 QVariant ShownSystemName(const QVariant& shown) {
     if (intLanguage != 0 || shown.typeId() != QMetaType::QString) return shown;
     const QString& text = *static_cast<const QString*>(shown.constData());
-    if (text.size() == 9 && text == QLatin1String("Non-Color")) return QStringLiteral("均色");
-    if (text.size() == 8 && text == QLatin1String("Non-Size")) return QStringLiteral("均码");
-    return shown;
+    if (text.size() != 9 && text.size() != 8) return shown;
+    return ShownColorSizeName(text);
 }
 } // namespace
 

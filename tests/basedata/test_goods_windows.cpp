@@ -372,6 +372,40 @@ TEST_P(GoodsWindowTest, WithoutGroupManagementTheChosenColoursAndSizesBecomeTheG
     EXPECT_EQ(conn().scalar("SELECT CSOptions FROM JBGoods WHERE GoodsNo=?", {key}).toInt(), 3);
 }
 
+// The system colour and size stand in the goods' own pick lists under their
+// code, named in the operator's language.
+TEST_P(GoodsWindowTest, ThePickListsNameTheSystemColourAndSizeInTheOperatorsLanguage) {
+    blnBirthAlarm = true;
+    const struct {
+        int language;
+        const char* colour;
+        const char* size;
+    } cases[] = {{0, "00  均色", "00  均码"}, {1, "00  Non-Color", "00  Non-Size"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.language);
+        intLanguage = k.language;
+        std::unique_ptr<TfrmRootBaseInfo> list = openList("frmGoodsInfo");
+        ASSERT_TRUE(list);
+        auto* editor = qobject_cast<TfrmGoodsEdit*>(list->frmSRootSet.data());
+        ASSERT_TRUE(editor);
+        auto codeZero = [](TGoodsPickList* pick) {
+            for (int i = 0; i < pick->lstSource->count(); ++i)
+                if (pick->lstSource->item(i)->text().startsWith(QStringLiteral("00  ")))
+                    return pick->lstSource->item(i)->text();
+            return QString();
+        };
+        whileModal(
+            editor,
+            [&] {
+                EXPECT_EQ(codeZero(editor->pickColors), QString::fromUtf8(k.colour));
+                EXPECT_EQ(codeZero(editor->pickSizes), QString::fromUtf8(k.size));
+                editor->close();
+            },
+            [&] { list->bAdd->trigger(); });
+    }
+    intLanguage = 0;
+}
+
 // Components come from the multi-goods selector; one chosen twice stays once
 // with "已存在。"; the save replaces the goods' component rows with the grid's.
 TEST_P(GoodsWindowTest, ComponentsChosenInTheSelectorAreSavedOnceEach) {

@@ -261,6 +261,42 @@ TEST_P(CSDialogTest, PicturesInChineseAndEnglish) {
     intLanguage = 0;
 }
 
+// Goods with sizes but no colours have the one system colour as their row;
+// it reads in the operator's language, as the lists show it.
+TEST_P(CSDialogTest, TheSystemColourReadsInTheOperatorsLanguage) {
+    MainConnection().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CGroupNo, SGroupNo, CSOptions) "
+                          "VALUES('G2','A200','Socks','001','SG',2)");
+    rows.cancelAll();
+    const struct {
+        int language;
+        const char* colour;
+    } cases[] = {{0, "均色"}, {1, "Non-Color"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        intLanguage = c.language;
+        dialog = std::make_unique<TfrmCSShowForm>();
+        dialog->intState = 2;
+        dialog->strOrderNo = "JH1";
+        dialog->intSerailNo = 3;
+        dialog->strGoodsNo = "G2";
+        dialog->dtsCSDetail = &rows;
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(gridRow(dialog->grdEditQty, 1).value(0), QString::fromUtf8(c.colour));
+        // Swapped, it heads a column instead.
+        QTest::mouseClick(dialog->chkSizeHor, Qt::LeftButton);
+        EXPECT_EQ(gridRow(dialog->grdEditQty, 0).value(1), QString::fromUtf8(c.colour));
+        // What is written keeps the stored name, whatever the screen shows.
+        ASSERT_TRUE(typeIn(1, 1, "2"));
+        QTest::keyClick(dialog->grdEditQty, Qt::Key_F5);
+        ASSERT_TRUE(rows.locate("SerialNo", 3));
+        EXPECT_EQ(rows.text("ColorNo"), "001");
+        EXPECT_EQ(rows.text("ColorName"), "Non-Color");
+        rows.cancelAll();
+    }
+    intLanguage = 0;
+}
+
 TEST_P(CSDialogTest, ASalesOrderShowsWhatApprovedOrdersHaveNotShipped) {
     Connection& c = MainConnection();
     // The sales order tables, where this account has none yet.

@@ -8,6 +8,7 @@
 #include "tests/support/TypeText.h"
 
 #include "core/CashierRights.h"
+#include "core/Language.h"
 #include "core/Password.h"
 #include "core/ProAndFunc.h"
 #include "pos/uDoubelScreen.h"
@@ -654,6 +655,35 @@ TEST_P(SaleScreenTest, HelpAndKeyboardProgramSayWhenTheirFileIsMissing) {
         EXPECT_TRUE(boxes.joined().contains(QDir::toNativeSeparators(missing))) << boxes.joined().toStdString();
     }
     sale.close();
+}
+
+// A goods item without colours and sizes is rung with the system colour and
+// size; the line reads them in the cashier's language, the sale keeps them.
+TEST_P(SaleScreenTest, TheSystemColourAndSizeOfALineReadInTheCashiersLanguage) {
+    const struct {
+        int language;
+        const char* colour;
+        const char* size;
+    } cases[] = {{0, "均色", "均码"}, {1, "Non-Color", "Non-Size"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.language);
+        MessageRecorder boxes;
+        SetPosLanguage(k.language);
+        TfrmQTSale sale;
+        openScreen(sale);
+        scan(sale, "6900001");
+        ASSERT_EQ(sale.dtsDetail->rowCount(), 1) << boxes.joined().toStdString();
+        EXPECT_EQ(sale.dtsDetail->text("ColorName"), "Non-Color");
+        const QAbstractItemModel* m = sale.dbgDetail->model();
+        QMap<QString, QString> shown;
+        for (int c = 0; c < m->columnCount(); ++c)
+            shown.insert(m->headerData(c, Qt::Horizontal).toString(), m->index(0, c).data().toString());
+        EXPECT_EQ(shown.value(TranslateText(QStringLiteral("颜色"))), QString::fromUtf8(k.colour));
+        EXPECT_EQ(shown.value(TranslateText(QStringLiteral("尺码"))), QString::fromUtf8(k.size));
+        key(sale.suiEdtGoods, Qt::Key_Delete, Qt::ControlModifier);
+        sale.close();
+    }
+    SetPosLanguage(0);
 }
 
 TEST_P(SaleScreenTest, CtrlDelDiscardsTheSaleAndDrawsANewNumber) {

@@ -207,8 +207,12 @@ TEST_P(ColorSizePivotTest, SizesFollowTheGoodsFilterOrAllOfThem) {
 
 TEST_P(ColorSizePivotTest, StockPivotLaysTheSizesSideBySide) {
     const PivotStatement st = BuildPivotStatement(PivotKind::Stock, ReadPivotSizes(conn(), "", ""), false);
+    // The system size heads its column by its Chinese name; the English pivot keeps the stored one.
+    ASSERT_EQ(noSize, "Non-Size");
     EXPECT_EQ(titles(st), (QStringList{"商品编号", "商品名称", "基本单位", "仓库名称", "颜色", "S", "M", "L",
-                                       "X'L]", noSize, "合计"}));
+                                       "X'L]", "均码", "合计"}));
+    EXPECT_EQ(titles(BuildPivotStatement(PivotKind::Stock, ReadPivotSizes(conn(), "", ""), true)).mid(5),
+              (QStringList{"S", "M", "L", "X'L]", "Non-Size", "Sum"}));
     const auto rows = run(st);
     ASSERT_EQ(rows.size(), 2);
     // G1 in O'Neil: 3 received, 1 delivered in S; 1 in L.

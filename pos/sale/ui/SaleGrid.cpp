@@ -35,6 +35,11 @@ QVariant CaptionedModel::data(const QModelIndex& index, int role) const {
             return int(v.isValid() && !v.isNull() && v.toBool() ? Qt::Checked : Qt::Unchecked);
         }
     }
+    if (role == Qt::DisplayRole) {
+        const QVariant shown = DataSetModel::data(index, role);
+        if (shown.typeId() == QMetaType::QString) return ShownColorSizeName(shown.toString());
+        return shown;
+    }
     return DataSetModel::data(index, role);
 }
 
