@@ -197,6 +197,20 @@ ExprPtr ParseExpression(const QString& text) {
     return Parser(text).parseAll();
 }
 
+int ClosingBracketOf(const QString& text, int open) {
+    bool quoted = false;
+    int depth = 1;
+    int j = open + 1;
+    for (; j < text.size(); ++j) {
+        const QChar d = text[j];
+        if (d == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted) continue;
+        if (d == QLatin1Char('[')) ++depth;
+        if (d == QLatin1Char(']') && --depth == 0) break;
+    }
+    return j;
+}
+
 QVector<std::shared_ptr<TextPart>> ParseTextTemplate(const QString& text) {
     QVector<std::shared_ptr<TextPart>> parts;
     QString literal;
@@ -220,18 +234,8 @@ QVector<std::shared_ptr<TextPart>> ParseTextTemplate(const QString& text) {
             i += 2;
             continue;
         }
-        // Find the matching "]": brackets nest ("[ChangeToCh([Amount])]"), and
-        // brackets inside quoted texts do not count.
-        int j = i + 1;
-        bool quoted = false;
-        int depth = 1;
-        for (; j < text.size(); ++j) {
-            const QChar d = text[j];
-            if (d == QLatin1Char('\'')) quoted = !quoted;
-            if (quoted) continue;
-            if (d == QLatin1Char('[')) ++depth;
-            if (d == QLatin1Char(']') && --depth == 0) break;
-        }
+        // Brackets nest: "[ChangeToCh([Amount])]" is one expression.
+        const int j = ClosingBracketOf(text, i);
         if (j >= text.size()) {
             literal += text.mid(i);
             break;

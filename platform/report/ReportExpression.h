@@ -50,6 +50,10 @@ struct TextPart {
 // for a literal "[". An unclosed "[" is literal text. Brackets nest inside an
 // expression: "[ChangeToCh([Amount])]" is one expression.
 QVector<std::shared_ptr<TextPart>> ParseTextTemplate(const QString& text);
+// The index of the "]" closing the expression whose "[" stands at `open`
+// (brackets nest, and brackets inside quoted texts do not count), or the
+// text's length when it is never closed.
+int ClosingBracketOf(const QString& text, int open);
 
 // Calls fn on every node of the tree, parents first.
 void VisitNodes(ExprNode& node, const std::function<void(ExprNode&)>& fn);

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Language.h"
+#include "platform/report/ReportExpression.h"
 
 #include <QHash>
 
@@ -180,15 +181,7 @@ QString TranslateReportText(const QString& text) {
             i += 2;
             continue;
         }
-        int j = i + 1, depth = 1;
-        bool quoted = false;
-        for (; j < text.size(); ++j) {
-            const QChar d = text[j];
-            if (d == QLatin1Char('\'')) quoted = !quoted;
-            if (quoted) continue;
-            if (d == QLatin1Char('[')) ++depth;
-            if (d == QLatin1Char(']') && --depth == 0) break;
-        }
+        const int j = ClosingBracketOf(text, i);
         if (j >= text.size()) {
             literal += text.mid(i);
             break;
