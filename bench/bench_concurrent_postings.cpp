@@ -3,9 +3,15 @@
 // transfers (half of them W1 to W2, half W2 to W1) whose lines name the same
 // hot goods in opposite orders, through the posting routines in the claimed
 // transaction an approval runs (a deadlock met is run once more, as the
-// action does). Beside the floor: the same stock rows moved by eight
+// action does). Beside the floor: the same rows written by eight
 // connections, each document in one transaction that locks its goods rows in
-// key order and then adds its quantities by prepared statements. All threads
+// key order and then writes every row the approval changes that another
+// workstation's also changes, one prepared statement a row: a receipt its
+// goods' cost sums, the goods' store rows in every store (its own store's
+// quantity, the others' cost and value), its colour-size rows, the supplier's
+// payable and its master; a delivery its store rows, colour-size rows, the
+// client's receivable and its master; a transfer the store and colour-size
+// rows of both its stores and its master. All threads
 // are released together; the time runs until the last has ended. Any failed
 // action ends the benchmark with its message.
 
@@ -119,10 +125,10 @@ void approve(Connection& c, const Planned& p) {
     });
 }
 
-// The floor: the same stock rows, each document in one transaction locking
-// its goods in key order, quantities added by prepared statements.
+// The floor: the same rows, each document in one transaction locking its
+// goods in key order, each row written by one prepared statement.
 struct FloorStatements {
-    QSqlQuery lock, store, colorSize, receipt, delivery, transfer;
+    QSqlQuery lock, goodsCost, store, colorSize, supplier, client, receipt, delivery, transfer;
 };
 void approveFloor(Connection& c, FloorStatements& s, const Planned& p) {
     TransactionGuard tx(c);
@@ -132,25 +138,56 @@ void approveFloor(Connection& c, FloorStatements& s, const Planned& p) {
         s.lock.bindValue(i, sorted[i]);
     c.execPrepared(s.lock);
     s.lock.finish();
-    const auto move = [&](const QString& store, int qty) {
-        for (const QString& g : sorted) {
-            s.store.bindValue(0, qty);
-            s.store.bindValue(1, g);
-            s.store.bindValue(2, store);
-            c.execPrepared(s.store);
-            s.colorSize.bindValue(0, qty);
-            s.colorSize.bindValue(1, g);
-            s.colorSize.bindValue(2, store);
-            c.execPrepared(s.colorSize);
-        }
+    const auto writeStore = [&](const QString& g, const QString& store, int qty) {
+        s.store.bindValue(0, qty);
+        s.store.bindValue(1, qty);
+        s.store.bindValue(2, g);
+        s.store.bindValue(3, store);
+        c.execPrepared(s.store);
+    };
+    const auto writeColorSize = [&](const QString& g, const QString& store, int qty) {
+        s.colorSize.bindValue(0, qty);
+        s.colorSize.bindValue(1, g);
+        s.colorSize.bindValue(2, store);
+        c.execPrepared(s.colorSize);
     };
     if (p.kind == Kind::Transfer) {
         // The two stores in store order.
         const bool outFirst = p.out < p.in;
-        move(outFirst ? p.out : p.in, outFirst ? -2 : 2);
-        move(outFirst ? p.in : p.out, outFirst ? 2 : -2);
+        const QString first = outFirst ? p.out : p.in, second = outFirst ? p.in : p.out;
+        const int firstQty = outFirst ? -2 : 2;
+        for (const QString& g : sorted) {
+            writeStore(g, first, firstQty);
+            writeStore(g, second, -firstQty);
+        }
+        for (const QString& g : sorted) {
+            writeColorSize(g, first, firstQty);
+            writeColorSize(g, second, -firstQty);
+        }
+    } else if (p.kind == Kind::Receipt) {
+        // The cost moves: the goods' sums, then every store of the goods.
+        for (const QString& g : sorted) {
+            s.goodsCost.bindValue(0, 2);
+            s.goodsCost.bindValue(1, 10);
+            s.goodsCost.bindValue(2, g);
+            c.execPrepared(s.goodsCost);
+        }
+        for (const QString& g : sorted)
+            for (const char* store : kStores)
+                writeStore(g, QLatin1String(store), p.out == QLatin1String(store) ? 2 : 0);
+        for (const QString& g : sorted)
+            writeColorSize(g, p.out, 2);
     } else {
-        move(p.out, p.kind == Kind::Receipt ? 2 : -2);
+        for (const QString& g : sorted)
+            writeStore(g, p.out, -2);
+        for (const QString& g : sorted)
+            writeColorSize(g, p.out, -2);
+    }
+    if (p.kind != Kind::Transfer) {
+        QSqlQuery& partner = p.kind == Kind::Receipt ? s.supplier : s.client;
+        partner.bindValue(0, 10);
+        partner.bindValue(1, p.kind == Kind::Receipt ? "P1" : "K1");
+        c.execPrepared(partner);
     }
     QSqlQuery& master = p.kind == Kind::Receipt ? s.receipt : p.kind == Kind::Delivery ? s.delivery : s.transfer;
     master.bindValue(0, p.number);
@@ -182,8 +219,15 @@ void run(benchmark::State& state, bool floor) {
                 statements[w].lock =
                     c.prepare(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE GoodsNo IN (%1) ORDER BY GoodsNo%2")
                                   .arg(marks.join(QLatin1Char(',')), c.dialect().forNoKeyUpdate()));
-                statements[w].store =
-                    c.prepare("UPDATE CKCurrStore SET Quantity = Quantity + ? WHERE GoodsNo = ? AND StoreNo = ?");
+                statements[w].goodsCost =
+                    c.prepare("UPDATE JBGoods SET CostQty = CostQty + ?, CostAmount = CostAmount + ?, "
+                              "CostPrice = 5 WHERE GoodsNo = ?");
+                statements[w].store = c.prepare("UPDATE CKCurrStore SET Quantity = Quantity + ?, CostPrice = 5, "
+                                                "Amount = (Quantity + ?) * 5 WHERE GoodsNo = ? AND StoreNo = ?");
+                statements[w].supplier =
+                    c.prepare("UPDATE JBSupplier SET NeedPay = COALESCE(NeedPay,0) + ? WHERE SupplierNo = ?");
+                statements[w].client =
+                    c.prepare("UPDATE JBClient SET NeedRecive = COALESCE(NeedRecive,0) + ? WHERE ClientNo = ?");
                 statements[w].colorSize = c.prepare("UPDATE CKCurrStoreCS SET Quantity = Quantity + ? WHERE GoodsNo = ? "
                                                     "AND StoreNo = ? AND ColorNo = 'C0' AND SizeNo = 'Z0'");
                 statements[w].receipt = c.prepare("UPDATE CKJHCheck SET CheckFlag = 1 WHERE OrderNo = ?");

@@ -103,9 +103,12 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
     const bool sales = table.compare(QLatin1String("CKXSCheck"), Qt::CaseInsensitive) == 0;
     if (!purchase && !sales) return;
     const QString master = purchase ? QStringLiteral("CKJHCheck") : QStringLiteral("CKXSCheck");
-    QSqlQuery head =
-        c.query(QStringLiteral("SELECT InOutTypeNo FROM %1 WHERE OrderNo=?").arg(master), {orderNo});
-    if (!head.next()) return;
+    QSqlQuery& head =
+        c.queryReused(QStringLiteral("SELECT InOutTypeNo FROM %1 WHERE OrderNo=?").arg(master), {orderNo});
+    if (!head.next()) {
+        head.finish();
+        return;
+    }
     const bool fromReturn = head.value(0).toInt() == 2;
     head.finish();
 
@@ -119,7 +122,7 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
     // Only the lines that came from an order or return, and their colour-size
     // rows: a bill typed in by hand (most of them) costs one read.
     DataSet lines;
-    lines.open(
+    lines.openPrepared(
         c,
         QStringLiteral("SELECT OrderNo, SerialNo, Quantity, RelatedOrderNo, OrderSerialNo FROM %1Detail "
                        "WHERE OrderNo=? AND RelatedOrderNo IS NOT NULL AND RelatedOrderNo<>'' "

@@ -137,7 +137,7 @@ void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int i
         return;
     }
     DataSet bill;
-    bill.open(c, QStringLiteral("SELECT * FROM %1 WHERE OrderNo=?").arg(side.bill), {orderNo});
+    bill.openPrepared(c, QStringLiteral("SELECT * FROM %1 WHERE OrderNo=?").arg(side.bill), {orderNo});
     if (bill.isEmpty()) throw DbError(QStringLiteral("%1: no bill %2").arg(side.procedure, orderNo));
     const QString partnerNo = posting::TextOr(bill, side.partner);
     const Decimal amount = posting::DecimalOr(bill, QStringLiteral("Amount"));
@@ -146,9 +146,10 @@ void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int i
 
     if (isUnCheck == 0) {
         if (side.stampsBill)
-            c.exec(QStringLiteral("UPDATE %1 SET CheckFlag=1, CheckMan=?, CheckDate=%2 WHERE OrderNo=?")
-                       .arg(side.bill, c.dialect().now()),
-                   {checkMan, orderNo});
+            c.execReused(QStringLiteral("UPDATE %1 SET CheckFlag=1, CheckMan=?, CheckDate=%2 WHERE OrderNo=?")
+                             .arg(side.bill, c.dialect().now()),
+                         {checkMan, orderNo})
+                .finish();
         side.addBalance(c, partnerNo, amount, blnAddFlag == 1);
         if (isQingKuan != 0) {
             if (posting::TextOr(bill, QStringLiteral("RePayType")).isEmpty())
@@ -181,9 +182,10 @@ void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int i
     }
     side.addBalance(c, partnerNo, amount, blnAddFlag == 1);
     if (side.stampsBill)
-        c.exec(QStringLiteral("UPDATE %1 SET CheckFlag=0, CheckMan=NULL, CheckDate=NULL WHERE OrderNo=?")
-                   .arg(side.bill),
-               {orderNo});
+        c.execReused(QStringLiteral("UPDATE %1 SET CheckFlag=0, CheckMan=NULL, CheckDate=NULL WHERE OrderNo=?")
+                         .arg(side.bill),
+                     {orderNo})
+            .finish();
 }
 
 } // namespace

@@ -161,32 +161,13 @@ const QVector<PostingTables>& StockPostingTables() {
     return tables;
 }
 
-StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
-                                int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
-                                const QString& checkMan) {
-    requireDirection(inOutFlag);
+void CheckStockPostingLines(Connection& c, const QString& tableName, const QString& orderNo) {
     const PostingTables& t = tablesFor(tableName);
-    const QString storeColumn = storeColumnFor(jxFlag);
-    if (isUnCheck != 0 && isUnCheck != 1 && isUnCheck != 4)
-        throw DbError(QStringLiteral("stock posting: unknown IsUnCheck %1").arg(isUnCheck));
-    const QString sign = signOf(inOutFlag);
-
-    QString storeNo;
-    {
-        QSqlQuery q = c.query(
-            QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo = ?").arg(storeColumn, t.master), {orderNo});
-        if (!q.next())
-            throw DbError(QStringLiteral("stock posting: no document %1 in %2").arg(orderNo, t.master));
-        storeNo = q.value(0).toString().trimmed();
-    }
-    if (storeNo.isEmpty())
-        throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(orderNo));
-
     // Goods kept by colour and size move only by their colour-size rows: a
     // line of such goods without rows would post into colour and size "001",
     // which the goods do not have. Refused, naming the goods.
     {
-        QSqlQuery q = c.query(QStringLiteral("SELECT d.GoodsNo, g.GoodsName FROM %1 d "
+        QSqlQuery& q = c.queryReused(QStringLiteral("SELECT d.GoodsNo, g.GoodsName FROM %1 d "
                                              "JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
                                              "WHERE d.OrderNo = ? AND COALESCE(g.CSOptions,0) > 0 "
                                              "AND NOT EXISTS (SELECT 1 FROM %2 x WHERE x.OrderNo = d.OrderNo "
@@ -197,17 +178,19 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
         if (q.next()) {
             const QString name =
                 q.value(1).toString().isEmpty() ? q.value(0).toString() : q.value(1).toString();
+            q.finish();
             throw DbError(TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + name + QLatin1Char('"') +
                           TranslateText(QStringLiteral(" 没有颜色尺码数量，不能过帐！")));
         }
+        q.finish();
     }
 
     // A line whose colour-size rows say another quantity than the line itself
     // would move the two stock tables apart: refused, naming the goods.
     {
         // The rows' sum by a correlated subquery on the key (see colorSizeMovement).
-        QSqlQuery q =
-            c.query(QStringLiteral("SELECT d.GoodsNo, g.GoodsName FROM %1 d "
+        QSqlQuery& q =
+            c.queryReused(QStringLiteral("SELECT d.GoodsNo, g.GoodsName FROM %1 d "
                                    "LEFT JOIN JBGoods g ON g.GoodsNo = d.GoodsNo "
                                    "WHERE d.OrderNo = ? AND ABS(COALESCE(d.Quantity,0) - COALESCE((SELECT "
                                    "SUM(COALESCE(x.Quantity,0)) FROM %2 x WHERE x.OrderNo = d.OrderNo AND "
@@ -219,10 +202,37 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
         if (q.next()) {
             const QString name =
                 q.value(1).toString().isEmpty() ? q.value(0).toString() : q.value(1).toString();
+            q.finish();
             throw DbError(TranslateText(QStringLiteral("商品")) + QLatin1Char('"') + name + QLatin1Char('"') +
                           TranslateText(QStringLiteral(" 的颜色尺码数量合计与数量不符，不能过帐！")));
         }
+        q.finish();
     }
+}
+
+StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
+                                int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
+                                const QString& checkMan, bool linesChecked) {
+    requireDirection(inOutFlag);
+    const PostingTables& t = tablesFor(tableName);
+    const QString storeColumn = storeColumnFor(jxFlag);
+    if (isUnCheck != 0 && isUnCheck != 1 && isUnCheck != 4)
+        throw DbError(QStringLiteral("stock posting: unknown IsUnCheck %1").arg(isUnCheck));
+    const QString sign = signOf(inOutFlag);
+
+    QString storeNo;
+    {
+        QSqlQuery& q =
+            c.queryReused(QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo = ?").arg(storeColumn, t.master), {orderNo});
+        const bool found = q.next();
+        if (found) storeNo = q.value(0).toString().trimmed();
+        q.finish();
+        if (!found) throw DbError(QStringLiteral("stock posting: no document %1 in %2").arg(orderNo, t.master));
+    }
+    if (storeNo.isEmpty())
+        throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(orderNo));
+
+    if (!linesChecked) CheckStockPostingLines(c, tableName, orderNo);
 
     const Dialect& d = c.dialect();
     // Before the first write: the document's goods rows, then its store rows
@@ -232,14 +242,30 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
         LockPostingRows(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail),
                         {orderNo}, changCPrice == 1 ? QStringList() : QStringList{storeNo});
     // Stock per store from the lines, per colour and size from their rows.
-    c.execReused(d.upsertAddingSelect(
-               QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"}, {"GoodsNo", "StoreNo"},
-               {"Quantity"},
-               QStringLiteral(
-                   "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, (%1) * m.Qty AS Qty "
-                   "FROM (%2) m")
-                   .arg(sign, lineMovement(t))),
-           {storeNo, orderNo}).finish();
+    if (changCPrice == 1)
+        c.execReused(d.upsertAddingSelect(
+                   QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"}, {"GoodsNo", "StoreNo"},
+                   {"Quantity"},
+                   QStringLiteral(
+                       "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, (%1) * m.Qty AS Qty "
+                       "FROM (%2) m")
+                       .arg(sign, lineMovement(t))),
+               {storeNo, orderNo}).finish();
+    else
+        // The cost stays: each store row takes its goods' cost and its value
+        // at the new quantity in the same write.
+        c.execReused(d.upsertAddingSelect(
+                   QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
+                   {"GoodsNo", "StoreNo"}, {"Quantity"},
+                   QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
+                                  "(%1) * m.Qty AS Qty, COALESCE(g.CostPrice,0) AS CostPrice, "
+                                  "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
+                                  "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo")
+                       .arg(sign, lineMovement(t)),
+                   {{QStringLiteral("Amount"),
+                     QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + COALESCE(excluded.Quantity,0)) * "
+                                    "excluded.CostPrice, 6)")}}),
+               {storeNo, orderNo}).finish();
     c.execReused(d.upsertAddingSelect(
                QStringLiteral("CKCurrStoreCS"), {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
                {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"},
@@ -303,15 +329,6 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
                               "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
                    .arg(t.detail),
                {orderNo}).finish();
-    } else {
-        // Only the store's quantities changed: its rows take the cost and value again.
-        c.execReused(
-            QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                           "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                           "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.StoreNo = ? "
-                           "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
-                .arg(t.detail),
-            {storeNo, orderNo}).finish();
     }
 
     StockPostResult result;

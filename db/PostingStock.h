@@ -85,9 +85,17 @@ struct StockPostResult {
 // and returns its lines came from (PostBillOrderProgress, in the direction of
 // InOutFlag): the one place that progress is posted at approval, un-approval
 // and red reversal.
+// `linesChecked`: the caller ran CheckStockPostingLines on the document in
+// this transaction already (before taking its rows), so the leg skips them.
 StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
                                 int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
-                                const QString& checkMan);
+                                const QString& checkMan, bool linesChecked = false);
+
+// The refusals P_UpdateCKStock makes on a document's lines alone (goods kept
+// by colour and size without colour-size rows, rows that do not add up to
+// their line): they read nothing another posting writes, so a posting of
+// several legs runs them once, before it locks the rows it will write.
+void CheckStockPostingLines(Connection& c, const QString& tableName, const QString& orderNo);
 
 // The set form: posts every document of the kind whose master meets
 // `documents` (a condition on the master's own columns, unqualified) with the

@@ -38,6 +38,17 @@ QString masterStore(Connection& c, const QString& table, const QString& orderNo)
     return v.toString().trimmed();
 }
 
+bool hasProduct(const QString& table) {
+    return is(table, "CKCombine") || is(table, "CKDepart");
+}
+
+// Before the rows are locked: the refusals on the document's lines, once for
+// all its legs (combining and splitting keep them in each leg, after the
+// product's own step, as their refusals have always come in that order).
+void checkLines(Connection& c, const QString& table, const QString& orderNo) {
+    if (!hasProduct(table)) CheckStockPostingLines(c, table, orderNo);
+}
+
 // Every row the document's posting will change, locked at its start in the
 // one order of all postings: its goods (a combined or split product
 // included), then their rows in its stores, so that a transfer takes its two
@@ -68,7 +79,7 @@ void postLeg(Connection& c, const QString& table, const QString& orderNo, const 
              int isUnCheck, const QString& checkMan, bool allowNegative) {
     const StockPostResult r =
         P_UpdateCKStock(c, orderNo, leg.inOutFlag, NegInFlagFor(allowNegative), StockBillChangCPrice(table),
-                        leg.jxFlag, table, isUnCheck, checkMan);
+                        leg.jxFlag, table, isUnCheck, checkMan, !hasProduct(table));
     if (r.returnMsg != 1 || allowNegative) return;
     if (is(table, "CKMove")) throw DbError(TransferNegativeStockText(r.goodsName, r.returnQty.toString()));
     throw DbError(NegativeStockText(r.goodsName));
@@ -135,6 +146,7 @@ void PostStockBillApproval(Connection& c, const QString& tableName, const QStrin
                            const QString& checkMan, bool allowNegative) {
     const QString table = tableOf(tableName);
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, orderNo);
+    checkLines(c, table, orderNo);
     lockBill(c, table, orderNo);
     // Splitting takes the product out before its components come in.
     if (is(table, "CKDepart")) postProduct(c, table, orderNo, kStockOut, allowNegative);
@@ -149,6 +161,7 @@ void PostStockBillUnApproval(Connection& c, const QString& tableName, const QStr
                              const QString& checkMan, bool allowNegative) {
     const QString table = tableOf(tableName);
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, orderNo);
+    checkLines(c, table, orderNo);
     lockBill(c, table, orderNo);
     // The combined product goes out again, checked as splitting checks it.
     if (is(table, "CKCombine")) postProduct(c, table, orderNo, kStockOut, allowNegative);
@@ -165,6 +178,7 @@ void PostStockBillRed(Connection& c, const QString& tableName, const QString& re
     // order, so the leg that takes the goods back from where they went comes
     // first and is judged on that stock.
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, redNo);
+    checkLines(c, table, redNo);
     lockBill(c, table, redNo);
     // Combining's product (negative on the red copy) leaves first, checked.
     if (is(table, "CKCombine")) postProduct(c, table, redNo, kStockIn, allowNegative);

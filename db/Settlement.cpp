@@ -19,15 +19,17 @@ using posting::TextOr;
 void AddSupplierBalance(Connection& c, const QString& supplierNo, int toAdvance, const Decimal& amount,
                         bool positive) {
     const QString column = toAdvance != 0 ? QStringLiteral("AdvanceAmount") : QStringLiteral("NeedPay");
-    c.exec(QStringLiteral("UPDATE JBSupplier SET %1=COALESCE(%1,0)+? WHERE SupplierNo=?").arg(column),
-           {Signed(amount, positive).toVariant(), supplierNo});
+    c.execReused(QStringLiteral("UPDATE JBSupplier SET %1=COALESCE(%1,0)+? WHERE SupplierNo=?").arg(column),
+                 {Signed(amount, positive).toVariant(), supplierNo})
+        .finish();
 }
 
 void AddClientBalance(Connection& c, const QString& clientNo, int toAdvance, const Decimal& amount,
                       bool positive) {
     const QString column = toAdvance != 0 ? QStringLiteral("AdvanceAmount") : QStringLiteral("NeedRecive");
-    c.exec(QStringLiteral("UPDATE JBClient SET %1=COALESCE(%1,0)+? WHERE ClientNo=?").arg(column),
-           {Signed(amount, positive).toVariant(), clientNo});
+    c.execReused(QStringLiteral("UPDATE JBClient SET %1=COALESCE(%1,0)+? WHERE ClientNo=?").arg(column),
+                 {Signed(amount, positive).toVariant(), clientNo})
+        .finish();
 }
 
 void AddAccountBalance(Connection& c, const QString& accountNo, bool positive, const Decimal& amount) {
