@@ -186,6 +186,36 @@ TEST_P(PromotionSchemeTest, EveryModeKeepsTheDocumentInvariants) {
     RunDocumentInvariants(conn(), QTCXOrderKind(), cases, run);
 }
 
+TEST_P(PromotionSchemeTest, ChangeNumbersStartAboveEveryGoodsWhateverTheLinesSerialNumbers) {
+    // Lines left with gaps by deletions in the window: their goods still take
+    // numbers above every other goods, the first line the next free one.
+    auto& c = conn();
+    c.exec("INSERT INTO QTCXOrder(OrderNo, OrderDate, BeginDate, EndDate, CXFlag, CheckFlag) "
+           "VALUES('CX9', ?, ?, ?, 8, 0)",
+           {QDateTime(QDate(2024, 2, 20), QTime(9, 0)), QDate(2024, 3, 1), QDate(2024, 3, 31)});
+    c.exec("INSERT INTO QTCXOrderDetail(OrderNo, SerialNo, GoodsNo, SPrice, SalesPrice, SalesQty, OldSPrice, "
+           "OldSalesPrice, OldSalesQty) VALUES('CX9', 5, 'G2', 120, 99, 10, 120, 120, 0), "
+           "('CX9', 9, 'G1', 80, 59, 100, 80, 80, 0)");
+    {
+        TransactionGuard tx(c);
+        EXPECT_EQ(WriteGoodsPromotion(c, QStringLiteral("CX9"), 8, true), 2);
+        tx.commit();
+    }
+    EXPECT_EQ(changeNo("G2"), 41);
+    EXPECT_GT(changeNo("G1"), changeNo("G2"));
+    EXPECT_EQ(promotionOf("G2"), "99|10|3|2024-03-01|2024-03-31");
+    const qint64 approvedG1 = changeNo("G1");
+    {
+        TransactionGuard tx(c);
+        EXPECT_EQ(WriteGoodsPromotion(c, QStringLiteral("CX9"), 8, false), 2);
+        tx.commit();
+    }
+    // Again above every number so far, in line order.
+    EXPECT_GT(changeNo("G2"), approvedG1);
+    EXPECT_GT(changeNo("G1"), changeNo("G2"));
+    EXPECT_EQ(promotionOf("G1"), "80|0|0|~|~");
+}
+
 TEST_P(PromotionSchemeTest, CancellingTakesThePromotionOffTheGoods) {
     DocumentEngine e(conn(), QTCXOrderKind());
     e.newBill();

@@ -189,24 +189,24 @@ int WriteGoodsPromotion(Connection& c, const QString& orderNo, int mode, bool ap
     const QString begin = dated ? QStringLiteral("m.BeginDate") : QStringLiteral("CAST(NULL AS DATE)");
     const QString end = dated ? QStringLiteral("m.EndDate") : QStringLiteral("CAST(NULL AS DATE)");
     const int salesType = approving ? mode - 5 : 0;
+    // The change numbers follow the lines' serial numbers, the lowest taking
+    // the next free number: one join, no numbering of the lines first.
     const QString sql =
         QStringLiteral(
-            "UPDATE JBGoods SET SalesPrice = d.NewPrice, SalesQty = d.NewQty, SalesType = ?, "
-            "SBeginDate = d.BDate, SEndDate = d.EDate, DownLogNo = ? + d.Seq "
-            "FROM (SELECT l.GoodsNo, COALESCE(%1, 0) AS NewPrice, COALESCE(%2, 0) AS NewQty, %3 AS BDate, "
-            "%4 AS EDate, ROW_NUMBER() OVER (ORDER BY l.SerialNo) AS Seq "
+            "UPDATE JBGoods SET SalesPrice = COALESCE(%1, 0), SalesQty = COALESCE(%2, 0), SalesType = ?, "
+            "SBeginDate = %3, SEndDate = %4, DownLogNo = ? + l.SerialNo "
             "FROM QTCXOrderDetail l JOIN QTCXOrder m ON m.OrderNo = l.OrderNo "
-            // A goods key names one goods row: the join keeps each line once.
-            "JOIN JBGoods g ON g.GoodsNo = l.GoodsNo AND g.GoodsCode IS NOT NULL "
-            "WHERE l.OrderNo = ?) d "
-            "WHERE JBGoods.GoodsNo = d.GoodsNo")
+            "WHERE l.OrderNo = ? AND JBGoods.GoodsNo = l.GoodsNo AND JBGoods.GoodsCode IS NOT NULL")
             .arg(price, qty, begin, end);
     // The change numbers are taken and used under the goods' change-number
     // lock, which the transaction keeps until it ends: a till that continues
     // from the highest number it has seen never skips one of these rows.
     return TakeUnderLock(c, QStringLiteral("JBGoods"), [&]() -> int {
         const qint64 first = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
-        QSqlQuery q = c.exec(sql, {salesType, first - 1, orderNo});
+        const qint64 lowest =
+            c.scalar(QStringLiteral("SELECT MIN(SerialNo) FROM QTCXOrderDetail WHERE OrderNo = ?"), {orderNo})
+                .toLongLong();
+        QSqlQuery q = c.exec(sql, {salesType, first - lowest, orderNo});
         return q.numRowsAffected();
     });
 }
