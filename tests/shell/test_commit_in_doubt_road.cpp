@@ -98,7 +98,8 @@ TEST_P(CommitInDoubtRoadTest, TheApprovalButtonSaysWhetherTheApprovalLandedWhenT
         QStringList failures;
         std::unique_ptr<Connection> killer;
         QVariant pid;
-        const BoxShots shots(QStringLiteral("commit-in-doubt-box-%1-%2").arg(postgres ? "pg" : "sqlite", lang));
+        const BoxShots shots(
+            QStringLiteral("commit-in-doubt-box-%1-%2").arg(postgres ? "pg" : "sqlite", lang));
         QObject context;
         OnReconnected(&context, [&] { ++reconnections; });
         const auto fail = [&](const QString& what) {
@@ -131,7 +132,8 @@ TEST_P(CommitInDoubtRoadTest, TheApprovalButtonSaysWhetherTheApprovalLandedWhenT
                 }
                 waits = 0;
                 number = w->dtsMain->text(QStringLiteral("OrderNo"));
-                if (number.isEmpty() || stored("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo=?").toInt() != 0) {
+                if (number.isEmpty() ||
+                    stored("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo=?").toInt() != 0) {
                     fail(QStringLiteral("stored unapproved"));
                     return true;
                 }
@@ -149,7 +151,8 @@ TEST_P(CommitInDoubtRoadTest, TheApprovalButtonSaysWhetherTheApprovalLandedWhenT
                 }
                 Connection* session = &c;
                 c.setStatementHook([session, &killed, &killer, &pid, lands, postgres](const QString& sql) {
-                    if (killed || !sql.trimmed().startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive)) return;
+                    if (killed || !sql.trimmed().startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive))
+                        return;
                     killed = true;
                     if (lands) session->exec(QStringLiteral("COMMIT"));
                     if (postgres) {
@@ -179,23 +182,28 @@ TEST_P(CommitInDoubtRoadTest, TheApprovalButtonSaysWhetherTheApprovalLandedWhenT
                 if (reconnections != 1) fail(QStringLiteral("reconnections: %1").arg(reconnections));
                 // One box, the program's sentence in the operator's language.
                 const QStringList shown = boxes.mid(boxesBefore);
-                if (shown.size() != 1 || MessageOf(shown.value(0)) != TranslateText(QString::fromUtf8(kase.sentence)))
+                if (shown.size() != 1 ||
+                    MessageOf(shown.value(0)) != TranslateText(QString::fromUtf8(kase.sentence)))
                     fail(QStringLiteral("shown: ") + shown.join(QStringLiteral(" / ")));
                 // What the database holds is what the sentence said.
                 const int approved = kase.commitLands ? 1 : 0;
                 if (stored("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo=?").toInt() != approved)
                     fail(QStringLiteral("CheckFlag"));
-                const Decimal stock = Decimal::fromVariant(
-                    c.scalar("SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStore WHERE GoodsNo='RG1' AND StoreNo='RW1'"));
-                const Decimal expected = Decimal::fromVariant(c.scalar(
-                    "SELECT COALESCE(SUM(d.Quantity),0) FROM CKJHCheckDetail d JOIN CKJHCheck m "
-                    "ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1 AND d.GoodsNo = 'RG1' AND m.StoreNo = 'RW1'"));
-                if (stock != expected) fail(QStringLiteral("stock %1, approved %2").arg(stock.toString(), expected.toString()));
+                const Decimal stock =
+                    Decimal::fromVariant(c.scalar("SELECT COALESCE(SUM(Quantity),0) FROM CKCurrStore WHERE "
+                                                  "GoodsNo='RG1' AND StoreNo='RW1'"));
+                const Decimal expected = Decimal::fromVariant(
+                    c.scalar("SELECT COALESCE(SUM(d.Quantity),0) FROM CKJHCheckDetail d JOIN CKJHCheck m "
+                             "ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1 AND d.GoodsNo = 'RG1' AND "
+                             "m.StoreNo = 'RW1'"));
+                if (stock != expected)
+                    fail(QStringLiteral("stock %1, approved %2").arg(stock.toString(), expected.toString()));
                 // The window shows the receipt as it is stored.
                 if (!w || w->dtsMain->asInt(QStringLiteral("CheckFlag")) != approved ||
                     w->imgCheck->isVisible() != bool(approved))
                     fail(QStringLiteral("the window's receipt"));
-                SaveShot(&main, QStringLiteral("commit-in-doubt-%1-%2-%3").arg(postgres ? "pg" : "sqlite", kase.name, lang));
+                SaveShot(&main, QStringLiteral("commit-in-doubt-%1-%2-%3")
+                                    .arg(postgres ? "pg" : "sqlite", kase.name, lang));
                 if (++k < int(std::size(kCommitLossCases))) {
                     // The same receipt, approved again.
                     step = Saved;

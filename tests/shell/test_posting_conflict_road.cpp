@@ -67,9 +67,10 @@ void ConflictBaseData(Connection& c) {
 
 // The other workstation's receipt, not yet approved: RG1 then RG2 into RW1.
 QString OtherReceipt(Connection& c, const QString& number) {
-    c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, StoreNo, Operator, InOutTypeNo, CollateType, "
-           "Amount, CheckFlag, RedFlag, HasRed) VALUES(?,'2026-12-01 00:00:00','RS1','RW1','张三',1,0,0,0,0,0)",
-           {number});
+    c.exec(
+        "INSERT INTO CKJHCheck(OrderNo, OrderDate, SupplierNo, StoreNo, Operator, InOutTypeNo, CollateType, "
+        "Amount, CheckFlag, RedFlag, HasRed) VALUES(?,'2026-12-01 00:00:00','RS1','RW1','张三',1,0,0,0,0,0)",
+        {number});
     int serial = 0;
     for (const char* g : {"RG1", "RG2"}) {
         ++serial;
@@ -88,18 +89,20 @@ QString StockText(Connection& c, bool recomputed, bool colourSize) {
         sql = colourSize ? "SELECT GoodsNo, StoreNo, ColorNo, SizeNo, Quantity FROM CKCurrStoreCS"
                          : "SELECT GoodsNo, StoreNo, '', '', Quantity FROM CKCurrStore";
     else
-        sql = colourSize ? "SELECT d.GoodsNo, m.StoreNo, COALESCE(x.ColorNo,'001'), COALESCE(x.SizeNo,'001'), "
-                           "COALESCE(x.Quantity, d.Quantity) FROM CKJHCheck m JOIN CKJHCheckDetail d "
-                           "ON d.OrderNo = m.OrderNo LEFT JOIN CKJHCheckDetailCS x ON x.OrderNo = d.OrderNo "
-                           "AND x.SerialNo = d.SerialNo WHERE m.CheckFlag = 1"
-                         : "SELECT d.GoodsNo, m.StoreNo, '', '', d.Quantity FROM CKJHCheck m "
-                           "JOIN CKJHCheckDetail d ON d.OrderNo = m.OrderNo WHERE m.CheckFlag = 1";
+        sql = colourSize
+                  ? "SELECT d.GoodsNo, m.StoreNo, COALESCE(x.ColorNo,'001'), COALESCE(x.SizeNo,'001'), "
+                    "COALESCE(x.Quantity, d.Quantity) FROM CKJHCheck m JOIN CKJHCheckDetail d "
+                    "ON d.OrderNo = m.OrderNo LEFT JOIN CKJHCheckDetailCS x ON x.OrderNo = d.OrderNo "
+                    "AND x.SerialNo = d.SerialNo WHERE m.CheckFlag = 1"
+                  : "SELECT d.GoodsNo, m.StoreNo, '', '', d.Quantity FROM CKJHCheck m "
+                    "JOIN CKJHCheckDetail d ON d.OrderNo = m.OrderNo WHERE m.CheckFlag = 1";
     std::map<QString, Decimal> sums;
     QSqlQuery q = c.query(sql);
     while (q.next()) {
         // The account's own demonstration stock is none of this race's.
         if (!q.value(0).toString().startsWith(QLatin1String("RG"))) continue;
-        sums[QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
+        sums[QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString()}
                  .join('/')] += Decimal::fromVariant(q.value(4));
     }
     QStringList rows;
@@ -125,7 +128,8 @@ class PostingConflictRoadTest : public EmptyDataFolderTest {
 };
 // Postings meet each other only on the server engine; the embedded one lets
 // one writer in at a time.
-INSTANTIATE_TEST_SUITE_P(Engines, PostingConflictRoadTest, testing::Values(Engine::PostgreSQL), EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PostingConflictRoadTest, testing::Values(Engine::PostgreSQL),
+                         EngineTestName);
 
 constexpr int kRacedRounds = 4; // then one round whose posting the server undoes twice
 
@@ -200,7 +204,8 @@ TEST_P(PostingConflictRoadTest, TheApprovalButtonEndsInSuccessOrInTheProgramsWor
                     return true;
                 }
                 // The other workstation, ready on its own connection, waits at the gate.
-                otherNumber = OtherReceipt(c, QStringLiteral("OT%1%2").arg(language).arg(round, 3, 10, QChar('0')));
+                otherNumber =
+                    OtherReceipt(c, QStringLiteral("OT%1%2").arg(language).arg(round, 3, 10, QChar('0')));
                 gate = std::make_unique<ConflictGate>(2);
                 otherError.clear();
                 const QString server = TestServerFor(GetParam()), db = c.database();
@@ -232,9 +237,10 @@ TEST_P(PostingConflictRoadTest, TheApprovalButtonEndsInSuccessOrInTheProgramsWor
                     }
                     if (*undone > 0 && sql.contains(QLatin1String("CKCurrStore"), Qt::CaseInsensitive)) {
                         --*undone;
-                        throw DbError(QStringLiteral("ERROR:  deadlock detected\nDETAIL:  Process 4711 waits for "
-                                                     "ShareLock on transaction 815"),
-                                      QStringLiteral("40P01"), DbFailure::Conflict);
+                        throw DbError(
+                            QStringLiteral("ERROR:  deadlock detected\nDETAIL:  Process 4711 waits for "
+                                           "ShareLock on transaction 815"),
+                            QStringLiteral("40P01"), DbFailure::Conflict);
                     }
                 });
                 boxesBefore = boxes.size();
@@ -255,7 +261,8 @@ TEST_P(PostingConflictRoadTest, TheApprovalButtonEndsInSuccessOrInTheProgramsWor
                 if (!otherError.isEmpty()) fail(QStringLiteral("the other workstation: ") + otherError);
                 if (c.scalar("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo=?", {otherNumber}).toInt() != 1)
                     fail(QStringLiteral("the other workstation's receipt not approved"));
-                const int approved = c.scalar("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo=?", {number}).toInt();
+                const int approved =
+                    c.scalar("SELECT CheckFlag FROM CKJHCheck WHERE OrderNo=?", {number}).toInt();
                 const QStringList shown = boxes.mid(boxesBefore);
                 const QString sentence =
                     TranslateText(QStringLiteral("其他工作站正在过帐相同的数据，本次操作没有保存，请重试！"));

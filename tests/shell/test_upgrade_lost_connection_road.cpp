@@ -55,7 +55,8 @@ class UpgradeLostConnectionTest : public EmptyDataFolderTest {
                 if (!box || !box->isVisible()) continue;
                 // The dialog shows a short text as its title, a longer one below it.
                 QString message = box->lblTitle->text();
-                if (!box->txtMessage->toPlainText().isEmpty()) message += " | " + box->txtMessage->toPlainText();
+                if (!box->txtMessage->toPlainText().isEmpty())
+                    message += " | " + box->txtMessage->toPlainText();
                 if (box->DialogType == mdtQuestion &&
                     message.contains(TranslateText(QStringLiteral("是否需要升级？"))) && atQuestion)
                     atQuestion();
@@ -66,7 +67,8 @@ class UpgradeLostConnectionTest : public EmptyDataFolderTest {
             if (DriveLoginWizard()) return;
             // Each start here ends at the upgrade; a main window means it never came.
             if (VisibleTopLevelMain()) {
-                ADD_FAILURE() << "logged in without the upgrade; boxes: " << m_boxes.join(" / ").toStdString();
+                ADD_FAILURE() << "logged in without the upgrade; boxes: "
+                              << m_boxes.join(" / ").toStdString();
                 AbandonRun(driver);
             }
         });
@@ -94,7 +96,8 @@ class UpgradeLostConnectionTest : public EmptyDataFolderTest {
     QStringList m_boxes;
 };
 // The embedded engine has no server session to lose halfway.
-INSTANTIATE_TEST_SUITE_P(Engines, UpgradeLostConnectionTest, testing::Values(Engine::PostgreSQL), EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, UpgradeLostConnectionTest, testing::Values(Engine::PostgreSQL),
+                         EngineTestName);
 
 } // namespace
 
@@ -112,7 +115,8 @@ TEST_P(UpgradeLostConnectionTest, ASessionLostInTheUpgradeLeavesTheAccountWholeA
     }
 
     // The package beside the program one version further: a column, new texts.
-    const QString next = (Decimal::fromString(ProgramDataVersion()) + Decimal::fromString("0.001")).toString();
+    const QString next =
+        (Decimal::fromString(ProgramDataVersion()) + Decimal::fromString("0.001")).toString();
     const QString package = m_dir.path() + QStringLiteral("/Upgrade-next.dat");
     ASSERT_TRUE(QFile::copy(BaseUpgradePackage(), package));
     QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner);
@@ -142,7 +146,8 @@ TEST_P(UpgradeLostConnectionTest, ASessionLostInTheUpgradeLeavesTheAccountWholeA
         pid = c.scalar("SELECT pg_backend_pid()");
         c.setStatementHook([&](const QString& sql) {
             if (killed) return;
-            if (sql.contains(QLatin1String("ADD COLUMN UpgradeProbe"), Qt::CaseInsensitive)) altered = true;
+            if (sql.contains(QLatin1String("ADD COLUMN UpgradeProbe"), Qt::CaseInsensitive))
+                altered = true;
             else if (altered && sql.contains(QLatin1String("XTTables"), Qt::CaseInsensitive)) {
                 killed = true;
                 killer->exec("SELECT pg_terminate_backend(?, 10000)", {pid});
@@ -157,8 +162,9 @@ TEST_P(UpgradeLostConnectionTest, ASessionLostInTheUpgradeLeavesTheAccountWholeA
     EXPECT_EQ(reconnections, 1);
     // The question, then the upgrade's failure in the program's words: no
     // engine text, nothing else.
-    const QString failed = TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) +
-                           "！" + TranslateText(QStringLiteral("请重新登陆。"));
+    const QString failed = TranslateText(QStringLiteral("系统升级")) + " " +
+                           TranslateText(QStringLiteral("失败")) + "！" +
+                           TranslateText(QStringLiteral("请重新登陆。"));
     ASSERT_EQ(m_boxes.size(), 2) << m_boxes.join(" / ").toStdString();
     EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("%1: ").arg(mdtQuestion))) << m_boxes[0].toStdString();
     EXPECT_EQ(m_boxes[1].mid(m_boxes[1].indexOf(": ") + 2), failed) << m_boxes[1].toStdString();
@@ -175,9 +181,11 @@ TEST_P(UpgradeLostConnectionTest, ASessionLostInTheUpgradeLeavesTheAccountWholeA
     EXPECT_EQ(m_boxes.size(), 2) << m_boxes.join(" / ").toStdString();
     EXPECT_EQ(m_boxes.value(1).mid(m_boxes.value(1).indexOf(": ") + 2),
               TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("完毕")) + "！" +
-                  TranslateText(QStringLiteral("系统将退出。")) + TranslateText(QStringLiteral("请重新登陆。")));
+                  TranslateText(QStringLiteral("系统将退出。")) +
+                  TranslateText(QStringLiteral("请重新登陆。")));
     auto c = account();
     EXPECT_EQ(Decimal::fromString(GetDataVersion(*c)).toString(), Decimal::fromString(next).toString());
     EXPECT_TRUE(hasProbeColumn(*c));
-    EXPECT_GT(c->scalar("SELECT COUNT(*) FROM XTSqlData WHERE Name = ?", {QStringLiteral("升级探针")}).toInt(), 0);
+    EXPECT_GT(
+        c->scalar("SELECT COUNT(*) FROM XTSqlData WHERE Name = ?", {QStringLiteral("升级探针")}).toInt(), 0);
 }

@@ -48,7 +48,8 @@ class DayClosingLockRaceTest : public ClosingTest {
     void SetUp() override {
         ClosingTest::SetUp();
         if (HasFatalFailure()) return;
-        conn().exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('SU1','SU1','供应商一')");
+        conn().exec(
+            "INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('SU1','SU1','供应商一')");
         conn().exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('C1','C1','客户一')");
         // Messages from any workstation's thread.
         SetMessageHandler([this](int type, const QString&, const QString& message, int, const QString&) {
@@ -75,11 +76,12 @@ class DayClosingLockRaceTest : public ClosingTest {
                    {number, ++serial, g, quantity, 30, 30 * quantity});
         return number;
     }
-    // Both stock tables of S1, as stored and as recomputed, "G1=…|G2=…".
+    // The stock of S1 in one of the two tables, "G1|… G2|…".
     QString stored(bool colourSize) {
-        return rows(colourSize ? "SELECT GoodsNo, SUM(Quantity) FROM CKCurrStoreCS WHERE StoreNo='S1' "
-                                 "GROUP BY GoodsNo ORDER BY GoodsNo"
-                               : "SELECT GoodsNo, Quantity FROM CKCurrStore WHERE StoreNo='S1' ORDER BY GoodsNo")
+        return rows(colourSize
+                        ? "SELECT GoodsNo, SUM(Quantity) FROM CKCurrStoreCS WHERE StoreNo='S1' "
+                          "GROUP BY GoodsNo ORDER BY GoodsNo"
+                        : "SELECT GoodsNo, Quantity FROM CKCurrStore WHERE StoreNo='S1' ORDER BY GoodsNo")
             .join(' ');
     }
     // The opening 10 of each, plus the approved receipts, less the approved
@@ -101,7 +103,9 @@ class DayClosingLockRaceTest : public ClosingTest {
     // Deadlocks the server found in this account's database (PostgreSQL).
     int deadlocks() {
         conn().query("SELECT pg_stat_clear_snapshot()").finish();
-        return conn().scalar("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()").toInt();
+        return conn()
+            .scalar("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()")
+            .toInt();
     }
     // The session's figures (a deadlock it met) reach the server's
     // statistics before it ends.
@@ -124,7 +128,11 @@ TEST_P(DayClosingLockRaceTest, TheClosingAndPostingsInTheOtherOrderAllLandWithou
     for (int round = 0; round < kRaceRounds; ++round) {
         SCOPED_TRACE(round);
         // Sold G2, took G1 back: the sales' posting holds G2 as the returns' comes to G1.
-        save({QStringLiteral("R%1").arg(round), kRaceDay.addSecs(60 * round), "S1", "E1", 0,
+        save({QStringLiteral("R%1").arg(round),
+              kRaceDay.addSecs(60 * round),
+              "S1",
+              "E1",
+              0,
               {{"G2", 1, 20, 100, 20}, {"G1", -1, 40, 100, -40}}});
         std::vector<std::vector<QString>> planned(kRaceWorkstations);
         for (int w = 0; w < kRaceWorkstations; ++w) {
@@ -171,7 +179,8 @@ TEST_P(DayClosingLockRaceTest, TheClosingAndPostingsInTheOtherOrderAllLandWithou
                                    : static_cast<const DocumentKind&>(SalesDeliveryKind())));
                     engines.back()->openBill(planned[w][i]);
                 }
-                if (!gate.arriveAndWait()) note(QStringLiteral("workstation %1 waited at the gate in vain").arg(w));
+                if (!gate.arriveAndWait())
+                    note(QStringLiteral("workstation %1 waited at the gate in vain").arg(w));
                 for (int i = 0; i < 2; ++i) {
                     const QString error = engines[i]->approve();
                     std::lock_guard lock(resultsLock);
