@@ -85,7 +85,9 @@ void TfrmVesionInput::IniForm() {
     blnSave = false;
     edtLastVersion->setText(GetDataVersion(FormConnection()));
     DateTimePicker1->setDate(QDate::currentDate());
-    edtNewVersion->setText(ProposedVersion(m_last).toString(2));
+    // Written as the number it is: a last version of three places (1.991)
+    // must not be proposed as the next whole number ("2.00" is a rebuild).
+    edtNewVersion->setText(ProposedVersion(m_last).toString());
     edtNewVersion->setFocus();
 }
 

@@ -6,9 +6,16 @@
 // report fixture's purchase orders: two May orders of one supplier, the
 // drill from one shows only it, and its double click opens "进货订单" on it,
 // browsing. Last, every document number prefix opens its own window, and the
-// reports the menu hides open by name.
+// reports the menu hides open by name under their own captions, which are not
+// their menu items' ("拆卸单汇总表" opens "商品拆卸汇总表"); the splitting
+// total's print carries that caption as its heading. Besides: cells show
+// their values whole in a receipt's goods picker, its lines and the receipt
+// detail report, and the stock in/out total's tick box reads whole on a
+// small screen.
 
+#include "tests/report/ReportTestSupport.h"
 #include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/PrintRoad.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/RoadSteps.h"
 #include "tests/support/ReportFixture.h"
@@ -28,15 +35,23 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/uSelect.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +88,25 @@ void DoubleClickRow(TfrmRootReport* r, int row) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+// The reports the menu keeps hidden, opened by name, with the captions their
+// windows show (Chinese, English).
+struct HiddenReport {
+    const char* form;
+    const char* chinese;
+    const char* english;
+};
+const HiddenReport kHiddenReports[] = {
+    {"frmQryJHReOederTatol", "采购退回总表", "Purchase Return Summary"},
+    {"frmQryJHReturnOrderDetail", "采购退回单明细表", "Purchase Return Details"},
+    {"frmQryXSReOrderTotal", "销售退回汇总表", "Sales Return Summary"},
+    {"frmQryXSReOrderDetail", "销售退回明细表", "Sales Return Details"},
+    {"frmQryJHExpenseTotal", nullptr, nullptr},
+    {"frmQryXSExpenseDetail", nullptr, nullptr},
+    {"frmQryCKCombineTotal", "组装单汇总表", "Assembly Summary"},
+    {"frmQryCKDepartTotal", "商品拆卸汇总表", "Goods Disassembly Summary"},
+    {"frmQryCKDepartDetail", "商品拆卸明细表", "Goods Disassembly Details"},
+};
+
 class DocumentReportsRoadTest : public EmptyDataFolderTest {
   protected:
     void SetUp() override {
@@ -108,10 +142,14 @@ TEST_P(DocumentReportsRoadTest, AReceiptTotalLeadsToItsDetailAndItsDocument) {
             OrderDetail,
             OrderDocument,
             Prefixes,
+            Printing,
             Done
         };
         Step step = OpenReceipt;
         int receipt = 0, prefix = 0;
+        PdfPrintSteps printing;
+        QString printed;
+        const bool previewBefore = blnPrintPreview;
         QStringList saved, failures, seen;
         const auto check = [&](bool ok, const QString& what) {
             if (!ok) failures << what;
@@ -272,33 +310,70 @@ TEST_P(DocumentReportsRoadTest, AReceiptTotalLeadsToItsDetailAndItsDocument) {
                     seen << last.prefix;
                 }
                 if (prefix == DocumentWindowDefs().size()) {
-                    // The reports the menu keeps hidden still open by name.
-                    for (const char* form :
-                         {"frmQryJHReOederTatol", "frmQryJHReturnOrderDetail", "frmQryXSReOrderTotal",
-                          "frmQryXSReOrderDetail", "frmQryJHExpenseTotal", "frmQryXSExpenseDetail",
-                          "frmQryCKCombineTotal", "frmQryCKDepartDetail"}) {
-                        QWidget* w =
-                            OpenReportByForm(QString::fromLatin1(form), Condition::all(), QString(), &main);
-                        check(w && w->isVisible(),
-                              QStringLiteral("%1 opens by name").arg(QString::fromLatin1(form)));
+                    // The reports the menu keeps hidden still open by name, under their captions.
+                    for (const HiddenReport& r : kHiddenReports) {
+                        const QString form = QString::fromLatin1(r.form);
+                        QWidget* w = OpenReportByForm(form, Condition::all(), QString(), &main);
+                        check(w && w->isVisible(), form + QStringLiteral(" opens by name"));
+                        if (!w || !r.chinese) continue;
+                        const QString caption = QString::fromUtf8(language ? r.english : r.chinese);
+                        check(w->windowTitle() == caption,
+                              form + QStringLiteral(" is captioned ") + w->windowTitle());
                     }
-                    step = Done;
-                    return true;
+                    // The combining total's store is the one the assembled goods go into.
+                    auto* combine = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryCKCombineTotal"));
+                    auto* storeLabel =
+                        combine ? combine->findChild<QLabel*>(QStringLiteral("lblsuiEdtStore")) : nullptr;
+                    check(storeLabel && storeLabel->text() == (language ? QStringLiteral("Warehouse")
+                                                                        : QStringLiteral("进货仓库名称")),
+                          QStringLiteral("combining store input reads ") +
+                              (storeLabel ? storeLabel->text() : QStringLiteral("nothing")));
+                    // The splitting total prints its caption as its heading.
+                    auto* depart = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryCKDepartTotal"));
+                    if (!depart) {
+                        check(false, QStringLiteral("no splitting total to print"));
+                        return true;
+                    }
+                    // The fixture's splitting bill is of May.
+                    qobject_cast<QLineEdit*>(depart->QueryInput(QStringLiteral("dtBeginDate")))
+                        ->setText("2026-05-01");
+                    qobject_cast<QLineEdit*>(depart->QueryInput(QStringLiteral("dtEndDate")))
+                        ->setText("2026-05-31");
+                    QTest::mouseClick(depart->suiBtQuery, Qt::LeftButton);
+                    check(Column(depart, "OrderNo").contains(fixture.no["CD1"]),
+                          QStringLiteral("splitting total lists ") + Column(depart, "OrderNo").join(','));
+                    SaveShot(&main, QStringLiteral("road-depart-total-%1").arg(lang));
+                    blnPrintPreview = true;
+                    printing.start(depart->suitbPrint,
+                                   QDir(m_dir.path()).filePath(QStringLiteral("depart-total-%1.pdf").arg(lang)));
+                    step = Printing;
+                    return false;
                 }
                 const DocumentWindowDef& def = DocumentWindowDefs()[prefix++];
                 const QString number = def.prefix + QStringLiteral("20260501-9999");
                 Later(total, [total, number] { total->OpenOrderByNo(number); });
                 return false;
             }
+            case Printing:
+                if (!printing.tick()) return false;
+                check(printing.failure().isEmpty(), QStringLiteral("print: ") + printing.failure());
+                if (printing.failure().isEmpty()) printed = PdfText(printing.pdf());
+                step = Done;
+                return true;
             case Done:
                 return true;
             }
             return true;
         });
+        blnPrintPreview = previewBefore;
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(step, Done);
         EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
         EXPECT_EQ(seen.size(), DocumentWindowDefs().size());
+        const QString heading =
+            language ? QStringLiteral("Goods Disassembly Summary") : QStringLiteral("商品拆卸汇总表");
+        EXPECT_EQ(printing.templateName(), heading);
+        EXPECT_TRUE(printed.contains(heading)) << printed.toStdString();
         for (const QString& b : boxes)
             EXPECT_FALSE(b.contains(QStringLiteral("无法完成此项操作")) ||
                          b.contains(QStringLiteral("失败")) ||
