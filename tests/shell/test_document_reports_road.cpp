@@ -382,3 +382,54 @@ TEST_P(DocumentReportsRoadTest, AReceiptTotalLeadsToItsDetailAndItsDocument) {
                 << b.toStdString();
     }
 }
+
+// The stock in/out total's "只显示本期发生过业务的商品" reads whole on a
+// 1024 by 768 screen, in Chinese and in English, in a tab and in a window of
+// its own ("拆分窗体").
+TEST_P(DocumentReportsRoadTest, TheInOutTotalsTickBoxReadsWholeOnASmallScreen) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        enum { Open, Tabbed, Split, Done } step = Open;
+        QStringList texts, cut;
+        boxes.clear();
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1024, 768);
+            if (step == Open) {
+                QAction* item = main.menuItem(QStringLiteral("N199"));
+                EXPECT_TRUE(item && item->isEnabled());
+                if (!item) return true;
+                item->trigger();
+                step = Tabbed;
+                return false;
+            }
+            auto* report = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryCKTotal"));
+            if (!report) return false;
+            QApplication::processEvents();
+            auto* tick = qobject_cast<QCheckBox*>(report->QueryInput(QStringLiteral("suiCheckBox1")));
+            EXPECT_TRUE(tick && tick->isVisible());
+            if (!tick) return true;
+            texts << tick->text();
+            const QString where = step == Tabbed ? QStringLiteral("tab") : QStringLiteral("window");
+            if (tick->width() < tick->sizeHint().width())
+                cut << QStringLiteral("%1: %2 of %3").arg(where).arg(tick->width()).arg(tick->sizeHint().width());
+            SaveShot(&main, QStringLiteral("road-inout-tick-%1-%2").arg(where, lang));
+            if (step == Split) {
+                step = Done;
+                return true;
+            }
+            auto* split = main.findChild<QToolButton*>(QStringLiteral("dxTabbedMDIManager1Split"));
+            EXPECT_TRUE(split && split->isVisible());
+            if (!split) return true;
+            QTest::mouseClick(split, Qt::LeftButton);
+            step = Split;
+            return false;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        const QString text = language ? QStringLiteral("Only goods with activity in this period")
+                                      : QStringLiteral("只显示本期发生过业务的商品");
+        EXPECT_EQ(texts, QStringList({text, text}));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
+    }
+}
