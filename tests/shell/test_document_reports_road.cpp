@@ -383,6 +383,155 @@ TEST_P(DocumentReportsRoadTest, AReceiptTotalLeadsToItsDetailAndItsDocument) {
     }
 }
 
+namespace {
+
+// The columns of a grid that cut the widest text their cells show (a text
+// wider than the grid's bound may be cut), named with what they hold.
+QStringList CutColumns(const DataGrid& grid) {
+    QStringList cut;
+    const QFontMetrics metrics(grid.view()->font());
+    const int rows = std::min(grid.model()->rowCount(), 200);
+    for (int col = 0; col < grid.columnCount(); ++col) {
+        if (!grid.isColumnVisible(col)) continue;
+        QString widest;
+        for (int row = 0; row < rows; ++row) {
+            const QString text = grid.cellText(row, col);
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+        }
+        const int need = std::min(metrics.horizontalAdvance(widest), 380);
+        if (grid.columnWidth(col) < need)
+            cut << QStringLiteral("%1 \"%2\" needs %3, has %4")
+                       .arg(grid.column(col).fieldName, widest)
+                       .arg(need)
+                       .arg(grid.columnWidth(col));
+    }
+    return cut;
+}
+
+const char* const kLongGoodsName = "加厚保暖羊毛混纺长款双排扣呢子大衣（男款藏青色）";
+
+void LongGoods(Connection& c) {
+    ReceiptBaseData(c);
+    if (c.exists("SELECT 1 FROM JBGoods WHERE GoodsNo=?", {"DGL"})) return;
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, BRefPrice, SRefPrice) "
+           "VALUES('DGL','D200',?,?,0,880,1280)",
+           {QString::fromUtf8(kLongGoodsName), QStringLiteral("件")});
+}
+
+} // namespace
+
+// A long goods name is read whole in the goods picker of a receipt, in the
+// receipt's lines and in the receipt detail report; the receipt's discount
+// shows whole in its narrow column. In Chinese and in English.
+TEST_P(DocumentReportsRoadTest, CellsShowTheirValuesWholeInPickersLinesAndReports) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        const QString lang = language ? QStringLiteral("en") : QStringLiteral("zh");
+        enum Step { OpenReceipt, Picker, Choose, Lines, Saved, Report, Done };
+        Step step = OpenReceipt;
+        QStringList failures;
+        const auto check = [&](bool ok, const QString& what) {
+            if (!ok) failures << what;
+        };
+        QString number, discount;
+        boxes.clear();
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1024, 768);
+            Connection& c = MainConnection();
+            switch (step) {
+            case OpenReceipt:
+                LongGoods(c);
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NCKBuyOrder")));
+                step = Picker;
+                return false;
+            case Picker: {
+                auto* w = ShownForm<TfrmInOutOrder>(main, QStringLiteral("frmCKJHOrder"));
+                if (!w) return false;
+                QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+                TypeAndEnter(w->suidbPartner, QStringLiteral("DS01"));
+                TypeAndEnter(w->suidbStoreName, QStringLiteral("DW"));
+                // The goods column's "…" button opens the goods picker.
+                w->dbgDetail->setCurrentCell(0, w->dbgDetail->columnOfField(QStringLiteral("GoodsCode")));
+                QToolButton* pick = w->dbgDetail->ellipsisButton();
+                check(pick && pick->isVisible(), QStringLiteral("no goods button"));
+                if (!pick) return true;
+                Later(pick, [pick] { pick->click(); }); // the picker runs modally
+                step = Choose;
+                return false;
+            }
+            case Choose: {
+                auto* picker = VisibleTopLevel<TfrmSelect>();
+                if (!picker || picker->dtsSelect->rowCount() == 0) return false;
+                QApplication::processEvents();
+                for (const QString& cut : CutColumns(*picker->dbgSelect))
+                    check(false, QStringLiteral("picker cuts ") + cut);
+                SaveShot(picker, QStringLiteral("road-cells-picker-%1").arg(lang));
+                int row = -1;
+                for (int r = 0; r < picker->dtsSelect->rowCount(); ++r)
+                    if (picker->dtsSelect->valueAt(r, "GoodsCode").toString() == QLatin1String("D200")) row = r;
+                check(row >= 0, QStringLiteral("the long goods is not offered"));
+                QItemSelectionModel* sel = picker->dbgSelect->view()->selectionModel();
+                sel->clearSelection();
+                sel->select(picker->dbgSelect->model()->index(std::max(row, 0), 0),
+                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                Later(picker, [picker] { QTest::mouseClick(picker->suibtSelect, Qt::LeftButton); });
+                step = Lines;
+                return false;
+            }
+            case Lines: {
+                auto* w = ShownForm<TfrmInOutOrder>(main, QStringLiteral("frmCKJHOrder"));
+                if (!w || VisibleTopLevel<TfrmSelect>()) return false;
+                w->dtsDetail->first();
+                if (w->dtsDetail->text(QStringLiteral("GoodsCode")) != QLatin1String("D200")) {
+                    check(false, QStringLiteral("the long goods did not reach the lines"));
+                    return true;
+                }
+                w->dtsDetail->setValue(QStringLiteral("Quantity"), 2);
+                w->dtsDetail->post();
+                QApplication::processEvents();
+                DataGrid* lines = w->dbgDetail;
+                const int discountAt = lines->columnOfField(QStringLiteral("DisCount"));
+                discount = lines->cellText(0, discountAt);
+                for (const QString& cut : CutColumns(*lines))
+                    check(false, QStringLiteral("lines cut ") + cut);
+                SaveShot(&main, QStringLiteral("road-cells-receipt-%1").arg(lang));
+                Later(w, [w] { QTest::mouseClick(w->suitbSave, Qt::LeftButton); });
+                step = Saved;
+                return false;
+            }
+            case Saved: {
+                auto* w = ShownForm<TfrmInOutOrder>(main, QStringLiteral("frmCKJHOrder"));
+                if (!w || w->bSave->isEnabled()) return false;
+                number = w->dtsMain->text(QStringLiteral("OrderNo"));
+                EXPECT_TRUE(main.runMenuItem(QStringLiteral("N117")));
+                step = Report;
+                return false;
+            }
+            case Report: {
+                auto* detail = ShownForm<TfrmRootReport>(main, QStringLiteral("frmQryCKJHCheckDetail"));
+                if (!detail) return false;
+                QTest::mouseClick(detail->suiBtQuery, Qt::LeftButton);
+                QApplication::processEvents();
+                check(Column(detail, "OrderNo").contains(number),
+                      QStringLiteral("detail lists ") + Column(detail, "OrderNo").join(','));
+                for (const QString& cut : CutColumns(*detail->dbgReport))
+                    check(false, QStringLiteral("report cuts ") + cut);
+                SaveShot(&main, QStringLiteral("road-cells-report-%1").arg(lang));
+                step = Done;
+                return true;
+            }
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(step, Done);
+        EXPECT_FALSE(discount.isEmpty());
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    }
+}
+
 // The stock in/out total's "只显示本期发生过业务的商品" reads whole on a
 // 1024 by 768 screen, in Chinese and in English, in a tab and in a window of
 // its own ("拆分窗体").
