@@ -85,9 +85,7 @@ void TfrmVesionInput::IniForm() {
     blnSave = false;
     edtLastVersion->setText(GetDataVersion(FormConnection()));
     DateTimePicker1->setDate(QDate::currentDate());
-    // Written as the number it is: a last version of three places (1.991)
-    // must not be proposed as the next whole number ("2.00" is a rebuild).
-    edtNewVersion->setText(ProposedVersion(m_last).toString());
+    edtNewVersion->setText(ProposedVersion(m_last).toString(2));
     edtNewVersion->setFocus();
 }
 
