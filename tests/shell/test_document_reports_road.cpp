@@ -344,8 +344,9 @@ TEST_P(DocumentReportsRoadTest, AReceiptTotalLeadsToItsDetailAndItsDocument) {
                           QStringLiteral("splitting total lists ") + Column(depart, "OrderNo").join(','));
                     SaveShot(&main, QStringLiteral("road-depart-total-%1").arg(lang));
                     blnPrintPreview = true;
-                    printing.start(depart->suitbPrint,
-                                   QDir(m_dir.path()).filePath(QStringLiteral("depart-total-%1.pdf").arg(lang)));
+                    printing.start(
+                        depart->suitbPrint,
+                        QDir(m_dir.path()).filePath(QStringLiteral("depart-total-%1.pdf").arg(lang)));
                     step = Printing;
                     return false;
                 }
@@ -468,7 +469,8 @@ TEST_P(DocumentReportsRoadTest, CellsShowTheirValuesWholeInPickersLinesAndReport
                 SaveShot(picker, QStringLiteral("road-cells-picker-%1").arg(lang));
                 int row = -1;
                 for (int r = 0; r < picker->dtsSelect->rowCount(); ++r)
-                    if (picker->dtsSelect->valueAt(r, "GoodsCode").toString() == QLatin1String("D200")) row = r;
+                    if (picker->dtsSelect->valueAt(r, "GoodsCode").toString() == QLatin1String("D200"))
+                        row = r;
                 check(row >= 0, QStringLiteral("the long goods is not offered"));
                 QItemSelectionModel* sel = picker->dbgSelect->view()->selectionModel();
                 sel->clearSelection();
@@ -561,7 +563,10 @@ TEST_P(DocumentReportsRoadTest, TheInOutTotalsTickBoxReadsWholeOnASmallScreen) {
             texts << tick->text();
             const QString where = step == Tabbed ? QStringLiteral("tab") : QStringLiteral("window");
             if (tick->width() < tick->sizeHint().width())
-                cut << QStringLiteral("%1: %2 of %3").arg(where).arg(tick->width()).arg(tick->sizeHint().width());
+                cut << QStringLiteral("%1: %2 of %3")
+                           .arg(where)
+                           .arg(tick->width())
+                           .arg(tick->sizeHint().width());
             SaveShot(&main, QStringLiteral("road-inout-tick-%1-%2").arg(where, lang));
             if (step == Split) {
                 step = Done;
