@@ -751,6 +751,12 @@ const WindowPhraseRow kWindowPhrases[] = {
      "Retail day closing sums up the front desk sales and reduces the retail warehouse stock. It creates sales "
      "delivery bills and receipt bills."},
     {"该单的商品已有退货单，不允许删除！", "Goods of this bill were returned by other bills; it cannot be deleted!"},
+    // The document reports whose windows are named apart from their menu items.
+    {"采购退回总表", "Purchase Return Summary"},
+    {"销售退回汇总表", "Sales Return Summary"},
+    {"销售退回明细表", "Sales Return Details"},
+    {"商品拆卸汇总表", "Goods Disassembly Summary"},
+    {"商品拆卸明细表", "Goods Disassembly Details"},
     // The connection page's reasons for a refused connection.
     {"服务器上没有这个管理员名。", "The server has no administrator of that name (PostgreSQL's is usually \"postgres\")."},
     {"管理员的密码不正确。", "The administrator's password is wrong."},

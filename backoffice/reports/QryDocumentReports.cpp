@@ -86,7 +86,7 @@ QVector<ReportDescription> OrderPairs() {
     ReportDescription buyDetail =
         Detail("frmQryJHOrderDetail", "采购订单明细表", "SQLQryJHOrderDetail", {"OrderNo"}, "frmBuyOrder");
     ReportDescription returnTotal =
-        Total("frmQryJHReOederTatol", "采购退回单汇总表", "SQLQryJHReOrderTotal", {"SupplierCode"},
+        Total("frmQryJHReOederTatol", "采购退回总表", "SQLQryJHReOrderTotal", {"SupplierCode"},
               "frmQryJHReturnOrderDetail", "OrderNo", {Same("suiEdtSupplier"), Same("suiEdtStore")});
     ReportDescription returnDetail = Detail("frmQryJHReturnOrderDetail", "采购退回单明细表",
                                             "SQLQryJHReturnOrderDetail", {"OrderNo"}, "frmBuyReturnOrder");
@@ -103,9 +103,9 @@ QVector<ReportDescription> OrderPairs() {
     ReportDescription saleDetail =
         Detail("frmQryXSOrderDetail", "销售订单明细表", "SQLQryXSOrderDetail", {"OrderNo"}, "frmSaleOrder");
     ReportDescription saleReturnTotal =
-        Total("frmQryXSReOrderTotal", "销售退回单汇总表", "SQLQryXSReOrderTotal", {"ClientCode"},
+        Total("frmQryXSReOrderTotal", "销售退回汇总表", "SQLQryXSReOrderTotal", {"ClientCode"},
               "frmQryXSReOrderDetail", "OrderNo", {Same("suiEdtSupplier"), Same("suiEdtStore")});
-    ReportDescription saleReturnDetail = Detail("frmQryXSReOrderDetail", "销售退回单明细表",
+    ReportDescription saleReturnDetail = Detail("frmQryXSReOrderDetail", "销售退回明细表",
                                                 "SQLQryXSReOrderDetail", {"OrderNo"}, "frmSaleReturnOrder");
     for (ReportDescription* d : {&saleTotal, &saleDetail, &saleReturnTotal, &saleReturnDetail}) {
         d->sumFields += Names(sales);
@@ -269,7 +269,7 @@ QVector<ReportDescription> StockPairs() {
             Detail(detail, detailCaption, detailKey, {"OrderNo", "Quantity", "CkAmount"}, document);
         t.inputs = {DateFrom(), DateTo(), OrderNoInput("OrderNo"),
                     PanelInput("suiEdtGoodsName", "f.GoodsName", "商品名称", qctTextEqual, rlkGoods),
-                    store("仓库名称")};
+                    store("进货仓库名称")};
         d.inputs = t.inputs;
         d.inputs[2] = OrderNoInput();
         t.costPriceFields = cost;
@@ -304,8 +304,8 @@ QVector<ReportDescription> StockPairs() {
     QVector<ReportDescription> all = {moveTotal, moveDetail, inOutTotal, inOutDetail};
     all += product("frmQryCKCombineTotal", "组装单汇总表", "SQLQryCKCombineTotal", "frmQryCKCombineDetail",
                    "组装单明细表", "SQLQryCKCombineDetail", "frmCKCombine");
-    all += product("frmQryCKDepartTotal", "拆卸单汇总表", "SQLQryCKDepartTotal", "frmQryCKDepartDetail",
-                   "拆卸单明细表", "SQLQryCKDepartdetail", "frmCKDepart");
+    all += product("frmQryCKDepartTotal", "商品拆卸汇总表", "SQLQryCKDepartTotal", "frmQryCKDepartDetail",
+                   "商品拆卸明细表", "SQLQryCKDepartdetail", "frmCKDepart");
     all += {loseTotal, loseDetail, checkTotal, checkDetail};
     return all;
 }

@@ -276,7 +276,10 @@ void TfrmRootReport::buildPanel() {
         }
         }
         input->setObjectName(def.name);
-        input->setMinimumWidth(140);
+        // A check box carries its caption itself and is never squeezed below
+        // it (a check box's smallest size is its whole text).
+        const bool checkBox = def.control == QueryControl::CheckBox;
+        if (!checkBox) input->setMinimumWidth(140);
         // The four design properties of a query input.
         input->setProperty("Hint", def.field);
         input->setProperty("HelpKeyword", def.caption);
@@ -286,6 +289,11 @@ void TfrmRootReport::buildPanel() {
         if (def.hidden) {
             label->hide();
             input->hide();
+        } else if (checkBox) {
+            // Its caption takes the cells of the label, the input and the
+            // lookup button, so a long one is read whole.
+            label->hide();
+            grid->addWidget(input, line, column, 1, 3);
         } else {
             grid->addWidget(label, line, column);
             grid->addWidget(input, line, column + 1);

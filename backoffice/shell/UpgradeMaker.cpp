@@ -33,7 +33,14 @@ QStringList UpgradeMakerTables() {
             QStringLiteral("XTTables"),       QStringLiteral("XTUpgrade")};
 }
 
-Decimal ProposedVersion(const Decimal& last) { return last + Decimal::fromUnits(Decimal::kOne / 100); }
+Decimal ProposedVersion(const Decimal& last) {
+    // Kept to the two places a typed version may have: after a version of
+    // more places (1.991) the proposal is the next two-place number (2.00),
+    // never one the input itself would refuse.
+    const std::int64_t hundredth = Decimal::kOne / 100;
+    const std::int64_t next = last.units() + hundredth;
+    return Decimal::fromUnits(next - next % hundredth);
+}
 
 QString CheckNewVersion(const QString& text, const Decimal& last, Decimal* accepted) {
     const QString t = text.trimmed();

@@ -19,7 +19,8 @@
 // The system tables the package carries, in the order the maker refills them.
 QStringList UpgradeMakerTables();
 
-// The version the input proposes: the last one plus 0.01 (no version counts as 0).
+// The version the input proposes: the last one plus 0.01, cut to two places
+// (no version counts as 0).
 Decimal ProposedVersion(const Decimal& last);
 // Checks a typed version against the last: empty text "版本号不能为空！", not a
 // number of at most two decimal places "版本号请输入数字！", not above the last

@@ -25,6 +25,14 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+namespace {
+// How many leading rows a column is fitted to, the widest it grows for its
+// values, and the room the cell leaves beside its text.
+constexpr int kValueFitRows = 200;
+constexpr int kValueFitMaxWidth = 400;
+constexpr int kCellTextMargin = 12;
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Display formats
 // ---------------------------------------------------------------------------
@@ -775,7 +783,10 @@ void DataGrid::connectDataSet() {
     if (!d->ds) return;
     DataSet* ds = d->ds;
     d->dsConnections << connect(ds, &DataSet::reset, this, [this] { onDataSetReset(); });
-    d->dsConnections << connect(ds, &DataSet::rowChanged, this, [this](int) { invalidateFooter(); });
+    d->dsConnections << connect(ds, &DataSet::rowChanged, this, [this](int row) {
+        invalidateFooter();
+        widenToValues(row, row); // a line typed or picked in a document shows whole too
+    });
     d->dsConnections << connect(ds, &DataSet::rowInserted, this, [this](int) { invalidateFooter(); });
     d->dsConnections << connect(ds, &DataSet::rowRemoved, this, [this](int) { invalidateFooter(); });
     d->dsConnections << connect(ds, &DataSet::currentChanged, this,
@@ -814,6 +825,7 @@ void DataGrid::onDataSetReset() {
         d->sortKeys = keys;
         applySortMarks();
     }
+    widenToValues(0, kValueFitRows - 1);
     invalidateFooter();
     onDataSetCurrentChanged(ds->currentRow());
 }
@@ -879,6 +891,45 @@ void DataGrid::widenToTitle(int column) {
     c.width = std::max(c.width, TitleNeed(d->header->font(), c.caption));
 }
 
+void DataGrid::widenToValues(int fromRow, int toRow) {
+    if (!d->ds || !d->model) return;
+    // Only the first screens of rows are measured: they are what a window
+    // shows when its data arrives, and a report of many thousand rows must
+    // not be read whole for its widths.
+    fromRow = std::max(fromRow, 0);
+    toRow = std::min({toRow, d->model->rowCount() - 1, kValueFitRows - 1});
+    if (fromRow > toRow) return;
+    const QFontMetrics metrics(d->view->font());
+    bool widened = false;
+    for (int col = 0; col < d->cols.size(); ++col) {
+        GridColumn& c = d->cols[col];
+        if (!c.visible || c.width <= 0 || c.checkBox || c.width >= kValueFitMaxWidth) continue;
+        int need = 0;
+        for (int row = fromRow; row <= toRow; ++row)
+            need = std::max(need, metrics.horizontalAdvance(cellText(row, col)));
+        // A long memo or name is bounded: it may still be cut, at a width
+        // that leaves the other columns on the screen.
+        need = std::min(need + kCellTextMargin, kValueFitMaxWidth);
+        if (need > c.width) {
+            c.width = need;
+            widened = true;
+        }
+    }
+    if (!widened) return;
+    // The window's layout saving hears of the user's widths only.
+    d->applying = true;
+    for (int col = 0; col < d->cols.size(); ++col) {
+        const GridColumn& c = d->cols[col];
+        if (!c.visible) continue;
+        if (d->view->columnWidth(col) != c.width) d->view->setColumnWidth(col, c.width);
+        if (d->frozen->columnWidth(col) != c.width) d->frozen->setColumnWidth(col, c.width);
+    }
+    d->applying = false;
+    updateFrozenGeometry();
+    placeEllipsis();
+    d->footer->update();
+}
+
 void DataGrid::setColumns(const QVector<GridColumn>& columns) {
     d->defaultColumns = false;
     d->cols = columns;
@@ -896,6 +947,7 @@ void DataGrid::setColumns(const QVector<GridColumn>& columns) {
         if (d->header->visualIndex(i) != i) d->header->moveSection(d->header->visualIndex(i), i);
     d->applying = false;
     applyColumnsToViews();
+    widenToValues(0, kValueFitRows - 1); // the columns may come after the rows
     applySortMarks();
     invalidateFooter();
     onDataSetCurrentChanged(d->ds ? d->ds->currentRow() : -1);
@@ -973,6 +1025,7 @@ void DataGrid::setColumnCaption(int column, const QString& caption) {
 void DataGrid::setColumnDisplayFormat(int column, const QString& format) {
     if (column < 0 || column >= d->cols.size()) return;
     d->cols[column].displayFormat = format;
+    widenToValues(0, kValueFitRows - 1);
     d->view->viewport()->update();
     d->frozen->viewport()->update();
     d->footer->update();
@@ -1014,6 +1067,7 @@ void DataGrid::setFieldDisplayFormat(const QString& fieldName, const QString& fo
     d->fieldFormats[fieldName.toLower()] = format;
     d->view->viewport()->update();
     d->frozen->viewport()->update();
+    widenToValues(0, kValueFitRows - 1); // a format may lengthen what is shown
     invalidateFooter();
 }
 

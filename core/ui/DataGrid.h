@@ -21,7 +21,10 @@
 //     on the cell, reports ellipsisClicked so the window can open its picker;
 //   - Enter across (document line grids): Enter commits the edit and moves to
 //     the next editable column, at the row's end to the next row;
-//   - row numbers (1-based) at the left and a per-row background colour.
+//   - row numbers (1-based) at the left and a per-row background colour;
+//   - columns never narrower than their titles nor, up to 400 pixels, than the
+//     texts their cells show in the first screens of rows, measured when the
+//     data is (re)loaded, a format changes or a row is changed; never narrowed.
 // The grid's current row follows the dataset's current row and moves it.
 // Editing goes through the dataset (DataSet::setValue) for editable columns.
 
@@ -258,6 +261,9 @@ class DataGrid : public QFrame {
     void onViewCurrentChanged(int row);
     // Widens a visible column to its title (never narrows it).
     void widenToTitle(int column);
+    // Widens the visible columns to the texts their cells show in these rows
+    // (of the first screens only), up to a bound; never narrows one.
+    void widenToValues(int fromRow, int toRow);
     void applyColumnsToViews();
     void applySortMarks();
     void updateFrozenGeometry();

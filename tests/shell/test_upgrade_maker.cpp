@@ -82,6 +82,10 @@ TEST(UpgradeMakerVersions, TypedVersionsAreCheckedAsTwoPlaceDecimals) {
     }
     EXPECT_EQ(ProposedVersion(last).toString(2), "3.21");
     EXPECT_EQ(ProposedVersion(Decimal()).toString(2), "0.01"); // no version row counts as 0
+    // After a version of three places the proposal is one the input accepts.
+    const Decimal threePlaces = Decimal::fromString("1.991");
+    EXPECT_EQ(ProposedVersion(threePlaces).toString(), "2");
+    EXPECT_EQ(CheckNewVersion(ProposedVersion(threePlaces).toString(2), threePlaces, nullptr), QString());
     Decimal none;
     EXPECT_EQ(CheckNewVersion("0.01", Decimal(), &none), QString());
 }
