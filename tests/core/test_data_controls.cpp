@@ -14,13 +14,13 @@ namespace {
 std::unique_ptr<DataSet> people() {
     auto ds = std::make_unique<DataSet>();
     QVector<FieldDef> f(7);
-    f[0] = {QStringLiteral("Code"), FieldType::Text, 5};
-    f[1] = {QStringLiteral("Name"), FieldType::Text, 0};
+    f[0] = {QStringLiteral("Code"), FieldType::Text, 5, false, QString(), -1};
+    f[1] = {QStringLiteral("Name"), FieldType::Text, 0, false, QString(), -1};
     f[2] = {QStringLiteral("Amount"), FieldType::Decimal, 0, false, QString(), 2};
-    f[3] = {QStringLiteral("Birthday"), FieldType::DateTime};
-    f[4] = {QStringLiteral("StopFlag"), FieldType::Integer};
-    f[5] = {QStringLiteral("Kind"), FieldType::Text};
-    f[6] = {QStringLiteral("Fixed"), FieldType::Text, 0, true};
+    f[3] = {QStringLiteral("Birthday"), FieldType::DateTime, 0, false, QString(), -1};
+    f[4] = {QStringLiteral("StopFlag"), FieldType::Integer, 0, false, QString(), -1};
+    f[5] = {QStringLiteral("Kind"), FieldType::Text, 0, false, QString(), -1};
+    f[6] = {QStringLiteral("Fixed"), FieldType::Text, 0, true, QString(), -1};
     ds->createFields(f);
     const struct {
         const char* code;

@@ -417,7 +417,9 @@ TEST_P(SmsBillTest, TwoApprovalsAtOnceQueueEveryRecipientOnce) {
     EXPECT_EQ(int(errors[0].isEmpty()) + int(errors[1].isEmpty()), 1)
         << errors[0].toStdString() << " / " << errors[1].toStdString();
     for (const QString& e : errors)
-        if (!e.isEmpty()) EXPECT_EQ(e, QStringLiteral("该单已审核，不能再次审核。"));
+        if (!e.isEmpty()) {
+            EXPECT_EQ(e, QStringLiteral("该单已审核，不能再次审核。"));
+        }
     Connection p;
     ASSERT_TRUE(p.open(server(), "postgres", QString(), providerDb));
     EXPECT_EQ(p.scalar("SELECT COUNT(*) FROM SMSent WHERE OrderNo='DX1'").toInt(), 5);
@@ -631,16 +633,21 @@ TEST_P(SendMsgWindowTest, TheWindowThePickerAndTheReportsSpeakEnglish) {
     const auto check = [](QWidget* root) {
         EXPECT_FALSE(HasChinese(root->windowTitle())) << root->windowTitle().toStdString();
         for (QLabel* l : root->findChildren<QLabel*>())
-            if (l->isVisibleTo(root)) EXPECT_FALSE(HasChinese(l->text())) << l->text().toStdString();
+            if (l->isVisibleTo(root)) {
+                EXPECT_FALSE(HasChinese(l->text())) << l->text().toStdString();
+            }
         for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
-            if (b->isVisibleTo(root)) EXPECT_FALSE(HasChinese(b->text())) << b->text().toStdString();
+            if (b->isVisibleTo(root)) {
+                EXPECT_FALSE(HasChinese(b->text())) << b->text().toStdString();
+            }
         for (QComboBox* c : root->findChildren<QComboBox*>())
             for (int i = 0; i < c->count(); ++i)
                 EXPECT_FALSE(HasChinese(c->itemText(i))) << c->itemText(i).toStdString();
         for (DataGrid* g : root->findChildren<DataGrid*>())
             for (int i = 0; i < g->columnCount(); ++i)
-                if (g->isColumnVisible(i))
+                if (g->isColumnVisible(i)) {
                     EXPECT_FALSE(HasChinese(g->column(i).caption)) << g->column(i).caption.toStdString();
+                }
     };
     check(w);
     SaveShot(w, "send_msg1_en");

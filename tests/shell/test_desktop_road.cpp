@@ -79,9 +79,10 @@ TEST_P(DesktopRoadTest, TheDesktopShowsWhatTheOperatorEntered) {
             case Desktop:
                 if (!dock || !dock->isVisible() || !dock->isOpened()) return false;
                 EXPECT_TRUE(dock->dxLayoutGroup2->isVisible()); // the administrator sees the curve
-                if (language == 1)
+                if (language == 1) {
                     for (QLabel* l : dock->findChildren<QLabel*>())
                         EXPECT_FALSE(hasChinese(l->text())) << l->text().toStdString();
+                }
                 if (auto* sub = qobject_cast<QMdiSubWindow*>(dock->parentWidget())) sub->showMaximized();
                 SaveShot(&main, QStringLiteral("desktop_road_") + lang);
                 EXPECT_TRUE(main.runMenuItem("NFZAffic"));
