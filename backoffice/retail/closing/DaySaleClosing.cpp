@@ -42,18 +42,19 @@ void createWorkTables(Connection& c) {
     const QString line =
         group + QStringLiteral(", GoodsNo VARCHAR(20) NOT NULL, Price NUMERIC(18,4) NOT NULL, "
                                "Discount NUMERIC(9,4) NOT NULL, Memo VARCHAR(400) NOT NULL");
+    // A line and a colour-size row carry the Seq of their order record, so
+    // the documents are written by joins on one whole number instead of on
+    // the four texts of the group.
     c.exec(d.createTempTable(QStringLiteral("tmp_DSLine"),
                              line + QStringLiteral(", Quantity NUMERIC(18,4), Amount NUMERIC(18,4), "
                                                    "CKPrice NUMERIC(18,6), CKAmount NUMERIC(18,4), "
-                                                   "SerialNo INTEGER")));
-    c.exec(QStringLiteral(
-        "CREATE INDEX IX_tmp_DSLine ON tmp_DSLine(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo)"));
+                                                   "SerialNo INTEGER, Seq INTEGER NOT NULL")));
+    c.exec(QStringLiteral("CREATE INDEX IX_tmp_DSLine ON tmp_DSLine(Seq, SerialNo)"));
     c.exec(d.createTempTable(QStringLiteral("tmp_DSCS"),
                              line + QStringLiteral(", ColorNo VARCHAR(20), SizeNo VARCHAR(20), "
                                                    "Quantity NUMERIC(18,4), Amount NUMERIC(18,4), "
-                                                   "SerialNo INTEGER")));
-    c.exec(
-        QStringLiteral("CREATE INDEX IX_tmp_DSCS ON tmp_DSCS(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo)"));
+                                                   "SerialNo INTEGER, Seq INTEGER NOT NULL")));
+    c.exec(QStringLiteral("CREATE INDEX IX_tmp_DSCS ON tmp_DSCS(Seq, SerialNo)"));
     c.exec(d.createTempTable(QStringLiteral("tmp_DSAdj"),
                              QStringLiteral("OrderDay VARCHAR(10) NOT NULL, "
                                             "StoreNo VARCHAR(20) NOT NULL, "
@@ -64,7 +65,6 @@ void createWorkTables(Connection& c) {
         d.createTempTable(QStringLiteral("tmp_DSOrder"),
                           group + QStringLiteral(", Seq INTEGER NOT NULL PRIMARY KEY, Amount NUMERIC(18,4), "
                                                  "CKAmount NUMERIC(18,4), AdjAmount NUMERIC(18,4)")));
-    c.exec(QStringLiteral("CREATE INDEX IX_tmp_DSOrder ON tmp_DSOrder(Kind, OrderDay, StoreNo, EmployeeNo)"));
     c.exec(d.createTempTable(QStringLiteral("tmp_DSNo"), QStringLiteral("Seq INTEGER NOT NULL PRIMARY KEY, "
                                                                         "CheckNo VARCHAR(30) NOT NULL, "
                                                                         "ReceiveNo VARCHAR(30) NOT NULL")));
@@ -76,10 +76,19 @@ void dropWorkTables(Connection& c) {
 }
 
 // The planner's figures of tables just written (PostgreSQL keeps none of
-// its own for temporary tables).
-void refreshStatistics(Connection& c, std::initializer_list<const char*> tables) {
-    for (const char* t : tables)
-        if (const QString sql = c.dialect().refreshStatistics(QLatin1String(t)); !sql.isEmpty()) c.exec(sql);
+// its own for temporary tables): each table's size, and the spread of the
+// columns the run joins and groups it by. Figures of the other columns
+// would cost a sort each and change no plan of the run.
+struct Figures {
+    const char* table;
+    const char* columns;
+};
+void refreshStatistics(Connection& c, std::initializer_list<Figures> tables) {
+    for (const Figures& f : tables)
+        if (const QString sql = c.dialect().refreshStatistics(QStringLiteral("%1 (%2)").arg(
+                QLatin1String(f.table), QLatin1String(f.columns)));
+            !sql.isEmpty())
+            c.exec(sql);
 }
 
 // Groups the marked sales' lines (sold and returned apart, returns with
@@ -97,13 +106,17 @@ void groupLines(Connection& c) {
                              .arg(kind, day);
     // The marked lines are read once, into their colour and size rows, each
     // with its line's serial: serials follow the goods, price, discount and
-    // memo within each order. The lines are those rows summed.
+    // memo within each order. The lines are those rows summed. Each row
+    // takes its order record's Seq as well: the order records are numbered
+    // sales first, then by day, store and salesperson (none, the empty text,
+    // first), so the rank of a row's group in that order is its Seq.
     c.exec(
         QStringLiteral(
             "INSERT INTO tmp_DSCS(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
-            "ColorNo, SizeNo, Quantity, Amount, SerialNo) "
+            "ColorNo, SizeNo, Quantity, Amount, SerialNo, Seq) "
             "SELECT s.*, DENSE_RANK() OVER (PARTITION BY s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo "
-            "ORDER BY s.GoodsNo, s.Price, s.Discount, s.Memo) FROM ("
+            "ORDER BY s.GoodsNo, s.Price, s.Discount, s.Memo), "
+            "DENSE_RANK() OVER (ORDER BY s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo) FROM ("
             "SELECT %1, COALESCE(NULLIF(a.ColorNo,''),'001') AS ColorNo, "
             "COALESCE(NULLIF(a.SizeNo,''),'001') AS SizeNo, SUM((%2) * COALESCE(a.Quantity,0)) AS Quantity, "
             "SUM((%2) * COALESCE(a.Amount,0)) AS Amount "
@@ -112,39 +125,36 @@ void groupLines(Connection& c) {
             .arg(keys, sign, QLatin1String(kMarked)));
     c.exec(QStringLiteral(
         "INSERT INTO tmp_DSLine(Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, "
-        "Quantity, Amount, CKPrice, CKAmount, SerialNo) "
+        "Quantity, Amount, CKPrice, CKAmount, SerialNo, Seq) "
         "SELECT s.Kind, s.OrderDay, s.StoreNo, s.EmployeeNo, s.GoodsNo, s.Price, s.Discount, s.Memo, "
         "s.Quantity, s.Amount, ROUND(COALESCE(g.CostPrice,0), 6), "
-        "ROUND(COALESCE(g.CostPrice,0) * s.Quantity, 4), s.SerialNo "
-        "FROM (SELECT Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, SerialNo, "
+        "ROUND(COALESCE(g.CostPrice,0) * s.Quantity, 4), s.SerialNo, s.Seq "
+        "FROM (SELECT Seq, Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, SerialNo, "
         "ROUND(SUM(Quantity), 4) AS Quantity, ROUND(SUM(Amount), 4) AS Amount FROM tmp_DSCS "
-        "GROUP BY Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, SerialNo) s "
+        "GROUP BY Seq, Kind, OrderDay, StoreNo, EmployeeNo, GoodsNo, Price, Discount, Memo, SerialNo) s "
         "LEFT JOIN JBGoods g ON g.GoodsNo = s.GoodsNo"));
-    // One order record per kind, day, store and salesperson, numbered sales
-    // first, then by day, store and salesperson (none, the empty text, first).
-    c.exec(
-        QStringLiteral("INSERT INTO tmp_DSOrder(Kind, OrderDay, StoreNo, EmployeeNo, Seq, Amount, CKAmount, "
-                       "AdjAmount) "
-                       "SELECT Kind, OrderDay, StoreNo, EmployeeNo, "
-                       "ROW_NUMBER() OVER (ORDER BY Kind, OrderDay, StoreNo, EmployeeNo), "
-                       "ROUND(SUM(Amount), 4), ROUND(SUM(CKAmount), 4), 0 FROM tmp_DSLine "
-                       "GROUP BY Kind, OrderDay, StoreNo, EmployeeNo"));
     // The till's rounding of the marked sales, once per group: on its sales
     // order, or negated on its return order when the group sold nothing.
     c.exec(QStringLiteral("INSERT INTO tmp_DSAdj(OrderDay, StoreNo, EmployeeNo, Adj) "
                           "SELECT %1, b.StoreNo, COALESCE(b.EmployeeNo,''), SUM(COALESCE(b.AdjustAmount,0)) "
                           "FROM QTSaleOrder b WHERE %2 AND b.StoreNo IS NOT NULL GROUP BY 1, 2, 3")
                .arg(day, QLatin1String(kMarked)));
-    refreshStatistics(c, {"tmp_DSOrder", "tmp_DSAdj"});
-    // Only the groups with a rounding are visited: the others keep the 0
-    // their record was written with.
+    refreshStatistics(c, {{"tmp_DSAdj", "OrderDay, StoreNo, EmployeeNo"}});
+    // One order record per kind, day, store and salesperson with its
+    // rounding. Within a day, store and salesperson the sales record, when
+    // there is one, comes first: a returns record whose first is itself is
+    // the group's only one.
     c.exec(QStringLiteral(
-        "UPDATE tmp_DSOrder SET AdjAmount = a.Adj * (CASE WHEN tmp_DSOrder.Kind = 1 THEN 1 ELSE -1 END) "
-        "FROM tmp_DSAdj a WHERE a.OrderDay = tmp_DSOrder.OrderDay AND a.StoreNo = tmp_DSOrder.StoreNo "
-        "AND a.EmployeeNo = tmp_DSOrder.EmployeeNo AND a.Adj <> 0 "
-        "AND (tmp_DSOrder.Kind = 1 OR NOT EXISTS (SELECT 1 FROM tmp_DSOrder s WHERE s.Kind = 1 "
-        "AND s.OrderDay = tmp_DSOrder.OrderDay AND s.StoreNo = tmp_DSOrder.StoreNo "
-        "AND s.EmployeeNo = tmp_DSOrder.EmployeeNo))"));
+        "INSERT INTO tmp_DSOrder(Kind, OrderDay, StoreNo, EmployeeNo, Seq, Amount, CKAmount, AdjAmount) "
+        "SELECT o.Kind, o.OrderDay, o.StoreNo, o.EmployeeNo, o.Seq, o.Amount, o.CKAmount, "
+        "CASE WHEN a.Adj IS NULL OR a.Adj = 0 THEN 0 WHEN o.Kind = 1 THEN a.Adj "
+        "WHEN o.FirstKind = 2 THEN -a.Adj ELSE 0 END "
+        "FROM (SELECT Seq, Kind, OrderDay, StoreNo, EmployeeNo, ROUND(SUM(Amount), 4) AS Amount, "
+        "ROUND(SUM(CKAmount), 4) AS CKAmount, "
+        "MIN(Kind) OVER (PARTITION BY OrderDay, StoreNo, EmployeeNo) AS FirstKind FROM tmp_DSLine "
+        "GROUP BY Seq, Kind, OrderDay, StoreNo, EmployeeNo) o "
+        "LEFT JOIN tmp_DSAdj a ON a.OrderDay = o.OrderDay AND a.StoreNo = o.StoreNo "
+        "AND a.EmployeeNo = o.EmployeeNo"));
 }
 
 // The numbers of the run, one row per order record.
@@ -181,9 +191,6 @@ void requireRecords(Connection& c) {
         throw DbError(dsText("系统在检查商品资料时发生错误！某些商品可能后台已删除！"));
 }
 
-const char* const kLineJoin = "l.Kind = o.Kind AND l.OrderDay = o.OrderDay AND l.StoreNo = o.StoreNo "
-                              "AND l.EmployeeNo = o.EmployeeNo";
-
 void writeDocuments(Connection& c, const DaySaleClosingOptions& o) {
     const Dialect& d = c.dialect();
     const QString orderDay = d.addDays(QStringLiteral("o.OrderDay"), QStringLiteral("0"));
@@ -215,14 +222,10 @@ void writeDocuments(Connection& c, const DaySaleClosingOptions& o) {
             "l.Discount, NULL, l.Amount, 0, l.Amount, l.CKPrice, l.CKAmount, 0, 0, '', l.SerialNo, NULL, "
             "NULL, 1, "
             "l.Quantity, l.Price, l.Memo "
-            "FROM tmp_DSLine l JOIN tmp_DSOrder o ON %1 "
-            "JOIN tmp_DSNo n ON n.Seq = o.Seq LEFT JOIN JBGoods g ON g.GoodsNo = l.GoodsNo")
-            .arg(QLatin1String(kLineJoin)));
+            "FROM tmp_DSLine l JOIN tmp_DSNo n ON n.Seq = l.Seq LEFT JOIN JBGoods g ON g.GoodsNo = l.GoodsNo"));
     c.exec(QStringLiteral("INSERT INTO CKXSCheckDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
                           "SELECT n.CheckNo, x.SerialNo, x.ColorNo, x.SizeNo, x.Quantity FROM tmp_DSCS x "
-                          "JOIN tmp_DSOrder o ON x.Kind = o.Kind AND x.OrderDay = o.OrderDay "
-                          "AND x.StoreNo = o.StoreNo AND x.EmployeeNo = o.EmployeeNo "
-                          "JOIN tmp_DSNo n ON n.Seq = o.Seq"));
+                          "JOIN tmp_DSNo n ON n.Seq = x.Seq"));
     // A return's receipt pays out: its figures are the order's negated.
     const QString sign = QStringLiteral("(CASE WHEN o.Kind = 1 THEN 1 ELSE -1 END)");
     c.exec(
@@ -264,15 +267,13 @@ void postStock(Connection& c, const DaySaleClosingOptions& o) {
     // every other posting keeps, and could meet one of them in a deadlock.
     if (c.dialect().isPostgres()) {
         QStringList stores;
-        QSqlQuery q = c.query(QStringLiteral("SELECT DISTINCT StoreNo FROM CKXSCheck "
-                                             "WHERE OrderNo IN (SELECT CheckNo FROM tmp_DSNo) ORDER BY StoreNo"));
+        // The documents' stores and goods are those of the order records
+        // and lines they were written from, read from the small work tables.
+        QSqlQuery q = c.query(QStringLiteral("SELECT DISTINCT StoreNo FROM tmp_DSOrder ORDER BY StoreNo"));
         while (q.next())
             stores << q.value(0).toString();
         if (!stores.isEmpty())
-            LockPostingRows(c,
-                            QStringLiteral("SELECT d.GoodsNo FROM CKXSCheckDetail d "
-                                           "WHERE d.OrderNo IN (SELECT CheckNo FROM tmp_DSNo)"),
-                            {}, stores);
+            LockPostingRows(c, QStringLiteral("SELECT l.GoodsNo FROM tmp_DSLine l"), {}, stores);
     }
     StockSetPostResult sold;
     {
@@ -389,12 +390,11 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     c.exec(QStringLiteral("INSERT INTO tmp_DSSale(OrderNo) SELECT OrderNo FROM QTSaleOrder "
                           "WHERE TotalFlag IS NULL OR TotalFlag = 0") +
            d.forUpdate());
-    refreshStatistics(c, {"tmp_DSSale"});
+    refreshStatistics(c, {{"tmp_DSSale", "OrderNo"}});
     const QString markedOrders = QStringLiteral("SELECT OrderNo FROM tmp_DSSale");
-    c.exec(QStringLiteral(
-               "UPDATE QTSaleOrderDetail SET Discount = 100 WHERE Discount IS NULL AND OrderNo IN (%1)")
-               .arg(markedOrders));
-    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET Price = 0 WHERE Price IS NULL AND OrderNo IN (%1)")
+    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET Discount = COALESCE(Discount, 100), "
+                          "Price = COALESCE(Price, 0) WHERE (Discount IS NULL OR Price IS NULL) "
+                          "AND OrderNo IN (%1)")
                .arg(markedOrders));
     if (options.afterMark) options.afterMark();
     step(options, 10);
@@ -405,11 +405,8 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     // Each line holds the quantity of the colour and size rows that are
     // written under its serial.
     if (c.exists(QStringLiteral(
-                     "SELECT 1 FROM tmp_DSLine l LEFT JOIN (SELECT Kind, OrderDay, StoreNo, EmployeeNo, "
-                     "SerialNo, SUM(Quantity) AS Quantity FROM tmp_DSCS "
-                     "GROUP BY Kind, OrderDay, StoreNo, EmployeeNo, SerialNo) x "
-                     "ON x.Kind = l.Kind AND x.OrderDay = l.OrderDay AND x.StoreNo = l.StoreNo "
-                     "AND x.EmployeeNo = l.EmployeeNo AND x.SerialNo = l.SerialNo "
+                     "SELECT 1 FROM tmp_DSLine l LEFT JOIN (SELECT Seq, SerialNo, SUM(Quantity) AS Quantity "
+                     "FROM tmp_DSCS GROUP BY Seq, SerialNo) x ON x.Seq = l.Seq AND x.SerialNo = l.SerialNo "
                      "WHERE ABS(l.Quantity - COALESCE(x.Quantity,0)) > 0.00005") +
                  d.limit(1)))
         throw DbError(dsText("明细数量不一致！"));
@@ -447,9 +444,14 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
     // whose plan on PostgreSQL follows the tables' figures: without fresh
     // ones it takes the work tables and the documents just written for
     // empty, and a chain's week runs for many times as long as it need.
-    refreshStatistics(c, {"tmp_DSLine", "tmp_DSCS", "tmp_DSOrder", "tmp_DSNo"});
+    refreshStatistics(c, {{"tmp_DSLine", "Seq, SerialNo, GoodsNo, StoreNo"},
+                          {"tmp_DSCS", "Seq, SerialNo"},
+                          {"tmp_DSOrder", "Seq, StoreNo"},
+                          {"tmp_DSNo", "Seq, CheckNo"}});
     writeDocuments(c, options);
-    refreshStatistics(c, {"CKXSCheck", "CKXSCheckDetail", "CKXSCheckDetailCS"});
+    refreshStatistics(c, {{"CKXSCheck", "OrderNo, StoreNo, InOutTypeNo, DaySaleFlag"},
+                          {"CKXSCheckDetail", "OrderNo, SerialNo, GoodsNo, RelatedOrderNo"},
+                          {"CKXSCheckDetailCS", "OrderNo, SerialNo, ColorNo, SizeNo"}});
     step(options, 75);
     postStock(c, options);
     step(options, 85);
