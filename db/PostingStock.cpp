@@ -215,11 +215,11 @@ void CheckStockPostingLines(Connection& c, const QString& tableName, const QStri
 
 namespace {
 
-// A document's lines and colour-size rows go into the store rows as bound
-// values, at most this many rows to a statement: far below the engines' limit
-// on bound values (the oldest SQLite takes 999), and one statement for any
-// document of usual size.
-constexpr int kRowsPerStatement = 200;
+// A document of at most this many lines and colour-size rows together is
+// read ahead and its figures written as bound rows, all in one statement per
+// table: four values a row stay far below the engines' limit on bound values
+// (the oldest SQLite takes 999).
+constexpr int kReadAheadRows = 200;
 
 // A table of `rows` bound rows, each `texts` text columns and then a
 // quantity, read as "v" with the columns column1, column2, … (both engines
@@ -236,32 +236,15 @@ QString valuesTable(int rows, int texts) {
     return QStringLiteral("(VALUES %1) v").arg(all.join(QLatin1Char(',')));
 }
 
-// The rows of [from, from + count) of `rows` as bound values.
-template <typename Row, typename Bind>
-QVariantList boundRows(const QVector<Row>& rows, int from, int count, Bind bind) {
-    QVariantList values;
-    for (int i = from; i < from + count; ++i)
-        bind(rows[i], values);
-    return values;
-}
-
 // The store rows (CKCurrStore) of the document's store take its lines'
 // quantities, each row its goods' cost and its value at the new quantity in
 // the same write. With `otherStores` (a posting that changed the cost) the
 // goods' rows in every other store take the new cost and their value in the
-// first statement too, so no row is written twice.
+// same statement, so no row is written twice.
 void writeStoreRows(Connection& c, const StockPosting& p, bool otherStores) {
     const Dialect& d = c.dialect();
-    for (int from = 0; from < p.lines.size(); from += kRowsPerStatement) {
-        const int count = std::min<int>(kRowsPerStatement, p.lines.size() - from);
-        QString source = QStringLiteral("SELECT v.column1 AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
-                                        "v.column2 AS Qty FROM %1")
-                             .arg(valuesTable(count, 1));
-        QVariantList values{p.storeNo};
-        values += boundRows(p.lines, from, count, [](const StockPosting::Line& l, QVariantList& v) {
-            v << l.goodsNo << l.qty.toVariant();
-        });
-        if (otherStores && from == 0) {
+    const auto write = [&](QString source, QVariantList values) {
+        if (otherStores) {
             source += QStringLiteral(" UNION ALL SELECT s.GoodsNo, s.StoreNo, 0 FROM CKCurrStore s "
                                      "WHERE s.StoreNo <> ? AND s.GoodsNo IN (SELECT d.GoodsNo FROM %1 d "
                                      "WHERE d.OrderNo = ?)")
@@ -282,6 +265,22 @@ void writeStoreRows(Connection& c, const StockPosting& p, bool otherStores) {
                                           "COALESCE(excluded.Quantity,0)) * excluded.CostPrice, 6)")}}),
                      values)
             .finish();
+    };
+    if (!p.readAhead) {
+        write(QStringLiteral(
+                  "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, (%1) * m.Qty AS Qty "
+                  "FROM (%2) m")
+                  .arg(signOf(p.inOutFlag), lineMovement(*p.tables)),
+              {p.storeNo, p.orderNo});
+    } else if (!p.lines.isEmpty()) {
+        QVariantList values{p.storeNo};
+        for (const StockPosting::Line& l : p.lines)
+            values << l.goodsNo << l.qty.toVariant();
+        write(
+            QStringLiteral("SELECT v.column1 AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, v.column2 AS Qty "
+                           "FROM %1")
+                .arg(valuesTable(p.lines.size(), 1)),
+            values);
     }
 }
 
@@ -289,22 +288,28 @@ void writeStoreRows(Connection& c, const StockPosting& p, bool otherStores) {
 // colour-size movement.
 void writeColorSizeRows(Connection& c, const StockPosting& p) {
     const Dialect& d = c.dialect();
-    for (int from = 0; from < p.colorSize.size(); from += kRowsPerStatement) {
-        const int count = std::min<int>(kRowsPerStatement, p.colorSize.size() - from);
-        QVariantList values{p.storeNo};
-        values += boundRows(p.colorSize, from, count, [](const StockPosting::ColorSize& r, QVariantList& v) {
-            v << r.goodsNo << r.colorNo << r.sizeNo << r.qty.toVariant();
-        });
-        c.execReused(
-             d.upsertAddingSelect(QStringLiteral("CKCurrStoreCS"),
-                                  {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
-                                  {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"},
-                                  QStringLiteral("SELECT v.column1 AS GoodsNo, CAST(? AS VARCHAR(20)) "
-                                                 "AS StoreNo, v.column2 AS ColorNo, v.column3 AS SizeNo, "
-                                                 "v.column4 AS Qty FROM %1")
-                                      .arg(valuesTable(count, 3))),
-             values)
+    const auto write = [&](const QString& source, const QVariantList& values) {
+        c.execReused(d.upsertAddingSelect(QStringLiteral("CKCurrStoreCS"),
+                                          {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
+                                          {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"}, source),
+                     values)
             .finish();
+    };
+    if (!p.readAhead) {
+        write(QStringLiteral(
+                  "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, m.ColorNo AS ColorNo, "
+                  "m.SizeNo AS SizeNo, (%1) * m.Qty AS Qty FROM (%2) m")
+                  .arg(signOf(p.inOutFlag), colorSizeMovement(*p.tables)),
+              {p.storeNo, p.orderNo, p.orderNo});
+    } else if (!p.colorSize.isEmpty()) {
+        QVariantList values{p.storeNo};
+        for (const StockPosting::ColorSize& r : p.colorSize)
+            values << r.goodsNo << r.colorNo << r.sizeNo << r.qty.toVariant();
+        write(QStringLiteral(
+                  "SELECT v.column1 AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, v.column2 AS ColorNo, "
+                  "v.column3 AS SizeNo, v.column4 AS Qty FROM %1")
+                  .arg(valuesTable(p.colorSize.size(), 3)),
+              values);
     }
 }
 
@@ -333,15 +338,19 @@ StockPosting PrepareStockPosting(Connection& c, const QString& orderNo, int inOu
         throw DbError(QStringLiteral("stock posting: %1 does not go out at cost").arg(t.master));
 
     {
-        QSqlQuery& q =
-            c.queryReused(QStringLiteral("SELECT %1%3 FROM %2 WHERE OrderNo = ?")
-                              .arg(storeColumn, t.master,
-                                   returnAtCost ? QStringLiteral(", COALESCE(RedFlag,0)") : QString()),
-                          {orderNo});
+        // With the store: how many lines and colour-size rows the document
+        // has, which tells whether its figures are read ahead.
+        QSqlQuery& q = c.queryReused(
+            QStringLiteral("SELECT %1, (SELECT COUNT(*) FROM %3 d WHERE d.OrderNo = ?), "
+                           "(SELECT COUNT(*) FROM %4 x WHERE x.OrderNo = ?)%5 FROM %2 WHERE OrderNo = ?")
+                .arg(storeColumn, t.master, t.detail, t.detailCS,
+                     returnAtCost ? QStringLiteral(", COALESCE(RedFlag,0)") : QString()),
+            {orderNo, orderNo, orderNo});
         const bool found = q.next();
         if (found) {
             p.storeNo = q.value(0).toString().trimmed();
-            if (returnAtCost) p.redCopy = q.value(1).toInt() == 1;
+            p.readAhead = q.value(1).toLongLong() + q.value(2).toLongLong() <= kReadAheadRows;
+            if (returnAtCost) p.redCopy = q.value(3).toInt() == 1;
         }
         q.finish();
         if (!found) throw DbError(QStringLiteral("stock posting: no document %1 in %2").arg(orderNo, t.master));
@@ -361,44 +370,58 @@ StockPosting PrepareStockPosting(Connection& c, const QString& orderNo, int inOu
     const bool progress = jxFlag >= 0 && jxFlag <= 3 &&
                           (t.master.compare(QLatin1String("CKJHCheck"), Qt::CaseInsensitive) == 0 ||
                            t.master.compare(QLatin1String("CKXSCheck"), Qt::CaseInsensitive) == 0);
-    QString sql = QStringLiteral("SELECT 0 AS Part, m.GoodsNo AS GoodsNo, '' AS ColorNo, '' AS SizeNo, "
-                                 "m.Qty AS Qty FROM (%1) m "
-                                 "UNION ALL SELECT 1, s.GoodsNo, s.ColorNo, s.SizeNo, s.Qty FROM (%2) s")
-                      .arg(lineMovement(t), colorSizeMovement(t));
-    QVariantList values{orderNo, orderNo, orderNo};
+    // A larger document leaves its figures to the server: its writes fill
+    // the hold whatever is read ahead.
+    QStringList parts;
+    QVariantList values;
+    if (p.readAhead) {
+        parts << QStringLiteral(
+                     "SELECT 0 AS Part, m.GoodsNo AS GoodsNo, '' AS ColorNo, '' AS SizeNo, m.Qty AS Qty "
+                     "FROM (%1) m UNION ALL SELECT 1, s.GoodsNo, s.ColorNo, s.SizeNo, s.Qty FROM (%2) s")
+                     .arg(lineMovement(t), colorSizeMovement(t));
+        values << orderNo << orderNo << orderNo;
+    }
+    // The flags' rows say what they are by their first column; the others are
+    // there for the union.
+    const QString flagRow =
+        QStringLiteral("SELECT %1 AS Part, '' AS GoodsNo, '' AS ColorNo, '' AS SizeNo, 0 AS Qty ");
     if (negInFlag == 1) {
-        sql += QStringLiteral(" UNION ALL SELECT 2, '', '', '', 0 WHERE EXISTS (SELECT 1 FROM %1 WHERE "
-                              "OrderNo = ? AND (%3) * COALESCE(Quantity,0) < 0) OR EXISTS (SELECT 1 FROM %2 "
-                              "WHERE OrderNo = ? AND (%3) * COALESCE(Quantity,0) < 0)")
-                   .arg(t.detail, t.detailCS, sign);
+        parts << flagRow.arg(2) +
+                     QStringLiteral(
+                         "WHERE EXISTS (SELECT 1 FROM %1 WHERE OrderNo = ? AND (%3) * COALESCE(Quantity,0) "
+                         "< 0) OR EXISTS (SELECT 1 FROM %2 WHERE OrderNo = ? AND (%3) * "
+                         "COALESCE(Quantity,0) < 0)")
+                         .arg(t.detail, t.detailCS, sign);
         values << orderNo << orderNo;
     }
     if (progress) {
-        sql += QStringLiteral(" UNION ALL SELECT 3, '', '', '', 0 WHERE EXISTS (SELECT 1 FROM %1 WHERE "
-                              "OrderNo = ? AND RelatedOrderNo IS NOT NULL AND RelatedOrderNo <> '')")
-                   .arg(t.detail);
+        parts << flagRow.arg(3) + QStringLiteral("WHERE EXISTS (SELECT 1 FROM %1 WHERE OrderNo = ? AND "
+                                                 "RelatedOrderNo IS NOT NULL AND RelatedOrderNo <> '')")
+                                      .arg(t.detail);
         values << orderNo;
     }
     const Decimal factor = inOutFlag == kStockIn ? Decimal(1) : Decimal(-1);
-    QSqlQuery& q = c.queryReused(sql, values);
-    while (q.next()) {
-        switch (q.value(0).toInt()) {
-        case 0:
-            p.lines.push_back({q.value(1).toString(), factor * Decimal::fromVariant(q.value(4))});
-            break;
-        case 1:
-            p.colorSize.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                   factor * Decimal::fromVariant(q.value(4))});
-            break;
-        case 2:
-            p.takesStock = true;
-            break;
-        default:
-            p.orderProgress = true;
-            break;
+    if (!parts.isEmpty()) {
+        QSqlQuery& q = c.queryReused(parts.join(QStringLiteral(" UNION ALL ")), values);
+        while (q.next()) {
+            switch (q.value(0).toInt()) {
+            case 0:
+                p.lines.push_back({q.value(1).toString(), factor * Decimal::fromVariant(q.value(4))});
+                break;
+            case 1:
+                p.colorSize.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                       factor * Decimal::fromVariant(q.value(4))});
+                break;
+            case 2:
+                p.takesStock = true;
+                break;
+            default:
+                p.orderProgress = true;
+                break;
+            }
         }
+        q.finish();
     }
-    q.finish();
 
     // The stamp is the document's own row, which the action's claim holds.
     if (isUnCheck == 0)

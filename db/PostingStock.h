@@ -114,8 +114,13 @@ struct StockPosting {
     QString orderNo;
     QString storeNo;
     int inOutFlag = 0, negInFlag = 0, changCPrice = 0, jxFlag = 0;
-    QVector<Line> lines;          // per goods
-    QVector<ColorSize> colorSize; // per goods, colour and size ("001" for a line without rows)
+    // A document of a few hundred rows at most is read ahead: its figures
+    // are written from here. A larger one's are written by the server from
+    // its lines, its writes filling the hold whatever is read ahead.
+    bool readAhead = false;
+    QVector<Line> lines; // per goods, when read ahead
+    QVector<ColorSize>
+        colorSize; // per goods, colour and size ("001" for a line without rows), when read ahead
     bool takesStock = false;      // NegInFlag 1 and a line or row takes stock away
     bool orderProgress = false;   // a line came from an order or a return
     bool redCopy = false;         // a purchase return's red copy (it gives back the cost it carries)

@@ -108,15 +108,15 @@ class PostingHoldTest : public DbTest {
 };
 TESSALY_BOTH_ENGINES(PostingHoldTest);
 
-// A receipt of one line, of as many lines as one statement takes, of one
-// more, and of several statements' worth (with twice as many colour-size
-// rows): every store row takes its quantity and the new cost (the goods'
-// other store the cost alone), every colour-size row its quantity, the cost
-// sums the lines' amounts; un-approval gives all of it back.
+// A receipt of one line, of the most lines and colour-size rows a posting
+// reads ahead (100 lines, 100 rows), of one more line, and of many: every
+// store row takes its quantity and the new cost (the goods' other store the
+// cost alone), every colour-size row its quantity, the cost sums the lines'
+// amounts; un-approval gives all of it back.
 TEST_P(PostingHoldTest, AReceiptOfAnySizePostsEveryLineAndColourSizeRowExactly) {
     makeGoods(450);
     int n = 0;
-    for (const int count : {1, 100, 101, 200, 201, 450}) {
+    for (const int count : {1, 100, 101, 450}) {
         SCOPED_TRACE(count);
         const QString no = QStringLiteral("R%1").arg(++n);
         makeDocument("CKJHCheck", no, count);
