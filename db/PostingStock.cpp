@@ -238,50 +238,77 @@ QString valuesTable(int rows, int texts) {
 
 // The store rows (CKCurrStore) of the document's store take its lines'
 // quantities, each row its goods' cost and its value at the new quantity in
-// the same write. With `otherStores` (a posting that changed the cost) the
-// goods' rows in every other store take the new cost and their value in the
-// same statement, so no row is written twice.
-void writeStoreRows(Connection& c, const StockPosting& p, bool otherStores) {
+// the same write. With `costChanged` (the goods' cost sums have just moved)
+// the goods' rows in every other store take the new cost and their value too.
+void writeStoreRows(Connection& c, const StockPosting& p, bool costChanged) {
     const Dialect& d = c.dialect();
-    const auto write = [&](QString source, QVariantList values) {
-        if (otherStores) {
-            source += QStringLiteral(" UNION ALL SELECT s.GoodsNo, s.StoreNo, 0 FROM CKCurrStore s "
-                                     "WHERE s.StoreNo <> ? AND s.GoodsNo IN (SELECT d.GoodsNo FROM %1 d "
-                                     "WHERE d.OrderNo = ?)")
-                          .arg(p.tables->detail);
-            values << p.storeNo << p.orderNo;
-        }
-        c.execReused(d.upsertAddingSelect(
-                         QStringLiteral("CKCurrStore"),
-                         {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"}, {"GoodsNo", "StoreNo"},
-                         {"Quantity"},
-                         QStringLiteral("SELECT u.GoodsNo AS GoodsNo, u.StoreNo AS StoreNo, u.Qty AS Qty, "
-                                        "COALESCE(g.CostPrice,0) AS CostPrice, "
-                                        "ROUND(u.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
-                                        "FROM (%1) u LEFT JOIN JBGoods g ON g.GoodsNo = u.GoodsNo")
-                             .arg(source),
-                         {{QStringLiteral("Amount"),
-                           QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + "
-                                          "COALESCE(excluded.Quantity,0)) * excluded.CostPrice, 6)")}}),
-                     values)
-            .finish();
-    };
+    const PostingTables& t = *p.tables;
+    const QHash<QString, QString> valueAtCost{
+        {QStringLiteral("Amount"),
+         QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + "
+                        "COALESCE(excluded.Quantity,0)) * excluded.CostPrice, 6)")}};
     if (!p.readAhead) {
-        write(QStringLiteral(
-                  "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, (%1) * m.Qty AS Qty "
-                  "FROM (%2) m")
-                  .arg(signOf(p.inOutFlag), lineMovement(*p.tables)),
-              {p.storeNo, p.orderNo});
-    } else if (!p.lines.isEmpty()) {
-        QVariantList values{p.storeNo};
-        for (const StockPosting::Line& l : p.lines)
-            values << l.goodsNo << l.qty.toVariant();
-        write(
-            QStringLiteral("SELECT v.column1 AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, v.column2 AS Qty "
-                           "FROM %1")
-                .arg(valuesTable(p.lines.size(), 1)),
-            values);
+        // A large document: the server's statements from its lines.
+        const QString sign = signOf(p.inOutFlag);
+        if (!costChanged) {
+            c.execReused(d.upsertAddingSelect(
+                             QStringLiteral("CKCurrStore"),
+                             {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
+                             {"GoodsNo", "StoreNo"}, {"Quantity"},
+                             QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
+                                            "(%1) * m.Qty AS Qty, COALESCE(g.CostPrice,0) AS CostPrice, "
+                                            "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
+                                            "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo")
+                                 .arg(sign, lineMovement(t)),
+                             valueAtCost),
+                         {p.storeNo, p.orderNo})
+                .finish();
+            return;
+        }
+        c.execReused(
+             d.upsertAddingSelect(QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"},
+                                  {"GoodsNo", "StoreNo"}, {"Quantity"},
+                                  QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS "
+                                                 "StoreNo, (%1) * m.Qty AS Qty FROM (%2) m")
+                                      .arg(sign, lineMovement(t))),
+             {p.storeNo, p.orderNo})
+            .finish();
+        c.execReused(
+             QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                            "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                            "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo "
+                            "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
+                 .arg(t.detail),
+             {p.orderNo})
+            .finish();
+        return;
     }
+    if (p.lines.isEmpty()) return;
+    QString source =
+        QStringLiteral("SELECT v.column1 AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, v.column2 AS Qty "
+                       "FROM %1")
+            .arg(valuesTable(p.lines.size(), 1));
+    QVariantList values{p.storeNo};
+    for (const StockPosting::Line& l : p.lines)
+        values << l.goodsNo << l.qty.toVariant();
+    if (costChanged) {
+        source += QStringLiteral(" UNION ALL SELECT s.GoodsNo, s.StoreNo, 0 FROM CKCurrStore s "
+                                 "WHERE s.StoreNo <> ? AND s.GoodsNo IN (SELECT d.GoodsNo FROM %1 d "
+                                 "WHERE d.OrderNo = ?)")
+                      .arg(t.detail);
+        values << p.storeNo << p.orderNo;
+    }
+    c.execReused(d.upsertAddingSelect(
+                     QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
+                     {"GoodsNo", "StoreNo"}, {"Quantity"},
+                     QStringLiteral("SELECT u.GoodsNo AS GoodsNo, u.StoreNo AS StoreNo, u.Qty AS Qty, "
+                                    "COALESCE(g.CostPrice,0) AS CostPrice, "
+                                    "ROUND(u.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
+                                    "FROM (%1) u LEFT JOIN JBGoods g ON g.GoodsNo = u.GoodsNo")
+                         .arg(source),
+                     valueAtCost),
+                 values)
+        .finish();
 }
 
 // The colour-size rows (CKCurrStoreCS) of the document's store take its
@@ -339,12 +366,16 @@ StockPosting PrepareStockPosting(Connection& c, const QString& orderNo, int inOu
 
     {
         // With the store: how many lines and colour-size rows the document
-        // has, which tells whether its figures are read ahead.
+        // has (counted no further than the most that is read ahead), which
+        // tells whether its figures are read ahead.
+        const QString most = c.dialect().limit(kReadAheadRows + 1);
         QSqlQuery& q = c.queryReused(
-            QStringLiteral("SELECT %1, (SELECT COUNT(*) FROM %3 d WHERE d.OrderNo = ?), "
-                           "(SELECT COUNT(*) FROM %4 x WHERE x.OrderNo = ?)%5 FROM %2 WHERE OrderNo = ?")
+            QStringLiteral(
+                "SELECT %1, (SELECT COUNT(*) FROM (SELECT 1 AS n FROM %3 d WHERE d.OrderNo = ?%6) dn), "
+                "(SELECT COUNT(*) FROM (SELECT 1 AS n FROM %4 x WHERE x.OrderNo = ?%6) xn)%5 "
+                "FROM %2 WHERE OrderNo = ?")
                 .arg(storeColumn, t.master, t.detail, t.detailCS,
-                     returnAtCost ? QStringLiteral(", COALESCE(RedFlag,0)") : QString()),
+                     returnAtCost ? QStringLiteral(", COALESCE(RedFlag,0)") : QString(), most),
             {orderNo, orderNo, orderNo});
         const bool found = q.next();
         if (found) {
