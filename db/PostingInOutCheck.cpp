@@ -70,16 +70,16 @@ void makeMoney(Connection& c, const InOutCheckSide& side, const DataSet& bill, c
 
 void post(Connection& c, const InOutCheckSide& side, const QString& orderNo, const InOutCheckFlags& f,
           const QString& checkMan, bool allowNegative) {
-    // Stock (and, for a receipt, cost) and the progress of the source order or return.
-    const StockPostResult r = P_UpdateCKStock(c, orderNo, f.inOutFlag, NegInFlagFor(allowNegative),
-                                              f.changCPrice, f.jxFlag, side.table, f.isUnCheck, QString());
-    RequireNoNegativeStock(r, allowNegative);
-    if (side.supplier)
-        P_UpdateJHPay(c, orderNo, f.intType, f.isQingKuan, checkMan, f.payIsUnCheck, f.blnAddFlag,
-                      f.blnGetJHPay);
-    else
-        P_UpdateXSPay(c, orderNo, f.intType, f.isQingKuan, checkMan, f.payIsUnCheck, f.blnAddFlag,
-                      f.blnGetJHPay);
+    // Stock (and, for a receipt, cost) and the progress of the source order
+    // or return, then the partner's balance. What reads only the bill (and
+    // stamps it) runs first, so the goods rows are held for the writes alone.
+    // The flags of a bill's own posting are those of its pay routine's intType 0.
+    const StockPosting stock =
+        PrepareStockPosting(c, orderNo, f.inOutFlag, NegInFlagFor(allowNegative), f.changCPrice, f.jxFlag,
+                            side.table, f.isUnCheck, QString());
+    BillPayPosting pay(c, side.supplier, orderNo, f.isQingKuan, checkMan, f.payIsUnCheck, f.blnAddFlag);
+    RequireNoNegativeStock(ApplyStockPosting(c, stock), allowNegative);
+    pay.apply();
 }
 
 } // namespace

@@ -107,49 +107,37 @@ void postMoneyBill(Connection& c, const PaySide& side, const MoneyBill& m, bool 
                       side.accountPaysOut ? !positive : positive, amount);
 }
 
-void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int intType, int isQingKuan,
-               const QString& checkMan, int isUnCheck, int blnAddFlag) {
+void requireFlags(const PaySide& side, int intType, int isUnCheck, int blnAddFlag) {
     if (intType < 0 || intType > 2)
         throw DbError(QStringLiteral("%1: unknown intType %2").arg(side.procedure).arg(intType));
     if (isUnCheck != 0 && isUnCheck != 1)
         throw DbError(QStringLiteral("%1: unknown IsUnCheck %2").arg(side.procedure).arg(isUnCheck));
     if (blnAddFlag != 0 && blnAddFlag != 1)
         throw DbError(QStringLiteral("%1: unknown blnAddFlag %2").arg(side.procedure).arg(blnAddFlag));
-    if (intType != 0) {
-        // The money document an order or return generated: an advance
-        // (intType 1) moves the partner's advance and the account, the
-        // payment settling the order's goods (2) the account alone, the
-        // payable having never been raised for those goods. blnAddFlag 1
-        // posts, 0 takes back; a negative payment (a return's) turns every sign.
-        DataSet money;
-        money.open(c, QStringLiteral("SELECT * FROM %1 WHERE OrderNo=?").arg(side.money), {orderNo});
-        if (money.isEmpty()) throw DbError(QStringLiteral("%1: no bill %2").arg(side.procedure, orderNo));
-        const bool positive = blnAddFlag == 1;
-        const Decimal amount = posting::DecimalOr(money, QStringLiteral("Amount"));
-        if (intType == 1) {
-            if (side.partner == QLatin1String("SupplierNo"))
-                AddSupplierBalance(c, posting::TextOr(money, side.partner), 1, amount, positive);
-            else
-                AddClientBalance(c, posting::TextOr(money, side.partner), 1, amount, positive);
-        }
-        AddAccountBalance(c, posting::TextOr(money, QStringLiteral("RePayType")),
-                          side.accountPaysOut ? !positive : positive, amount);
-        return;
-    }
-    DataSet bill;
+}
+
+// The first step of a bill's own posting (intType 0): the bill read and, on
+// approval, stamped. The bill's row is the action's, no other posting's.
+void prepareBillPay(Connection& c, const PaySide& side, const QString& orderNo, const QString& checkMan,
+                    int isUnCheck, DataSet& bill) {
     bill.openPrepared(c, QStringLiteral("SELECT * FROM %1 WHERE OrderNo=?").arg(side.bill), {orderNo});
     if (bill.isEmpty()) throw DbError(QStringLiteral("%1: no bill %2").arg(side.procedure, orderNo));
+    if (isUnCheck == 0 && side.stampsBill)
+        c.execReused(QStringLiteral("UPDATE %1 SET CheckFlag=1, CheckMan=?, CheckDate=%2 WHERE OrderNo=?")
+                         .arg(side.bill, c.dialect().now()),
+                     {checkMan, orderNo})
+            .finish();
+}
+
+// The second: the partner's balance and the money settled at once.
+void applyBillPay(Connection& c, const PaySide& side, const QString& orderNo, const DataSet& bill,
+                  int isQingKuan, const QString& checkMan, int isUnCheck, int blnAddFlag) {
     const QString partnerNo = posting::TextOr(bill, side.partner);
     const Decimal amount = posting::DecimalOr(bill, QStringLiteral("Amount"));
     const bool returnKind = bill.value(QStringLiteral("InOutTypeNo")).toInt() == 2;
     const QString linked = posting::TextOr(bill, side.link);
 
     if (isUnCheck == 0) {
-        if (side.stampsBill)
-            c.execReused(QStringLiteral("UPDATE %1 SET CheckFlag=1, CheckMan=?, CheckDate=%2 WHERE OrderNo=?")
-                             .arg(side.bill, c.dialect().now()),
-                         {checkMan, orderNo})
-                .finish();
         side.addBalance(c, partnerNo, amount, blnAddFlag == 1);
         if (isQingKuan != 0) {
             if (posting::TextOr(bill, QStringLiteral("RePayType")).isEmpty())
@@ -188,6 +176,35 @@ void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int i
             .finish();
 }
 
+void updatePay(Connection& c, const PaySide& side, const QString& orderNo, int intType, int isQingKuan,
+               const QString& checkMan, int isUnCheck, int blnAddFlag) {
+    requireFlags(side, intType, isUnCheck, blnAddFlag);
+    if (intType != 0) {
+        // The money document an order or return generated: an advance
+        // (intType 1) moves the partner's advance and the account, the
+        // payment settling the order's goods (2) the account alone, the
+        // payable having never been raised for those goods. blnAddFlag 1
+        // posts, 0 takes back; a negative payment (a return's) turns every sign.
+        DataSet money;
+        money.open(c, QStringLiteral("SELECT * FROM %1 WHERE OrderNo=?").arg(side.money), {orderNo});
+        if (money.isEmpty()) throw DbError(QStringLiteral("%1: no bill %2").arg(side.procedure, orderNo));
+        const bool positive = blnAddFlag == 1;
+        const Decimal amount = posting::DecimalOr(money, QStringLiteral("Amount"));
+        if (intType == 1) {
+            if (side.partner == QLatin1String("SupplierNo"))
+                AddSupplierBalance(c, posting::TextOr(money, side.partner), 1, amount, positive);
+            else
+                AddClientBalance(c, posting::TextOr(money, side.partner), 1, amount, positive);
+        }
+        AddAccountBalance(c, posting::TextOr(money, QStringLiteral("RePayType")),
+                          side.accountPaysOut ? !positive : positive, amount);
+        return;
+    }
+    DataSet bill;
+    prepareBillPay(c, side, orderNo, checkMan, isUnCheck, bill);
+    applyBillPay(c, side, orderNo, bill, isQingKuan, checkMan, isUnCheck, blnAddFlag);
+}
+
 } // namespace
 
 void P_UpdateJHPay(Connection& c, const QString& orderNo, int intType, int isQingKuan,
@@ -198,4 +215,20 @@ void P_UpdateJHPay(Connection& c, const QString& orderNo, int intType, int isQin
 void P_UpdateXSPay(Connection& c, const QString& orderNo, int intType, int isQingKuan,
                    const QString& checkMan, int isUnCheck, int blnAddFlag, int /*blnGetJHPay*/) {
     updatePay(c, clientSide(), orderNo, intType, isQingKuan, checkMan, isUnCheck, blnAddFlag);
+}
+
+BillPayPosting::BillPayPosting(Connection& c, bool supplier, const QString& orderNo, int isQingKuan,
+                               const QString& checkMan, int isUnCheck, int blnAddFlag)
+    : m_c(c), m_supplier(supplier), m_orderNo(orderNo), m_isQingKuan(isQingKuan), m_checkMan(checkMan),
+      m_isUnCheck(isUnCheck), m_blnAddFlag(blnAddFlag), m_bill(std::make_unique<DataSet>()) {
+    const PaySide& side = supplier ? supplierSide() : clientSide();
+    requireFlags(side, 0, isUnCheck, blnAddFlag);
+    prepareBillPay(c, side, orderNo, checkMan, isUnCheck, *m_bill);
+}
+
+BillPayPosting::~BillPayPosting() = default;
+
+void BillPayPosting::apply() {
+    applyBillPay(m_c, m_supplier ? supplierSide() : clientSide(), m_orderNo, *m_bill, m_isQingKuan,
+                 m_checkMan, m_isUnCheck, m_blnAddFlag);
 }

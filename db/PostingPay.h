@@ -38,8 +38,38 @@
 #include "core/db/Connection.h"
 
 #include <QString>
+#include <memory>
+
+class DataSet;
 
 void P_UpdateJHPay(Connection& c, const QString& orderNo, int intType, int isQingKuan,
                    const QString& checkMan, int isUnCheck, int blnAddFlag, int blnGetJHPay);
 void P_UpdateXSPay(Connection& c, const QString& orderNo, int intType, int isQingKuan,
                    const QString& checkMan, int isUnCheck, int blnAddFlag, int blnGetJHPay);
+
+// A receipt's (supplier) or delivery's (client) own P_UpdateJHPay or
+// P_UpdateXSPay (intType 0) in two steps, for a caller that posts the bill's
+// stock between them: the constructor reads the bill and, on approval,
+// stamps it (the bill's own row, which the action's claim holds), so both
+// happen before the stock posting takes its goods rows; apply() moves the
+// partner's balance and the money settled at once, after the goods rows as
+// every posting takes them. The two together do what the one call does.
+class BillPayPosting {
+  public:
+    BillPayPosting(Connection& c, bool supplier, const QString& orderNo, int isQingKuan,
+                   const QString& checkMan, int isUnCheck, int blnAddFlag);
+    ~BillPayPosting();
+    BillPayPosting(const BillPayPosting&) = delete;
+    BillPayPosting& operator=(const BillPayPosting&) = delete;
+    void apply();
+
+  private:
+    Connection& m_c;
+    bool m_supplier;
+    QString m_orderNo;
+    int m_isQingKuan;
+    QString m_checkMan;
+    int m_isUnCheck;
+    int m_blnAddFlag;
+    std::unique_ptr<DataSet> m_bill;
+};

@@ -3,6 +3,9 @@
 #include "core/Language.h"
 #include "db/PostingOrders.h"
 
+#include <QSqlQuery>
+#include <algorithm>
+
 namespace {
 
 // Half of the smallest quantity step (four places): SQLite keeps decimals as
@@ -210,97 +213,302 @@ void CheckStockPostingLines(Connection& c, const QString& tableName, const QStri
     }
 }
 
-StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
-                                int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
-                                const QString& checkMan, bool linesChecked) {
+namespace {
+
+// A document of at most this many lines and colour-size rows together is
+// read ahead and its figures written as bound rows, all in one statement per
+// table: four values a row stay far below the engines' limit on bound values
+// (the oldest SQLite takes 999).
+constexpr int kReadAheadRows = 200;
+
+// A table of `rows` bound rows, each `texts` text columns and then a
+// quantity, read as "v" with the columns column1, column2, … (both engines
+// name a VALUES list's columns so). The quantity is cast in every row, so
+// that PostgreSQL reads the bound text as a number and SQLite computes with one.
+QString valuesTable(int rows, int texts) {
+    QString row = QStringLiteral("(");
+    for (int i = 0; i < texts; ++i)
+        row += QStringLiteral("?,");
+    row += QStringLiteral("CAST(? AS NUMERIC))");
+    QStringList all;
+    for (int i = 0; i < rows; ++i)
+        all << row;
+    return QStringLiteral("(VALUES %1) v").arg(all.join(QLatin1Char(',')));
+}
+
+// The store rows (CKCurrStore) of the document's store take its lines'
+// quantities, each row its goods' cost and its value at the new quantity in
+// the same write. With `costChanged` (the goods' cost sums have just moved)
+// the goods' rows in every other store take the new cost and their value too.
+void writeStoreRows(Connection& c, const StockPosting& p, bool costChanged) {
+    const Dialect& d = c.dialect();
+    const PostingTables& t = *p.tables;
+    const QHash<QString, QString> valueAtCost{
+        {QStringLiteral("Amount"),
+         QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + "
+                        "COALESCE(excluded.Quantity,0)) * excluded.CostPrice, 6)")}};
+    if (!p.readAhead) {
+        // A large document: the server's statements from its lines.
+        const QString sign = signOf(p.inOutFlag);
+        if (!costChanged) {
+            c.execReused(d.upsertAddingSelect(
+                             QStringLiteral("CKCurrStore"),
+                             {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
+                             {"GoodsNo", "StoreNo"}, {"Quantity"},
+                             QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
+                                            "(%1) * m.Qty AS Qty, COALESCE(g.CostPrice,0) AS CostPrice, "
+                                            "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
+                                            "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo")
+                                 .arg(sign, lineMovement(t)),
+                             valueAtCost),
+                         {p.storeNo, p.orderNo})
+                .finish();
+            return;
+        }
+        c.execReused(
+             d.upsertAddingSelect(QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"},
+                                  {"GoodsNo", "StoreNo"}, {"Quantity"},
+                                  QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS "
+                                                 "StoreNo, (%1) * m.Qty AS Qty FROM (%2) m")
+                                      .arg(sign, lineMovement(t))),
+             {p.storeNo, p.orderNo})
+            .finish();
+        c.execReused(
+             QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                            "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                            "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo "
+                            "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
+                 .arg(t.detail),
+             {p.orderNo})
+            .finish();
+        return;
+    }
+    if (p.lines.isEmpty()) return;
+    QString source =
+        QStringLiteral("SELECT v.column1 AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, v.column2 AS Qty "
+                       "FROM %1")
+            .arg(valuesTable(p.lines.size(), 1));
+    QVariantList values{p.storeNo};
+    for (const StockPosting::Line& l : p.lines)
+        values << l.goodsNo << l.qty.toVariant();
+    if (costChanged) {
+        source += QStringLiteral(" UNION ALL SELECT s.GoodsNo, s.StoreNo, 0 FROM CKCurrStore s "
+                                 "WHERE s.StoreNo <> ? AND s.GoodsNo IN (SELECT d.GoodsNo FROM %1 d "
+                                 "WHERE d.OrderNo = ?)")
+                      .arg(t.detail);
+        values << p.storeNo << p.orderNo;
+    }
+    c.execReused(d.upsertAddingSelect(
+                     QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
+                     {"GoodsNo", "StoreNo"}, {"Quantity"},
+                     QStringLiteral("SELECT u.GoodsNo AS GoodsNo, u.StoreNo AS StoreNo, u.Qty AS Qty, "
+                                    "COALESCE(g.CostPrice,0) AS CostPrice, "
+                                    "ROUND(u.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
+                                    "FROM (%1) u LEFT JOIN JBGoods g ON g.GoodsNo = u.GoodsNo")
+                         .arg(source),
+                     valueAtCost),
+                 values)
+        .finish();
+}
+
+// The colour-size rows (CKCurrStoreCS) of the document's store take its
+// colour-size movement.
+void writeColorSizeRows(Connection& c, const StockPosting& p) {
+    const Dialect& d = c.dialect();
+    const auto write = [&](const QString& source, const QVariantList& values) {
+        c.execReused(d.upsertAddingSelect(QStringLiteral("CKCurrStoreCS"),
+                                          {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
+                                          {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"}, source),
+                     values)
+            .finish();
+    };
+    if (!p.readAhead) {
+        write(QStringLiteral(
+                  "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, m.ColorNo AS ColorNo, "
+                  "m.SizeNo AS SizeNo, (%1) * m.Qty AS Qty FROM (%2) m")
+                  .arg(signOf(p.inOutFlag), colorSizeMovement(*p.tables)),
+              {p.storeNo, p.orderNo, p.orderNo});
+    } else if (!p.colorSize.isEmpty()) {
+        QVariantList values{p.storeNo};
+        for (const StockPosting::ColorSize& r : p.colorSize)
+            values << r.goodsNo << r.colorNo << r.sizeNo << r.qty.toVariant();
+        write(QStringLiteral(
+                  "SELECT v.column1 AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, v.column2 AS ColorNo, "
+                  "v.column3 AS SizeNo, v.column4 AS Qty FROM %1")
+                  .arg(valuesTable(p.colorSize.size(), 3)),
+              values);
+    }
+}
+
+} // namespace
+
+StockPosting PrepareStockPosting(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
+                                 int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
+                                 const QString& checkMan, bool linesChecked) {
     requireDirection(inOutFlag);
-    const PostingTables& t = tablesFor(tableName);
+    StockPosting p;
+    p.tables = &tablesFor(tableName);
+    const PostingTables& t = *p.tables;
     const QString storeColumn = storeColumnFor(jxFlag);
     if (isUnCheck != 0 && isUnCheck != 1 && isUnCheck != 4)
         throw DbError(QStringLiteral("stock posting: unknown IsUnCheck %1").arg(isUnCheck));
+    p.orderNo = orderNo;
+    p.inOutFlag = inOutFlag;
+    p.negInFlag = negInFlag;
+    p.changCPrice = changCPrice;
+    p.jxFlag = jxFlag;
     const QString sign = signOf(inOutFlag);
+    // A purchase return goes out at cost; its red copy gives back what the
+    // original took (see the cost sums below).
+    const bool returnAtCost = changCPrice == 1 && jxFlag == 1;
+    if (returnAtCost && t.takenCostColumn.isEmpty())
+        throw DbError(QStringLiteral("stock posting: %1 does not go out at cost").arg(t.master));
 
-    QString storeNo;
     {
-        QSqlQuery& q =
-            c.queryReused(QStringLiteral("SELECT %1 FROM %2 WHERE OrderNo = ?").arg(storeColumn, t.master), {orderNo});
+        // With the store: how many lines and colour-size rows the document
+        // has (counted no further than the most that is read ahead), which
+        // tells whether its figures are read ahead.
+        const QString most = c.dialect().limit(kReadAheadRows + 1);
+        QSqlQuery& q = c.queryReused(
+            QStringLiteral(
+                "SELECT %1, (SELECT COUNT(*) FROM (SELECT 1 AS n FROM %3 d WHERE d.OrderNo = ?%6) dn), "
+                "(SELECT COUNT(*) FROM (SELECT 1 AS n FROM %4 x WHERE x.OrderNo = ?%6) xn)%5 "
+                "FROM %2 WHERE OrderNo = ?")
+                .arg(storeColumn, t.master, t.detail, t.detailCS,
+                     returnAtCost ? QStringLiteral(", COALESCE(RedFlag,0)") : QString(), most),
+            {orderNo, orderNo, orderNo});
         const bool found = q.next();
-        if (found) storeNo = q.value(0).toString().trimmed();
+        if (found) {
+            p.storeNo = q.value(0).toString().trimmed();
+            p.readAhead = q.value(1).toLongLong() + q.value(2).toLongLong() <= kReadAheadRows;
+            if (returnAtCost) p.redCopy = q.value(3).toInt() == 1;
+        }
         q.finish();
         if (!found) throw DbError(QStringLiteral("stock posting: no document %1 in %2").arg(orderNo, t.master));
     }
-    if (storeNo.isEmpty())
+    if (p.storeNo.isEmpty())
         throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(orderNo));
 
     if (!linesChecked) CheckStockPostingLines(c, tableName, orderNo);
 
+    // What the lines move per goods (part 0) and per goods, colour and size
+    // (part 1); whether a line or colour-size row takes stock away (part 2:
+    // only such a posting can leave stock below zero, so one that only brings
+    // stock in needs no search) and whether a line came from an order or a
+    // return (part 3: a bill typed in by hand moves no progress). All of it
+    // is the document's own, which no other posting writes: read in one
+    // round trip before the rows are taken.
+    const bool progress = jxFlag >= 0 && jxFlag <= 3 &&
+                          (t.master.compare(QLatin1String("CKJHCheck"), Qt::CaseInsensitive) == 0 ||
+                           t.master.compare(QLatin1String("CKXSCheck"), Qt::CaseInsensitive) == 0);
+    // A larger document leaves its figures to the server: its writes fill
+    // the hold whatever is read ahead.
+    QStringList parts;
+    QVariantList values;
+    if (p.readAhead) {
+        parts << QStringLiteral(
+                     "SELECT 0 AS Part, m.GoodsNo AS GoodsNo, '' AS ColorNo, '' AS SizeNo, m.Qty AS Qty "
+                     "FROM (%1) m UNION ALL SELECT 1, s.GoodsNo, s.ColorNo, s.SizeNo, s.Qty FROM (%2) s")
+                     .arg(lineMovement(t), colorSizeMovement(t));
+        values << orderNo << orderNo << orderNo;
+    }
+    // The flags' rows say what they are by their first column; the others are
+    // there for the union.
+    const QString flagRow =
+        QStringLiteral("SELECT %1 AS Part, '' AS GoodsNo, '' AS ColorNo, '' AS SizeNo, 0 AS Qty ");
+    if (negInFlag == 1) {
+        parts << flagRow.arg(2) +
+                     QStringLiteral(
+                         "WHERE EXISTS (SELECT 1 FROM %1 WHERE OrderNo = ? AND (%3) * COALESCE(Quantity,0) "
+                         "< 0) OR EXISTS (SELECT 1 FROM %2 WHERE OrderNo = ? AND (%3) * "
+                         "COALESCE(Quantity,0) < 0)")
+                         .arg(t.detail, t.detailCS, sign);
+        values << orderNo << orderNo;
+    }
+    if (progress) {
+        parts << flagRow.arg(3) + QStringLiteral("WHERE EXISTS (SELECT 1 FROM %1 WHERE OrderNo = ? AND "
+                                                 "RelatedOrderNo IS NOT NULL AND RelatedOrderNo <> '')")
+                                      .arg(t.detail);
+        values << orderNo;
+    }
+    const Decimal factor = inOutFlag == kStockIn ? Decimal(1) : Decimal(-1);
+    if (!parts.isEmpty()) {
+        QSqlQuery& q = c.queryReused(parts.join(QStringLiteral(" UNION ALL ")), values);
+        while (q.next()) {
+            switch (q.value(0).toInt()) {
+            case 0:
+                p.lines.push_back({q.value(1).toString(), factor * Decimal::fromVariant(q.value(4))});
+                break;
+            case 1:
+                p.colorSize.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                       factor * Decimal::fromVariant(q.value(4))});
+                break;
+            case 2:
+                p.takesStock = true;
+                break;
+            default:
+                p.orderProgress = true;
+                break;
+            }
+        }
+        q.finish();
+    }
+
+    // The stamp is the document's own row, which the action's claim holds.
+    if (isUnCheck == 0)
+        c.execReused(
+             QStringLiteral("UPDATE %1 SET CheckFlag = 1, CheckMan = ?, CheckDate = %2 WHERE OrderNo = ?")
+                 .arg(t.master, c.dialect().now()),
+             {checkMan, orderNo})
+            .finish();
+    else if (isUnCheck == 1)
+        c.execReused(QStringLiteral(
+                         "UPDATE %1 SET CheckFlag = 0, CheckMan = NULL, CheckDate = NULL WHERE OrderNo = ?")
+                         .arg(t.master),
+                     {orderNo})
+            .finish();
+    return p;
+}
+
+StockPostResult ApplyStockPosting(Connection& c, const StockPosting& p) {
+    const PostingTables& t = *p.tables;
+    const QString& orderNo = p.orderNo;
+    const QString& storeNo = p.storeNo;
+    const QString sign = signOf(p.inOutFlag);
     const Dialect& d = c.dialect();
     // Before the first write: the document's goods rows, then its store rows
     // (those of its store, or of every store where the cost changes), unless
     // the document's whole posting took them already (a transfer's two legs).
     if (c.noteTransactionLock(PostingRowsLockKey(t.master, orderNo)))
         LockPostingRows(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail),
-                        {orderNo}, changCPrice == 1 ? QStringList() : QStringList{storeNo});
-    // Stock per store from the lines, per colour and size from their rows.
-    if (changCPrice == 1)
-        c.execReused(d.upsertAddingSelect(
-                   QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity"}, {"GoodsNo", "StoreNo"},
-                   {"Quantity"},
-                   QStringLiteral(
-                       "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, (%1) * m.Qty AS Qty "
-                       "FROM (%2) m")
-                       .arg(sign, lineMovement(t))),
-               {storeNo, orderNo}).finish();
-    else
-        // The cost stays: each store row takes its goods' cost and its value
-        // at the new quantity in the same write.
-        c.execReused(d.upsertAddingSelect(
-                   QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
-                   {"GoodsNo", "StoreNo"}, {"Quantity"},
-                   QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
-                                  "(%1) * m.Qty AS Qty, COALESCE(g.CostPrice,0) AS CostPrice, "
-                                  "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
-                                  "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo")
-                       .arg(sign, lineMovement(t)),
-                   {{QStringLiteral("Amount"),
-                     QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + COALESCE(excluded.Quantity,0)) * "
-                                    "excluded.CostPrice, 6)")}}),
-               {storeNo, orderNo}).finish();
-    c.execReused(d.upsertAddingSelect(
-               QStringLiteral("CKCurrStoreCS"), {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
-               {"GoodsNo", "StoreNo", "ColorNo", "SizeNo"}, {"Quantity"},
-               QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
-                              "m.ColorNo AS ColorNo, m.SizeNo AS SizeNo, (%1) * m.Qty AS Qty "
-                              "FROM (%2) m")
-                   .arg(sign, colorSizeMovement(t))),
-           {storeNo, orderNo, orderNo}).finish();
+                        {orderNo}, p.changCPrice == 1 ? QStringList() : QStringList{storeNo});
 
-    if (changCPrice == 1) {
+    if (p.changCPrice != 1) {
+        // The cost stays: each store row takes its goods' cost with its quantity.
+        writeStoreRows(c, p, false);
+        writeColorSizeRows(c, p);
+    } else {
+        writeColorSizeRows(c, p);
         // What each line moves on the cost sums: quantity * its price going in
         // (and taken back by the same), but a purchase return goes out at the
         // cost it meets, so that returning at another price than the average
         // never bends the cost of what stays.
         QString lineAmount =
             QStringLiteral("ROUND(COALESCE(d.Quantity,0) * COALESCE(d.%1,0), 6)").arg(t.costColumn);
-        if (jxFlag == 1) {
-            if (t.takenCostColumn.isEmpty())
-                throw DbError(QStringLiteral("stock posting: %1 does not go out at cost").arg(t.master));
-            const bool redCopy =
-                c.scalar(QStringLiteral("SELECT COALESCE(RedFlag,0) FROM %1 WHERE OrderNo = ?").arg(t.master),
-                         {orderNo})
-                    .toInt() == 1;
+        if (p.jxFlag == 1) {
             // The return's approval takes quantity * CostAmount / CostQty as the
             // sums stand now and keeps it on the line; its un-approval and its red
             // copy (which carries the original's figures negated) give back what
             // is kept, whatever the cost has become since.
-            if (inOutFlag == kStockOut && !redCopy)
+            if (p.inOutFlag == kStockOut && !p.redCopy)
                 c.execReused(QStringLiteral(
-                           "UPDATE %1 SET %2 = ROUND(COALESCE(Quantity,0) * COALESCE((SELECT CASE WHEN "
-                           "ABS(COALESCE(g.CostQty,0)) < %3 THEN COALESCE(g.CostPrice,0) ELSE "
-                           "COALESCE(g.CostAmount,0) * 1.0 / g.CostQty END FROM JBGoods g "
-                           "WHERE g.GoodsNo = %1.GoodsNo),0), 6) WHERE OrderNo = ?")
-                           .arg(t.detail, t.takenCostColumn, QLatin1String(kQtyEpsilon)),
-                       {orderNo}).finish();
+                                 "UPDATE %1 SET %2 = ROUND(COALESCE(Quantity,0) * COALESCE((SELECT CASE WHEN "
+                                 "ABS(COALESCE(g.CostQty,0)) < %3 THEN COALESCE(g.CostPrice,0) ELSE "
+                                 "COALESCE(g.CostAmount,0) * 1.0 / g.CostQty END FROM JBGoods g "
+                                 "WHERE g.GoodsNo = %1.GoodsNo),0), 6) WHERE OrderNo = ?")
+                                 .arg(t.detail, t.takenCostColumn, QLatin1String(kQtyEpsilon)),
+                             {orderNo})
+                    .finish();
             lineAmount = QStringLiteral("COALESCE(d.%1,0)").arg(t.takenCostColumn);
         }
         // The cost sums take the lines' quantity and amount at cost; the cost
@@ -310,41 +518,29 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
         const QString newQty = QStringLiteral("(COALESCE(JBGoods.CostQty,0) + m.Qty)");
         const QString newAmount = QStringLiteral("(COALESCE(JBGoods.CostAmount,0) + m.Amt)");
         c.execReused(
-            QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(%3, 4), CostAmount = CASE WHEN ABS(%3) < %7 "
-                           "THEN 0 ELSE ROUND(%4, 6) END, CostPrice = %5 "
-                           "FROM (SELECT d.GoodsNo AS GoodsNo, (%1) * SUM(COALESCE(d.Quantity,0)) AS Qty, "
-                           "(%1) * SUM(%6) AS Amt "
-                           "FROM %2 d WHERE d.OrderNo = ? GROUP BY d.GoodsNo) m "
-                           "WHERE JBGoods.GoodsNo = m.GoodsNo")
-                .arg(sign, t.detail, newQty, newAmount, costFromSums(newQty, newAmount), lineAmount,
-                     QLatin1String(kQtyEpsilon)),
-            {orderNo}).finish();
+             QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(%3, 4), CostAmount = CASE WHEN ABS(%3) < %7 "
+                            "THEN 0 ELSE ROUND(%4, 6) END, CostPrice = %5 "
+                            "FROM (SELECT d.GoodsNo AS GoodsNo, (%1) * SUM(COALESCE(d.Quantity,0)) AS Qty, "
+                            "(%1) * SUM(%6) AS Amt "
+                            "FROM %2 d WHERE d.OrderNo = ? GROUP BY d.GoodsNo) m "
+                            "WHERE JBGoods.GoodsNo = m.GoodsNo")
+                 .arg(sign, t.detail, newQty, newAmount, costFromSums(newQty, newAmount), lineAmount,
+                      QLatin1String(kQtyEpsilon)),
+             {orderNo})
+            .finish();
         // Given back on un-approval: the line keeps nothing, as before its approval.
-        if (jxFlag == 1 && inOutFlag == kStockIn)
-            c.execReused(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE OrderNo = ?").arg(t.detail, t.takenCostColumn),
-                   {orderNo}).finish();
-        c.execReused(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                              "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                              "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo "
-                              "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
-                   .arg(t.detail),
-               {orderNo}).finish();
+        if (p.jxFlag == 1 && p.inOutFlag == kStockIn)
+            c.execReused(
+                 QStringLiteral("UPDATE %1 SET %2 = 0 WHERE OrderNo = ?").arg(t.detail, t.takenCostColumn),
+                 {orderNo})
+                .finish();
+        // The document's store takes the quantities at the new cost, the
+        // goods' other stores the new cost, in one write.
+        writeStoreRows(c, p, true);
     }
 
     StockPostResult result;
-    // Only a row that takes stock away can leave it below zero: a document
-    // that only brings stock in (most receipts) needs no search.
-    const bool takesStock =
-        negInFlag == 1 &&
-        (c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE OrderNo = ? AND (%2) * COALESCE(Quantity,0) < 0")
-                          .arg(t.detail, sign) +
-                      d.limit(1),
-                  {orderNo}) ||
-         c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE OrderNo = ? AND (%2) * COALESCE(Quantity,0) < 0")
-                          .arg(t.detailCS, sign) +
-                      d.limit(1),
-                  {orderNo}));
-    if (takesStock) {
+    if (p.takesStock) {
         // A goods item this posting took stock from, now below zero in the
         // store or in one of its colours and sizes.
         QSqlQuery q = c.query(
@@ -394,20 +590,16 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
     // Receipts and deliveries move the orders and returns their lines came
     // from in the same call, so no caller can post the stock and forget the
     // progress, or post the progress twice. The direction is InOutFlag's.
-    if (jxFlag >= 0 && jxFlag <= 3) PostBillOrderProgress(c, t.master, orderNo, inOutFlag);
-
-    if (isUnCheck == 0)
-        c.execReused(QStringLiteral("UPDATE %1 SET CheckFlag = 1, CheckMan = ?, CheckDate = %2 WHERE OrderNo = ?")
-                   .arg(t.master, d.now()),
-               {checkMan, orderNo}).finish();
-    else if (isUnCheck == 1)
-        c.execReused(
-            QStringLiteral("UPDATE %1 SET CheckFlag = 0, CheckMan = NULL, CheckDate = NULL WHERE OrderNo = ?")
-                .arg(t.master),
-            {orderNo}).finish();
+    if (p.orderProgress) PostBillOrderProgress(c, t.master, orderNo, p.inOutFlag);
     return result;
 }
 
+StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
+                                int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
+                                const QString& checkMan, bool linesChecked) {
+    return ApplyStockPosting(c, PrepareStockPosting(c, orderNo, inOutFlag, negInFlag, changCPrice, jxFlag,
+                                                    tableName, isUnCheck, checkMan, linesChecked));
+}
 namespace {
 
 // The documents of a set with the store each posts into: "OrderNo", "StoreNo".

@@ -91,6 +91,45 @@ StockPostResult P_UpdateCKStock(Connection& c, const QString& orderNo, int inOut
                                 int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
                                 const QString& checkMan, bool linesChecked = false);
 
+// P_UpdateCKStock in its two steps, for a posting that reads ahead of the
+// rows it takes. PrepareStockPosting does what touches no row another
+// posting writes: it reads the document (its store, the refusals on its
+// lines, what its lines and colour-size rows move, whether it can take stock
+// below zero and whether its lines came from orders) and stamps its master
+// (IsUnCheck 0 or 1: the action's claim holds that row already). So it runs
+// before the posting takes its goods and store rows, and the time it holds
+// them is the writes' alone. ApplyStockPosting takes the rows (unless the
+// transaction holds them) and writes the stock, the cost and the progress
+// of the orders. The document's lines must not change between the two.
+struct StockPosting {
+    struct Line {
+        QString goodsNo;
+        Decimal qty; // signed: what the store row takes
+    };
+    struct ColorSize {
+        QString goodsNo, colorNo, sizeNo;
+        Decimal qty; // signed
+    };
+    const PostingTables* tables = nullptr;
+    QString orderNo;
+    QString storeNo;
+    int inOutFlag = 0, negInFlag = 0, changCPrice = 0, jxFlag = 0;
+    // A document of a few hundred rows at most is read ahead: its figures
+    // are written from here. A larger one's are written by the server from
+    // its lines, its writes filling the hold whatever is read ahead.
+    bool readAhead = false;
+    QVector<Line> lines; // per goods, when read ahead
+    QVector<ColorSize>
+        colorSize; // per goods, colour and size ("001" for a line without rows), when read ahead
+    bool takesStock = false;      // NegInFlag 1 and a line or row takes stock away
+    bool orderProgress = false;   // a line came from an order or a return
+    bool redCopy = false;         // a purchase return's red copy (it gives back the cost it carries)
+};
+StockPosting PrepareStockPosting(Connection& c, const QString& orderNo, int inOutFlag, int negInFlag,
+                                 int changCPrice, int jxFlag, const QString& tableName, int isUnCheck,
+                                 const QString& checkMan, bool linesChecked = false);
+StockPostResult ApplyStockPosting(Connection& c, const StockPosting& posting);
+
 // The refusals P_UpdateCKStock makes on a document's lines alone (goods kept
 // by colour and size without colour-size rows, rows that do not add up to
 // their line): they read nothing another posting writes, so a posting of

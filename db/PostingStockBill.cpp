@@ -42,13 +42,6 @@ bool hasProduct(const QString& table) {
     return is(table, "CKCombine") || is(table, "CKDepart");
 }
 
-// Before the rows are locked: the refusals on the document's lines, once for
-// all its legs (combining and splitting keep them in each leg, after the
-// product's own step, as their refusals have always come in that order).
-void checkLines(Connection& c, const QString& table, const QString& orderNo) {
-    if (!hasProduct(table)) CheckStockPostingLines(c, table, orderNo);
-}
-
 // Every row the document's posting will change, locked at its start in the
 // one order of all postings: its goods (a combined or split product
 // included), then their rows in its stores, so that a transfer takes its two
@@ -73,16 +66,44 @@ void lockBill(Connection& c, const QString& table, const QString& orderNo) {
     LockPostingRows(c, goods, values, stores);
 }
 
-// One leg through P_UpdateCKStock; a shortage in an account without negative
-// stock throws the kind's text.
-void postLeg(Connection& c, const QString& table, const QString& orderNo, const StockBillLeg& leg,
-             int isUnCheck, const QString& checkMan, bool allowNegative) {
-    const StockPostResult r =
-        P_UpdateCKStock(c, orderNo, leg.inOutFlag, NegInFlagFor(allowNegative), StockBillChangCPrice(table),
-                        leg.jxFlag, table, isUnCheck, checkMan, !hasProduct(table));
+// A shortage in an account without negative stock throws the kind's text.
+void requireStock(const QString& table, const StockPostResult& r, bool allowNegative) {
     if (r.returnMsg != 1 || allowNegative) return;
     if (is(table, "CKMove")) throw DbError(TransferNegativeStockText(r.goodsName, r.returnQty.toString()));
     throw DbError(NegativeStockText(r.goodsName));
+}
+
+// One leg of combining or splitting through P_UpdateCKStock, which refuses its
+// lines in each leg, after the product's own step, as their refusals have
+// always come in that order.
+void postLeg(Connection& c, const QString& table, const QString& orderNo, const StockBillLeg& leg,
+             int isUnCheck, const QString& checkMan, bool allowNegative) {
+    requireStock(table,
+                 P_UpdateCKStock(c, orderNo, leg.inOutFlag, NegInFlagFor(allowNegative),
+                                 StockBillChangCPrice(table), leg.jxFlag, table, isUnCheck, checkMan),
+                 allowNegative);
+}
+
+// A document without a product, its legs in the order given (the last one
+// stamping the master with `lastIsUnCheck`): the refusals on its lines once
+// for all its legs, and every leg read from the document, before its rows
+// are taken, so they are held for the writes alone
+// (a transfer's two stores as one posting's); a loss then adds its lines to
+// the store's loss quantity (`loseAdd` as P_UpdateCKLose's blnAdd).
+void postPlainBill(Connection& c, const QString& table, const QString& orderNo,
+                   const QVector<StockBillLeg>& legs, int lastIsUnCheck, const QString& checkMan,
+                   bool allowNegative, int loseAdd) {
+    CheckStockPostingLines(c, table, orderNo);
+    QVector<StockPosting> prepared;
+    for (int i = 0; i < legs.size(); ++i)
+        prepared << PrepareStockPosting(c, orderNo, legs[i].inOutFlag, NegInFlagFor(allowNegative),
+                                        StockBillChangCPrice(table), legs[i].jxFlag, table,
+                                        i == legs.size() - 1 ? lastIsUnCheck : 4, checkMan, true);
+    lockBill(c, table, orderNo);
+    for (const StockPosting& p : prepared)
+        requireStock(table, ApplyStockPosting(c, p), allowNegative);
+    if (is(table, "CKLose") && !prepared.isEmpty())
+        P_UpdateCKLose(c, prepared.front().storeNo, orderNo, loseAdd);
 }
 
 // The product of a combining or splitting: into (inOutFlag 0) or out of the
@@ -146,7 +167,7 @@ void PostStockBillApproval(Connection& c, const QString& tableName, const QStrin
                            const QString& checkMan, bool allowNegative) {
     const QString table = tableOf(tableName);
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, orderNo);
-    checkLines(c, table, orderNo);
+    if (!hasProduct(table)) return postPlainBill(c, table, orderNo, legs, 0, checkMan, allowNegative, 1);
     lockBill(c, table, orderNo);
     // Splitting takes the product out before its components come in.
     if (is(table, "CKDepart")) postProduct(c, table, orderNo, kStockOut, allowNegative);
@@ -161,7 +182,12 @@ void PostStockBillUnApproval(Connection& c, const QString& tableName, const QStr
                              const QString& checkMan, bool allowNegative) {
     const QString table = tableOf(tableName);
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, orderNo);
-    checkLines(c, table, orderNo);
+    if (!hasProduct(table)) {
+        QVector<StockBillLeg> back;
+        for (const StockBillLeg& leg : legs)
+            back << StockBillLeg{leg.jxFlag, oppositeFlag(leg.inOutFlag)};
+        return postPlainBill(c, table, orderNo, back, 1, checkMan, allowNegative, 0);
+    }
     lockBill(c, table, orderNo);
     // The combined product goes out again, checked as splitting checks it.
     if (is(table, "CKCombine")) postProduct(c, table, orderNo, kStockOut, allowNegative);
@@ -178,7 +204,12 @@ void PostStockBillRed(Connection& c, const QString& tableName, const QString& re
     // order, so the leg that takes the goods back from where they went comes
     // first and is judged on that stock.
     const QVector<StockBillLeg> legs = StockBillApprovalLegs(c, table, redNo);
-    checkLines(c, table, redNo);
+    if (!hasProduct(table)) {
+        QVector<StockBillLeg> reversed;
+        for (int i = legs.size() - 1; i >= 0; --i)
+            reversed << legs[i];
+        return postPlainBill(c, table, redNo, reversed, 4, QString(), allowNegative, 1);
+    }
     lockBill(c, table, redNo);
     // Combining's product (negative on the red copy) leaves first, checked.
     if (is(table, "CKCombine")) postProduct(c, table, redNo, kStockIn, allowNegative);
