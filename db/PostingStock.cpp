@@ -236,6 +236,22 @@ QString valuesTable(int rows, int texts) {
     return QStringLiteral("(VALUES %1) v").arg(all.join(QLatin1Char(',')));
 }
 
+// The adding upsert by which store rows (CKCurrStore) take the quantities of
+// `source` (columns GoodsNo, StoreNo, Qty), each row its goods' cost and its
+// value at the new quantity in the same write, each row written once (a goods
+// missing from JBGoods fails the insert on its reference).
+QString storeRowsAtCost(const Dialect& d, const QString& source) {
+    return d.upsertAddingSelect(
+        QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
+        {"GoodsNo", "StoreNo"}, {"Quantity"},
+        QStringLiteral("SELECT u.GoodsNo AS GoodsNo, u.StoreNo AS StoreNo, u.Qty AS Qty, "
+                       "COALESCE(g.CostPrice,0) AS CostPrice, ROUND(u.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
+                       "FROM (%1) u LEFT JOIN JBGoods g ON g.GoodsNo = u.GoodsNo")
+            .arg(source),
+        {{QStringLiteral("Amount"), QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + "
+                                                   "COALESCE(excluded.Quantity,0)) * excluded.CostPrice, 6)")}});
+}
+
 // The store rows (CKCurrStore) of the document's store take its lines'
 // quantities, each row its goods' cost and its value at the new quantity in
 // the same write. With `costChanged` (the goods' cost sums have just moved)
@@ -243,24 +259,14 @@ QString valuesTable(int rows, int texts) {
 void writeStoreRows(Connection& c, const StockPosting& p, bool costChanged) {
     const Dialect& d = c.dialect();
     const PostingTables& t = *p.tables;
-    const QHash<QString, QString> valueAtCost{
-        {QStringLiteral("Amount"),
-         QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + "
-                        "COALESCE(excluded.Quantity,0)) * excluded.CostPrice, 6)")}};
     if (!p.readAhead) {
         // A large document: the server's statements from its lines.
         const QString sign = signOf(p.inOutFlag);
         if (!costChanged) {
-            c.execReused(d.upsertAddingSelect(
-                             QStringLiteral("CKCurrStore"),
-                             {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
-                             {"GoodsNo", "StoreNo"}, {"Quantity"},
-                             QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, "
-                                            "(%1) * m.Qty AS Qty, COALESCE(g.CostPrice,0) AS CostPrice, "
-                                            "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
-                                            "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo")
-                                 .arg(sign, lineMovement(t)),
-                             valueAtCost),
+            c.execReused(storeRowsAtCost(d, QStringLiteral("SELECT m.GoodsNo AS GoodsNo, CAST(? AS "
+                                                           "VARCHAR(20)) AS StoreNo, (%1) * m.Qty AS Qty "
+                                                           "FROM (%2) m")
+                                                .arg(sign, lineMovement(t))),
                          {p.storeNo, p.orderNo})
                 .finish();
             return;
@@ -298,17 +304,7 @@ void writeStoreRows(Connection& c, const StockPosting& p, bool costChanged) {
                       .arg(t.detail);
         values << p.storeNo << p.orderNo;
     }
-    c.execReused(d.upsertAddingSelect(
-                     QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
-                     {"GoodsNo", "StoreNo"}, {"Quantity"},
-                     QStringLiteral("SELECT u.GoodsNo AS GoodsNo, u.StoreNo AS StoreNo, u.Qty AS Qty, "
-                                    "COALESCE(g.CostPrice,0) AS CostPrice, "
-                                    "ROUND(u.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
-                                    "FROM (%1) u LEFT JOIN JBGoods g ON g.GoodsNo = u.GoodsNo")
-                         .arg(source),
-                     valueAtCost),
-                 values)
-        .finish();
+    c.execReused(storeRowsAtCost(d, source), values).finish();
 }
 
 // The colour-size rows (CKCurrStoreCS) of the document's store take its
@@ -708,20 +704,10 @@ StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents,
                           TranslateText(QStringLiteral(" 的颜色尺码数量合计与数量不符，不能过帐！")));
     }
 
-    // One adding upsert per stock table. A store row takes its goods' cost and
-    // its value at the new quantity in the same write, each row written once
-    // (a goods row missing from JBGoods fails the insert on its reference).
-    c.exec(d.upsertAddingSelect(
-               QStringLiteral("CKCurrStore"), {"GoodsNo", "StoreNo", "Quantity", "CostPrice", "Amount"},
-               {"GoodsNo", "StoreNo"}, {"Quantity"},
-               QStringLiteral("SELECT m.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, (%1) * m.Qty AS Qty, "
-                              "COALESCE(g.CostPrice,0) AS CostPrice, "
-                              "ROUND((%1) * m.Qty * COALESCE(g.CostPrice,0), 6) AS Amount "
-                              "FROM (%2) m LEFT JOIN JBGoods g ON g.GoodsNo = m.GoodsNo")
-                   .arg(sign, setLineMovement(t, docs)),
-               {{QStringLiteral("Amount"),
-                 QStringLiteral("ROUND((COALESCE(CKCurrStore.Quantity,0) + COALESCE(excluded.Quantity,0)) * "
-                                "excluded.CostPrice, 6)")}}),
+    // One adding upsert per stock table.
+    c.exec(storeRowsAtCost(d, QStringLiteral("SELECT m.GoodsNo AS GoodsNo, m.StoreNo AS StoreNo, "
+                                             "(%1) * m.Qty AS Qty FROM (%2) m")
+                                  .arg(sign, setLineMovement(t, docs))),
            once);
     c.exec(d.upsertAddingSelect(
                QStringLiteral("CKCurrStoreCS"), {"GoodsNo", "StoreNo", "ColorNo", "SizeNo", "Quantity"},
