@@ -663,6 +663,11 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
             set("RedDate", QDateTime(now.date(), QTime(0, 0)));
             set("HasRed", 0);
             set("CheckFlag", 1);
+            // Approved now, by whoever reverses: the replay of the cost sums
+            // ("重算成本") takes the copy at the moment it posted, after what
+            // was approved between the original and its reversal.
+            set("CheckMan", strCurUserName);
+            set("CheckDate", now);
             set("Memo", tr("冲红单据") + QStringLiteral("[") + number + QStringLiteral("]"));
             m->post();
             negateEveryRow(*m, m_kind.redMasterNegated);
