@@ -5,6 +5,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
+#include "core/ProgramEnding.h"
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
 
@@ -719,7 +720,8 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
                 return runClaimed(op);
             }
             case LostConnection::Reported:
-                if (hasRow && m_c.isOpen()) openBill(number);
+                // Not once the program is ending: it said so, and does no more.
+                if (hasRow && m_c.isOpen() && !ProgramEnding()) openBill(number);
                 return error;
             case LostConnection::No:
                 break;
