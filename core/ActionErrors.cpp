@@ -2,6 +2,7 @@
 
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/ProgramEnding.h"
 #include "core/db/Connection.h"
 
 namespace {
@@ -9,7 +10,14 @@ ConnectionLostHandler& lostHandler() {
     static ConnectionLostHandler h;
     return h;
 }
+bool& programEnding() {
+    static bool ending = false;
+    return ending;
+}
 } // namespace
+
+bool ProgramEnding() { return programEnding(); }
+void SetProgramEnding(bool ending) { programEnding() = ending; }
 
 void SetConnectionLostHandler(ConnectionLostHandler handler) { lostHandler() = std::move(handler); }
 ConnectionLostHandler CurrentConnectionLostHandler() { return lostHandler(); }
@@ -32,6 +40,8 @@ void ReportActionError(const QString& message, const QString& prefix) {
 
 void ReportActionError(const std::exception& e, const QString& prefix) {
     if (const auto* db = dynamic_cast<const DbError*>(&e)) {
+        // Once the program is ending, the loss was said already.
+        if (db->isConnectionLost() && ProgramEnding()) return;
         if (db->isConnectionLost() && lostHandler()) {
             // The handler may show its own message and end the program; a
             // second failure inside it must not escape either.
@@ -59,7 +69,7 @@ bool ReportedAsLostConnection(const std::exception& e) {
 
 bool RecoverLostConnection(const std::exception& e) {
     const auto* db = dynamic_cast<const DbError*>(&e);
-    if (!db || !db->isConnectionLost() || !lostHandler()) return false;
+    if (!db || !db->isConnectionLost() || !lostHandler() || ProgramEnding()) return false;
     try {
         return lostHandler()(*db);
     } catch (const std::exception& inner) {

@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/ProgramEnding.h"
 #include "core/db/Condition.h"
 
 QString strIniFileName;
@@ -60,6 +61,7 @@ const Condition& ClientRightCondition() { return clientCondition(); }
 void SetClientRightCondition(const Condition& c) { clientCondition() = c; }
 
 void ResetGlobals() {
+    SetProgramEnding(false);
     strIniFileName.clear();
     strServerName.clear();
     intAccountNo = 0;

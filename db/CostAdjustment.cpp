@@ -3,6 +3,7 @@
 #include "core/Language.h"
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
+#include "db/CostReplay.h"
 #include "db/PostingStock.h"
 
 #include <QSqlQuery>
@@ -93,6 +94,9 @@ void UnApproveCostAdjustment(Connection& c, const QString& orderNo, const CostPr
     for (auto it = lines.crbegin(); it != lines.crend(); ++it)
         adjAddCostAmount(c, it->goodsNo, -it->added);
     c.exec(QStringLiteral("UPDATE CKAdjustPcDetail SET CostAdded = 0 WHERE OrderNo = ?"), {orderNo});
+    // As if never approved: the goods' sums replayed without it.
+    RederiveCostSums(c, QStringLiteral("SELECT GoodsNo FROM CKAdjustPcDetail WHERE OrderNo = ?"), {orderNo},
+                     {QStringLiteral("CKAdjustPc"), orderNo}, false);
     adjStep(progress, 10);
     RecostStoredSales(c, progress);
 }
@@ -118,75 +122,19 @@ void RecostStoredSales(Connection& c, const CostProgress& progress) {
 }
 
 void RecomputeCostPrices(Connection& c, const CostProgress& progress) {
-    // What every approved document put on the cost sums, per goods and
-    // document, as P_UpdateCKStock, the combining and the adjustments posted
-    // it; each part with its approval's time and a fixed rank of its kind,
-    // which orders documents approved in the same instant.
-    QStringList parts;
-    parts << QStringLiteral(
-        "SELECT d.GoodsNo AS GoodsNo, m.CheckDate AS PostedAt, 1 AS KindRank, m.OrderNo AS OrderNo, CASE "
-        "WHEN "
-        "COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.Quantity,0) ELSE COALESCE(d.Quantity,0) END AS Qty, "
-        "CASE WHEN COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.CostAmount,0) ELSE "
-        "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.Price,0), 6) END AS Amt "
-        "FROM CKJHCheckDetail d JOIN CKJHCheck m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
-    parts << QStringLiteral(
-        "SELECT d.GoodsNo, m.CheckDate, 2, m.OrderNo, COALESCE(d.Quantity,0), "
-        "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.CKPrice,0), 6) "
-        "FROM CKInitStoreDetail d JOIN CKInitStore m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
-    parts << QStringLiteral("SELECT m.GoodsNo, m.CheckDate, 3, m.OrderNo, COALESCE(m.Quantity,0), "
-                            "ROUND(COALESCE(m.Quantity,0) * COALESCE(m.CKPrice,0), 6) "
-                            "FROM CKCombine m WHERE m.CheckFlag = 1 AND m.GoodsNo IS NOT NULL");
-    if (!c.columns(QStringLiteral("SCInStoreOrderDetail")).isEmpty())
-        parts << QStringLiteral(
-            "SELECT d.GoodsNo, m.CheckDate, 4, m.OrderNo, COALESCE(d.Quantity,0), "
-            "ROUND(COALESCE(d.Quantity,0) * "
-            "COALESCE(d.CKPrice,0), 6) FROM SCInStoreOrderDetail d JOIN SCInStoreOrder m ON "
-            "m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
-    // An adjustment adds what it added, and moves no quantity.
-    parts << QStringLiteral(
-        "SELECT d.GoodsNo, m.CheckDate, 5, m.OrderNo, 0, COALESCE(d.CostAdded,0) "
-        "FROM CKAdjustPcDetail d JOIN CKAdjustPc m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1");
-    // A time the documents do not carry sorts first on both engines.
-    const QString postings =
-        QStringLiteral(
-            "SELECT GoodsNo, CASE WHEN PostedAt IS NULL THEN 0 ELSE 1 END AS Dated, PostedAt, KindRank, "
-            "OrderNo, "
-            "SUM(Qty) AS Qty, SUM(Amt) AS Amt FROM (%1) a WHERE GoodsNo IS NOT NULL "
-            "GROUP BY GoodsNo, PostedAt, KindRank, OrderNo ORDER BY GoodsNo, 2, PostedAt, KindRank, OrderNo")
-            .arg(parts.join(QStringLiteral(" UNION ALL ")));
-    // Each goods' sums replayed in posting order with the posting's own
-    // rounding and clearing (nothing left at cost is worth nothing), so that
-    // the recomputation gives back exactly what the postings left, also
-    // after a quantity at cost passed through 0. They are written into a work
-    // table; the goods then take them in one pass, and the goods no document
-    // names go back to nothing.
+    // Every goods' sums replayed from the approved documents that post on
+    // cost (db/CostReplay.h), the same replay an un-approval runs for its
+    // goods. They are written into a work table; the goods then take them in
+    // one pass, and the goods no document names go back to nothing.
+    const QVector<CostSums> sums = ReplayCostSums(c);
     const Dialect& d = c.dialect();
     const QString work = QStringLiteral("tmp_CostSums");
     c.exec(d.dropTempTable(work));
     c.exec(d.createTempTable(
         work, QStringLiteral("GoodsNo VARCHAR(20) NOT NULL PRIMARY KEY, Qty NUMERIC(18,4), Amt NUMERIC(24,6)")));
-    const Decimal epsilon = Decimal::fromString(QLatin1String(kCostEpsilon));
     const QString insert = QStringLiteral("INSERT INTO %1(GoodsNo, Qty, Amt) VALUES(?,?,?)").arg(work);
-    struct Sums {
-        QString goods;
-        Decimal qty, amount;
-    };
-    QVector<Sums> sums;
-    {
-        // Read whole before anything is written: the reading holds the connection.
-        QSqlQuery q = c.query(postings);
-        while (q.next()) {
-            const QString g = q.value(0).toString();
-            if (sums.isEmpty() || sums.last().goods != g) sums.append(Sums{g, {}, {}});
-            Sums& s = sums.last();
-            s.qty = (s.qty + Decimal::fromVariant(q.value(5))).rounded(4);
-            s.amount =
-                s.qty.abs() < epsilon ? Decimal() : (s.amount + Decimal::fromVariant(q.value(6))).rounded(6);
-        }
-    }
-    for (const Sums& s : sums)
-        c.execReused(insert, {s.goods, s.qty.toVariant(), s.amount.toVariant()});
+    for (const CostSums& s : sums)
+        c.execReused(insert, {s.goodsNo, s.qty.toVariant(), s.amount.toVariant()});
     if (const QString sql = d.refreshStatistics(work); !sql.isEmpty()) c.exec(sql);
     adjStep(progress, 10);
     c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = 0, CostAmount = 0, CostPrice = 0 WHERE NOT EXISTS "

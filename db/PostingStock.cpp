@@ -1,6 +1,7 @@
 #include "db/PostingStock.h"
 
 #include "core/Language.h"
+#include "db/CostReplay.h"
 #include "db/PostingOrders.h"
 
 #include <QSqlQuery>
@@ -530,6 +531,13 @@ StockPostResult ApplyStockPosting(Connection& c, const StockPosting& p) {
                  QStringLiteral("UPDATE %1 SET %2 = 0 WHERE OrderNo = ?").arg(t.detail, t.takenCostColumn),
                  {orderNo})
                 .finish();
+        // An un-approval (the opposite of approval's direction: a red copy
+        // posts in approval's) leaves the goods as if the document had never
+        // been approved: their sums replayed without it, which differs from
+        // taking its figures off where the quantity at cost met 0 since.
+        if (p.jxFlag == 1 ? p.inOutFlag == kStockIn : p.inOutFlag == kStockOut)
+            RederiveCostSums(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail),
+                             {orderNo}, {t.master, orderNo}, false);
         // The document's store takes the quantities at the new cost, the
         // goods' other stores the new cost, in one write.
         writeStoreRows(c, p, true);

@@ -1,6 +1,7 @@
 #include "db/PostingStockBill.h"
 
 #include "core/Language.h"
+#include "db/CostReplay.h"
 #include "db/PostingStock.h"
 #include "platform/db/Dialect.h"
 
@@ -124,7 +125,14 @@ void postProduct(Connection& c, const QString& table, const QString& orderNo, in
     if (goods.isEmpty() || store.isEmpty())
         throw DbError(QStringLiteral("stock posting: document %1 names no product or store").arg(orderNo));
     const int neg = NegInFlagFor(allowNegative);
-    if (is(table, "CKCombine")) P_UpdateCostPrice(c, goods, qty, price, inOutFlag);
+    if (is(table, "CKCombine")) {
+        P_UpdateCostPrice(c, goods, qty, price, inOutFlag);
+        // Its un-approval leaves the product as if never combined: the sums
+        // replayed without it (as every un-approval on cost does).
+        if (inOutFlag == kStockOut)
+            RederiveCostSums(c, QStringLiteral("SELECT GoodsNo FROM CKCombine WHERE OrderNo = ?"), {orderNo},
+                             {QStringLiteral("CKCombine"), orderNo}, true);
+    }
     const StockPostResult r = P_InOutCurrStock(c, goods, store, qty, neg, inOutFlag);
     const int cs = P_InOutCurrStockCS(c, goods, store, color.isEmpty() ? QStringLiteral("001") : color,
                                       size.isEmpty() ? QStringLiteral("001") : size, qty, neg, inOutFlag);

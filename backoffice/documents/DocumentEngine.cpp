@@ -5,6 +5,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
+#include "core/ProgramEnding.h"
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
 
@@ -663,6 +664,11 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
             set("RedDate", QDateTime(now.date(), QTime(0, 0)));
             set("HasRed", 0);
             set("CheckFlag", 1);
+            // Approved now, by whoever reverses: the replay of the cost sums
+            // ("重算成本") takes the copy at the moment it posted, after what
+            // was approved between the original and its reversal.
+            set("CheckMan", strCurUserName);
+            set("CheckDate", now);
             set("Memo", tr("冲红单据") + QStringLiteral("[") + number + QStringLiteral("]"));
             m->post();
             negateEveryRow(*m, m_kind.redMasterNegated);
@@ -714,7 +720,8 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
                 return runClaimed(op);
             }
             case LostConnection::Reported:
-                if (hasRow && m_c.isOpen()) openBill(number);
+                // Not once the program is ending: it said so, and does no more.
+                if (hasRow && m_c.isOpen() && !ProgramEnding()) openBill(number);
                 return error;
             case LostConnection::No:
                 break;

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/ProgramEnding.h"
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
@@ -460,14 +461,16 @@ void TfrmRootOrder::bSaveExecute() {
         for (QWidget* w : findChildren<QWidget*>())
             if (auto* c = dynamic_cast<DataAwareControl*>(w)) c->commitEdit();
         m_engine->save();
-        AfterEngineStep();
+        // A program ending on a lost connection does nothing more.
+        if (!ProgramEnding()) AfterEngineStep();
     });
 }
 
 void TfrmRootOrder::bDeleteOrderExecute() {
     RunAction([this] {
         m_engine->deleteBill();
-        AfterEngineStep();
+        // A program ending on a lost connection does nothing more.
+        if (!ProgramEnding()) AfterEngineStep();
     });
 }
 
@@ -481,21 +484,24 @@ void TfrmRootOrder::bDeleteLineExecute() {
 void TfrmRootOrder::bCheckExecute() {
     RunAction([this] {
         m_engine->approve();
-        AfterEngineStep();
+        // A program ending on a lost connection does nothing more.
+        if (!ProgramEnding()) AfterEngineStep();
     });
 }
 
 void TfrmRootOrder::bUnCheckExecute() {
     RunAction([this] {
         m_engine->unApprove();
-        AfterEngineStep();
+        // A program ending on a lost connection does nothing more.
+        if (!ProgramEnding()) AfterEngineStep();
     });
 }
 
 void TfrmRootOrder::bRedExecute() {
     RunAction([this] {
         m_engine->redBill();
-        AfterEngineStep();
+        // A program ending on a lost connection does nothing more.
+        if (!ProgramEnding()) AfterEngineStep();
     });
 }
 

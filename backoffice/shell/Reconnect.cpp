@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
+#include "core/ProgramEnding.h"
 #include "core/db/Connection.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,15 @@ void terminateProgram() {
     // asking the windows (the exit question would be pointless now).
     QCoreApplication::exit(1);
 }
+
+// Says that the program ends, once, and ends it. Ending first: whatever
+// meets the lost connection from now on (the action that met it, a timer
+// firing under the box) does no more and shows nothing more.
+void endProgram() {
+    SetProgramEnding(true);
+    ShowError(QStringLiteral("无法连接到服务器！系统将退出。"));
+    terminateProgram();
+}
 } // namespace
 
 void SetTerminationHook(std::function<void()> hook) {
@@ -76,6 +86,8 @@ ConnectionRecovery RecoverConnection(Connection& c, const QString& accountDb, in
 }
 
 ConnectionRecovery HandleActionError(const DbError& error, Connection& c, const QString& accountDb) {
+    // The program is ending: said once, tried once.
+    if (ProgramEnding()) return ConnectionRecovery::Failed;
     const ConnectionRecovery r = RecoverConnection(c, accountDb);
     switch (r) {
     case ConnectionRecovery::Alive:
@@ -85,8 +97,7 @@ ConnectionRecovery HandleActionError(const DbError& error, Connection& c, const 
         notifyReconnected();
         break;
     case ConnectionRecovery::Failed:
-        ShowError(QStringLiteral("无法连接到服务器！系统将退出。"));
-        terminateProgram();
+        endProgram();
         break;
     }
     return r;
@@ -113,13 +124,13 @@ ConnectionRecovery reopenDirectory(Connection& c) {
         notifyReconnected();
         return ConnectionRecovery::Reconnected;
     }
-    ShowError(QStringLiteral("无法连接到服务器！系统将退出。"));
-    terminateProgram();
+    endProgram();
     return ConnectionRecovery::Failed;
 }
 } // namespace
 
 ConnectionRecovery HandleActionError(const DbError& error) {
+    if (ProgramEnding()) return ConnectionRecovery::Failed;
     Connection& main = MainConnection();
     // Before an account is chosen (the log-in wizard) the main connection is on the directory too.
     const bool mainOnDirectory = !main.server().isEmpty() && !main.database().isEmpty() &&

@@ -9,8 +9,10 @@
 #include "backoffice/basedata/SelectBaseNOrder.h"
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/documents/RootSelectOrder.h"
+#include "backoffice/shell/Reconnect.h"
 #include "backoffice/warehouse/StockBillForm.h"
 #include "backoffice/warehouse/WarehouseSelect.h"
+#include "core/ActionErrors.h"
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Language.h"
@@ -485,6 +487,56 @@ TEST_P(StockBillWindowTest, ComponentsScaleFromTheLastQuantityNotZeroThroughARef
         EXPECT_EQ(lines(), QStringList({"A×10", "B×5"}));
         QTest::mouseClick(w->suitbCancel, Qt::LeftButton);
     }
+}
+
+// The connection fails in the middle of an approval, and so does the
+// reconnection: "无法连接到服务器！系统将退出。" is shown once, the program is
+// ended once, and nothing more goes to the database (no reload of the bill,
+// no log line, no second reconnection), on both engines.
+TEST_P(StockBillWindowTest, AFailedReconnectionDuringAnApprovalSaysSoOnce) {
+    InstallReconnection(); // as the program's start-up does
+    int terminations = 0;
+    SetTerminationHook([&terminations] { ++terminations; });
+    strAccountDB = accountDb();
+    auto w = open<TfrmCKCombine>();
+    QTest::mouseClick(w->suitbAdd, Qt::LeftButton);
+    typeAndEnter(w->suidbStoreName, QStringLiteral("01"));
+    w->suidbGoodsName->setText(QStringLiteral("礼盒"));
+    w->suitbGoodsName->click();
+    QTest::mouseClick(w->suitbSave, Qt::LeftButton);
+    ASSERT_FALSE(w->bSave->isEnabled()) << messages.join('\n').toStdString();
+    messages.clear();
+
+    // From the approval's first change on, the account answers nothing: the
+    // server takes a new session (its set-up statements go through), but the
+    // reconnection's probe of the account fails, so the connection stands
+    // open and useless.
+    const QString gone = TranslateText(QStringLiteral("无法连接到服务器！系统将退出。"));
+    bool failing = false;
+    int afterTheBox = 0;
+    MainConnection().setStatementHook([&](const QString& sql) {
+        const QString s = sql.trimmed();
+        if (!failing && !s.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)) return;
+        failing = true;
+        if (s.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive) ||
+            s.startsWith(QLatin1String("SET "), Qt::CaseInsensitive))
+            return;
+        if (messages.contains(gone)) ++afterTheBox;
+        throw DbError(QStringLiteral("server closed the connection unexpectedly"), QString(),
+                      DbFailure::ConnectionLost);
+    });
+    QTest::mouseClick(w->suitbPrc, Qt::LeftButton);
+    MainConnection().setStatementHook({});
+    SetTerminationHook({});
+    SetConnectionLostHandler({});
+    EXPECT_TRUE(failing);
+    EXPECT_EQ(messages.join(" / ").toStdString(), gone.toStdString());
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(afterTheBox, 0);
+    // Nothing of the approval landed.
+    Connection check;
+    ASSERT_TRUE(check.open(server(), QStringLiteral("postgres"), QString(), accountDb()));
+    EXPECT_EQ(check.scalar("SELECT COALESCE(MAX(CheckFlag),0) FROM CKCombine").toInt(), 0);
 }
 
 } // namespace

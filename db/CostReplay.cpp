@@ -1,0 +1,122 @@
+#include "db/CostReplay.h"
+
+#include "platform/db/Dialect.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+const char* const kReplayEpsilon = "0.00005";
+
+// One kind of document that posts on cost: what each of its approved
+// documents put on the sums, per goods line (GoodsNo, PostedAt, KindRank,
+// OrderNo, Qty, Amt), as P_UpdateCKStock, the combining and the adjustments
+// posted it. The rank orders documents approved in the same instant.
+struct CostPart {
+    const char* master;
+    const char* select;   // up to the WHERE, which the replay completes
+    const char* goodsCol; // the column naming the goods
+    bool optional;        // a table an older account may lack
+};
+
+const CostPart kParts[] = {
+    // Receipts at their price; a purchase return (type 2) by what it took.
+    {"CKJHCheck",
+     "SELECT d.GoodsNo AS GoodsNo, m.CheckDate AS PostedAt, 1 AS KindRank, m.OrderNo AS OrderNo, CASE WHEN "
+     "COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.Quantity,0) ELSE COALESCE(d.Quantity,0) END AS Qty, "
+     "CASE WHEN COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.CostAmount,0) ELSE "
+     "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.Price,0), 6) END AS Amt "
+     "FROM CKJHCheckDetail d JOIN CKJHCheck m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1",
+     "d.GoodsNo", false},
+    {"CKInitStore",
+     "SELECT d.GoodsNo, m.CheckDate, 2, m.OrderNo, COALESCE(d.Quantity,0), "
+     "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.CKPrice,0), 6) "
+     "FROM CKInitStoreDetail d JOIN CKInitStore m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1",
+     "d.GoodsNo", false},
+    // The combined product at its cost price.
+    {"CKCombine",
+     "SELECT m.GoodsNo, m.CheckDate, 3, m.OrderNo, COALESCE(m.Quantity,0), "
+     "ROUND(COALESCE(m.Quantity,0) * COALESCE(m.CKPrice,0), 6) "
+     "FROM CKCombine m WHERE m.CheckFlag = 1 AND m.GoodsNo IS NOT NULL",
+     "m.GoodsNo", false},
+    {"SCInStoreOrder",
+     "SELECT d.GoodsNo, m.CheckDate, 4, m.OrderNo, COALESCE(d.Quantity,0), "
+     "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.CKPrice,0), 6) FROM SCInStoreOrderDetail d JOIN "
+     "SCInStoreOrder m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1",
+     "d.GoodsNo", true},
+    // An adjustment adds what it added, and moves no quantity.
+    {"CKAdjustPc",
+     "SELECT d.GoodsNo, m.CheckDate, 5, m.OrderNo, 0, COALESCE(d.CostAdded,0) "
+     "FROM CKAdjustPcDetail d JOIN CKAdjustPc m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1",
+     "d.GoodsNo", false},
+};
+
+} // namespace
+
+QVector<CostSums> ReplayCostSums(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
+                                 const CostDocument& without) {
+    QStringList parts;
+    QVariantList values;
+    for (const CostPart& p : kParts) {
+        if (p.optional && c.columns(QString::fromLatin1(p.master) + QStringLiteral("Detail")).isEmpty())
+            continue;
+        QString part = QString::fromLatin1(p.select);
+        if (!goodsSelect.isEmpty()) {
+            part += QStringLiteral(" AND %1 IN (%2)").arg(QLatin1String(p.goodsCol), goodsSelect);
+            values += goodsValues;
+        }
+        if (!without.orderNo.isEmpty() && without.master.compare(QLatin1String(p.master), Qt::CaseInsensitive) == 0) {
+            part += QStringLiteral(" AND m.OrderNo <> ?");
+            values << without.orderNo;
+        }
+        parts << part;
+    }
+    // Per goods and document, in posting order; a time the documents do not
+    // carry sorts first on both engines.
+    const QString postings =
+        QStringLiteral(
+            "SELECT GoodsNo, CASE WHEN PostedAt IS NULL THEN 0 ELSE 1 END AS Dated, PostedAt, KindRank, "
+            "OrderNo, SUM(Qty) AS Qty, SUM(Amt) AS Amt FROM (%1) a WHERE GoodsNo IS NOT NULL "
+            "GROUP BY GoodsNo, PostedAt, KindRank, OrderNo ORDER BY GoodsNo, 2, PostedAt, KindRank, OrderNo")
+            .arg(parts.join(QStringLiteral(" UNION ALL ")));
+    // Each goods' sums replayed with the posting's own rounding and clearing:
+    // nothing left at cost is worth nothing, so that a quantity at cost that
+    // passes through 0 leaves no remainder, as the posting leaves none.
+    const Decimal epsilon = Decimal::fromString(QLatin1String(kReplayEpsilon));
+    QVector<CostSums> sums;
+    // Read whole before anything is written: the reading holds the connection.
+    QSqlQuery q = c.query(postings, values);
+    while (q.next()) {
+        const QString g = q.value(0).toString();
+        if (sums.isEmpty() || sums.last().goodsNo != g) sums.append(CostSums{g, {}, {}});
+        CostSums& s = sums.last();
+        s.qty = (s.qty + Decimal::fromVariant(q.value(5))).rounded(4);
+        s.amount = s.qty.abs() < epsilon ? Decimal() : (s.amount + Decimal::fromVariant(q.value(6))).rounded(6);
+    }
+    return sums;
+}
+
+void RederiveCostSums(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
+                      const CostDocument& without, bool stores) {
+    const QVector<CostSums> sums = ReplayCostSums(c, goodsSelect, goodsValues, without);
+    // The goods no approved document posts on cost hold nothing at cost.
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = 0, CostAmount = 0, CostPrice = 0 WHERE GoodsNo IN (%1)")
+               .arg(goodsSelect),
+           goodsValues);
+    const QString write = QStringLiteral("UPDATE JBGoods SET CostQty = ?, CostAmount = ? WHERE GoodsNo = ?");
+    for (const CostSums& s : sums)
+        c.execReused(write, {s.qty.toVariant(), s.amount.toVariant(), s.goodsNo}).finish();
+    // The cost from the sums, 0 while CostQty is 0 (the factor 1.0 keeps
+    // SQLite from dividing whole numbers as integers).
+    c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = CASE WHEN ABS(COALESCE(CostQty,0)) < %1 THEN 0 ELSE "
+                          "ROUND(COALESCE(CostAmount,0) * 1.0 / CostQty, 6) END WHERE GoodsNo IN (%2)")
+               .arg(QLatin1String(kReplayEpsilon), goodsSelect),
+           goodsValues);
+    if (stores)
+        c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                              "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                              "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.GoodsNo IN (%1)")
+                   .arg(goodsSelect),
+               goodsValues);
+}
