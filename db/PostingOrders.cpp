@@ -1,11 +1,16 @@
 #include "db/PostingOrders.h"
 
+#include "core/Language.h"
 #include "core/db/DataSet.h"
 #include "db/Settlement.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -168,4 +173,177 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
     for (const QString& source : sources)
         refreshFinishFlag(c, t, source);
     if (fromReturn) AddReturnQtyByReturn(c, purchase ? rkPurchase : rkSales, lines, addFlag == 0);
+}
+
+// ---- what a document takes from its sources ---------------------------------------------
+
+namespace {
+
+// One road from a source to the documents that take from it.
+struct SourceLink {
+    const char* document; // the taking document's master
+    int type;             // its InOutTypeNo; 0: any
+    const char* master;   // the source's master
+    const char* lines;    // the source's lines; empty: the master is its one line (a plan)
+    const char* done;     // the source line's progress
+    int sign;             // what the document's approval does to it: 1 raises it, -1 lowers it
+    const char* caption;  // the refusal's name of the quantity
+    const char* returned; // the lines of the orders a return's lines came from (ReturnQty), or empty
+};
+
+const SourceLink kSourceLinks[] = {
+    {"CKJHCheck", 1, "JHOrder", "JHOrderDetail", "InStoreQty", 1, "入库数量", ""},
+    {"CKJHCheck", 2, "JHReOrder", "JHReOrderDetail", "InStoreQty", 1, "退货数量", "JHOrderDetail"},
+    {"CKXSCheck", 1, "XSOrder", "XSOrderDetail", "OutStoreQty", 1, "出库数量", ""},
+    {"CKXSCheck", 2, "XSReOrder", "XSReOrderDetail", "OutStoreQty", 1, "退货数量", "XSOrderDetail"},
+    {"SCTakeMaterial", 0, "SCManuOrder", "SCManuOrderDetail", "TakeQuantity", 1, "领料数量", ""},
+    {"SCReturnMaterial", 0, "SCManuOrder", "SCManuOrderDetail", "TakeQuantity", -1, "退料数量", ""},
+    {"SCManuOrder", 0, "SCMPlan", "", "ManuQuantity", 1, "生产数量", ""},
+};
+
+QString placeholders(qsizetype n) {
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+QVariantList boundList(const QStringList& values) {
+    QVariantList out;
+    for (const QString& v : values)
+        out << v;
+    return out;
+}
+
+// A source line's quantity and progress, to four places (SQLite reads doubles).
+struct SourceFigures {
+    Decimal quantity, done;
+};
+
+Decimal quantityAt(const QSqlQuery& q, int column) {
+    return Decimal::fromVariant(q.value(column)).rounded(4);
+}
+
+} // namespace
+
+QString PastWhatIsLeftText(const QString& sourceNo, const QString& caption, const Decimal& left) {
+    return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + sourceNo +
+           QStringLiteral("》") + Bracketed(caption) + TranslateText(QStringLiteral("不能大于")) +
+           (left < Decimal() ? Decimal() : left).toString();
+}
+
+QString LockDocumentSources(Connection& c, const QString& table, const QString& orderNo, bool check) {
+    const QString document = table.trimmed();
+    const auto named = [&document](const char* t) {
+        return document.compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
+    };
+    const bool trade = named("CKJHCheck") || named("CKXSCheck");
+    if (std::none_of(std::begin(kSourceLinks), std::end(kSourceLinks),
+                     [&](const SourceLink& l) { return named(l.document); }))
+        return QString();
+    // Locked once per transaction; a later step of the same action finds them held.
+    const bool first =
+        c.noteTransactionLock(QStringLiteral("document sources %1 %2").arg(document.toLower(), orderNo));
+    const Dialect& d = c.dialect();
+    if (!check && (!first || d.isSQLite())) return QString();
+
+    // Which road (a receipt's or delivery's type), and what the document
+    // takes from each source line, in one read.
+    const bool plan = named("SCManuOrder");
+    QSqlQuery& q =
+        plan ? c.queryReused(
+                   QStringLiteral("SELECT 0, NULL, MPlanOrderNo, 0, COALESCE(Quantity,0) FROM %1 "
+                                  "WHERE OrderNo=? AND MPlanOrderNo IS NOT NULL AND MPlanOrderNo<>''")
+                       .arg(document),
+                   {orderNo})
+             : c.queryReused(
+                   QStringLiteral("SELECT %2, d.RelatedOrderNo, d.OrderSerialNo, "
+                                  "SUM(COALESCE(d.Quantity,0)) FROM %1 m LEFT JOIN %1Detail d "
+                                  "ON d.OrderNo=m.OrderNo AND d.RelatedOrderNo IS NOT NULL AND "
+                                  "d.RelatedOrderNo<>'' WHERE m.OrderNo=? "
+                                  "GROUP BY %3d.RelatedOrderNo, d.OrderSerialNo")
+                       .arg(document,
+                            trade ? QStringLiteral("m.InOutTypeNo, m.BillOrderNo") : QStringLiteral("0, ''"),
+                            trade ? QStringLiteral("m.InOutTypeNo, m.BillOrderNo, ") : QString()),
+                   {orderNo});
+    int type = 0;
+    QString billSource;
+    std::map<std::pair<QString, int>, Decimal> taken; // by source line, in key order
+    while (q.next()) {
+        type = q.value(0).toInt();
+        billSource = q.value(1).toString().trimmed();
+        const QString source = q.value(2).toString().trimmed();
+        if (!source.isEmpty()) taken[{source, q.value(3).toInt()}] += quantityAt(q, 4);
+    }
+    q.finish();
+    const SourceLink* link = nullptr;
+    for (const SourceLink& l : kSourceLinks)
+        if (named(l.document) && (l.type == 0 || l.type == type)) link = &l;
+    if (!link) return QString();
+    const QString done = QString::fromLatin1(link->done);
+
+    QStringList sources;
+    for (const auto& [line, qty] : taken)
+        sources << line.first;
+    if (!billSource.isEmpty()) sources << billSource;
+    if (sources.isEmpty()) return QString();
+    sources.sort();
+    sources.removeDuplicates();
+    const QVariantList bound = boundList(sources);
+
+    // The sources' masters, then their lines, each in key order.
+    const QString lock = d.forNoKeyUpdate();
+    if (!plan && !lock.isEmpty())
+        c.execReused(QStringLiteral("SELECT OrderNo FROM %1 WHERE OrderNo IN (%2) ORDER BY OrderNo%3")
+                         .arg(QLatin1String(link->master), placeholders(sources.size()), lock),
+                     bound)
+            .finish();
+    QHash<QPair<QString, int>, SourceFigures> figures;
+    QStringList returnedOrders;
+    {
+        const bool returns = !QLatin1String(link->returned).isEmpty();
+        QSqlQuery& lines = c.queryReused(
+            plan ? QStringLiteral("SELECT OrderNo, 0, COALESCE(Quantity,0), COALESCE(%1,0) FROM %2 "
+                                  "WHERE OrderNo IN (%3) ORDER BY OrderNo%4")
+                       .arg(done, QLatin1String(link->master), placeholders(sources.size()), lock)
+                 : QStringLiteral("SELECT OrderNo, SerialNo, COALESCE(Quantity,0), COALESCE(%1,0)%2 FROM %3 "
+                                  "WHERE OrderNo IN (%4) ORDER BY OrderNo, SerialNo%5")
+                       .arg(done, returns ? QStringLiteral(", RelateOrderNo") : QString(),
+                            QLatin1String(link->lines), placeholders(sources.size()), lock),
+            bound);
+        while (lines.next()) {
+            figures.insert({lines.value(0).toString().trimmed(), lines.value(1).toInt()},
+                           {quantityAt(lines, 2), quantityAt(lines, 3)});
+            if (returns && !lines.value(4).toString().trimmed().isEmpty())
+                returnedOrders << lines.value(4).toString().trimmed();
+        }
+        lines.finish();
+    }
+    // A return carried out moves the ReturnQty of the order lines it came
+    // from: they are this action's rows too, after the return's own.
+    if (!returnedOrders.isEmpty() && !lock.isEmpty()) {
+        returnedOrders.sort();
+        returnedOrders.removeDuplicates();
+        c.execReused(QStringLiteral("SELECT OrderNo, SerialNo FROM %1 WHERE OrderNo IN (%2) "
+                                    "ORDER BY OrderNo, SerialNo%3")
+                         .arg(QLatin1String(link->returned), placeholders(returnedOrders.size()), lock),
+                     boundList(returnedOrders))
+            .finish();
+    }
+    if (!check) return QString();
+
+    // Progress stays between 0 and the source line's quantity; a document
+    // that would carry it further out than it stands is refused.
+    for (const auto& [line, qty] : taken) {
+        const auto f = figures.constFind({line.first, line.second});
+        if (f == figures.constEnd()) continue;
+        const Decimal after = f->done + (link->sign > 0 ? qty : -qty);
+        const Decimal low = std::min(Decimal(), f->quantity), high = std::max(Decimal(), f->quantity);
+        if ((after > high && after > f->done) || (after < low && after < f->done)) {
+            const Decimal left = link->sign > 0 ? f->quantity - f->done : f->done;
+            return PastWhatIsLeftText(line.first, QString::fromUtf8(link->caption),
+                                      f->quantity < Decimal() ? -left : left);
+        }
+    }
+    return QString();
 }

@@ -54,3 +54,29 @@ void P_UpdateManuFinishi(Connection& c, const QString& orderNo, int serialNo, co
 // the caller hands the stock posting. Lines without a source are passed
 // over; any other table does nothing.
 void PostBillOrderProgress(Connection& c, const QString& table, const QString& orderNo, int inOutFlag);
+
+// What a document takes from its sources ("选单"): a receipt or delivery of
+// type 1 from the order its lines came from (JHOrder, XSOrder: InStoreQty,
+// OutStoreQty), one of type 2 from the return (JHReOrder, XSReOrder: the same
+// columns; the order lines that return came from count its ReturnQty), a
+// material issue from the manufacturing order's lines (SCManuOrder:
+// TakeQuantity, raised), a material return from them too (TakeQuantity,
+// lowered), a manufacturing order from its master production plan (SCMPlan:
+// ManuQuantity). A finished-goods receipt names no source.
+//
+// LockDocumentSources takes, before any other row its action writes (the
+// goods rows come after: docs/posting.md), the rows of the sources the
+// document `orderNo` of `table` names: the sources' masters, then their
+// lines, and for a document of type 2 the lines of the orders its return
+// came from, each sorted by key (FOR NO KEY UPDATE on PostgreSQL, nothing on
+// SQLite, whose write transaction excludes every other writer). Once per
+// transaction; a document that names no source costs one read. With `check`
+// it then reads, under those locks, what each source line has left and
+// returns the refusal of the first source line the document's lines
+// together take past it (empty: every line fits): PastWhatIsLeftText of the
+// source's number. A line naming a source line that is not there is left to
+// the posting. Any other table: nothing.
+QString LockDocumentSources(Connection& c, const QString& table, const QString& orderNo, bool check);
+
+// "单据编号《source》【caption】不能大于" + what is left (0 when less), translated.
+QString PastWhatIsLeftText(const QString& sourceNo, const QString& caption, const Decimal& left);

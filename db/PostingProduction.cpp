@@ -58,6 +58,8 @@ bool IsProductionStockTable(const QString& table) {
 void PostManuFinish(Connection& c, const QString& table, const QString& orderNo, int addFlag) {
     const ProductionTable t = productionTableOf(table);
     if (t == ProductionTable::Receipt) return;
+    // The order lines before anything else: two documents of one order meet there first.
+    LockDocumentSources(c, productionCanonical(t), orderNo, false);
     QSqlQuery q =
         c.query(QStringLiteral("SELECT RelatedOrderNo, OrderSerialNo, Quantity FROM %1Detail "
                                "WHERE OrderNo=? AND COALESCE(RelatedOrderNo,'')<>'' ORDER BY SerialNo")

@@ -473,9 +473,12 @@ StockPostResult ApplyStockPosting(Connection& c, const StockPosting& p) {
     const QString& storeNo = p.storeNo;
     const QString sign = signOf(p.inOutFlag);
     const Dialect& d = c.dialect();
-    // Before the first write: the document's goods rows, then its store rows
-    // (those of its store, or of every store where the cost changes), unless
-    // the document's whole posting took them already (a transfer's two legs).
+    // Before the first write: the rows of the orders and returns its lines
+    // came from (whose progress it writes last), then the document's goods
+    // rows, then its store rows (those of its store, or of every store where
+    // the cost changes), unless the document's whole posting took them
+    // already (a transfer's two legs).
+    if (p.orderProgress) LockDocumentSources(c, t.master, orderNo, false);
     if (c.noteTransactionLock(PostingRowsLockKey(t.master, orderNo)))
         LockPostingRows(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail),
                         {orderNo}, p.changCPrice == 1 ? QStringList() : QStringList{storeNo});
@@ -670,6 +673,20 @@ StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents,
         q.next();
         throw DbError(QStringLiteral("stock posting: document %1 names no store").arg(q.value(0).toString()));
     }
+    // The documents of the set that move the orders their lines came from:
+    // their sources' rows come first in the lock order.
+    QStringList linked;
+    if (jxFlag >= 0 && jxFlag <= 3) {
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT DISTINCT m.OrderNo FROM (%1) m JOIN %2 d ON d.OrderNo = m.OrderNo "
+                                   "WHERE COALESCE(d.RelatedOrderNo,'') <> '' ORDER BY m.OrderNo")
+                        .arg(docs, t.detail),
+                    once);
+        while (q.next())
+            linked << q.value(0).toString();
+        for (const QString& orderNo : linked)
+            LockDocumentSources(c, t.master, orderNo, false);
+    }
     // The set's goods rows, then their rows in the set's stores.
     if (d.isPostgres()) {
         QStringList stores;
@@ -768,17 +785,8 @@ StockSetPostResult P_UpdateCKStockSet(Connection& c, const Condition& documents,
 
     // Receipts and deliveries move the orders their lines came from: only the
     // documents of the set that name one need the single form's step.
-    if (jxFlag >= 0 && jxFlag <= 3) {
-        QStringList linked;
-        QSqlQuery q = c.query(QStringLiteral("SELECT DISTINCT m.OrderNo FROM (%1) m JOIN %2 d ON d.OrderNo = m.OrderNo "
-                                             "WHERE COALESCE(d.RelatedOrderNo,'') <> '' ORDER BY m.OrderNo")
-                                  .arg(docs, t.detail),
-                              once);
-        while (q.next())
-            linked << q.value(0).toString();
-        for (const QString& orderNo : linked)
-            PostBillOrderProgress(c, t.master, orderNo, inOutFlag);
-    }
+    for (const QString& orderNo : linked)
+        PostBillOrderProgress(c, t.master, orderNo, inOutFlag);
 
     if (isUnCheck == 0)
         c.exec(QStringLiteral("UPDATE %1 SET CheckFlag = 1, CheckMan = ?, CheckDate = %2 WHERE OrderNo IN "

@@ -1,6 +1,7 @@
 #include "db/Settlement.h"
 
 #include "core/Language.h"
+#include "db/PostingOrders.h"
 #include "db/PostingPay.h"
 #include "db/PostingSupport.h"
 
@@ -193,9 +194,7 @@ bool leftToReturn(Connection& c, const ReturnTables& t, const QString& orderNo, 
 } // namespace
 
 QString ReturnPastReceivedText(const QString& orderNo, const Decimal& left) {
-    return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + orderNo + QStringLiteral("》") +
-           Bracketed(QStringLiteral("退货数量")) + TranslateText(QStringLiteral("不能大于")) +
-           (left < Decimal() ? Decimal() : left).toString();
+    return PastWhatIsLeftText(orderNo, QStringLiteral("退货数量"), left);
 }
 
 QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& returnNo) {

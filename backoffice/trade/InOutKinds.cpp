@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "db/PostingDelivery.h"
+#include "db/PostingOrders.h"
 #include "db/PostingReceipt.h"
 #include "db/Settlement.h"
 
@@ -167,6 +168,10 @@ void InOutKind::approve(DocumentContext& ctx) const {
     const int type = int(ctx.master.asInt(QStringLiteral("InOutTypeNo")));
     if (type != 1 && type != 2)
         throw DbError(QStringLiteral("unknown type of %1 %2: %3").arg(masterTable, ctx.number).arg(type));
+    // The source's rows first, so that what it has left is read under their
+    // lock: of two documents approved at once from the same order or return,
+    // the second reads what the first took.
+    const QString pastLeft = LockDocumentSources(ctx.c, masterTable, ctx.number, true);
     if (!ctx.master.text(QStringLiteral("BillOrderNo")).trimmed().isEmpty()) {
         const SourceOrderState state =
             GetSourceOrderState(ctx.c, masterTable, type == 2 ? m_s.returnTable : m_s.orderTable, ctx.number);
@@ -177,6 +182,7 @@ void InOutKind::approve(DocumentContext& ctx) const {
             throw DocumentRefused(m_s.sales ? tr("该单引用的销售订单已终止！不能再引用！")
                                             : tr("该单引用的进货订单已终止!，不能再入库！"));
     }
+    if (!pastLeft.isEmpty()) throw DocumentRefused(pastLeft);
     if (m_s.sales)
         PostOutCheckApproval(ctx.c, ctx.number, ctx.userName, blnMinusStorage);
     else

@@ -3,6 +3,7 @@
 #include "core/Language.h"
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
+#include "db/PostingOrders.h"
 
 #include <QSqlQuery>
 
@@ -153,6 +154,9 @@ void ManuOrderKind::save(DocumentContext& ctx) const {
 }
 
 void ManuOrderKind::approve(DocumentContext& ctx) const {
+    // What the plan has left, read under its lock.
+    if (const QString past = LockDocumentSources(ctx.c, masterTable, ctx.number, true); !past.isEmpty())
+        throw DocumentRefused(past);
     const QString plan = ctx.master.text(QStringLiteral("MPlanOrderNo")).trimmed();
     if (!plan.isEmpty()) AddPlanManuQty(ctx.c, plan, ctx.master.asDecimal(QStringLiteral("Quantity")));
 }

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Language.h"
+#include "db/PostingOrders.h"
 #include "db/PostingProduction.h"
 
 #include <QSqlQuery>
@@ -40,6 +41,9 @@ QString ProductionStockKind::validate(const DataSet& master, const DataSet& line
 }
 
 void ProductionStockKind::approve(DocumentContext& ctx) const {
+    // What the manufacturing order's lines have left, read under their lock.
+    if (const QString past = LockDocumentSources(ctx.c, masterTable, ctx.number, true); !past.isEmpty())
+        throw DocumentRefused(past);
     PostProductionApproval(ctx.c, masterTable, ctx.number, ctx.userName, blnMinusStorage);
 }
 
