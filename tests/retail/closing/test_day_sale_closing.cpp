@@ -198,7 +198,7 @@ TEST_P(DaySaleClosingTest, RefusalsLeaveTheAccountAsItWas) {
     } cases[] = {
         {"a colour and size short", [&] { setStock("G2", "S1", 10, 0); },
          QStringLiteral(
-             "仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: B") +
+             "仓库名称【门店一】商品名称【长裤】颜色【均色】尺码【均码】短缺数量: 1 单据编号: B") +
              tail},
         {"the store short", [&] { setStock("G2", "S1", 0, 5); },
          QStringLiteral("商品名称【长裤】当前库存: 0") + tail},
@@ -388,14 +388,29 @@ TEST_P(DaySaleClosingTest, AShortSaleIsNamedAndAnIncomingStockLetsEverySaleClose
     // Another store's sale, covered.
     save({"P1", kDay, "S2", QVariant(), 0, {{"G1", 1, 80, 100, 80}}}, nullptr, false, true);
 
-    const QString refusal = failureOf(options());
-    EXPECT_EQ(
-        refusal,
-        QStringLiteral(
-            "仓库名称【门店一】商品名称【衬衫】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: "
-            "F1, O1\r\n"
-            "仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 2 单据编号: F1\r\n"
-            "系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"));
+    // In the screen's words: the system colour and size read 均色 and 均码 on
+    // a Chinese screen, as everywhere else the till and the back office show them.
+    const struct {
+        int language;
+        const char* refusal;
+    } refusals[] = {
+        {0, "仓库名称【门店一】商品名称【衬衫】颜色【均色】尺码【均码】短缺数量: 1 单据编号: F1, O1\r\n"
+            "仓库名称【门店一】商品名称【长裤】颜色【均色】尺码【均码】短缺数量: 2 单据编号: F1\r\n"
+            "系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"},
+        {1, "Warehouse Name【门店一】Goods Name【衬衫】Color【Non-Color】Size【Non-Size】Shortage Qty: 1 "
+            "Bill No.: F1, O1\r\n"
+            "Warehouse Name【门店一】Goods Name【长裤】Color【Non-Color】Size【Non-Size】Shortage Qty: 2 "
+            "Bill No.: F1\r\n"
+            "An error occurred while checking stock! Some goods may go negative. To allow negative stock, set "
+            "it in the account book options."},
+    };
+    for (const auto& k : refusals) {
+        SCOPED_TRACE(k.language);
+        intLanguage = k.language;
+        const QString refusal = failureOf(options());
+        intLanguage = 0;
+        EXPECT_EQ(refusal, QString::fromUtf8(k.refusal));
+    }
     EXPECT_EQ(one("SELECT COUNT(*) FROM QTSaleOrder WHERE COALESCE(TotalFlag,0) = 0"), "3");
     EXPECT_EQ(one("SELECT COUNT(*) FROM CKXSCheck"), "0");
     DataSet list;
