@@ -559,4 +559,51 @@ TEST_P(DaySaleClosingTest, TheSetFormPostsAsTheDocumentsOneByOne) {
     }
 }
 
+// The unattended closing's reason, however long, comes back whole from the
+// action log, its lines each within the log's column; a reason past a
+// hundred lines comes back cut, ending with "…". Another workstation's closing
+// line written between two of its lines is passed by.
+TEST_P(DaySaleClosingTest, AnUnattendedFailuresReasonIsReadBackWhole) {
+    const QString head = QStringLiteral("【零售数据日结】失败！");
+    const int firstRoom = 400 - int(head.size());
+    const QString clef = QString::fromUcs4(U"\U0001D11E"); // two halves in UTF-16
+    const QString chinese = QStringLiteral("商品名称【纯棉T恤】颜色【白色】尺码【S】短缺数量: 10\r\n");
+    struct Case {
+        const char* name;
+        QString reason;
+        QString readBack; // empty: the reason itself
+    } cases[] = {
+        {"short", QStringLiteral("没有足够的库存。"), {}},
+        {"one line exactly", QString(firstRoom, QChar(u'甲')), {}},
+        {"one character more", QString(firstRoom + 1, QChar(u'乙')), {}},
+        {"a character of two halves at the cut", QString(firstRoom - 1, QChar(u'丙')) + clef + clef, {}},
+        {"twenty goods", chinese.repeated(20), {}},
+        {"past a hundred lines", QString(60000, QChar(u'丁')), QString()},
+    };
+    cases[5].readBack = cases[5].reason.left(firstRoom + 99 * (400 - 9) - 1) + QStringLiteral("…");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        conn().exec("DELETE FROM XTUserLog");
+        LogUnattendedDaySaleClosingFailure(conn(), QStringLiteral("李四"), k.reason);
+        const QString told = LastUnattendedDaySaleClosingFailure(conn());
+        const QString expected = k.readBack.isEmpty() ? k.reason : k.readBack;
+        const int at = int(told.indexOf(QStringLiteral("出错原因:")));
+        ASSERT_GE(at, 0) << told.toStdString();
+        EXPECT_EQ(told.mid(at + 5), expected);
+        EXPECT_LE(one("SELECT MAX(LENGTH(ActionContent)) FROM XTUserLog").toInt(), 400);
+    }
+    // Another workstation's closing line between two lines of the reason is
+    // passed by; a closing that succeeds after it leaves nothing to tell.
+    conn().exec("DELETE FROM XTUserLog");
+    const QString insert = QStringLiteral("INSERT INTO XTUserLog(UserNo, ActionDate, Computer, ActionContent) "
+                                          "VALUES(?, '2024-03-05 10:00:00', ?, ?)");
+    conn().exec(insert, {QStringLiteral("李四"), QStringLiteral("A"), head + QStringLiteral("甲乙")});
+    conn().exec(insert, {QStringLiteral("王五"), QStringLiteral("B"), head + QStringLiteral("另一工作站")});
+    conn().exec(insert, {QStringLiteral("李四"), QStringLiteral("A"), QStringLiteral("【零售数据日结】…丙丁")});
+    EXPECT_TRUE(LastUnattendedDaySaleClosingFailure(conn()).endsWith(QStringLiteral("出错原因:甲乙丙丁")))
+        << LastUnattendedDaySaleClosingFailure(conn()).toStdString();
+    conn().exec(insert, {QStringLiteral("王五"), QStringLiteral("B"), QStringLiteral("【零售数据日结】成功")});
+    EXPECT_EQ(LastUnattendedDaySaleClosingFailure(conn()), QString());
+}
+
 } // namespace
