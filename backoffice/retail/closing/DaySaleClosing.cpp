@@ -319,6 +319,41 @@ QString closingLogMark() {
 }
 const char* const kClosingLogFailed = "失败";
 const char* const kClosingLogSucceeded = "成功";
+
+// A failure's reason can be longer than one log line holds (every short goods
+// of a day, then the closing sentence): it goes on in the lines after the
+// first, each begun by the mark and "…", written together by the same
+// operator and workstation, and read back whole.
+constexpr int kLogLineSize = 400; // XTUserLog.ActionContent
+constexpr int kMostLogLines = 100;
+QString failedLogHead() {
+    return closingLogMark() + QString::fromUtf8(kClosingLogFailed) + QStringLiteral("！");
+}
+QString continuedLogHead() {
+    return closingLogMark() + QStringLiteral("…");
+}
+
+// The reason cut into pieces that fit a log line after their heads, never
+// between the two halves of a character; past the last line the cut ends with "…".
+QStringList reasonPieces(const QString& reason) {
+    QStringList pieces;
+    int at = 0;
+    while (pieces.isEmpty() || at < reason.size()) {
+        const QString head = pieces.isEmpty() ? failedLogHead() : continuedLogHead();
+        int size = kLogLineSize - int(head.size());
+        const bool last = pieces.size() + 1 == kMostLogLines;
+        if (last && reason.size() - at > size) --size; // room for the "…"
+        if (at + size < reason.size() && size > 1 && reason.at(at + size - 1).isHighSurrogate()) --size;
+        QString piece = reason.mid(at, size);
+        at += int(piece.size());
+        if (last && at < reason.size()) {
+            pieces << piece + QStringLiteral("…");
+            break;
+        }
+        pieces << piece;
+    }
+    return pieces;
+}
 } // namespace
 
 void LogDaySaleClosingSuccess(Connection& c, const QString& userName) {
@@ -326,28 +361,54 @@ void LogDaySaleClosingSuccess(Connection& c, const QString& userName) {
 }
 
 void LogUnattendedDaySaleClosingFailure(Connection& c, const QString& userName, const QString& reason) {
-    TryWriteUserLog(c, userName,
-                    closingLogMark() + QString::fromUtf8(kClosingLogFailed) + QStringLiteral("！") + reason,
-                    nullptr);
+    // The lines of one reason are written together or not at all.
+    try {
+        TransactionGuard tx(c);
+        const QStringList pieces = reasonPieces(reason);
+        for (int i = 0; i < pieces.size(); ++i)
+            if (!TryWriteUserLog(c, userName, (i == 0 ? failedLogHead() : continuedLogHead()) + pieces[i],
+                                 nullptr))
+                return;
+        tx.commit();
+    } catch (const DbError&) {
+        // A log line that cannot be written is left out.
+    }
 }
 
 QString LastUnattendedDaySaleClosingFailure(Connection& c) {
     const QString mark = closingLogMark();
-    QSqlQuery q = c.query(QStringLiteral("SELECT ActionDate, ActionContent FROM XTUserLog WHERE ") +
+    QSqlQuery q = c.query(QStringLiteral("SELECT ActionDate, ActionContent, UserNo, Computer FROM XTUserLog WHERE ") +
                               c.dialect().likeCI(QStringLiteral("ActionContent")) +
-                              QStringLiteral(" ORDER BY LogId DESC") + c.dialect().limit(1),
+                              QStringLiteral(" ORDER BY LogId DESC") + c.dialect().limit(2 * kMostLogLines),
                           {Dialect::startsPattern(mark)});
     if (!q.next()) return {};
-    const QString content = q.value(1).toString();
-    const QString failed = mark + QString::fromUtf8(kClosingLogFailed) + QStringLiteral("！");
-    if (!content.startsWith(failed)) return {};
-    const QVariant at = q.value(0);
-    const QString when = at.typeId() == QMetaType::QDateTime
-                             ? at.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                             : at.toString().left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
-    return when + QLatin1Char(' ') + Bracketed(QStringLiteral("零售数据日结")) +
-           TranslateText(QString::fromUtf8(kClosingLogFailed)) + QStringLiteral("！") +
-           TranslateText(QStringLiteral("出错原因")) + QStringLiteral(":") + content.mid(failed.size());
+    const QString failed = failedLogHead();
+    const QString continued = continuedLogHead();
+    // The last line decides; a continued reason is gathered back to its first
+    // line, from the lines of the same operator and workstation.
+    const QString user = q.value(2).toString();
+    const QString computer = q.value(3).toString();
+    QString reason;
+    bool first = true;
+    do {
+        if (!first && (q.value(2).toString() != user || q.value(3).toString() != computer)) continue;
+        first = false;
+        const QString content = q.value(1).toString();
+        if (content.startsWith(continued)) {
+            reason.prepend(content.mid(continued.size()));
+            continue;
+        }
+        if (!content.startsWith(failed)) return {};
+        reason.prepend(content.mid(failed.size()));
+        const QVariant at = q.value(0);
+        const QString when = at.typeId() == QMetaType::QDateTime
+                                 ? at.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                 : at.toString().left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
+        return when + QLatin1Char(' ') + Bracketed(QStringLiteral("零售数据日结")) +
+               TranslateText(QString::fromUtf8(kClosingLogFailed)) + QStringLiteral("！") +
+               TranslateText(QStringLiteral("出错原因")) + QStringLiteral(":") + reason;
+    } while (q.next());
+    return {};
 }
 
 bool HasOpenPosSales(Connection& c) {

@@ -65,8 +65,10 @@ DaySaleClosingResult DaySaleClosing(Connection& c, const DaySaleClosingOptions& 
 
 // The action log keeps how the closings ended, so that an unattended
 // closing that failed at night is seen: a closing that closed sales writes
-// "【零售数据日结】成功", an unattended one that failed its reason. Written
-// outside any transaction; a log line that cannot be written is left out.
+// "【零售数据日结】成功", an unattended one that failed its reason, whole: a
+// reason longer than a log line goes on in the lines after it, each begun by
+// "【零售数据日结】…", all written in one transaction. Written outside any
+// other transaction; a log that cannot be written is left out.
 void LogDaySaleClosingSuccess(Connection& c, const QString& userName);
 void LogUnattendedDaySaleClosingFailure(Connection& c, const QString& userName, const QString& reason);
 // The failure of the last closing, when the last one the log names is an

@@ -97,8 +97,8 @@ QString ShortTillGoodsText(const QVector<ShortTillGoods>& shorts) {
         if (s.sales.size() > kNamedSales) sales += QStringLiteral(" ... (%1)").arg(s.sales.size());
         text += tr("仓库名称") + QStringLiteral("【") + s.storeName + QStringLiteral("】") + tr("商品名称") +
                 QStringLiteral("【") + s.goodsName + QStringLiteral("】") + tr("颜色") +
-                QStringLiteral("【") + s.colorName + QStringLiteral("】") + tr("尺码") +
-                QStringLiteral("【") + s.sizeName + QStringLiteral("】") + tr("短缺数量") + colon() +
+                QStringLiteral("【") + ShownColorSizeName(s.colorName) + QStringLiteral("】") + tr("尺码") +
+                QStringLiteral("【") + ShownColorSizeName(s.sizeName) + QStringLiteral("】") + tr("短缺数量") + colon() +
                 s.shortfall().toString() + QLatin1Char(' ') + tr("单据编号") + colon() + sales +
                 QStringLiteral("\r\n");
     }

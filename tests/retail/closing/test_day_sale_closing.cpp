@@ -198,7 +198,7 @@ TEST_P(DaySaleClosingTest, RefusalsLeaveTheAccountAsItWas) {
     } cases[] = {
         {"a colour and size short", [&] { setStock("G2", "S1", 10, 0); },
          QStringLiteral(
-             "仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: B") +
+             "仓库名称【门店一】商品名称【长裤】颜色【均色】尺码【均码】短缺数量: 1 单据编号: B") +
              tail},
         {"the store short", [&] { setStock("G2", "S1", 0, 5); },
          QStringLiteral("商品名称【长裤】当前库存: 0") + tail},
@@ -388,14 +388,29 @@ TEST_P(DaySaleClosingTest, AShortSaleIsNamedAndAnIncomingStockLetsEverySaleClose
     // Another store's sale, covered.
     save({"P1", kDay, "S2", QVariant(), 0, {{"G1", 1, 80, 100, 80}}}, nullptr, false, true);
 
-    const QString refusal = failureOf(options());
-    EXPECT_EQ(
-        refusal,
-        QStringLiteral(
-            "仓库名称【门店一】商品名称【衬衫】颜色【Non-Color】尺码【Non-Size】短缺数量: 1 单据编号: "
-            "F1, O1\r\n"
-            "仓库名称【门店一】商品名称【长裤】颜色【Non-Color】尺码【Non-Size】短缺数量: 2 单据编号: F1\r\n"
-            "系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"));
+    // In the screen's words: the system colour and size read 均色 and 均码 on
+    // a Chinese screen, as everywhere else the till and the back office show them.
+    const struct {
+        int language;
+        const char* refusal;
+    } refusals[] = {
+        {0, "仓库名称【门店一】商品名称【衬衫】颜色【均色】尺码【均码】短缺数量: 1 单据编号: F1, O1\r\n"
+            "仓库名称【门店一】商品名称【长裤】颜色【均色】尺码【均码】短缺数量: 2 单据编号: F1\r\n"
+            "系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"},
+        {1, "Warehouse Name【门店一】Goods Name【衬衫】Color【Non-Color】Size【Non-Size】Shortage Qty: 1 "
+            "Bill No.: F1, O1\r\n"
+            "Warehouse Name【门店一】Goods Name【长裤】Color【Non-Color】Size【Non-Size】Shortage Qty: 2 "
+            "Bill No.: F1\r\n"
+            "An error occurred while checking stock! Some goods may go negative. To allow negative stock, set "
+            "it in the account book options."},
+    };
+    for (const auto& k : refusals) {
+        SCOPED_TRACE(k.language);
+        intLanguage = k.language;
+        const QString refusal = failureOf(options());
+        intLanguage = 0;
+        EXPECT_EQ(refusal, QString::fromUtf8(k.refusal));
+    }
     EXPECT_EQ(one("SELECT COUNT(*) FROM QTSaleOrder WHERE COALESCE(TotalFlag,0) = 0"), "3");
     EXPECT_EQ(one("SELECT COUNT(*) FROM CKXSCheck"), "0");
     DataSet list;
@@ -542,6 +557,53 @@ TEST_P(DaySaleClosingTest, TheSetFormPostsAsTheDocumentsOneByOne) {
         const QStringList found = SnapshotDifferences(single, set, how);
         EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
     }
+}
+
+// The unattended closing's reason, however long, comes back whole from the
+// action log, its lines each within the log's column; a reason past a
+// hundred lines comes back cut, ending with "…". Another workstation's closing
+// line written between two of its lines is passed by.
+TEST_P(DaySaleClosingTest, AnUnattendedFailuresReasonIsReadBackWhole) {
+    const QString head = QStringLiteral("【零售数据日结】失败！");
+    const int firstRoom = 400 - int(head.size());
+    const QString clef = QString::fromUcs4(U"\U0001D11E"); // two halves in UTF-16
+    const QString chinese = QStringLiteral("商品名称【纯棉T恤】颜色【白色】尺码【S】短缺数量: 10\r\n");
+    struct Case {
+        const char* name;
+        QString reason;
+        QString readBack; // empty: the reason itself
+    } cases[] = {
+        {"short", QStringLiteral("没有足够的库存。"), {}},
+        {"one line exactly", QString(firstRoom, QChar(u'甲')), {}},
+        {"one character more", QString(firstRoom + 1, QChar(u'乙')), {}},
+        {"a character of two halves at the cut", QString(firstRoom - 1, QChar(u'丙')) + clef + clef, {}},
+        {"twenty goods", chinese.repeated(20), {}},
+        {"past a hundred lines", QString(60000, QChar(u'丁')), QString()},
+    };
+    cases[5].readBack = cases[5].reason.left(firstRoom + 99 * (400 - 9) - 1) + QStringLiteral("…");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        conn().exec("DELETE FROM XTUserLog");
+        LogUnattendedDaySaleClosingFailure(conn(), QStringLiteral("李四"), k.reason);
+        const QString told = LastUnattendedDaySaleClosingFailure(conn());
+        const QString expected = k.readBack.isEmpty() ? k.reason : k.readBack;
+        const int at = int(told.indexOf(QStringLiteral("出错原因:")));
+        ASSERT_GE(at, 0) << told.toStdString();
+        EXPECT_EQ(told.mid(at + 5), expected);
+        EXPECT_LE(one("SELECT MAX(LENGTH(ActionContent)) FROM XTUserLog").toInt(), 400);
+    }
+    // Another workstation's closing line between two lines of the reason is
+    // passed by; a closing that succeeds after it leaves nothing to tell.
+    conn().exec("DELETE FROM XTUserLog");
+    const QString insert = QStringLiteral("INSERT INTO XTUserLog(UserNo, ActionDate, Computer, ActionContent) "
+                                          "VALUES(?, '2024-03-05 10:00:00', ?, ?)");
+    conn().exec(insert, {QStringLiteral("李四"), QStringLiteral("A"), head + QStringLiteral("甲乙")});
+    conn().exec(insert, {QStringLiteral("王五"), QStringLiteral("B"), head + QStringLiteral("另一工作站")});
+    conn().exec(insert, {QStringLiteral("李四"), QStringLiteral("A"), QStringLiteral("【零售数据日结】…丙丁")});
+    EXPECT_TRUE(LastUnattendedDaySaleClosingFailure(conn()).endsWith(QStringLiteral("出错原因:甲乙丙丁")))
+        << LastUnattendedDaySaleClosingFailure(conn()).toStdString();
+    conn().exec(insert, {QStringLiteral("王五"), QStringLiteral("B"), QStringLiteral("【零售数据日结】成功")});
+    EXPECT_EQ(LastUnattendedDaySaleClosingFailure(conn()), QString());
 }
 
 } // namespace
