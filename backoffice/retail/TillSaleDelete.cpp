@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QVector>
+#include <algorithm>
 
 namespace {
 
@@ -77,26 +78,57 @@ QStringList returnsOf(Connection& c, const QString& orderNo) {
     return out;
 }
 
+// A sold line this sale's linked lines returned, with the quantity they took.
+struct Returned {
+    QString orderNo;
+    int serialNo;
+    Decimal quantity;
+};
+
+// The sold lines this sale's linked lines returned, by the sold line's key.
+QVector<Returned> returnedLines(Connection& c, const QString& orderNo) {
+    QVector<Returned> lines;
+    QSqlQuery q = c.query(QStringLiteral("SELECT r.OriOrderNo, r.OriSerialNo, SUM(COALESCE(r.Quantity,0)) "
+                                         "FROM QTSaleOrderDetail r WHERE r.OrderNo=? AND %1 "
+                                         "GROUP BY r.OriOrderNo, r.OriSerialNo")
+                              .arg(QLatin1String(kLinkedLine)),
+                          {orderNo});
+    while (q.next())
+        lines.append({q.value(0).toString().trimmed(), q.value(1).toInt(), Decimal::fromVariant(q.value(2))});
+    std::sort(lines.begin(), lines.end(), [](const Returned& a, const Returned& b) {
+        return a.orderNo != b.orderNo ? a.orderNo < b.orderNo : a.serialNo < b.serialNo;
+    });
+    return lines;
+}
+
+// Takes the sale lines the delete writes, before the cards: the sale's own
+// lines and the sold lines its returns name, one by one in the order of
+// their keys, the order in which a till books its returns on sold lines.
+// So a till returning a line of this sale meanwhile either books first
+// (and the delete then finds the return) or waits for the delete; neither
+// holds the cards' lock while waiting for a line. SQLite's write
+// transaction excludes every other writer already.
+void lockSaleLines(Connection& c, const QString& orderNo, const QVector<Returned>& returned) {
+    if (c.isSQLite()) return;
+    QVector<QPair<QString, int>> keys;
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT SerialNo FROM QTSaleOrderDetail WHERE OrderNo=?"), {orderNo});
+        while (q.next())
+            keys.append({orderNo, q.value(0).toInt()});
+    }
+    for (const Returned& r : returned)
+        if (r.orderNo != orderNo) keys.append({r.orderNo, r.serialNo});
+    std::sort(keys.begin(), keys.end());
+    for (const auto& [order, serial] : keys)
+        c.queryReused(QStringLiteral("SELECT SerialNo FROM QTSaleOrderDetail WHERE OrderNo=? AND SerialNo=?") +
+                          c.dialect().forUpdate(),
+                      {order, serial})
+            .finish();
+}
+
 // The sold lines this sale's linked lines returned take their quantities back,
 // as if the return had never been rung: each sold line by its key.
-void giveBackReturnedQuantities(Connection& c, const QString& orderNo) {
-    struct Returned {
-        QString orderNo;
-        int serialNo;
-        Decimal quantity;
-    };
-    QVector<Returned> lines;
-    {
-        QSqlQuery q = c.query(
-            QStringLiteral("SELECT r.OriOrderNo, r.OriSerialNo, SUM(COALESCE(r.Quantity,0)) "
-                           "FROM QTSaleOrderDetail r WHERE r.OrderNo=? AND %1 "
-                           "GROUP BY r.OriOrderNo, r.OriSerialNo ORDER BY r.OriOrderNo, r.OriSerialNo")
-                .arg(QLatin1String(kLinkedLine)),
-            {orderNo});
-        while (q.next())
-            lines.append(
-                {q.value(0).toString().trimmed(), q.value(1).toInt(), Decimal::fromVariant(q.value(2))});
-    }
+void giveBackReturnedQuantities(Connection& c, const QString& orderNo, const QVector<Returned>& lines) {
     for (const Returned& r : lines)
         c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET ReturnQuantity=COALESCE(ReturnQuantity,0)+?, "
                               "ReturnFlag=CASE WHEN COALESCE(ReturnQuantity,0)+?=COALESCE(Quantity,0) THEN 1 "
@@ -107,7 +139,8 @@ void giveBackReturnedQuantities(Connection& c, const QString& orderNo) {
 }
 
 // The goods promotions the sale counted: its promotion-priced quantities
-// leave FinishSaleQty again, goods in one order as the tills lock them.
+// leave FinishSaleQty again, goods in the order of their keys, as the tills
+// count them.
 void giveBackPromotionQuantities(Connection& c, const QString& orderNo) {
     QMap<QString, Decimal> perGoods;
     {
@@ -138,8 +171,11 @@ bool IsTillSaleClosed(Connection& c, const QString& orderNo) {
 
 void DeleteTillSale(Connection& c, const QString& orderNo, const QString& moduleCaption, const QString& userName) {
     TransactionGuard tx(c);
-    // The cards' lock first, as every card writer takes it, then the sale's row.
-    TakeUnderLock(c, QStringLiteral("QTCards"), [] {});
+    // The rows in the order every till sale, upload and card service of the
+    // chain takes them: the sale's own row (which only a closing shares),
+    // the sale lines, the goods rows, and last the cards' lock and the
+    // card's row. Taken the other way round (the cards first), a delete and
+    // a till's card sale of the same promotion goods waited on each other.
     QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(TotalFlag,0), CardCode, COALESCE(CardAmount,0), "
                                          "COALESCE(RealAmount,0) FROM QTSaleOrder WHERE OrderNo=?") +
                               c.dialect().forUpdate(),
@@ -151,15 +187,20 @@ void DeleteTillSale(Connection& c, const QString& orderNo, const QString& module
     const Decimal realAmount = Decimal::fromVariant(q.value(3));
     q.finish();
     if (closed) throw TillSaleClosedError();
+    const QVector<Returned> returned = returnedLines(c, orderNo);
+    lockSaleLines(c, orderNo, returned);
     // A sale whose goods came back by a return that stands stays: the
-    // return would name a sale that is gone.
+    // return would name a sale that is gone. Read under the lines' locks,
+    // so a return a till booked meanwhile is seen.
     if (const QStringList returns = returnsOf(c, orderNo); !returns.isEmpty())
         throw DbError(TranslateText(QStringLiteral("该单的商品已有退货单，不允许删除！")) +
                       QStringLiteral("\r\n") + TranslateText(QStringLiteral("单据编号")) +
                       QStringLiteral(": ") + returns.join(QStringLiteral(", ")));
 
-    // Undone as the till's saving did it: the card's payment, its totals and
-    // points, the promotions' counted quantities and the returned quantities.
+    // Undone as the till's saving did it: the promotions' counted
+    // quantities, then the card's payment, its totals and points; the
+    // returned quantities and the rows last.
+    giveBackPromotionQuantities(c, orderNo);
     if (!card.isEmpty() && c.exists(QStringLiteral("SELECT 1 FROM QTCards WHERE CardsCode=?"), {card})) {
         MoveCardBalance(c, card, cardAmount, false);
         const Decimal points = salePoints(c, orderNo, realAmount);
@@ -171,8 +212,7 @@ void DeleteTillSale(Connection& c, const QString& orderNo, const QString& module
                {QVariant::fromValue(realAmount), QVariant::fromValue(points), changeNo, card})
             .finish();
     }
-    giveBackPromotionQuantities(c, orderNo);
-    giveBackReturnedQuantities(c, orderNo);
+    giveBackReturnedQuantities(c, orderNo, returned);
     c.exec(QStringLiteral("DELETE FROM QTSaleOrderDetail WHERE OrderNo=?"), {orderNo}).finish();
     QSqlQuery m = c.exec(QStringLiteral("DELETE FROM QTSaleOrder WHERE OrderNo=?"), {orderNo});
     if (m.numRowsAffected() == 0) throw DbError(TranslateText(QStringLiteral("记录不存在或已被删除。")));

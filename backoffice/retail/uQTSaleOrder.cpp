@@ -118,14 +118,23 @@ void TfrmQTSaleOrder::DeleteSale() {
     if (!AskYesNo(QStringLiteral("删除该单后不能恢复，确认要删除该单吗？"))) return;
     const QString caption = TranslateText(kind().moduleCName);
     try {
-        DeleteTillSale(c, number, caption, strCurUserName);
+        // A delete that met another workstation's work at the same moment
+        // was undone whole by the server: it runs once more.
+        try {
+            DeleteTillSale(c, number, caption, strCurUserName);
+        } catch (const DbError& e) {
+            if (!e.isConflict() || c.transactionDepth() > 0) throw;
+            DeleteTillSale(c, number, caption, strCurUserName);
+        }
     } catch (const TillSaleClosedError& e) {
         ShowError(e.message());
         ReopenBill();
         return;
     } catch (const DbError& e) {
         if (ReportedAsLostConnection(e)) return;
-        ShowError(TranslateText(QStringLiteral("删除单据失败！，原因：")) + e.message());
+        // Met again: the program's sentence; the engine's text goes to the log.
+        ShowError(TranslateText(QStringLiteral("删除单据失败！，原因：")) +
+                  (IsPostingConflict(e) ? PostingConflictText() : e.message()));
         QString ignored;
         TryWriteUserLog(c, strCurUserName,
                         TranslateText(QStringLiteral("删除[")) + caption +

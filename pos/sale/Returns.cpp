@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace pos {
 
@@ -128,7 +129,14 @@ QString CheckReturnQuantities(Connection& c, DataSet& lines) {
 }
 
 void BookReturnQuantities(Connection& store, DataSet& lines, bool allowOver) {
-    for (const auto& [link, sum] : linkedSums(lines)) {
+    // Sold lines in the order of their keys, as every till and the
+    // back office's delete take them: never in a circle.
+    QList<QPair<Link, Decimal>> sums = linkedSums(lines);
+    std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) {
+        return a.first.orderNo != b.first.orderNo ? a.first.orderNo < b.first.orderNo
+                                                  : a.first.serialNo < b.first.serialNo;
+    });
+    for (const auto& [link, sum] : sums) {
         // One guarded statement: the sold line takes the return only while
         // it has that much left, and is marked wholly returned when it has.
         QSqlQuery& q = store.execReused(

@@ -1,6 +1,8 @@
 #include "pos/sale/SaveSaleOrder.h"
 
+#include "core/ActionErrors.h"
 #include "core/Language.h"
+#include "core/Rights.h"
 #include "core/SqlHelpers.h"
 #include "core/Numbering.h"
 #include "db/Procedures.h"
@@ -322,6 +324,39 @@ void CheckSaleStock(Connection& server, const QString& orderNo, QStringList* boo
                       tr("系统在检查库存时发生错误！某些商品可能产生负库存。如果允许负库存，请在帐套参数中设置。"));
 }
 
+namespace {
+// The sale's rows and every step of its saving, in one transaction on the
+// store. The rows are taken in the one order of the till and the retail
+// back office (see the header): the stock locks with the transaction's
+// start, the sold lines a return books, the goods rows of the promotions
+// counted, and last the cards' lock and the card's row.
+void saveInTransaction(Connection& store, bool onServer, DataSet& header, DataSet& lines, bool addToShift,
+                       const SaleSaveSteps& steps, const SaleCardFigures& figures, bool withCard,
+                       const Decimal& waiting, QStringList& notices, double& earned, Decimal& cardBalance) {
+    const bool checkStock = onServer && !steps.rowsOnly && !blnPosMinusStorage;
+    TransactionGuard tx(store, checkStock ? StockLockNumbers(header, lines) : QList<qint64>());
+    insertRows(store, QStringLiteral("QTSaleOrder"), header);
+    insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
+    if (!steps.rowsOnly) {
+        if (onServer)
+            CheckSaleStock(store, header.text(QStringLiteral("OrderNo")), steps.uploading ? &notices : nullptr);
+        if (hasLinks(lines)) BookReturnQuantities(store, lines, steps.uploading);
+        countPromotionQuantities(store, lines, steps.uploading, &notices);
+    }
+    if (steps.afterInsert) steps.afterInsert(store, onServer, header, lines);
+    if (addToShift && !onServer && steps.addToShift) steps.addToShift(header);
+    // Last: the cards' change-number lock, which every card sale, top-up
+    // and card service of the chain shares, and the card's row are held
+    // only from here to the commit. Asked for at the transaction's start,
+    // the lock made the chain's card sales wait on each other's stock
+    // checks and inserts too.
+    if (withCard && !steps.rowsOnly)
+        earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices, &cardBalance,
+                                  waiting);
+    tx.commit();
+}
+} // namespace
+
 SaleSaveResult SaveSaleOrder(Connection& server, Connection& client, bool online, DataSet& header,
                              DataSet& lines, bool addToShift, const SaleSaveSteps& steps) {
     if (!online) return SaveSaleOrderTo(client, false, header, lines, addToShift, steps);
@@ -354,36 +389,31 @@ SaleSaveResult SaveSaleOrderTo(Connection& store, bool onServer, DataSet& header
         if (onServer && storedCard && !steps.uploading && !steps.rowsOnly && steps.localFile)
             waiting =
                 WaitingCardPayments(*steps.localFile, header.text(QStringLiteral("CardCode")).trimmed());
-        {
-            // The stock the sale takes out is locked with the transaction's
-            // start; a card sale's lock of the cards' change number comes
-            // last, with the card's row (see the header).
-            const bool checkStock = onServer && !steps.rowsOnly && !blnPosMinusStorage;
-            TransactionGuard tx(store, checkStock ? StockLockNumbers(header, lines) : QList<qint64>());
-            insertRows(store, QStringLiteral("QTSaleOrder"), header);
-            insertRows(store, QStringLiteral("QTSaleOrderDetail"), lines);
-            if (!steps.rowsOnly) {
-                if (onServer)
-                    CheckSaleStock(store, header.text(QStringLiteral("OrderNo")),
-                                   steps.uploading ? &notices : nullptr);
-                countPromotionQuantities(store, lines, steps.uploading, &notices);
-                if (hasLinks(lines)) BookReturnQuantities(store, lines, steps.uploading);
+        // A sale that met another workstation's work at the same moment (the
+        // server undid it whole: a deadlock, a serialization failure) runs
+        // once more; met again, the cashier reads the program's sentence.
+        const int noticesBefore = int(notices.size());
+        for (int run = 1;; ++run) {
+            try {
+                saveInTransaction(store, onServer, header, lines, addToShift, steps, figures, withCard, waiting,
+                                  notices, earned, cardBalance);
+                break;
+            } catch (const DbError& e) {
+                if (run > 1 || !e.isConflict() || store.transactionDepth() > 0) throw;
+                notices = notices.mid(0, noticesBefore);
             }
-            if (steps.afterInsert) steps.afterInsert(store, onServer, header, lines);
-            if (addToShift && !onServer && steps.addToShift) steps.addToShift(header);
-            // Last: the cards' change-number lock, which every card sale,
-            // top-up and card service of the chain shares, and the card's
-            // row are held only from here to the commit. Asked for at the
-            // transaction's start, the lock made the chain's card sales wait
-            // on each other's stock checks and inserts too.
-            if (withCard && !steps.rowsOnly)
-                earned = UpdateCardTotals(store, onServer, header, figures, steps.uploading, &notices,
-                                          &cardBalance, waiting);
-            tx.commit();
         }
     } catch (const ReturnQuantityRefused& e) {
         return failed(e.message());
     } catch (const std::exception& e) {
+        if (IsPostingConflict(e)) {
+            // The engine's own text goes to the action log, never to the box.
+            TryWriteUserLog(store, strPosCashierName,
+                            TranslateText(QStringLiteral("保存失败！")) + QStringLiteral(" ") + ExceptionText(e),
+                            nullptr);
+            return failed(TranslateText(QStringLiteral("保存失败！")) + QStringLiteral("\r\n") +
+                          PostingConflictText());
+        }
         return failed(TranslateText(QStringLiteral("保存失败！")) + QStringLiteral("\r\n") +
                       ExceptionText(e));
     }

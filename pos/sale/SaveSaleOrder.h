@@ -5,22 +5,28 @@
 // through this same routine, with the server as the store).
 //
 // Inside the transaction, after the rows: online the stock check
-// (CheckSaleStock), each goods promotion's FinishSaleQty by a guarded
-// increment within its limit, the returns booked on their sold lines
-// (BookReturnQuantities) and last the card's totals (UpdateCardTotals,
+// (CheckSaleStock), the returns booked on their sold lines
+// (BookReturnQuantities), each goods promotion's FinishSaleQty by a guarded
+// increment within its limit, and last the card's totals (UpdateCardTotals,
 // guarded by the card's floor); any refusal rolls the whole sale back. The
 // shift's cash and the caller's own steps are hooks of SaleSaveSteps.
 //
-// Locks, always in this order, so tills, top-ups and card services never
-// wait on each other in a circle: online a sale holds, from its start, the
-// stock lock of every store, goods, colour and size it takes out (two tills
-// selling the last piece are checked one after the other; tills selling other
-// goods, in the same store or not, never wait), then for a card sale, at its
-// last statement, the card lock (the cards' change number, which top-ups and
-// the card services take first too) and the card's row. Nothing that holds
-// the card lock waits for a stock lock, so the lock that every card sale of
-// the chain shares is held only from the card's update to the commit. On
-// SQLite the write transaction excludes every other writer already.
+// Locks, always in this order, so tills, uploads, top-ups, card services and
+// the back office's delete of a till sale never wait on each other in a
+// circle: online a sale holds, from its start, the stock lock of every
+// store, goods, colour and size it takes out (two tills selling the last
+// piece are checked one after the other; tills selling other goods, in the
+// same store or not, never wait), then the sold lines its returns name and
+// the goods rows of its promotions, each by key, then for a card sale, at
+// its last statement, the card lock (the cards' change number, which
+// top-ups and the card services take first too) and the card's row. Nothing
+// that holds the card lock waits for a stock lock, a sale line or a goods
+// row, so the lock that every card sale of the chain shares is held only
+// from the card's update to the commit. On SQLite the write transaction
+// excludes every other writer already. A save that meets another
+// workstation's work anyway (the server undid it whole) runs once more; met
+// again, it fails with "保存失败！" and the program's sentence
+// (PostingConflictText), the engine's text going to the action log.
 
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"

@@ -395,4 +395,43 @@ TEST_P(SaleSavingTest, AFailingStatementAnywhereLeavesNothing) {
     EXPECT_EQ(num(local, "SELECT SaleAmount FROM QTOnOverOrder WHERE OrderNo='JB-1'"), 8.0);
 }
 
+// A card sale the server undid for meeting another workstation's work (a
+// deadlock) runs once more and stands; undone twice, the cashier reads the
+// program's sentence, never the engine's, which goes to the action log, and
+// nothing of the sale is saved.
+TEST_P(SaleSavingTest, ASaleUndoneByTheServerRunsOnceMoreThenSaysSoInTheProgramsWords) {
+    addCard(server(), "V1", "储值卡", 80, 5);
+    useCard("V1", 2);
+    pos::strPosCashierName = QStringLiteral("张三");
+    for (const int undone : {1, 2}) {
+        SCOPED_TRACE(undone);
+        const QString no = QStringLiteral("K%1").arg(undone);
+        makeSale(server(), no, {{"HG2", 1, 8, 1}, {"HG1", 2, 10}}, "V1", 10);
+        auto left = std::make_shared<int>(undone);
+        server().setStatementHook([left](const QString& sql) {
+            if (*left == 0 || !sql.contains(QLatin1String("UPDATE QTCards"))) return;
+            --*left;
+            throw DbError(QStringLiteral("ERROR:  deadlock detected\nDETAIL:  Process 4711 waits for ShareLock"),
+                          QStringLiteral("40P01"), DbFailure::Conflict);
+        });
+        const auto r = saveOnline();
+        server().setStatementHook({});
+        if (undone == 1) {
+            EXPECT_TRUE(r.ok) << r.message.toStdString();
+            EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo=?", {no}), 1);
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, QStringLiteral("保存失败！\r\n其他工作站正在过帐相同的数据，本次操作没有保存，请重试！"));
+            EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo=?", {no}), 0);
+            EXPECT_EQ(count(server(), "XTUserLog", "ActionContent LIKE '%deadlock detected%' AND UserNo=?",
+                            {QStringLiteral("张三")}),
+                      1);
+        }
+        // The first sale's payment, points and promotion count, once.
+        EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 70.0);
+        EXPECT_EQ(num(server(), "SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='HG2'"), 3.0);
+        EXPECT_EQ(count(server(), "QTSaleOrderDetail"), 2);
+    }
+}
+
 TESSALY_BOTH_ENGINES(SaleSavingTest);

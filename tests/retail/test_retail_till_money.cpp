@@ -509,6 +509,42 @@ TEST_P(TillMoneyTest, ADeletedReturnGivesTheSaleBackAndASaleWithAReturnStays) {
     EXPECT_FALSE(c.exists("SELECT 1 FROM QTSaleOrderDetail"));
 }
 
+// A delete the server undid for meeting another workstation's work (a
+// deadlock) runs once more and goes through; undone twice, the operator
+// reads the program's sentence, never the engine's (which goes to the action
+// log), and nothing is changed.
+TEST_P(TillMoneyTest, ADeleteUndoneByTheServerRunsOnceMoreThenSaysSoInTheProgramsWords) {
+    Connection& c = MainConnection();
+    for (const int undone : {1, 2}) {
+        SCOPED_TRACE(undone);
+        const QString no = QStringLiteral("S-C%1").arg(undone);
+        tillSale(no, "C1", "20");
+        ASSERT_EQ(balance("C1"), Decimal(30));
+        auto left = std::make_shared<int>(undone);
+        c.setStatementHook([left](const QString& sql) {
+            if (*left == 0 || !sql.contains(QLatin1String("DELETE FROM QTSaleOrderDetail"))) return;
+            --*left;
+            throw DbError(QStringLiteral("ERROR:  deadlock detected\nDETAIL:  Process 4711 waits for ShareLock"),
+                          QStringLiteral("40P01"), DbFailure::Conflict);
+        });
+        const QStringList shown = deleteInWindow(no);
+        c.setStatementHook({});
+        if (undone == 1) {
+            EXPECT_EQ(shown, QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
+            EXPECT_FALSE(c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {no}));
+            EXPECT_EQ(balance("C1"), Decimal(50));
+        } else {
+            EXPECT_EQ(shown, QStringList({"删除该单后不能恢复，确认要删除该单吗？",
+                                          "删除单据失败！，原因：其他工作站正在过帐相同的数据，本次操作没有保存，请重试！"}));
+            EXPECT_TRUE(c.exists("SELECT 1 FROM QTSaleOrder WHERE OrderNo=?", {no}));
+            EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM QTSaleOrderDetail WHERE OrderNo=?", {no}).toInt(), 1);
+            EXPECT_EQ(balance("C1"), Decimal(30));
+            EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM XTUserLog WHERE ActionContent LIKE '%deadlock detected%'").toInt(),
+                      1);
+        }
+    }
+}
+
 // A card sale deleted in "前台零售单" undoes all the till's saving did: the
 // card's payment, its amount, count and points (the gift taken for points
 // gives them back) and the promotion's counted quantity.
