@@ -1,12 +1,16 @@
 #include "backoffice/documents/CostMask.h"
 
-#include "core/Rights.h"
+#include "core/CostFields.h"
 #include "core/ui/DataControls.h"
-#include "core/ui/DataGrid.h"
 
-void MaskDocumentCost(DataGrid& lines, Connection& c, const QList<TsuiDBEdit*>& edits) {
-    const bool canView = HasModuleRight(c, QStringLiteral("CostPriceView"));
-    ApplyPriceMask(lines, {QStringLiteral("CKPrice"), QStringLiteral("CKAmount")}, canView);
+#include <QWidget>
+
+void MaskDocumentCostEdits(QWidget& form, Connection& c, const DataSet& master, const QString& masterDataNo) {
+    QList<TsuiDBEdit*> edits;
+    for (TsuiDBEdit* e : form.findChildren<TsuiDBEdit*>())
+        if (e->dataSet() == &master && !CostFieldsOf(masterDataNo, {e->dataField()}).isEmpty()) edits << e;
+    if (edits.isEmpty()) return;
+    const bool canView = CanViewCost(c);
     for (TsuiDBEdit* e : edits)
-        if (e) e->setMasked(!canView);
+        e->setMasked(!canView);
 }

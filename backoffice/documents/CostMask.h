@@ -1,16 +1,16 @@
 #pragma once
-// The cost figures of a document window, hidden from an operator without the
-// cost-price right ("CostPriceView"): every window that shows a cost calls
-// this once, so no document shows what the reports and lists already hide.
-
-#include <QList>
+// The cost figures of a document window's header, hidden from an operator
+// without the cost-price right ("CostPriceView"). The lines' grid is masked
+// where it is laid out from the dictionary (MaskCostColumns); the header's
+// edits here, by the same list of cost fields (core/CostFields.h). The
+// document base calls it once for every document window.
 
 class Connection;
-class DataGrid;
-class TsuiDBEdit;
+class DataSet;
+class QString;
+class QWidget;
 
-// Masks the lines' CKPrice and CKAmount (cells and footer sums show
-// "******", the values stay) and the given header edits (shown as "******",
-// read-only, never written) unless the operator holds the right; with it the
-// columns show the format "0.###" and the edits show their values.
-void MaskDocumentCost(DataGrid& lines, Connection& c, const QList<TsuiDBEdit*>& edits = {});
+// Every data edit of the form bound to `master` whose field holds a cost in
+// the master's statement shows "******" (read-only, never written) unless the
+// operator holds the right; with it the edits show their values.
+void MaskDocumentCostEdits(QWidget& form, Connection& c, const DataSet& master, const QString& masterDataNo);

@@ -1,6 +1,9 @@
 #include "backoffice/documents/RootOrder.h"
 
+#include "backoffice/documents/CostMask.h"
+
 #include "core/ActionErrors.h"
+#include "core/CostFields.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -91,10 +94,12 @@ TfrmRootOrder::TfrmRootOrder(const DocumentKind& kind, QWidget* owner)
     dtsMain = &m_engine->master();
     dtsDetail = &m_engine->lines();
     dtsDetailCS = &m_engine->colourSize();
-    for (auto [ds, name] : {std::pair{dtsMain, "dtsMain"}, std::pair{dtsDetail, "dtsDetail"},
-                            std::pair{dtsDetailCS, "dtsDetailCS"}}) {
+    for (auto [ds, name, dataNo] : {std::tuple{dtsMain, "dtsMain", strMDataSQL},
+                                    std::tuple{dtsDetail, "dtsDetail", strDDataSQL},
+                                    std::tuple{dtsDetailCS, "dtsDetailCS", strDCSDataSQL}}) {
         ds->setObjectName(QString::fromLatin1(name));
         ds->setParent(this); // found by the prints; still deleted by the engine first
+        ds->setProperty(kDataNoProperty, dataNo); // the prints mask its costs by it
     }
     setWindowTitle(kind.moduleCName);
     buildFrame();
@@ -337,6 +342,7 @@ void TfrmRootOrder::IniForm() {
             FormConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM XTSqlField WHERE DataNo=?"), {strDDataSQL});
         if (rows.toInt() > 0) initDbGrid(dbgDetail, strDDataSQL);
     }
+    MaskDocumentCostEdits(*this, FormConnection(), *dtsMain, strMDataSQL);
     SetFooterSums();
     BuildPrintMenu();
     strOpenOrderNo.clear();

@@ -3,7 +3,6 @@
 #include "backoffice/documents/BarcodeEntry.h"
 #include "backoffice/documents/BillImport.h"
 #include "backoffice/documents/CSShowForm.h"
-#include "backoffice/documents/CostMask.h"
 #include "backoffice/documents/DocumentForms.h"
 #include "backoffice/documents/FieldLookups.h"
 #include "backoffice/documents/LineEntry.h"
@@ -306,7 +305,6 @@ void TfrmRootOrderBill::IniForm() {
     intShow = 0;
     TfrmRootOrder::IniForm();
     m_lineColumns = dbgDetail->columns();
-    MaskDocumentCost(*dbgDetail, FormConnection());
     if (QWidget* g = findChild<QWidget*>(QStringLiteral("grbSelectType"))) g->setEnabled(false);
     if (QWidget* c = findChild<QWidget*>(QStringLiteral("chkCollateMoney"))) c->setEnabled(false);
 }

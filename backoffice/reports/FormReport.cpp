@@ -1,6 +1,7 @@
 #include "backoffice/reports/FormReport.h"
 
 #include "core/ActionErrors.h"
+#include "core/CostFields.h"
 #include "core/DMFM.h"
 #include "core/Rights.h"
 #include "core/db/DataSet.h"
@@ -16,6 +17,19 @@ bool OwnedByForm(const QObject* object, const QWidget* form) {
         if (const auto* w = qobject_cast<const QWidget*>(p); w && w->isWindow()) return false;
     }
     return false;
+}
+
+// The dictionary statement a dataset of the form was read from: its own
+// mark, else that of a dictionary grid of the form showing it; empty when none.
+QString DatasetDataNo(QWidget* form, const DataSet* ds) {
+    const QString own = ds->property(kDataNoProperty).toString();
+    if (!own.isEmpty()) return own;
+    for (DataGrid* grid : form->findChildren<DataGrid*>())
+        if (grid->dataSet() == ds && OwnedByForm(grid, form)) {
+            const QString key = grid->property(kDataNoProperty).toString();
+            if (!key.isEmpty()) return key;
+        }
+    return QString();
 }
 
 bool CanView(Connection& c, const char* right) {
@@ -59,7 +73,13 @@ QStringList FormMaskedFields(Connection& c, QWidget* form) {
     if (!form) return masked;
     const QStringList cost = PropertyList(form, "slstCostPriceFields");
     const QStringList buy = PropertyList(form, "slstBuyPriceFields");
-    if (!cost.isEmpty() && !CanView(c, "CostPriceView")) masked << cost;
+    // Every cost the form's datasets hold, by the one list of cost fields,
+    // whether or not a grid shows it.
+    QStringList costs = cost;
+    for (const auto& [name, ds] : FormDatasets(form))
+        for (const QString& field : CostFieldsOf(DatasetDataNo(form, ds), ds->fieldNames()))
+            costs << name + QLatin1Char('.') + field;
+    if (!costs.isEmpty() && !CanViewCost(c)) masked << costs;
     if (!buy.isEmpty() && !CanView(c, "BPriceView")) masked << buy;
     // What a grid of the form shows masked stays masked on paper.
     for (DataGrid* grid : form->findChildren<DataGrid*>()) {

@@ -19,7 +19,9 @@ QVector<QPair<QString, DataSet*>> FormDatasets(QWidget* form);
 QVector<QPair<QString, QStringList>> FormDatasetFields(QWidget* form);
 // The fields the window's prints mask for the current operator (strCurUserNo),
 // deciding the price rights on the connection: "Field" for a named price
-// field (every dataset), "dataset.Field" for a column a grid shows masked.
+// field (every dataset), "dataset.Field" for a column a grid shows masked and
+// for every cost field of a dataset (CostFields.h: by the statement the
+// dataset was read from or a grid of it was laid out from, else by name).
 // Rights that cannot be read count as not held.
 QStringList FormMaskedFields(Connection& c, QWidget* form);
 // The value a report variable prints: a report expression text in single

@@ -64,7 +64,6 @@ ReportDescription currStoreZPCSDescription() {
         PanelInput("suiEdit2", "SizeName", "尺码", qctTextContains),
     };
     d.sumFields = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"), QStringLiteral("Amount")};
-    d.costPriceFields = {QStringLiteral("CostPrice"), QStringLiteral("Amount")};
     return d;
 }
 

@@ -142,14 +142,12 @@ QVector<ReportDescription> InOutPairs() {
     deliveryTotal.inputs = {DateFrom(), DateTo(), OrderNoInput(),
                             PanelInput("suiEdtClient", "ClientName", "客户名称", qctTextEqual, rlkClient),
                             PanelInput("suiEdtStore", "StoreName", "仓库", qctTextEqual, rlkStore)};
-    deliveryTotal.costPriceFields = {QStringLiteral("CKAmount")};
     ReportDescription deliveryDetail =
         Detail("frmQryCKXSCheckDetail", "销售出库单明细表", "SQLQryCKXSCheckDetail",
                {"OrderNo", "Quantity", "SAleAmount", "CKAmount", "TaxAmount", "Amount"}, "frmCKXSOrder");
     deliveryDetail.inputs = {DateFrom(), DateTo(), OrderNoInput(),
                              PanelInput("suiEdtClient", "ClientName", "客户", qctTextEqual, rlkClient),
                              PanelInput("suiEdtStore", "StoreName", "仓库", qctTextEqual, rlkStore)};
-    deliveryDetail.costPriceFields = {QStringLiteral("CKAmount"), QStringLiteral("CKPrice")};
     return {receiptTotal, receiptDetail, deliveryTotal, deliveryDetail};
 }
 
@@ -230,8 +228,6 @@ QVector<ReportDescription> MoneyPairs() {
 // ---- warehouse documents --------------------------------------------------------------------
 
 QVector<ReportDescription> StockPairs() {
-    const QStringList cost = {QStringLiteral("CKAmount")};
-    const QStringList costAndPrice = {QStringLiteral("CKAmount"), QStringLiteral("CKPrice")};
     const auto store = [](const char* caption) {
         return PanelInput("suiEdtStore", "StoreName", caption, qctTextEqual, rlkStore);
     };
@@ -245,8 +241,6 @@ QVector<ReportDescription> StockPairs() {
         d->inputs = {DateFrom(), DateTo(), OrderNoInput(),
                      PanelInput("suiEdtOutStore", "d.StoreName", "调出仓库", qctTextEqual, rlkOutStore),
                      PanelInput("suiEdtInStore", "c.StoreName", "调入仓库", qctTextEqual, rlkInStore)};
-    moveTotal.costPriceFields = cost;
-    moveDetail.costPriceFields = costAndPrice;
 
     ReportDescription inOutTotal =
         Total("frmQryCKOtherInOutTotal", "其他出入库单汇总表", "SQLQryCKOtherInOutTotal",
@@ -256,8 +250,6 @@ QVector<ReportDescription> StockPairs() {
                {"OrderNo", "Quantity", "CKAmount"}, "frmCKOtherInOut");
     for (ReportDescription* d : {&inOutTotal, &inOutDetail})
         d->inputs = {DateFrom(), DateTo(), OrderNoInput(), store("仓库")};
-    inOutTotal.costPriceFields = cost;
-    inOutDetail.costPriceFields = costAndPrice;
 
     // Combining and splitting: the goods input names the assembled (split) goods.
     const auto product = [&](const char* total, const char* totalCaption, const char* totalKey,
@@ -272,8 +264,6 @@ QVector<ReportDescription> StockPairs() {
                     store("进货仓库名称")};
         d.inputs = t.inputs;
         d.inputs[2] = OrderNoInput();
-        t.costPriceFields = cost;
-        d.costPriceFields = costAndPrice;
         return QVector<ReportDescription>{t, d};
     };
 
@@ -281,25 +271,21 @@ QVector<ReportDescription> StockPairs() {
         Total("frmQryCKLoseTotal", "报损单汇总表", "SQLQryCKCloseTotal", {"OrderNo", "Quantity", "CkAmount"},
               "frmQryCKLoseDetail", "a.OrderNo", {});
     loseTotal.inputs = {DateFrom(), DateTo(), OrderNoInput(), store("仓库名称")};
-    loseTotal.costPriceFields = cost;
     ReportDescription loseDetail = Detail("frmQryCKLoseDetail", "报损单明细表", "SQLQryCKCloseDetail",
                                           {"OrderNo", "Quantity", "CkAmount"}, "frmCKLose");
     loseDetail.inputs = {DateFrom(), DateTo(), OrderNoInput(), store("仓库")};
-    loseDetail.costPriceFields = costAndPrice;
 
     ReportDescription checkTotal =
         Total("frmQryCKCheckTotal", "盘点单汇总表", "SQLQryCKCheckTotal",
               {"OrderNo", "RealQuantity", "Quantity", "AccountQuantity", "CkAmount"}, "frmQryCKCheckDetail",
               "a.OrderNo", {});
     checkTotal.inputs = {DateFrom(), DateTo(), OrderNoInput("OrderNo"), store("仓库")};
-    checkTotal.costPriceFields = cost;
     // The detail lists both methods: the number's prefix names the window
     // ("PD" method one, "QP" method two).
     ReportDescription checkDetail =
         Detail("frmQryCKCheckDetail", "盘点单明细表", "SQLQryCKCheckDetail",
                {"OrderNo", "RealQuantity", "Quantity", "AccountQuantity", "CkAmount"}, "");
     checkDetail.inputs = {DateFrom(), DateTo(), OrderNoInput(), store("仓库")};
-    checkDetail.costPriceFields = cost;
 
     QVector<ReportDescription> all = {moveTotal, moveDetail, inOutTotal, inOutDetail};
     all += product("frmQryCKCombineTotal", "组装单汇总表", "SQLQryCKCombineTotal", "frmQryCKCombineDetail",

@@ -37,7 +37,6 @@ QVector<ReportDescription> OpeningStockReports() {
     total.inputs = {OpeningDate(true), OpeningDate(false),
                     PanelInput("suiEdtOrderNo", "a.OrderNo", "单据编号", qctTextContains),
                     PanelInput("suiEdtStore", "StoreName", "仓库名称", qctTextEqual, rlkStore)};
-    total.costPriceFields = {QStringLiteral("CKAmount")};
     total.drillDown.targetForm = QStringLiteral("frmQryInitStoreDetail");
     total.drillDown.keyFields = {QStringLiteral("OrderNo")};
     total.drillDown.keyExpressions = {QStringLiteral("a.OrderNo")};
@@ -47,7 +46,6 @@ QVector<ReportDescription> OpeningStockReports() {
     detail.inputs = total.inputs;
     detail.inputs << PanelInput("suiEdit1", "GoodsCode", "商品编号", qctTextContains)
                   << PanelInput("suiGoodsName", "GoodsName", "商品名称", qctTextEqual, rlkGoods);
-    detail.costPriceFields = {QStringLiteral("CKAmount"), QStringLiteral("CKPrice")};
     detail.drillDown.targetForm = QStringLiteral("frmInitStoreGoods");
     return {total, detail};
 }

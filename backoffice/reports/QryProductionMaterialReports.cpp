@@ -107,9 +107,6 @@ QVector<ReportDescription> PlanAndOrderReports() {
 }
 
 QVector<ReportDescription> StockDocumentReports() {
-    const QStringList cost = {QStringLiteral("CKAmount")};
-    const QStringList costAndPrice = {QStringLiteral("CKAmount"), QStringLiteral("CKPrice")};
-
     ReportDescription receiptDetail = ProductionReport("frmQrySCInStoreDetail", "生产验收入库明细表",
                                                        "SqlSqySCInStoreDetail", 2, {"OrderNo", "Quantity"});
     receiptDetail.inputs << PanelInput("suiEdtStore", "StoreName", "入库仓库名称", qctTextEqual, rlkStore)
@@ -117,7 +114,6 @@ QVector<ReportDescription> StockDocumentReports() {
                                        rlkDepartment)
                          << PanelInput("suiEdtOrderNo", "a.OrderNo", "单据编号", qctTextContains);
     receiptDetail.drillDown.targetForm = QStringLiteral("frmSCInStoreOrder");
-    receiptDetail.costPriceFields = costAndPrice;
 
     ReportDescription receiptTotal =
         ProductionReport("frmQrySCInStoreTotal", "生产验收入库汇总表", "SqlQrySCInStoreTotal", 1,
@@ -130,7 +126,6 @@ QVector<ReportDescription> StockDocumentReports() {
     receiptTotal.drillDown.inputs = {FromRow("suiEdtOrderNo", "OrderNo"),
                                      FromRow("suiEdtDepartmentName", "DepartmentName"),
                                      FromRow("suiEdtStore", "StoreName")};
-    receiptTotal.costPriceFields = cost;
 
     // Issues and returns: no footer.
     const auto panel = [](ReportDescription& d) {
@@ -150,10 +145,8 @@ QVector<ReportDescription> StockDocumentReports() {
     ReportDescription returnDetail =
         ProductionReport("frmQryTakeReMaterialDetail", "退料单明细表", "SQLQryTakeReMaterialDetail", 2, {});
     returnDetail.drillDown.targetForm = QStringLiteral("frmReturnMaterial");
-    for (ReportDescription* d : {&takeTotal, &takeDetail, &returnTotal, &returnDetail}) {
+    for (ReportDescription* d : {&takeTotal, &takeDetail, &returnTotal, &returnDetail})
         panel(*d);
-        d->costPriceFields = d->viewFormType == 2 ? costAndPrice : cost;
-    }
     return {receiptDetail, receiptTotal, takeTotal, takeDetail, returnTotal, returnDetail};
 }
 

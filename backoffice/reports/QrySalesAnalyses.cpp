@@ -34,7 +34,6 @@ QVector<ReportDescription> MarginReports() {
     const QueryInputDef goodsCode = PanelInput("suiEdtGoodsCode", "GoodsCode", "商品编号", qctTextContains);
     const QueryInputDef goodsName =
         PanelInput("suiEdtGoodsName", "GoodsName", "商品名称", qctTextContains, rlkGoods);
-    const QStringList cost = {QStringLiteral("CKAmount"), QStringLiteral("ProfitAmount")};
     const QStringList saleType = {QStringLiteral("SaleType")};
 
     ReportDescription byClient =
@@ -61,8 +60,6 @@ QVector<ReportDescription> MarginReports() {
                                              {"GoodsCode", "Quantity", "Amount", "CKAmount", "ProfitAmount"},
                                              {store, goodsCode, goodsName, client});
     detail.translatedFields = saleType; // its rows open their document by the number's prefix
-    for (ReportDescription* d : {&byClient, &byOrder, &byGoods, &detail})
-        d->costPriceFields = cost;
     return {byClient, byOrder, byGoods, detail};
 }
 

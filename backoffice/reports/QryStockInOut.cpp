@@ -127,7 +127,6 @@ ReportDescription CKCurrStore() {
     };
     d.sumFields = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"), QStringLiteral("LoseQty"),
                    QStringLiteral("Amount")};
-    d.costPriceFields = {QStringLiteral("CostPrice"), QStringLiteral("Amount")};
     return d;
 }
 

@@ -422,10 +422,9 @@ void TfrmRootReport::initDbGrid(DataGrid* DBGridEh1, const QString& strDataNo) {
     TfrmRootMDI::initDbGrid(DBGridEh1, strDataNo);
     // Two leading columns (code and name) stay in view, unless they are all there is.
     if (DBGridEh1->columnCount() > 2) DBGridEh1->setFrozenColumns(2);
-    // Prices the operator may not see stay masked on screen, in sums, prints and exports.
+    // Prices the operator may not see stay masked on screen, in sums, prints
+    // and exports: the costs already are (the dictionary grid masks them).
     RunAction([&] {
-        if (!m_description.costPriceFields.isEmpty())
-            MaskCostPrice(*DBGridEh1, FormConnection(), m_description.costPriceFields);
         if (!m_description.buyPriceFields.isEmpty())
             MaskBuyPrice(*DBGridEh1, FormConnection(), m_description.buyPriceFields);
     });

@@ -89,8 +89,9 @@ struct ReportDescription {
     // The date pair starts on the first and the last day of the server's month.
     bool monthDates = true;
     QStringList sumFields;       // slstSumFields: the label column, then the summed ones; empty: no footer
-    QStringList costPriceFields; // masked without the cost-price viewing right
-    QStringList buyPriceFields;  // masked without the purchase-price viewing right
+    // Costs are masked by the one list of cost fields (core/CostFields.h)
+    // wherever the grid is laid out; purchase prices by the window's own list.
+    QStringList buyPriceFields; // masked without the purchase-price viewing right
     // Further result columns whose values are system texts, shown translated in English.
     QStringList translatedFields;
     bool colorSizeButton = false; // "颜色尺码"

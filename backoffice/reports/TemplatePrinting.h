@@ -13,9 +13,10 @@
 //   that name ("dtsBaseData.ColorName");
 // - the fields to mask: the price fields it names in the dynamic properties
 //   "slstCostPriceFields" (masked without the right "CostPriceView") and
-//   "slstBuyPriceFields" (without "BPriceView"), plus every column its grids
-//   show masked. A masked field prints "******", and so does every group or
-//   footer sum over it;
+//   "slstBuyPriceFields" (without "BPriceView"), every column its grids
+//   show masked, and every cost field of its datasets by the one list of
+//   cost fields (core/CostFields.h). A masked field prints "******", and so
+//   does every group or footer sum over it, and the amount in words;
 // - its report variables (TfrmRoot::SetReportVariables): "操作员" and any a
 //   window adds. A variable given as a report expression text ("'张三'")
 //   prints as the text between the quotes.

@@ -1,6 +1,7 @@
 #include "backoffice/warehouse/PdaPrint.h"
 
 #include "core/ActionErrors.h"
+#include "core/CostFields.h"
 #include "core/Gbk.h"
 #include "core/Language.h"
 #include "core/Rights.h"
@@ -100,6 +101,14 @@ QString ProcessPDARequest(Connection& c, const QString& line) {
         report.data.addDataset(QStringLiteral("dtsMain"), main);
         report.data.addDataset(QStringLiteral("frDBDataSet1"), detail);
         report.data.addDataset(QStringLiteral("frDBDataSet2"), detailCS);
+        // A template changed in the designer may print costs: they print for
+        // an operator with the cost right only, as everywhere.
+        if (!CanViewCost(c))
+            for (const auto& [name, ds, key] :
+                 {std::tuple{"dtsMain", &main, &kind->masterKey}, std::tuple{"frDBDataSet1", &detail, &kind->detailKey},
+                  std::tuple{"frDBDataSet2", &detailCS, &kind->detailCSKey}})
+                for (const QString& field : CostFieldsOf(*key, ds->fieldNames()))
+                    report.data.maskField(QString::fromLatin1(name) + QLatin1Char('.') + field);
         QString error;
         if (!PrintToDefaultPrinterQuietly(report.prepare(), &error)) return error;
         return TranslateText(QStringLiteral("打印成功：")) + number;

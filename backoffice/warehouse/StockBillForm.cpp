@@ -1,7 +1,6 @@
 #include "backoffice/warehouse/StockBillForm.h"
 
 #include "backoffice/basedata/PrintBarcodeWindow.h"
-#include "backoffice/documents/CostMask.h"
 #include "backoffice/documents/BarcodeEntry.h"
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/basedata/SelectBaseNOrder.h"
@@ -404,7 +403,6 @@ void TfrmStockBill::ProductCostFromLines() {
 
 void TfrmStockBill::FormShow() {
     TfrmRootOrderBill::FormShow();
-    MaskDocumentCost(*dbgDetail, FormConnection(), {suidbPrice, suidbAmount});
     if (suiCmbStoreType) {
         TranslateComboBoxEh(suiCmbStoreType);
         suiCmbStoreType->setMinimumWidth(110);

@@ -1,5 +1,6 @@
 #include "core/ui/DictionaryGrid.h"
 
+#include "core/CostFields.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -118,9 +119,19 @@ bool InitDictionaryGrid(Connection& c, DataGrid& grid, const QString& dataNo) {
     }
     grid.setColumns(columns);
     SetGridDesignCaptions(grid, design, shown);
+    grid.setProperty(kDataNoProperty, dataNo);
+    MaskCostColumns(c, grid, dataNo);
     for (int col = 0; col < grid.columnCount(); ++col)
         fitTitle(grid, col, grid.column(col).caption);
     return true;
+}
+
+void MaskCostColumns(Connection& c, DataGrid& grid, const QString& dataNo) {
+    QStringList fields;
+    for (int col = 0; col < grid.columnCount(); ++col)
+        fields << grid.column(col).fieldName;
+    const QStringList cost = CostFieldsOf(dataNo, fields);
+    if (!cost.isEmpty()) ApplyPriceMask(grid, cost, CanViewCost(c));
 }
 
 void ColorGridTitles(DataGrid& grid) {

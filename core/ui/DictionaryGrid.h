@@ -33,8 +33,13 @@ int DictionaryColumnWidth(int clientWidth, const QString& caption);
 QVector<GridColumn> DictionaryColumns(const DataSet& fields);
 // Rebuilds the grid's columns from the key's rows. Without rows (or when they
 // cannot be read) the reason has been shown, the grid keeps its columns and
-// the result is false.
+// the result is false. The grid keeps the key (kDataNoProperty, CostFields.h)
+// and its cost columns are masked as MaskCostColumns says.
 bool InitDictionaryGrid(Connection& c, DataGrid& grid, const QString& dataNo);
+// The grid's columns that hold a cost in the statement (CostFields.h) show
+// "******" unless the operator holds the cost-price right; with it they show
+// their figures ("0.###"). The values in the dataset stay as they are.
+void MaskCostColumns(Connection& c, DataGrid& grid, const QString& dataNo);
 // Every title of the grid in the title colour.
 void ColorGridTitles(DataGrid& grid);
 

@@ -115,7 +115,6 @@ ReportDescription PrintReport(const QString& dataNo = QStringLiteral("SQLTstPrin
     qty.tag = qctNumGreaterOrEqual;
     d.inputs = {goods, qty};
     d.sumFields = {"OrderNo", "Quantity", "Amount", "CostPrice"};
-    d.costPriceFields = {"CostPrice"};
     return d;
 }
 

@@ -9,6 +9,7 @@
 
 #include "backoffice/reports/ReportCatalog.h"
 #include "backoffice/reports/ReportConditions.h"
+#include "core/CostFields.h"
 #include "core/Globals.h"
 
 #include <QSqlQuery>
@@ -57,7 +58,8 @@ ReportStatementCase StatementCaseOf(const ReportDescription& d, const QVector<Re
     ReportStatementCase rc;
     rc.formName = d.formName;
     rc.dataNo = d.dataNo.isEmpty() ? d.formName : d.dataNo;
-    rc.resultColumns = d.sumFields + d.costPriceFields + d.buyPriceFields;
+    // The statement's own cost fields (beyond the names that are costs everywhere) are its columns.
+    rc.resultColumns = d.sumFields + StatementCostFields(rc.dataNo) + d.buyPriceFields;
     for (const QString& key : d.drillDown.keyFields)
         rc.resultColumns << key.section(QLatin1Char('.'), -1); // the row's value is read by its column
     if (d.viewFormType == 2) rc.resultColumns << d.drillDown.orderNoField;
@@ -150,7 +152,6 @@ ReportDescription StatementWindow(const char* form, const char* dataNo) {
                 PanelInput("dtpBegin", "OrderDate", qctDateFrom),
                 PanelInput("dtpEnd", "OrderDate", qctDateTo)};
     d.sumFields = {"OrderNo", "Qty", "Amount"};
-    d.costPriceFields = {"CostPrice"};
     d.viewFormType = 2;
     d.fixQuery = Condition(QStringLiteral("OrderNo<>?"), {QStringLiteral("ZZ")});
     return d;
@@ -211,7 +212,7 @@ TEST_P(ReportStatementsTest, TheHarnessFindsEachKindOfFault) {
     d.sumFields << "Discount";
     cases.append({"a footer column the result lacks", d, "the result lacks the column Discount"});
     d = good;
-    d.costPriceFields = {"BuyPrice"};
+    d.buyPriceFields = {"BuyPrice"};
     cases.append({"a masked column the result lacks", d, "the result lacks the column BuyPrice"});
     d = good;
     d.drillDown.keyFields = {"GoodsTypeNo"};
@@ -247,7 +248,6 @@ TEST_P(ReportStatementsTest, TheHarnessFindsEachKindOfFault) {
     d = StatementWindow("frmTstStmPar", "SQLTstStmPar");
     d.queryMode = ReportQueryMode::Parameters;
     d.sumFields = {"OrderNo", "Qty"};
-    d.costPriceFields.clear();
     d.fixQuery = Condition();
     d.inputs = {PanelInput("suiEdtQty", "Qty", qctNumGreaterOrEqual), PanelInput("dtpBegin", "", qctDateFrom),
                 PanelInput("dtpEnd", "", qctDateTo)};

@@ -69,7 +69,6 @@ ReportDescription TestReport(const QString& dataNo = QStringLiteral("SQLTstRepor
                  rlkSupplier),
     };
     d.sumFields = {"OrderNo", "Amount", "CostPrice"};
-    d.costPriceFields = {"CostPrice"};
     return d;
 }
 

@@ -12,8 +12,14 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TypeText.h"
 
+#include "tests/shell/PrintRoad.h"
+#include "tests/shell/ReportRoadSteps.h"
+
 #include "backoffice/documents/RootOrder.h"
+#include "backoffice/documents/RootSelectOrder.h"
+#include "backoffice/reports/ReportCatalog.h"
 #include "backoffice/reports/RootReport.h"
+#include "backoffice/shell/MenuRegistry.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/TessalyProgram.h"
@@ -39,16 +45,20 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
+#include <QHash>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -796,4 +806,295 @@ TEST_P(SessionRightsTest, CostColumnsShowOnlyToAnOperatorWithTheCostRight) {
     // The combining total lists today's bill: its cost for one clerk only.
     EXPECT_TRUE(keeper[4].contains("cell ******")) << keeper[4].toStdString();
     EXPECT_TRUE(boss[4].contains("cell 7")) << boss[4].toStdString();
+}
+
+namespace {
+// What a cost is, read from the statements themselves: a column titled with
+// 成本 (cost) or 毛利 (margin), and the amounts a statement sums at cost from
+// the stock movements (v_CKInOutDetail) or the stock (CKCurrStore), or a cost
+// adjustment's price difference and amount.
+bool CostTitle(const QString& title) {
+    return title.contains(QStringLiteral("成本")) || title.contains(QStringLiteral("毛利"));
+}
+const QHash<QString, QStringList>& AmountsAtCost() {
+    static const QHash<QString, QStringList> at = {
+        {"sqlqrycktotal",
+         {"BeginAmount", "TBuyAmount", "TNotBuyAmount", "TSaleAmount", "TNotSaleAmount", "EndAmount"}},
+        {"sqlqryckdetail", {"InAmount", "OutAmount"}},
+        {"sqlqryckxsmonthtotal", {"BeginAmount", "EndAmount"}},
+        {"sqlqrynewgoodstotal", {"InAmount", "OutAmount", "Amount"}},
+        {"sqlqryxszstotal", {"Amount"}},
+        {"sqlselectckadjprice", {"Amount"}},
+        {"sqlselectckadjpricedetail", {"Price", "Amount"}},
+    };
+    return at;
+}
+bool IsCost(const QString& dataNo, const QString& field, const QString& title) {
+    return CostTitle(title) || AmountsAtCost().value(dataNo.toLower()).contains(field, Qt::CaseInsensitive);
+}
+
+// What an operator reads of the cost columns of a grid laid out from `dataNo`.
+struct CostLook {
+    QStringList columns; // "where.field" of every cost column
+    QStringList shown;   // ... those not masked
+    QStringList figures; // "where.field=text": a cell or footer of a cost column showing a figure
+};
+void LookAtCosts(const DataGrid* g, const QString& dataNo, const QString& where, CostLook& look) {
+    if (!g) return;
+    const QStringList design = g->property("tessDesignCaptions").toStringList();
+    const int rows = g->dataSet() ? g->dataSet()->rowCount() : 0;
+    for (int col = 0; col < g->columnCount(); ++col) {
+        if (!g->isColumnVisible(col)) continue;
+        const QString field = g->column(col).fieldName;
+        const QString title = col < design.size() ? design[col] : g->column(col).caption;
+        if (!IsCost(dataNo, field, title)) continue;
+        const QString name = where + QLatin1Char('.') + field;
+        look.columns << name;
+        if (!g->isColumnMasked(col)) look.shown << name;
+        QStringList texts;
+        for (int r = 0; r < rows && r < 50; ++r)
+            texts << g->cellText(r, col);
+        texts << g->footerText(col);
+        for (const QString& t : texts)
+            if (t.contains(QRegularExpression(QStringLiteral("[0-9]")))) look.figures << name + "=" + t;
+    }
+}
+
+// The menu item that opens a form, if the main menu has one.
+QString MenuItemOf(const QString& form) {
+    for (const MenuItemDef& item : MainMenuItems())
+        if (!item.name.isEmpty() && item.form.compare(form, Qt::CaseInsensitive) == 0) return item.name;
+    return QString();
+}
+} // namespace
+
+// A clerk without "CostPriceView" and one holding it, on their own road:
+// every document window whose bill picker ("查询单") lists its costs, every
+// report with a cost-valued column (queried), and an opening-stock bill
+// printed to PDF from its print menu. The clerk reads no cost figure anywhere,
+// only "******", in the cells, the sums and the printed totals in figures and
+// in words; the other reads the figures.
+TEST_P(SessionRightsTest, NoCostFigureReachesAnOperatorWithoutTheCostRight) {
+    struct Document {
+        const char* form;
+        const char* title; // for the messages
+    };
+    const QVector<Document> documents = {
+        {"frmInitStoreGoods", "期初库存商品录入单"}, {"frmCKMove", "仓库调拨单"},
+        {"frmCKOtherInOut", "其他出入库单"},         {"frmCKCombine", "组装单"},
+        {"frmCKDepart", "拆卸单"},                   {"frmCKLose", "报损单"},
+        {"frmSCTakeMaterial", "领料单"},             {"frmReturnMaterial", "退料单"},
+        {"frmSCInStoreOrder", "生产入库单"},         {"frmCKCheck", "盘点单（方法一）"},
+        {"frmCKAllCheck", "盘点单（方法二）"},       {"frmCKAdjPrice", "成本调价单"},
+    };
+    const QString printed = QStringLiteral("frmInitStoreGoods");
+
+    // Every report whose grid shows a cost, with its menu item.
+    struct Report {
+        QString form, item, dataNo;
+    };
+    QVector<Report> reports;
+    for (const RegisteredReport& r : RegisteredReports()) {
+        if (r.statementInCode || r.windowElsewhere) continue;
+        const QString dataNo = r.description.dataNo.isEmpty() ? r.description.formName : r.description.dataNo;
+        bool cost = false;
+        QSqlQuery q = conn().query("SELECT SqFieldName, SqCFieldName FROM XTSqlField WHERE DataNo=?", {dataNo});
+        while (q.next())
+            cost = cost || IsCost(dataNo, q.value(0).toString(), q.value(1).toString());
+        if (!cost) continue;
+        // A report the menu does not open (a drill-down's detail) is reached through its total.
+        const QString item = MenuItemOf(r.description.formName);
+        if (!item.isEmpty()) reports.append({r.description.formName, item, dataNo});
+    }
+    for (const char* form : {"frmQryCKTotal", "frmQryCKDetail", "frmQryCKCurrStoreDetail", "frmQryXSMLClientTotal"})
+        EXPECT_TRUE(std::any_of(reports.cbegin(), reports.cend(), [&](const Report& r) { return r.form == form; }))
+            << form;
+
+    for (const auto& [no, code, name] :
+         {std::tuple{"004", "keeper", "仓管"}, std::tuple{"005", "boss", "主管"}}) {
+        conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName, Password, SystemFlag, StopFlag) "
+                    "VALUES(?,?,?,?,0,0)",
+                    {QString::fromLatin1(no), QString::fromLatin1(code), QString::fromUtf8(name),
+                     HashPassword(QStringLiteral("pw"))});
+        conn().exec("INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) SELECT ?, m.ModuleId, r.RightTypeNo "
+                    "FROM XTModule m CROSS JOIN XTSysRight r WHERE m.ModuleNo <> 'CostPriceView'",
+                    {QString::fromLatin1(no)});
+    }
+    conn().exec("INSERT INTO XTOPRight(UserNo, ModuleId, RightTypeNo) SELECT '005', ModuleId, 1 FROM XTModule "
+                "WHERE ModuleNo='CostPriceView'");
+
+    // Today's bills at cost: 5 shirts at 7 (35 in all) taken in as opening
+    // stock (approved: the stock movements and the stock hold them) and again
+    // unapproved; a transfer of them; a count sheet 60 short at 25 (-1500); a
+    // cost adjustment from 7 to 9 (2 a piece, 10 in all).
+    const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    conn().exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('CW1','CW',?,0)",
+                {QStringLiteral("总仓")});
+    conn().exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('CW2','CX',?,0)",
+                {QStringLiteral("门店仓")});
+    conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BaseUnit, CSOptions, CostPrice) "
+                "VALUES('CG2','C200',?,?,0,7)",
+                {QStringLiteral("衬衫"), QStringLiteral("件")});
+    for (const auto& [order, checked] : {std::pair{"QC1", 1}, std::pair{"QC2", 0}}) {
+        conn().exec("INSERT INTO CKInitStore(OrderNo, OrderDate, Operator, StoreNo, CKAmount, CheckFlag) "
+                    "VALUES(?, ?, 'Administrator', 'CW1', 35, ?)",
+                    {QString::fromLatin1(order), now, checked});
+        conn().exec("INSERT INTO CKInitStoreDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount, "
+                    "UnitRate) VALUES(?, 1, 'CG2', 5, 7, 35, 1)",
+                    {QString::fromLatin1(order)});
+    }
+    conn().exec("INSERT INTO CKCurrStore(GoodsNo, StoreNo, Quantity, CostPrice, Amount) VALUES('CG2','CW1',5,7,35)");
+    conn().exec("INSERT INTO CKMove(OrderNo, OrderDate, Operator, OutStoreNo, InStoreNo, Amount, CKAmount, "
+                "CheckFlag) VALUES('DB1', ?, 'Administrator', 'CW1', 'CW2', 0, 35, 0)",
+                {now});
+    conn().exec("INSERT INTO CKMoveDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount) "
+                "VALUES('DB1', 1, 'CG2', 5, 7, 35)");
+    conn().exec("INSERT INTO CKCheck(OrderNo, OrderDate, Operator, StoreNo, Amount, CheckFlag) "
+                "VALUES('PD1', ?, 'Administrator', 'CW1', -1500, 0)",
+                {now});
+    conn().exec("INSERT INTO CKCheckDetail(OrderNo, SerialNo, GoodsNo, AccountQuantity, RealQuantity, Quantity, "
+                "CKPrice, CKAmount) VALUES('PD1', 1, 'CG2', 65, 5, -60, 25, -1500)");
+    conn().exec("INSERT INTO CKAdjustPc(OrderNo, OrderDate, Operator, Amount, CheckFlag) "
+                "VALUES('TJ1', ?, 'Administrator', 10, 0)",
+                {now});
+    conn().exec("INSERT INTO CKAdjustPcDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKOPrice, CkNPrice, Price, "
+                "Amount) VALUES('TJ1', 1, 'CG2', 5, 7, 9, 2, 10)");
+
+    // Per operator and window ("picker frmCKMove", "report frmQryCKTotal"): what was seen.
+    QMap<QString, QMap<QString, CostLook>> seen;
+    QMap<QString, QString> pdfs; // per operator
+    QTemporaryDir dir;
+    PdfPrintSteps printing;
+    QString failure, chosen; // chosen: the opening-stock bill taken from the picker
+
+    const auto shownDocument = [](const QString& form) -> TfrmRootOrder* {
+        TfrmMain* m = mainWindow();
+        for (TfrmRootOrder* d : m ? m->findChildren<TfrmRootOrder*>() : QList<TfrmRootOrder*>())
+            if (d->objectName() == form && d->isVisible()) return d;
+        return nullptr;
+    };
+    const auto closeLater = [](QWidget* w) { later([p = QPointer<QWidget>(w)]() { if (p) p->close(); }); };
+    const auto roadOf = [&](const QString& who) {
+        QList<std::function<bool()>> steps;
+        for (const Document& d : documents) {
+            const QString form = QString::fromLatin1(d.form);
+            steps << menu(MenuItemOf(form).toLatin1().constData());
+            steps << [=]() {
+                TfrmRootOrder* w = shownDocument(form);
+                if (!w) return false;
+                later([b = QPointer<QToolButton>(w->suitbQuery)]() { if (b) b->click(); });
+                return true;
+            };
+            steps << [=, &seen, &chosen]() {
+                auto* picker = VisibleTopLevel<TfrmRootSelectOrder>();
+                if (!picker || !picker->dtsMain->isActive()) return false;
+                CostLook& look = seen[who][QStringLiteral("picker ") + form];
+                LookAtCosts(picker->dbgMain, picker->strMDataSQL, picker->objectName(), look);
+                LookAtCosts(picker->dbgDetail, picker->strDDataSQL, picker->objectName() + "Detail", look);
+                if (form == printed) {
+                    chosen.clear();
+                    for (const char* order : {"QC2", "QC1"})
+                        if (chosen.isEmpty() &&
+                            picker->dtsMain->locate(QStringLiteral("OrderNo"), QString::fromLatin1(order)))
+                            chosen = QString::fromLatin1(order);
+                    EXPECT_FALSE(chosen.isEmpty()) << "no opening-stock bill in its picker";
+                    clickLater(picker, chosen.isEmpty() ? "suiButton6" : "btSelect");
+                } else {
+                    if (form == QLatin1String("frmCKMove")) SaveShot(picker, QStringLiteral("cost-picker-") + who);
+                    clickLater(picker, "suiButton6");
+                }
+                return true;
+            };
+            if (form == printed) {
+                steps << [=, &printing, &dir, &chosen]() {
+                    if (chosen.isEmpty()) return true; // nothing to print; said above
+                    TfrmRootOrder* w = shownDocument(form);
+                    if (!w || VisibleTopLevel<TfrmRootSelectOrder>() || chosen.isEmpty() ||
+                        w->dtsMain->text(QStringLiteral("OrderNo")) != chosen)
+                        return false;
+                    printing.start(w->suitbPrint, dir.path() + QStringLiteral("/opening-%1.pdf").arg(who));
+                    return true;
+                };
+                steps << [=, &printing, &pdfs, &failure]() {
+                    if (!printing.tick()) return false;
+                    if (!printing.failure().isEmpty()) failure += who + ": " + printing.failure() + "\n";
+                    pdfs[who] = printing.pdf();
+                    return true;
+                };
+            }
+            steps << [=]() {
+                if (VisibleTopLevel<TfrmRootSelectOrder>()) return false;
+                if (TfrmRootOrder* w = shownDocument(form)) closeLater(w);
+                return true;
+            };
+        }
+        for (const Report& r : reports) {
+            steps << menu(r.item.toLatin1().constData());
+            steps << [=]() {
+                TfrmMain* m = mainWindow();
+                auto* w = m ? ShownReportForm<TfrmRootReport>(*m, r.form) : nullptr;
+                if (!w || !w->dtsReport->isActive()) return false;
+                later([b = QPointer<QPushButton>(w->suiBtQuery)]() { if (b) b->click(); });
+                return true;
+            };
+            steps << [=, &seen]() {
+                TfrmMain* m = mainWindow();
+                auto* w = m ? ShownReportForm<TfrmRootReport>(*m, r.form) : nullptr;
+                if (!w) return false;
+                LookAtCosts(w->dbgReport, r.dataNo, r.form, seen[who][QStringLiteral("report ") + r.form]);
+                if (r.form == QLatin1String("frmQryCKTotal")) SaveShot(m, QStringLiteral("cost-report-") + who);
+                closeLater(w);
+                return true;
+            };
+        }
+        return steps;
+    };
+
+    QList<std::function<bool()>> steps = {chooseAccount(0), logIn("仓管", "pw"),
+                                          loggedIn("仓管", [](TfrmMain* m) { m->resize(1200, 760); })};
+    steps << roadOf("keeper");
+    steps << [] {
+        later([]() { mainWindow()->runMenuItem("NXTChangeUeser"); });
+        return true;
+    };
+    steps << logIn("主管", "pw") << loggedIn("主管", [](TfrmMain*) {});
+    steps << roadOf("boss");
+    steps << closeProgram();
+    EXPECT_EQ(runProgram(steps), 0);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    const auto keeper = seen.value("keeper"), boss = seen.value("boss");
+    ASSERT_EQ(keeper.size(), documents.size() + reports.size());
+    ASSERT_EQ(boss.size(), keeper.size());
+    for (auto it = keeper.cbegin(); it != keeper.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const CostLook& k = it.value();
+        const CostLook& b = boss.value(it.key());
+        EXPECT_FALSE(k.columns.isEmpty()) << "no cost column";
+        EXPECT_TRUE(k.shown.isEmpty()) << k.shown.join(", ").toStdString();
+        EXPECT_TRUE(k.figures.isEmpty()) << k.figures.join(", ").toStdString();
+        EXPECT_EQ(b.shown, b.columns);
+    }
+    // The figures themselves, for the one who may see them.
+    const auto figures = [&](const char* window) { return boss.value(QString::fromLatin1(window)).figures.join(" "); };
+    EXPECT_TRUE(figures("picker frmCKMove").contains("35")) << figures("picker frmCKMove").toStdString();
+    EXPECT_TRUE(figures("picker frmCKMove").contains("7")) << figures("picker frmCKMove").toStdString();
+    EXPECT_TRUE(figures("picker frmCKCheck").contains("1500")) << figures("picker frmCKCheck").toStdString();
+    EXPECT_TRUE(figures("picker frmCKAdjPrice").contains("9")) << figures("picker frmCKAdjPrice").toStdString();
+    EXPECT_TRUE(figures("report frmQryCKTotal").contains("EndAmount=35")) << figures("report frmQryCKTotal").toStdString();
+    EXPECT_TRUE(figures("report frmQryCKDetail").contains("InAmount=35")) << figures("report frmQryCKDetail").toStdString();
+    EXPECT_TRUE(figures("report frmQryCKCurrStoreDetail").contains("35"))
+        << figures("report frmQryCKCurrStoreDetail").toStdString();
+
+    // The printed bill: the clerk's shows its cost only as "******", in the
+    // lines, the total and the amount in words; the other's shows them.
+    ASSERT_EQ(pdfs.size(), 2);
+    const QString clerkPrint = PdfPlainText(pdfs.value("keeper")), bossPrint = PdfPlainText(pdfs.value("boss"));
+    for (const QString& figure : {QStringLiteral("35.00"), QStringLiteral("7.00"), QStringLiteral("叁拾伍")}) {
+        EXPECT_FALSE(clerkPrint.contains(figure)) << figure.toStdString() << " in:\n" << clerkPrint.toStdString();
+        EXPECT_TRUE(bossPrint.contains(figure)) << figure.toStdString() << " not in:\n" << bossPrint.toStdString();
+    }
+    EXPECT_TRUE(clerkPrint.contains(QStringLiteral("******"))) << clerkPrint.toStdString();
+    EXPECT_TRUE(bossPrint.contains(QStringLiteral("C200"))) << bossPrint.toStdString();
+    EXPECT_TRUE(clerkPrint.contains(QStringLiteral("C200"))) << clerkPrint.toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -278,6 +279,36 @@ TEST_P(PdaPrintTest, TheWindowListensKeepsItsSettingsAndLogsInBothLanguages) {
     EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("Printed: PD0001"));
     SaveShot(&w, "window-frmPDAPrint2-en");
     EXPECT_EQ(printCount(), 1);
+}
+
+// A transfer template changed in the designer to print the lines' cost:
+// the clerk without "CostPriceView" reads "******" in its rows and sum, the
+// administrator the figures.
+TEST_P(PdaPrintTest, ATemplatePrintingCostsShowsThemOnlyToAnOperatorWithTheCostRight) {
+    conn().exec("UPDATE CKMoveDetail SET CKPrice=7, CKAmount=49 WHERE OrderNo=?", {transfer});
+    conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName, SystemFlag, StopFlag) "
+                "VALUES('002', 'clerk', ?, 0, 0)",
+                {QStringLiteral("店员")});
+    QFile file(PdaTemplatePath(QStringLiteral("frmCKMove")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    ASSERT_TRUE(text.contains("frDBDataSet1.Amount"));
+    text.replace("frDBDataSet1.Amount", "frDBDataSet1.CKAmount");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    for (const char* user : {"002", "001"}) {
+        SCOPED_TRACE(user);
+        strCurUserNo = QString::fromLatin1(user);
+        const int before = printCount();
+        EXPECT_EQ(ProcessPDARequest(conn(), "2" + transfer), QStringLiteral("打印成功：") + transfer);
+        ASSERT_EQ(printCount(), before + 1);
+        const QString print = printed().last();
+        const bool clerk = strCurUserNo == QLatin1String("002");
+        EXPECT_EQ(print.contains("49.00"), !clerk) << print.toStdString();
+        EXPECT_EQ(print.count("******"), clerk ? 2 : 0) << print.toStdString(); // the row and its sum
+    }
 }
 
 TESSALY_BOTH_ENGINES(PdaPrintTest);
