@@ -205,12 +205,17 @@ void DeleteTillSale(Connection& c, const QString& orderNo, const QString& module
         MoveCardBalance(c, card, cardAmount, false);
         const Decimal points = salePoints(c, orderNo, realAmount);
         const qint64 changeNo = NextChangeNo(c, QStringLiteral("QTCards"), QStringLiteral("DownLogNo"));
-        c.exec(QStringLiteral(
-                   "UPDATE QTCards SET TotalSaleAmount=COALESCE(TotalSaleAmount,0)-?, "
-                   "TotalSaleCount=COALESCE(TotalSaleCount,0)-1, PointTotal=COALESCE(PointTotal,0)-?, "
-                   "DownLogNo=? WHERE CardsCode=?"),
-               {QVariant::fromValue(realAmount), QVariant::fromValue(points), changeNo, card})
-            .finish();
+        // Points the sale earned and the card has spent since are not
+        // there to take back: refused as the till refuses points it lacks,
+        // nothing changed. Points the sale took for gifts come back freely.
+        QSqlQuery u = c.exec(QStringLiteral(
+                                 "UPDATE QTCards SET TotalSaleAmount=COALESCE(TotalSaleAmount,0)-?, "
+                                 "TotalSaleCount=COALESCE(TotalSaleCount,0)-1, PointTotal=COALESCE(PointTotal,0)-?, "
+                                 "DownLogNo=? WHERE CardsCode=? AND (?<=0 OR COALESCE(PointTotal,0)-?>=0)"),
+                             {QVariant::fromValue(realAmount), QVariant::fromValue(points), changeNo, card,
+                              QVariant::fromValue(points), QVariant::fromValue(points)});
+        if (u.numRowsAffected() == 0) throw DbError(TranslateText(QStringLiteral("没有足够的积分。")));
+        u.finish();
     }
     giveBackReturnedQuantities(c, orderNo, returned);
     c.exec(QStringLiteral("DELETE FROM QTSaleOrderDetail WHERE OrderNo=?"), {orderNo}).finish();

@@ -7,7 +7,8 @@
 // undone in the same transaction: a card sale gives the card its payment
 // back and takes off the sale's amount, count and points (the gifts taken
 // for points come back), with a new change number so the tills download the
-// card; a promotion's counted quantity goes back; a linked return gives its
+// card; a card that has spent the sale's money ("卡内余额不够！") or the
+// points it earned ("没有足够的积分。") since refuses the delete; a promotion's counted quantity goes back; a linked return gives its
 // quantities back to the sold lines, which can be returned again. The lines,
 // the sale and the log line go together or not at all.
 

@@ -207,15 +207,23 @@ void ChooseGiftByPoints(SaleAsk& ask, DataSet& header, DataSet& lines, int& line
 }
 
 Decimal WaitingCardPayments(Connection& client, const QString& cardsCode) {
-    return Decimal::fromVariant(client.scalar(
-        QStringLiteral("SELECT COALESCE(SUM(CardAmount),0) FROM QTSaleOrder WHERE CardCode=?"), {cardsCode}));
+    return Decimal::fromVariant(
+        client.scalar(QStringLiteral("SELECT COALESCE(SUM(CardAmount),0) FROM QTSaleOrder WHERE CardCode=? "
+                                     "AND CardAmount>0"),
+                      {cardsCode}));
 }
 
 Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode) {
     Connection& books = online ? server : client;
     const Decimal amount = Decimal::fromVariant(books.scalar(
         QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?"), {cardsCode}));
-    return amount - WaitingCardPayments(client, cardsCode);
+    if (online) return amount - WaitingCardPayments(client, cardsCode);
+    // Offline the local copy is spent by every waiting sale of the card, and
+    // a waiting refund pays back onto it: the upload books them in the order
+    // they were made, the refund before what it paid for.
+    return amount - Decimal::fromVariant(client.scalar(
+                        QStringLiteral("SELECT COALESCE(SUM(CardAmount),0) FROM QTSaleOrder WHERE CardCode=?"),
+                        {cardsCode}));
 }
 
 } // namespace pos

@@ -109,15 +109,19 @@ void ChooseGiftByPoints(SaleAsk& ask, DataSet& header, DataSet& lines, int& line
 
 // ---- stored-value payments -------------------------------------------------
 
-// The CardAmount of this till's sales of the card still in the local file,
-// waiting for upload: spent, but not yet booked on the server.
+// The payments (CardAmount above 0) of this till's sales of the card still
+// in the local file, waiting for upload: spent, but not yet booked on the
+// server. A waiting refund (below 0) is not counted: until it is uploaded
+// the server has not got the money back, so an online sale never spends it.
 Decimal WaitingCardPayments(Connection& client, const QString& cardsCode);
 
-// The balance a stored-value payment may spend now: the card's Amount less
-// the payments of it still waiting in this till's local file. Online the
-// Amount is the server's, which has not seen them yet; offline the local
-// one (the server's as of this till's last online card sale, upload, top-up
-// or download of the card). Either way money spent offline is counted once.
+// The balance a stored-value payment may spend now. Online: the server's
+// Amount, which has not seen this till's waiting sales, less the waiting
+// payments (WaitingCardPayments; a waiting refund is not there to spend yet).
+// Offline: the local Amount (the server's as of this till's last online card
+// sale, upload, top-up or download of the card) less every waiting sale of
+// the card, a refund giving back what it paid back. Either way money spent
+// offline is counted once, and the server never goes below 0 for it.
 Decimal AvailableCardBalance(Connection& server, Connection& client, bool online, const QString& cardsCode);
 
 } // namespace pos

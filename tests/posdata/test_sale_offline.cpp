@@ -122,6 +122,38 @@ TEST_P(SaleOfflineTest, MoneySpentOfflineAndUploadedIsNotSpentAgain) {
     expectMovementsAddUp();
 }
 
+// Card 100 spent online to 0; offline, a return pays 40 back onto the card.
+// Offline that 40 may be spent again; online the server has not got it back
+// until the upload, so an online sale never spends it before (the server
+// would read -40 for every other till and the back office).
+TEST_P(SaleOfflineTest, AWaitingOfflineRefundIsNotSpentOnlineBeforeItsUpload) {
+    makeSale(server(), "S1", {{"HG1", 10, 10}}, "V1", 100);
+    ASSERT_TRUE(saveOnline().ok);
+    EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    makeSale(local, "L1", {{"HG1", -4, 10}}, "V1", -40);
+    ASSERT_TRUE(saveOffline().ok);
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, false, "V1"), Decimal(40));
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, true, "V1"), Decimal(0));
+    makeSale(server(), "S2", {{"HG1", 4, 10}}, "V1", 40);
+    auto r = saveOnline();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("卡内余额不够！"))) << r.message.toStdString();
+    EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo='S2'"), 0);
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    // Uploaded, the refund is the server's: now it is spent online.
+    const pos::UploadResult up = pos::UploadToServer(server(), local);
+    EXPECT_TRUE(up.ok()) << up.messages.join('\n').toStdString();
+    EXPECT_TRUE(up.notices.isEmpty()) << up.notices.join('\n').toStdString();
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 40.0);
+    EXPECT_EQ(pos::AvailableCardBalance(server(), local, true, "V1"), Decimal(40));
+    makeSale(server(), "S3", {{"HG1", 4, 10}}, "V1", 40);
+    r = saveOnline();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 0.0);
+    expectMovementsAddUp();
+}
+
 // Two tills spend one card offline, more than it holds between them: both
 // sales were made, so both are booked, and the upload names the card.
 TEST_P(SaleOfflineTest, TwoTillsSpendOneCardOfflineAndBothAreBooked) {

@@ -57,6 +57,9 @@ class TillMoneyTest : public CrmWindowTest {
     void SetUp() override {
         CrmWindowTest::SetUp();
         if (HasFatalFailure()) return;
+        // The till's figures as a till starts with them: an earlier test's
+        // points parameters never reach this one's sales.
+        pos::ResetPosGlobals();
         Connection& c = MainConnection();
         addCard("C1", QStringLiteral("储值卡"), "50", 7);
         addCard("C2", QStringLiteral("储值卡"), "0", 3);
@@ -507,6 +510,50 @@ TEST_P(TillMoneyTest, ADeletedReturnGivesTheSaleBackAndASaleWithAReturnStays) {
     EXPECT_EQ(deleteInWindow("S-BACK2"), QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
     EXPECT_EQ(deleteInWindow("S-SOLD"), QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
     EXPECT_FALSE(c.exists("SELECT 1 FROM QTSaleOrderDetail"));
+}
+
+// A card sale earned points and the card spent them since (a gift, another
+// sale's gift): deleting the earning sale would take the points below 0.
+// Refused in the till's words for points it lacks, nothing changed; the
+// money beside them is refused the same way.
+TEST_P(TillMoneyTest, ADeleteThatWouldTakeTheCardsPointsOrMoneyBelowNothingIsRefused) {
+    Connection& c = MainConnection();
+    c.exec("DELETE FROM QTSysSet");
+    c.exec("INSERT INTO QTSysSet(PerJFAmount, SPNotDiscount, VIPNotDiscount) VALUES(1, 1, 1)");
+    pos::fltPosPerJFAmount = 1;
+    pos::blnPosSPPoints = pos::blnPosVIPPoints = false;
+    // 100 points earned by a sale paid 20 from the card; a refund of 20 onto it.
+    ringSale("S-EARN", "C1", 20, {{"G1", 10, 10}});
+    ASSERT_EQ(Decimal::fromVariant(c.scalar("SELECT PointTotal FROM QTCards WHERE CardsCode='C1'")), Decimal(100));
+    ringSale("S-BACK", "C1", -20, {{"G1", -2, 10}});
+    struct Case {
+        const char* name;
+        const char* sale;
+        int points, amount; // what the card holds when the delete comes
+        const char* said;
+    } cases[] = {
+        {"the points earned spent on a gift", "S-EARN", 0, 50, "没有足够的积分。"},
+        {"one of them spent", "S-EARN", 99, 50, "没有足够的积分。"},
+        {"the refund's money spent", "S-BACK", 100, 19, "卡内余额不够！"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.exec("UPDATE QTCards SET PointTotal=?, Amount=? WHERE CardsCode='C1'", {k.points, k.amount});
+        const QStringList tables = SnapshotTableNames(c);
+        const TableSnapshot before = TakeTableSnapshot(c, tables);
+        EXPECT_EQ(deleteInWindow(k.sale),
+                  QStringList({"删除该单后不能恢复，确认要删除该单吗？",
+                               QStringLiteral("删除单据失败！，原因：") + QString::fromUtf8(k.said)}));
+        SnapshotCompare failureLogged;
+        failureLogged.ignoredTables = {"XTUserLog"};
+        EXPECT_TRUE(SnapshotDifferences(before, TakeTableSnapshot(c, tables), failureLogged).isEmpty());
+    }
+    // With the points and the money there, the deletes take them back.
+    c.exec("UPDATE QTCards SET PointTotal=100, Amount=50 WHERE CardsCode='C1'");
+    EXPECT_EQ(deleteInWindow("S-EARN"), QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
+    EXPECT_EQ(deleteInWindow("S-BACK"), QStringList({"删除该单后不能恢复，确认要删除该单吗？"}));
+    EXPECT_EQ(Decimal::fromVariant(c.scalar("SELECT PointTotal FROM QTCards WHERE CardsCode='C1'")), Decimal(20));
+    EXPECT_EQ(balance("C1"), Decimal(50));
 }
 
 // A delete the server undid for meeting another workstation's work (a
