@@ -100,23 +100,42 @@ QVector<CostSums> ReplayCostSums(Connection& c, const QString& goodsSelect, cons
 void RederiveCostSums(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
                       const CostDocument& without, bool stores) {
     const QVector<CostSums> sums = ReplayCostSums(c, goodsSelect, goodsValues, without);
-    // The goods no approved document posts on cost hold nothing at cost.
-    c.exec(QStringLiteral("UPDATE JBGoods SET CostQty = 0, CostAmount = 0, CostPrice = 0 WHERE GoodsNo IN (%1)")
-               .arg(goodsSelect),
-           goodsValues);
+    // The quantity at cost as the postings left it. Quantities are never
+    // cleared, so where it is not the replayed one, the goods hold quantity
+    // at cost that no document carries (imported, or set by hand): the replay
+    // cannot speak for them, and they keep what the posting left.
+    struct Current {
+        QString goodsNo;
+        Decimal qty;
+    };
+    QVector<Current> current;
+    {
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT GoodsNo, COALESCE(CostQty,0) FROM JBGoods WHERE GoodsNo IN (%1) ORDER BY GoodsNo")
+                .arg(goodsSelect),
+            goodsValues);
+        while (q.next())
+            current.append(Current{q.value(0).toString(), Decimal::fromVariant(q.value(1))});
+    }
+    const Decimal epsilon = Decimal::fromString(QLatin1String(kReplayEpsilon));
+    // The sums, then the cost from them, 0 while CostQty is 0 (the factor 1.0
+    // keeps SQLite from dividing whole numbers as integers).
     const QString write = QStringLiteral("UPDATE JBGoods SET CostQty = ?, CostAmount = ? WHERE GoodsNo = ?");
-    for (const CostSums& s : sums)
-        c.execReused(write, {s.qty.toVariant(), s.amount.toVariant(), s.goodsNo}).finish();
-    // The cost from the sums, 0 while CostQty is 0 (the factor 1.0 keeps
-    // SQLite from dividing whole numbers as integers).
-    c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = CASE WHEN ABS(COALESCE(CostQty,0)) < %1 THEN 0 ELSE "
-                          "ROUND(COALESCE(CostAmount,0) * 1.0 / CostQty, 6) END WHERE GoodsNo IN (%2)")
-               .arg(QLatin1String(kReplayEpsilon), goodsSelect),
-           goodsValues);
-    if (stores)
-        c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                              "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                              "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.GoodsNo IN (%1)")
-                   .arg(goodsSelect),
-               goodsValues);
+    const QString cost = QStringLiteral("UPDATE JBGoods SET CostPrice = CASE WHEN ABS(COALESCE(CostQty,0)) < %1 "
+                                        "THEN 0 ELSE ROUND(COALESCE(CostAmount,0) * 1.0 / CostQty, 6) END "
+                                        "WHERE GoodsNo = ?")
+                             .arg(QLatin1String(kReplayEpsilon));
+    const QString storeCost =
+        QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                       "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                       "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.GoodsNo = ?");
+    for (const Current& g : current) {
+        CostSums replayed{g.goodsNo, {}, {}};
+        for (const CostSums& s : sums)
+            if (s.goodsNo == g.goodsNo) replayed = s;
+        if ((g.qty - replayed.qty).abs() >= epsilon) continue;
+        c.execReused(write, {replayed.qty.toVariant(), replayed.amount.toVariant(), g.goodsNo}).finish();
+        c.execReused(cost, {g.goodsNo}).finish();
+        if (stores) c.execReused(storeCost, {g.goodsNo}).finish();
+    }
 }

@@ -40,6 +40,8 @@ QVector<CostSums> ReplayCostSums(Connection& c, const QString& goodsSelect = {},
 
 // The goods that `goodsSelect` names take their replayed sums (0 and 0 when no
 // approved document posts them on cost) and the cost from them; with
-// `stores`, every store row of theirs the cost and its value too.
+// `stores`, every store row of theirs the cost and its value too. A goods
+// whose quantity at cost is not the replayed one holds quantity that no
+// document carries (imported, set by hand): it keeps its sums.
 void RederiveCostSums(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
                       const CostDocument& without, bool stores);
