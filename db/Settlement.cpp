@@ -193,8 +193,11 @@ bool leftToReturn(Connection& c, const ReturnTables& t, const QString& orderNo, 
 } // namespace
 
 QString ReturnPastReceivedText(const QString& orderNo, const Decimal& left) {
+    // The English words need a space before the number; the Chinese run on.
+    const QString most = TranslateText(QStringLiteral("不能大于"));
     return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + orderNo + QStringLiteral("》") +
-           Bracketed(QStringLiteral("退货数量")) + TranslateText(QStringLiteral("不能大于")) +
+           Bracketed(QStringLiteral("退货数量")) + most +
+           (most == QStringLiteral("不能大于") ? QString() : QStringLiteral(" ")) +
            (left < Decimal() ? Decimal() : left).toString();
 }
 
