@@ -11,6 +11,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantList>
+#include <functional>
 #include <stdexcept>
 
 class Connection;
@@ -31,6 +33,14 @@ void CheckInputText(const QString& text, const QString& caption);
 void CheckInputText(const QString& text, const QString& caption, int maxLength);
 // The refusal of one row of a file or a sheet: "第3行：" before the refusal.
 QString RowRefusal(int rowNumber, const QString& refusal);
+
+// The refusal of the first bound value of the condition holding a NUL
+// character, naming what the condition compares it with: the caption
+// `captionOf` gives for the column before its "?" ("a.OrderNo=?" gives
+// OrderNo), or "输入的内容" where the text names none; empty when no value
+// holds one.
+QString ConditionNulRefusal(const QString& sql, const QVariantList& values,
+                            const std::function<QString(const QString& column)>& captionOf);
 
 // The declared length in characters of each text column of the table (by
 // lower-case column name; a column without a declared length is missing), as

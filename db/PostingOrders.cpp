@@ -227,8 +227,11 @@ Decimal quantityAt(const QSqlQuery& q, int column) {
 } // namespace
 
 QString PastWhatIsLeftText(const QString& sourceNo, const QString& caption, const Decimal& left) {
+    // The English words need a space before the number; the Chinese run on.
+    const QString most = TranslateText(QStringLiteral("不能大于"));
     return TranslateText(QStringLiteral("单据编号")) + QStringLiteral("《") + sourceNo +
-           QStringLiteral("》") + Bracketed(caption) + TranslateText(QStringLiteral("不能大于")) +
+           QStringLiteral("》") + Bracketed(caption) + most +
+           (most == QStringLiteral("不能大于") ? QString() : QStringLiteral(" ")) +
            (left < Decimal() ? Decimal() : left).toString();
 }
 

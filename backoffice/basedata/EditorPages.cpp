@@ -137,6 +137,13 @@ void TfrmPagedEdit::PlacePageControls(const QVector<QWidget*>& pages, const QVec
     const QHash<QString, PlacedField> placed = PlacePageFields(dtsBaseInfo, pages, fields);
     for (auto it = placed.constBegin(); it != placed.constEnd(); ++it)
         m_placed.insert(it.key(), it.value());
+    for (const PageField& f : fields)
+        if (!f.caption.isEmpty()) m_captions.insert(f.field.toLower(), f.caption);
+}
+
+QString TfrmPagedEdit::FieldCaption(const QString& field) const {
+    const auto it = m_captions.constFind(field.toLower());
+    return it != m_captions.cend() ? it.value() : TfrmRootSet::FieldCaption(field);
 }
 
 void TfrmPagedEdit::IniForm() {

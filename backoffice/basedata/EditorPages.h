@@ -79,6 +79,8 @@ class TfrmPagedEdit : public TfrmRootSet {
     QWidget* Control(const QString& field) const;
     QLabel* Caption(const QString& field) const;
     QPushButton* PickButton(const QString& field) const;
+    // The caption of a placed field (untranslated), else the base's.
+    QString FieldCaption(const QString& field) const override;
 
     void SetEditControlsEnabled() override;
     // A new record counts as changed once a value differs from what was preset.
@@ -115,6 +117,7 @@ class TfrmPagedEdit : public TfrmRootSet {
     // The code field is empty, or holds the code filled in for the operator.
     bool codeToTake() const;
     QHash<QString, PlacedField> m_placed;
+    QHash<QString, QString> m_captions; // lower-case field -> caption
     QVariantList m_presets;
     QString m_codeField;
     int m_codeWidth = 0;

@@ -3,6 +3,7 @@
 #include "backoffice/basedata/GoodsBarcodes.h"
 #include "backoffice/basedata/GoodsSelectors.h"
 #include "core/Globals.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/SqlHelpers.h"
@@ -81,11 +82,39 @@ QVector<CustomBarcodeImportRow> MatchCustomBarcodeSheet(Connection& c, const Wor
     const auto at = [&](int r, int c) { return c < 0 ? QString() : sheet.text(r, c).trimmed(); };
     const int total = sheet.rowCount() - 1;
 
+    // Every text of every row is checked before the goods are asked for and
+    // the grid is touched: a NUL would reach the database as a bound value,
+    // and a barcode longer than its column would be refused (PostgreSQL) or
+    // kept whole (SQLite) only when the grid is saved. The refusal names the
+    // sheet row and the title.
+    const int barcodeLength =
+        TextColumnLengths(c, QStringLiteral("JBClothBarcode")).value(QStringLiteral("barcode"));
+    // Each row's texts are read once, checked, and kept for the matching below.
+    QVector<CustomBarcodeImportRow> texts(qMax(total, 0));
     // The goods the sheet names, a few hundred codes to a statement.
     QSet<QString> codeSet;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        const QString code = at(r, codeCol);
-        if (!code.isEmpty()) codeSet.insert(code);
+        CustomBarcodeImportRow& t = texts[r - 1];
+        const struct {
+            int column;
+            const char* title;
+            QString* into;
+        } titled[] = {{codeCol, "商品编号", &t.goodsCode},     {colourCol, "颜色名称", &t.colorName},
+                      {sizeCol, "尺码名称", &t.sizeName},      {barcodeCol, "条形码", &t.barCode},
+                      {nameCol, "商品名称", &t.goodsName},     {colourCodeCol, "颜色编号", &t.colorCode},
+                      {sizeCodeCol, "尺码编号", &t.sizeCode}};
+        for (const auto& field : titled) {
+            if (field.column < 0) continue;
+            *field.into = at(r, field.column);
+            if (!HasNulCharacter(*field.into) && (field.column != barcodeCol || field.into->size() <= barcodeLength ||
+                                                 barcodeLength <= 0))
+                continue;
+            QString refusal = NulCharacterRefusal(*field.into, QString::fromUtf8(field.title));
+            if (refusal.isEmpty())
+                refusal = TextLengthRefusal(*field.into, barcodeLength, QString::fromUtf8(field.title));
+            throw ExcelError(RowRefusal(r + 1, refusal));
+        }
+        if (!t.goodsCode.isEmpty()) codeSet.insert(t.goodsCode);
     }
     const QStringList codes(codeSet.cbegin(), codeSet.cend());
     QHash<QString, ImportGoods> goods;
@@ -121,11 +150,7 @@ QVector<CustomBarcodeImportRow> MatchCustomBarcodeSheet(Connection& c, const Wor
     out.reserve(total);
     for (int r = 1; r < sheet.rowCount(); ++r) {
         if (progress && r % kRowsPerReport == 0 && !progress(r, total)) return {};
-        CustomBarcodeImportRow row;
-        row.goodsCode = at(r, codeCol);
-        row.colorName = at(r, colourCol);
-        row.sizeName = at(r, sizeCol);
-        row.barCode = at(r, barcodeCol);
+        CustomBarcodeImportRow& row = texts[r - 1];
         if (row.goodsCode.isEmpty() || row.colorName.isEmpty() || row.sizeName.isEmpty() ||
             row.barCode.isEmpty())
             continue;
@@ -139,10 +164,7 @@ QVector<CustomBarcodeImportRow> MatchCustomBarcodeSheet(Connection& c, const Wor
         row.goodsNo = g->goodsNo;
         row.colorNo = *colour;
         row.sizeNo = *size;
-        row.goodsName = at(r, nameCol);
-        row.colorCode = at(r, colourCodeCol);
-        row.sizeCode = at(r, sizeCodeCol);
-        out << row;
+        out << std::move(row);
     }
     if (progress) progress(total, total);
     return out;

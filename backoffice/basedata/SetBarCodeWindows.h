@@ -29,8 +29,10 @@ struct CustomBarcodeImportRow {
 // Reads the first sheet (titles in its first row: "商品编号", "颜色名称",
 // "尺码名称", "条形码", optional "商品名称", "颜色编号", "尺码编号"); rows
 // missing one of the four, or whose colour or size is not of the goods' group,
-// are skipped. Throws ExcelError for a file that cannot be read, and for a
-// sheet without one of the four titles (naming it).
+// are skipped. Throws ExcelError for a file that cannot be read, for a
+// sheet without one of the four titles (naming it), and for the first row
+// holding a NUL or a barcode longer than its column (naming the row and the
+// title: "第3行：【条形码】不能超过50个字符。"), before anything is asked or shown.
 QVector<CustomBarcodeImportRow> ReadCustomBarcodeWorkbook(Connection& c, const QString& fileName,
                                                           const CustomBarcodeProgress& progress = {});
 // The same for a sheet already read. The goods, colour and size names are

@@ -550,21 +550,37 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
 
 bool BarcodeEntry::ImportCheckLines(const QStringList& records) {
     try {
-        // The whole file first: a line that cannot be looked up adds no line at all.
-        for (const QString& record : records)
-            CheckInputText(record, QStringLiteral("条码"));
-        for (const QString& record : records) {
+        // Every field of the whole file first, each refusal naming its line
+        // and field: a line that cannot be taken adds no line at all.
+        struct Count {
+            QString barcode;
+            Decimal quantity;
+        };
+        QVector<Count> counts;
+        counts.reserve(records.size());
+        for (int i = 0; i < records.size(); ++i) {
+            const QString& record = records[i];
+            if (const QString nul = NulCharacterRefusal(record, QStringLiteral("条码")); !nul.isEmpty())
+                throw std::invalid_argument(RowRefusal(i + 1, nul).toStdString());
             if (record.isEmpty()) continue;
             const qsizetype comma = record.indexOf(QLatin1Char(','));
             if (comma == record.size() - 1) continue;
-            const QString barcode = comma < 0 ? record : record.left(comma);
             const QString quantityText = comma < 0 ? QString() : record.mid(comma + 1);
             bool ok = false;
-            const Decimal quantity = DecimalFromInput(quantityText, QStringLiteral("数量"), &ok);
+            Decimal quantity;
+            try {
+                quantity = DecimalFromInput(quantityText, QStringLiteral("数量"), &ok);
+            } catch (const DecimalRangeError& e) {
+                throw std::invalid_argument(RowRefusal(i + 1, e.message()).toStdString());
+            }
             if (!ok || quantityText.trimmed().isEmpty())
-                throw std::invalid_argument(notANumber(comma < 0 ? record : quantityText).toStdString());
-            AddBarcodeToFreeLine(barcode, quantity);
+                throw std::invalid_argument(
+                    RowRefusal(i + 1, Bracketed(QStringLiteral("数量")) +
+                                          TranslateText(QStringLiteral("必须是数字。")))
+                        .toStdString());
+            counts.push_back({comma < 0 ? record : record.left(comma), quantity});
         }
+        for (const Count& count : counts) AddBarcodeToFreeLine(count.barcode, count.quantity);
     } catch (const std::exception& e) {
         ShowError(TranslateText(QStringLiteral("导入数据失败！原因：")) + ExceptionText(e));
         return false;

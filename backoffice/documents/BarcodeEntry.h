@@ -78,9 +78,11 @@ class BarcodeEntry {
 
     // Adds the records of a count file in turn. A line is the barcode, a
     // comma and the quantity; an empty line or one ending with its first comma
-    // is skipped; an unknown barcode says so and the import goes on. A
-    // quantity that is no number (or a database failure) stops the import with
-    // "导入数据失败！原因：" and the reason; the lines added before stay.
+    // is skipped; an unknown barcode says so and the import goes on. Every
+    // line is checked before the first is added: a NUL or a quantity that is
+    // no number refuses the file with "导入数据失败！原因：" and the line and
+    // field ("第2行：【数量】必须是数字。"), adding nothing; a database
+    // failure stops it there, the lines added before staying.
     // Returns false when it stopped.
     bool ImportCheckLines(const QStringList& records);
     // Reads the file (see ReadCountFile) and imports it; false when it could

@@ -225,7 +225,7 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
     const int colourCol = columns.value(QStringLiteral("颜色"));
     const int sizeCol = columns.value(kSizePrefix);
     const int quantityCol = columns.value(QStringLiteral("数量"));
-    for (int r = 1; r < sheet.rowCount(); ++r) {
+    for (int r = 1; r < sheet.rowCount(); ++r) try {
         if (rowIsEmpty(sheet, r)) continue;
         BillImportRow row;
         row.sheetRow = r + 1;
@@ -249,6 +249,9 @@ QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImpor
             sized.quantity = numberOf(sheet.cell(r, sizeColumns[k]), text(0, sizeColumns[k]));
             rows << sized;
         }
+    } catch (const DecimalRangeError& e) {
+        // The operator learns the row as well as the column to mend.
+        throw DbError(RowRefusal(r + 1, e.message()));
     }
     return rows;
 }

@@ -79,7 +79,9 @@ bool IsBillImportSizeColumn(const QString& heading);
 
 // The sheet's rows: headings in the first row, totals rows ("合计") and empty
 // rows passed over, texts trimmed, prices and quantities that are no numbers
-// 0. A heading the layout needs that the sheet lacks throws DbError.
+// 0. A heading the layout needs that the sheet lacks throws DbError, and so
+// does a number past the range, naming its row and heading
+// ("第3行：【数量】数值超出范围：…").
 QVector<BillImportRow> ReadBillImportSheet(const WorkbookSheet& sheet, BillImportLayout layout);
 
 // The checks before anything is written: goods codes listed with differing

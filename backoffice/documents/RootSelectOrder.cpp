@@ -204,6 +204,15 @@ bool TfrmRootSelectOrder::openMain(const Condition& where) {
     if (strMSQL.isEmpty()) return false;
     // Opening moves the current row; the detail follows once, afterwards.
     m_detailFollows = false;
+    // A NUL that came with the opener's condition is named by the column it
+    // is compared with, as the list shows it; it is no fault of the statement.
+    if (const QString refusal = ConditionNulRefusal(where.text(), where.values(),
+                                                    [this](const QString& column) { return columnCaption(column); });
+        !refusal.isEmpty()) {
+        m_detailFollows = true;
+        ShowInfo(refusal);
+        return false;
+    }
     try {
         dtsMain->open(FormConnection(), SelectStatementText(strMSQL, where), where.values());
     } catch (const DbError& e) {
@@ -216,6 +225,21 @@ bool TfrmRootSelectOrder::openMain(const Condition& where) {
     m_detailFollows = true;
     fillDetail();
     return true;
+}
+
+QString TfrmRootSelectOrder::columnCaption(const QString& column) {
+    DataSet fields;
+    try {
+        if (!OpenModuleFields(FormConnection(), strMDataSQL, fields)) return QString();
+    } catch (const DbError&) {
+        return QString();
+    }
+    for (fields.first(); !fields.eof(); fields.next())
+        if (fields.text(QStringLiteral("SqFieldName")).compare(column, Qt::CaseInsensitive) == 0) {
+            const QString caption = fields.text(QStringLiteral("CClientName"));
+            return caption.isEmpty() ? fields.text(QStringLiteral("SqCFieldName")) : caption;
+        }
+    return QString();
 }
 
 void TfrmRootSelectOrder::translateMain() {

@@ -70,6 +70,8 @@ class TfrmRootSelectOrder : public TfrmRootDialog {
     bool openMain(const Condition& where);
     void fillDetail();
     void translateMain();
+    // The list's caption of a column of its statement (untranslated); empty when none.
+    QString columnCaption(const QString& column);
     void saveLayout(DataGrid* grid, const QString& dataNo);
     void editColumns(const QString& dataNo);
     Condition m_listCondition;

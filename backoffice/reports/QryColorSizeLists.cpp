@@ -192,6 +192,15 @@ QVariantMap TfrmQryCKCSStoreList::StoreListParameters() const {
              end.isValid() ? QVariant(QDateTime(end.addDays(1), QTime(0, 0))) : QVariant());
     // No warehouse picked: an empty text (never Null), which the statement reads as every warehouse.
     p.insert(QStringLiteral("StoreNo"), strStoreNo.isEmpty() ? QStringLiteral("") : strStoreNo);
+    // What an input binds is refused naming it where the statement cannot
+    // take it whole (a NUL, a text longer than its cast), before any query.
+    const ParameterLimits limits = StatementParameterLimits(strReportSQL);
+    for (const QueryInputValue& in : ReadQueryInputs())
+        if (!in.def.parameter.isEmpty())
+            if (const QString refusal = ParameterValueRefusal(limits, in.def.parameter, p.value(in.def.parameter),
+                                                              in.def.caption);
+                !refusal.isEmpty())
+                throw std::invalid_argument(refusal.toStdString());
     return p;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/db/Dialect.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -226,13 +228,52 @@ PositionalStatement ReportParameterStatement(const QString& statement, const Con
     return BindNamedParameters(FillStatement(statement, where), parameters, where.values());
 }
 
+ParameterLimits StatementParameterLimits(const QString& statement) {
+    ParameterLimits limits;
+    static const QRegularExpression cast(
+        QStringLiteral("CAST\\s*\\(\\s*:(\\w+)\\s+AS\\s+(VARCHAR|NUMERIC|DECIMAL)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = cast.globalMatch(statement); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1).toLower();
+        const int n = m.captured(3).toInt();
+        const bool text = m.captured(2).compare(QLatin1String("VARCHAR"), Qt::CaseInsensitive) == 0;
+        QHash<QString, int>& into = text ? limits.textLength : limits.wholeDigits;
+        const int limit = text ? n : n - m.captured(4).toInt();
+        if (!into.contains(name) || limit < into.value(name)) into.insert(name, limit);
+    }
+    return limits;
+}
+
+QString ParameterValueRefusal(const ParameterLimits& limits, const QString& parameter, const QVariant& value,
+                              const QString& caption) {
+    const QString name = parameter.toLower();
+    if (value.typeId() == QMetaType::QString) {
+        QString refusal = NulCharacterRefusal(value.toString(), caption);
+        if (refusal.isEmpty())
+            refusal = TextLengthRefusal(value.toString(), limits.textLength.value(name), caption);
+        return refusal;
+    }
+    const auto digits = limits.wholeDigits.constFind(name);
+    if (digits == limits.wholeDigits.cend() || !value.isValid() || value.isNull()) return QString();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok && std::abs(number) < std::pow(10.0, *digits)) return QString();
+    return Bracketed(caption) + TranslateText(QStringLiteral("数值超出范围：")) + value.toString();
+}
+
 QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const PickedCategoryCodes& codes,
-                                  const QVariantMap& fixed) {
+                                  const QVariantMap& fixed, const QString& statement) {
     QVariantMap parameters;
+    const ParameterLimits limits = StatementParameterLimits(statement);
+    // Every input's bound value checked against what the statement takes,
+    // once the loop below has made it.
+    QList<std::pair<const QueryInputDef*, QString>> bound;
     for (const QueryInputValue& in : inputs) {
         const QueryInputDef& def = in.def;
         if (def.parameter.isEmpty()) continue;
         CheckInputText(in.value, def.caption);
+        bound.append({&def, def.parameter});
         QString value = in.value;
         if (IsMonthPicker(def)) {
             // A month binds its first moment, and the next month's as <name>End,
@@ -275,6 +316,10 @@ QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const 
         }
         parameters.insert(def.parameter, value);
     }
+    for (const auto& [def, parameter] : bound)
+        if (const QString refusal = ParameterValueRefusal(limits, parameter, parameters.value(parameter), def->caption);
+            !refusal.isEmpty())
+            throw std::invalid_argument(refusal.toStdString());
     for (auto it = fixed.constBegin(); it != fixed.constEnd(); ++it)
         parameters.insert(it.key(), it.value());
     return parameters;

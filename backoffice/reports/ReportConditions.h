@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -165,8 +166,27 @@ PositionalStatement ReportParameterStatement(const QString& statement, const Con
 // or, where the input says so, an empty text, a number input (a number condition kind) its number (ParameterNumber,
 // which throws for a text that is none); then the fixed ones (parameters
 // without an input).
+// With the statement given, every input's value is refused naming its
+// caption when the statement cannot take it whole: a text longer than the
+// narrowest "CAST(:Name AS VARCHAR(n))" of its parameter ("【商品编号】不能
+//超过100个字符。"), a number past the narrowest "CAST(:Name AS
+// NUMERIC(p,s))" ("【数量】数值超出范围：…"); PostgreSQL would cut the text, or
+// stop with its own English, where SQLite takes it whole.
 QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const PickedCategoryCodes& codes,
-                                  const QVariantMap& fixed = {});
+                                  const QVariantMap& fixed = {}, const QString& statement = QString());
+// What each named parameter of the statement holds where the statement casts
+// it (by lower-case name): the narrowest VARCHAR(n) length, and for a number
+// the largest whole part NUMERIC(p,s) keeps (10^(p-s), exclusive). A
+// parameter the statement never casts so is missing.
+struct ParameterLimits {
+    QHash<QString, int> textLength;
+    QHash<QString, int> wholeDigits;
+};
+ParameterLimits StatementParameterLimits(const QString& statement);
+// The refusal of a value bound to the parameter, naming the caption; empty
+// when the statement takes it (or does not limit it).
+QString ParameterValueRefusal(const ParameterLimits& limits, const QString& parameter, const QVariant& value,
+                              const QString& caption);
 // A date picker that shows a month ("yyyy-MM"): its parameter P binds the
 // first moment of the month shown, and P + "End" that of the month after it,
 // so a statement selects the month as "F >= :P AND F < :PEnd".

@@ -452,7 +452,7 @@ void TfrmRootReport::showExplain() {
 QVariantMap TfrmRootReport::QueryParameters() const {
     return ReportParameterValues(ReadQueryInputs(),
                                  PickedCategoryCodes{strSupplierTypeNo, strClientTypeNo, strGoodsTypeNo},
-                                 m_description.fixedParameters);
+                                 m_description.fixedParameters, strReportSQL);
 }
 
 bool TfrmRootReport::CheckParameterDates() {

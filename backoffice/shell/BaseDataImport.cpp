@@ -284,15 +284,20 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
             if (sameName(f.name, field)) return f.caption;
         return field;
     };
+    // A required field the dictionary shows under no caption of its own is
+    // named by the kind's caption for it.
+    auto shownCaption = [&](const QString& field, const QString& kindCaption) {
+        const QString shown = captionOf(field);
+        return sameName(shown, field) ? kindCaption : shown;
+    };
     const std::pair<QString, QString> required[] = {{kind.codeField, kind.codeCaption},
                                                      {kind.nameField, kind.nameCaption}};
     for (const auto& [field, caption] : required) {
         if (field.isEmpty() || indexOfName(targets, field) >= 0) continue;
-        const QString shown = captionOf(field);
         report.stopped = true;
         report.stopMessage = T("导入初始化") + T("失败") + QStringLiteral("！") + T("出错原因") +
                              QStringLiteral("：") + T("在目的字段中没有字段") + QStringLiteral("【") +
-                             TranslateText(sameName(shown, field) ? caption : shown) + QStringLiteral("】。");
+                             TranslateText(shownCaption(field, caption)) + QStringLiteral("】。");
         report.lines << report.stopMessage;
         return report;
     }
@@ -398,8 +403,8 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
             QString code;
             if (uniqueAt >= 0) code = cellText(row.value(uniqueAt)).trimmed();
             if (!kind.codeField.isEmpty() && code.isEmpty())
-                throw RowFailure{QStringLiteral("【") + TranslateText(kind.codeCaption) + QStringLiteral("】") +
-                                 T("不能为空。")};
+                throw RowFailure{QStringLiteral("【") + TranslateText(shownCaption(kind.codeField, kind.codeCaption)) +
+                                 QStringLiteral("】") + T("不能为空。")};
             if (!code.isEmpty() && codes.contains(code))
                 throw RowFailure{QStringLiteral("【") + TranslateText(captionOf(uniqueField)) + QStringLiteral("】") +
                                  code + QStringLiteral(" ") + T("已存在。")};

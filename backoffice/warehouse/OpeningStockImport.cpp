@@ -4,6 +4,7 @@
 #include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
+#include "core/db/DecimalRange.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -19,6 +20,26 @@ QString takeField(QString& rest) {
     const QString field = rest.left(comma);
     rest = rest.mid(comma + 1);
     return field;
+}
+
+// The refusal of a number field of a line, naming its caption: a text that
+// is no number ("abc", "12x", "1,5"), or one past what a number holds; empty
+// when it converts. The quantity also wants the form OpeningStockQuantity takes.
+QString numberRefusal(const QString& text, const QString& caption, bool quantity) {
+    try {
+        bool ok = false;
+        DecimalFromInput(text, caption, &ok);
+        if (ok && quantity) {
+            OpeningStockLine l;
+            l.quantity = text;
+            Decimal unused;
+            ok = OpeningStockQuantity(l, unused);
+        }
+        if (!ok || text.isEmpty()) return Bracketed(caption) + TranslateText(QStringLiteral("必须是数字。"));
+    } catch (const DecimalRangeError& e) {
+        return e.message();
+    }
+    return QString();
 }
 
 } // namespace
@@ -130,6 +151,67 @@ ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QStr
     return {goodsNo, true};
 }
 
+namespace {
+// The key after one the counter gave (the organisation's code, then the
+// serial of the width, one more); empty when the serial's width is used up,
+// so the counter itself refuses it.
+QString followingKey(const QString& key, int width) {
+    if (key.size() < width) return QString();
+    bool ok = false;
+    const qlonglong serial = key.right(width).toLongLong(&ok) + 1;
+    if (!ok || QString::number(serial).size() > width) return QString();
+    return key.left(key.size() - width) + QStringLiteral("%1").arg(serial, width, 10, QChar('0'));
+}
+} // namespace
+
+QHash<QString, QString> AddImportedGoodsOfFile(Connection& c, const QVector<OpeningStockLine>& lines,
+                                               const QHash<QString, QString>& known) {
+    QHash<QString, QString> made;
+    // The barcodes the file's check did not find, each once, in file order.
+    QStringList open;
+    QHash<QString, const OpeningStockLine*> first;
+    for (const OpeningStockLine& l : lines) {
+        if (l.barcode.trimmed().isEmpty()) throw DbError(EmptyFieldText(QStringLiteral("条形码")));
+        if (known.contains(l.barcode) || first.contains(l.barcode)) continue;
+        first.insert(l.barcode, &l);
+        open << l.barcode;
+    }
+    if (open.isEmpty()) return made;
+    // The goods table's lock from the start, the one the keys are taken
+    // under: the second look-up and the inserts are one step for every
+    // workstation, so two importing one new barcode at once make one goods.
+    TransactionGuard guard(c, QStringLiteral("JBGoods"));
+    const QHash<QString, QString> madeMeanwhile = KnownImportBarcodes(c, open);
+    QString goodsNo;
+    qint64 changeNo = 0;
+    for (const QString& barcode : open) {
+        if (madeMeanwhile.contains(barcode)) continue;
+        const OpeningStockLine& l = *first.value(barcode);
+        bool ok = false;
+        const Decimal sRefPrice = Decimal::fromString(l.price.isEmpty() ? QStringLiteral("0") : l.price, &ok);
+        if (!ok) throw DbError(QStringLiteral("%1: %2").arg(barcode, l.price));
+        // The counter's next key and change number, then the ones after them:
+        // the table stays locked to the commit, so each is what the counter
+        // would have given.
+        goodsNo = followingKey(goodsNo, 6);
+        if (goodsNo.isEmpty()) goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 6);
+        changeNo = changeNo ? changeNo + 1 : NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+        c.execReused(QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, SRefPrice, "
+                                    "DownLogNo, CSOptions, BarcodeType, CGroupNo, SGroupNo) "
+                                    "VALUES(?,?,?,?,?,?,0,1,'001','001')"),
+                     {goodsNo, barcode, barcode, l.name.isEmpty() ? barcode : l.name, sRefPrice.toVariant(),
+                      changeNo})
+            .finish();
+        c.execReused(QStringLiteral(
+                         "INSERT INTO JBClothBarcode(GoodsNo, BarCode, SizeNo, ColorNo) VALUES(?,?,'001','001')"),
+                     {goodsNo, barcode})
+            .finish();
+        made.insert(barcode, goodsNo);
+    }
+    guard.commit();
+    return made;
+}
+
 QString CheckOpeningStockLines(Connection& c, const QStringList& text, QHash<QString, QString>& known) {
     const QHash<QString, int> goods = TextColumnLengths(c, QStringLiteral("JBGoods"));
     const QHash<QString, int> barcodes = TextColumnLengths(c, QStringLiteral("JBClothBarcode"));
@@ -141,7 +223,7 @@ QString CheckOpeningStockLines(Connection& c, const QStringList& text, QHash<QSt
             if (l > 0 && (n == 0 || l < n)) n = l;
         return n;
     }();
-    // The lines' own texts first: no barcode holding a NUL is ever asked for.
+    // The lines' own texts and numbers first: no barcode holding a NUL is ever asked for.
     QVector<OpeningStockLine> lines;
     QList<int> lineNumbers;
     QString refusal;
@@ -156,6 +238,11 @@ QString CheckOpeningStockLines(Connection& c, const QStringList& text, QHash<QSt
             if (refusal.isEmpty()) refusal = NulCharacterRefusal(value, caption);
         if (refusal.isEmpty())
             refusal = TextLengthRefusal(l.barcode, barcodeLength, QStringLiteral("条形码"));
+        // The numbers too: a line met later that does not convert would
+        // otherwise stop the import after the goods of the lines before it
+        // were made.
+        if (refusal.isEmpty()) refusal = numberRefusal(l.quantity, QStringLiteral("数量"), true);
+        if (refusal.isEmpty()) refusal = numberRefusal(l.price, QStringLiteral("参考销价"), false);
         if (!refusal.isEmpty()) refusal = RowRefusal(i + 1, refusal);
         lines << l;
         lineNumbers << i + 1;

@@ -9,11 +9,13 @@
 //
 // A barcode that is not known makes a goods item of it (AddImportedGoods):
 // the goods row and its barcode in one transaction, key and change number
-// taken under lock.
+// taken under lock; the window makes those of a whole file in one
+// transaction (AddImportedGoodsOfFile).
 //
-// Before any goods is made the file's texts are checked (CheckOpeningStockLines):
-// a line without a barcode, a text holding a NUL character, or a barcode or a
-// new goods' name longer than its column stops the import at that line, and
+// Before any goods is made every field of the file is checked
+// (CheckOpeningStockLines): a line without a barcode, a text holding a NUL
+// character, a barcode or a new goods' name longer than its column, or a
+// quantity or price that is no number stops the import at that line, and
 // nothing of the file is written.
 
 #include "core/db/Connection.h"
@@ -22,6 +24,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct OpeningStockLine {
     QString barcode;
@@ -53,14 +56,23 @@ struct ImportedGoods {
 ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QString& name,
                                const QString& price, const QHash<QString, QString>* known = nullptr);
 
+// The goods of every line of a file that passed CheckOpeningStockLines, as
+// AddImportedGoods makes them, but all in one transaction: the goods of a
+// whole file are made or none is. `known` is the check's answer; a barcode
+// not in it is asked again under the goods table's lock. Returns barcode ->
+// GoodsNo of the goods it made (colour and size "001"). Throws DbError.
+QHash<QString, QString> AddImportedGoodsOfFile(Connection& c, const QVector<OpeningStockLine>& lines,
+                                               const QHash<QString, QString>& known);
+
 // The goods of those barcodes that JBClothBarcode or JBGoods knows (barcode ->
 // GoodsNo), asked as AddImportedGoods asks, in a few statements for a whole file.
 QHash<QString, QString> KnownImportBarcodes(Connection& c, const QStringList& barcodes);
 
 // The refusal of the first line (numbered from 1 in the file) whose barcode
-// is empty, whose texts hold a NUL character, or whose barcode or name (for a
-// barcode the account does not know, whose goods the import makes) does not
-// fit its column; empty when every line passes. `known` gets
+// is empty, whose texts hold a NUL character, whose quantity or price is no
+// number, or whose barcode or name (for a barcode the account does not know,
+// whose goods the import makes) does not fit its column, naming the line and
+// the field ("第3行：【数量】必须是数字。"); empty when every line passes. `known` gets
 // KnownImportBarcodes' answer for the lines before the refused one (the whole
 // file when none is). Writes nothing.
 QString CheckOpeningStockLines(Connection& c, const QStringList& text, QHash<QString, QString>& known);

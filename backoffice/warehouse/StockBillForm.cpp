@@ -483,28 +483,39 @@ void TfrmStockBill::N20Click() {
 }
 
 void TfrmStockBill::ImportOpeningStock(const QString& path) {
-    // The goods of every line are made (or found) in file order; the lines
-    // read before a failure then go into the document together, as one line
-    // after the other would, in a few reads instead of two per line.
+    // Every field of every line is checked first; then the goods of the
+    // whole file are made (or found) in one transaction, and the lines go
+    // into the document together, in file order, in a few reads instead of
+    // two per line. A file goes in whole or not at all.
     QVector<BarcodeQuantity> rows;
     QString error;
     try {
         const QStringList text = ReadOpeningStockFile(path);
-        // A line the database cannot take stops the import before any goods
-        // is made; the check finds which barcodes are known, for the whole
-        // file at once.
+        // A line with a field that cannot be taken stops the import before
+        // any goods is made; the check finds which barcodes are known, for
+        // the whole file at once.
         QHash<QString, QString> known;
         if (const QString refusal = CheckOpeningStockLines(FormConnection(), text, known); !refusal.isEmpty())
             throw std::runtime_error(refusal.toStdString());
+        QVector<OpeningStockLine> lines;
+        QVector<BarcodeQuantity> checked;
         for (const QString& line : text) {
             OpeningStockLine l;
             if (!ParseOpeningStockLine(line, l)) continue;
-            // The quantity first: a line that does not convert makes no goods.
             Decimal qty;
             if (!OpeningStockQuantity(l, qty)) throw std::runtime_error(line.toStdString());
-            AddImportedGoods(FormConnection(), l.barcode, l.name, l.price, &known);
-            rows.push_back({l.barcode, qty});
+            lines << l;
+            checked.push_back({l.barcode, qty});
         }
+        // A goods just made has its one barcode at colour and size "001":
+        // its lines need not read it back.
+        const QHash<QString, QString> made = AddImportedGoodsOfFile(FormConnection(), lines, known);
+        for (BarcodeQuantity& r : checked)
+            if (const auto it = made.constFind(r.barcode); it != made.cend()) {
+                r.goodsNo = it.value();
+                r.colorNo = r.sizeNo = QStringLiteral("001");
+            }
+        rows = checked;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }

@@ -2,6 +2,7 @@
 #include "core/ui/RootSet.h"
 
 #include "core/Globals.h"
+#include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
@@ -214,6 +215,26 @@ void TfrmRootSet::CheckUniqueFields(Connection& c) {
     }
 }
 
+QString TfrmRootSet::FieldCaption(const QString& field) const {
+    for (const EditorField& f : m_fields)
+        if (f.field.compare(field, Qt::CaseInsensitive) == 0) return f.caption;
+    return field;
+}
+
+void TfrmRootSet::CheckRecordTexts() const {
+    const DataSet& ds = *dtsBaseInfo;
+    for (int f = 0; f < ds.fieldCount(); ++f) {
+        if (ds.field(f).type != FieldType::Text) continue;
+        const QVariant v = ds.value(f);
+        if (!v.isValid() || v.isNull()) continue;
+        const QString text = v.toString();
+        const QString caption = FieldCaption(ds.field(f).name);
+        QString refusal = NulCharacterRefusal(text, caption);
+        if (refusal.isEmpty()) refusal = TextLengthRefusal(text, ds.field(f).size, caption);
+        if (!refusal.isEmpty()) throw DbError(refusal);
+    }
+}
+
 void TfrmRootSet::AddDetailSection(TDetailSection* section) {
     if (!section) return;
     m_sections << section;
@@ -259,6 +280,9 @@ bool TfrmRootSet::SaveRecord() {
     // nothing was typed into it, and would be written empty.
     if (!HasUnsavedChanges()) return false;
     ds.post();
+    // A pasted NUL or a text past its column is named by its caption here,
+    // before the connection or the engine would refuse it in their own words.
+    CheckRecordTexts();
     if (!IsSafeIdentifier(strTableName) || !IsSafeIdentifier(strTableKey))
         throw DbError(QStringLiteral("invalid table or key name: %1.%2").arg(strTableName, strTableKey));
 

@@ -170,6 +170,13 @@ class TfrmRootSet : public TfrmRootDialog {
     // Refuses, inside the saving transaction, a value of a unique field that
     // another row holds (DbError "【caption】value 已存在。").
     void CheckUniqueFields(Connection& c);
+    // The caption the operator reads for a field of the record (untranslated);
+    // the field's name where the editor shows none.
+    virtual QString FieldCaption(const QString& field) const;
+    // Refuses (DbError) the record's first text holding a NUL or longer than
+    // its column, naming the field's caption; SaveRecord asks it before
+    // anything is written.
+    void CheckRecordTexts() const;
 
   private:
     void buildFrame();

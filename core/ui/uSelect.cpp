@@ -1,5 +1,6 @@
 #include "core/ActionErrors.h"
 #include "core/ui/uSelect.h"
+#include "core/InputText.h"
 
 #include "core/DMFM.h"
 #include "core/Globals.h"
@@ -163,6 +164,15 @@ void TfrmSelect::IniForm() {
     // The preset decides the first search and what the search edit shows.
     const Dialect& d = FormConnection().dialect();
     Condition preset;
+    // The opener's text shows in the search edit: a NUL in it is named as
+    // that edit's, and the rows open without it.
+    const QString presetNul =
+        NulCharacterRefusal(strCodeFieldValue + strNameFieldValue, QStringLiteral("关键字"));
+    if (!presetNul.isEmpty()) {
+        ShowInfo(presetNul);
+        strCodeFieldValue.clear();
+        strNameFieldValue.clear();
+    }
     try {
         preset = SelectPresetCondition(d, strCodeFieldName, strNameFieldName, strCodeFieldValue,
                                        strNameFieldValue);
@@ -219,7 +229,7 @@ void TfrmSelect::LoadTree() {
     def.codeColumn = strBTypeCode.isEmpty() ? strBTypeNo : strBTypeCode;
     def.nameColumn = strBTypeName;
     if (!strParentFieldName.isEmpty()) def.parentColumn = strParentFieldName;
-    auto* root = new QTreeWidgetItem(suiTreeSelect, {QStringLiteral("全部类别")});
+    auto* root = new QTreeWidgetItem(suiTreeSelect, {TranslateText(QStringLiteral("全部类别"))});
     root->setData(0, Qt::UserRole, QVariant());
     try {
         if (blnTreeByParent)
@@ -236,6 +246,11 @@ void TfrmSelect::siobtQueryClick() {
     SelectSearchKind kind = SelectSearchKind::CodeOrName;
     if (suicmbSelectType->currentIndex() == 0) kind = SelectSearchKind::Code;
     if (suicmbSelectType->currentIndex() == 1) kind = SelectSearchKind::Name;
+    if (const QString refusal = NulCharacterRefusal(suiCodeWhere->text(), QStringLiteral("关键字"));
+        !refusal.isEmpty()) {
+        ShowInfo(refusal);
+        return;
+    }
     try {
         openRows(SelectSearchCondition(FormConnection().dialect(), strCodeFieldName, strNameFieldName, kind,
                                        suiCodeWhere->text()));

@@ -199,6 +199,47 @@ TEST_P(PartnerTest, ACodeTheDatabaseRefusesFailsTheSaveAndKeepsTheRowInEdit) {
     }
 }
 
+// A NUL pasted into an editor's field is refused naming the field, before
+// anything is written, alike on both engines; never the connection's
+// nameless "【输入的内容】". Mended, the record goes through.
+TEST_P(PartnerTest, ANulPastedIntoAFieldIsRefusedNamingTheField) {
+    const struct {
+        const char* edit;
+        const char* caption;
+    } cases[] = {{"suidbName", "客户名称"}, {"suidbLinkMan", "联系人"}, {"suidbAddress", "通讯地址"}};
+    std::unique_ptr<TfrmRootBaseInfo> list = openList(QStringLiteral("frmClientInfo"));
+    ASSERT_TRUE(list);
+    TfrmRootSet* editor = list->frmSRootSet;
+    whileModal(
+        editor,
+        [&] {
+            retype(edit(editor, "suidbCode"), QStringLiteral("N01"));
+            retype(edit(editor, "suidbName"), QStringLiteral("新客户"));
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.edit);
+                const QString before = edit(editor, c.edit)->text();
+                // Pasted: the whole text at once, as the edit takes a paste.
+                QLineEdit* e = edit(editor, c.edit);
+                e->selectAll();
+                e->insert(QStringLiteral("甲") + QChar(u'\0') + QStringLiteral("乙"));
+                messages.clear();
+                details.clear();
+                QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+                EXPECT_EQ(messages, QStringList({QStringLiteral("保存失败！")}));
+                EXPECT_EQ(details, QStringList({QStringLiteral("【") + QString::fromUtf8(c.caption) +
+                                                QStringLiteral("】含有空字符（NUL），请删除后重试。")}));
+                EXPECT_TRUE(editor->isVisible());
+                retype(edit(editor, c.edit), before.isEmpty() ? QStringLiteral("甲乙") : before);
+            }
+            messages.clear();
+            QTest::mouseClick(editor->suibtSave, Qt::LeftButton);
+            EXPECT_FALSE(editor->isVisible());
+        },
+        [&] { list->bAdd->trigger(); });
+    EXPECT_EQ(rows("SELECT ClientCode, ClientName, LinkMan, Address FROM JBClient"),
+              QStringList({QStringLiteral("N01|新客户|甲乙|甲乙")}));
+}
+
 TEST_P(PartnerTest, TheOpeningAmountMovesTheBalanceAndPostingsMadeMeanwhileStay) {
     const struct {
         const char* form;

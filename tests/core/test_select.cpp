@@ -149,6 +149,40 @@ TEST_P(SelectTest, PresetSearchesTheStatementThatGoesOnAfterItsPlaceholder) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
+// A NUL in the keyword, typed or handed over by the opener, is refused naming
+// the keyword edit before any statement runs, alike on both engines; never
+// the connection's nameless "【输入的内容】".
+TEST_P(SelectTest, ANulInTheKeywordIsRefusedNamingItBeforeAnyStatement) {
+    const QString refusal = QStringLiteral("【关键字】含有空字符（NUL），请删除后重试。");
+    const QString nul = QStringLiteral("C0") + QChar(u'\0');
+    {
+        TfrmSelect select;
+        select.strMDataSQL = "SQLTestClient";
+        select.strCodeFieldName = "ClientCode";
+        select.strNameFieldName = "ClientName";
+        select.show();
+        const QStringList before = gridKeys(select);
+        ASSERT_EQ(before.size(), 7);
+        select.suiCodeWhere->setText(nul);
+        int statements = 0;
+        MainConnection().setStatementHook([&](const QString&) { ++statements; });
+        QTest::mouseClick(select.siobtQuery, Qt::LeftButton);
+        MainConnection().setStatementHook({});
+        EXPECT_EQ(statements, 0);
+        EXPECT_EQ(messages, QStringList({refusal}));
+        EXPECT_EQ(gridKeys(select), before);
+    }
+    messages.clear();
+    TfrmSelect select;
+    select.strMDataSQL = "SQLTestClient";
+    select.strCodeFieldName = "ClientCode";
+    select.strNameFieldName = "ClientName";
+    select.strCodeFieldValue = nul;
+    select.show();
+    EXPECT_EQ(messages, QStringList({refusal}));
+    EXPECT_EQ(gridKeys(select).size(), 7); // every row of the opener's condition
+}
+
 TEST_P(SelectTest, NamePresetSearchesByNameAndAnEmptyListChoosesNothing) {
     TfrmSelect select;
     select.strMDataSQL = "SQLTestClient";

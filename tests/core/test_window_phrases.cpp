@@ -1,12 +1,18 @@
 // The windows' own phrase table: it only adds English for texts the phrase
 // table lacks, each once, and the English lookup finds them after the phrase
-// table, as they stand and with a decoration after them.
+// table, as they stand and with a decoration after them. Every Chinese text
+// the program shows from a literal of its own (translated where it is
+// written, a refusal or a message box, a window's title) has English: the
+// sources are read as the test runs, so a text added later is held to it too.
 
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/WindowPhrases.h"
 
 #include <gtest/gtest.h>
+#include <QDirIterator>
+#include <cstring>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -50,4 +56,48 @@ TEST(WindowPhrasesTest, TheEnglishLookupFindsThemAfterThePhraseTable) {
     EXPECT_EQ(FindWindowPhrase(QStringLiteral("保存成功！")), nullptr);
     ASSERT_NE(FindWindowPhrase(QStringLiteral("单位选择")), nullptr);
     EXPECT_EQ(*FindWindowPhrase(QStringLiteral("单位选择")), QStringLiteral("Select Unit"));
+}
+
+TEST(WindowPhrasesTest, EveryTextTheProgramShowsFromItsOwnLiteralsHasEnglish) {
+    // A literal handed to the translation routine (tr, TranslateText and the
+    // files' short helpers T and Tr), to a message box or a refusal (which
+    // translate what they show), as a window's title, or as a picker's title.
+    const QRegularExpression shown(QStringLiteral(
+        "\\b(?:tr|TranslateText|Tr|T|ShowInfo|ShowError|ShowWarning|AskYesNo|ShowInfoAutoClose|"
+        "setWindowTitle|DocumentRefused)\\(\\s*(?:QStringLiteral\\(|QString::fromUtf8\\(|tr\\()?"
+        "\"((?:[^\"\\\\]|\\\\.)*)\"\\s*\\)"));
+    const QRegularExpression pickerTitle(QStringLiteral("QStringLiteral\\(\"(选择[^\"\\\\]*)\"\\)"));
+    // Chinese characters; the brackets and stops around them are no words.
+    const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+    QStringList missing;
+    int texts = 0;
+    for (const char* folder : {"backoffice", "db", "pos", "core"}) {
+        QDirIterator files(QStringLiteral(TESSALY_SOURCE_DIR "/") + QLatin1String(folder),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString source = QString::fromUtf8(f.readAll());
+            for (const QRegularExpression* re : {&shown, &pickerTitle})
+                for (auto it = re->globalMatch(source); it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    const QString text = m.captured(1);
+                    // Escapes are written apart from the words; a text without Chinese needs none.
+                    if (!text.contains(han) || text.contains(QLatin1Char('\\'))) continue;
+                    ++texts;
+                    if (TranslatePhrase(text, 1).contains(han))
+                        missing << QStringLiteral("%1:%2: %3")
+                                       .arg(path.mid(int(strlen(TESSALY_SOURCE_DIR)) + 1))
+                                       .arg(source.left(m.capturedStart()).count(QLatin1Char('\n')) + 1)
+                                       .arg(text);
+                }
+        }
+    }
+    // The sources were found and read.
+    EXPECT_GT(texts, 1000);
+    missing.removeDuplicates();
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " without English:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
 }

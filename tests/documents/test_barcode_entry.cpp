@@ -197,7 +197,7 @@ TEST_P(BarcodeEntryTest, ScansFindTheirGoodsLineAndColourSizeRow) {
     EXPECT_EQ(csRows.valueAt(0, "OrderNo").toString(), "PK0001");
 }
 
-TEST_P(BarcodeEntryTest, CountFilesAddUpAndStopAtAQuantityThatIsNoNumber) {
+TEST_P(BarcodeEntryTest, CountFilesAddUpAndAreRefusedWholeAtALineThatCannotBeTaken) {
     const struct {
         const char* name;
         QStringList records;
@@ -214,26 +214,26 @@ TEST_P(BarcodeEntryTest, CountFilesAddUpAndStopAtAQuantityThatIsNoNumber) {
          true,
          {"G2:4"},
          {"I:没有找到该条形码！"}},
-        {"letters without a comma stop the import, the lines before stay",
+        {"letters without a comma refuse the whole file before any line, naming the line",
          {"6900000000011,2", "zz", "6900000000111,4"},
          false,
-         {"G1:2"},
-         {"E:导入数据失败！原因：【zz】不是数字。"}},
-        {"a quantity with two points stops it too",
+         {},
+         {"E:导入数据失败！原因：第2行：【数量】必须是数字。"}},
+        {"a quantity with two points refuses it too",
          {"6900000000011,1.2.3"},
          false,
          {},
-         {"E:导入数据失败！原因：【1.2.3】不是数字。"}},
-        {"a quantity past the range stops it naming the quantity",
+         {"E:导入数据失败！原因：第1行：【数量】必须是数字。"}},
+        {"a quantity past the range refuses it naming the line and the quantity",
          {"6900000000011,2", "6900000000011,99999999999999"},
          false,
-         {"G1:2"},
-         {"E:导入数据失败！原因：【数量】数值超出范围：99999999999999"}},
+         {},
+         {"E:导入数据失败！原因：第2行：【数量】数值超出范围：99999999999999"}},
         {"a NUL character anywhere refuses the whole file before any line",
          {"6900000000011,2", QStringLiteral("69000000000") + QChar(u'\0') + QStringLiteral("11,1")},
          false,
          {},
-         {"E:导入数据失败！原因：【条码】含有空字符（NUL），请删除后重试。"}},
+         {"E:导入数据失败！原因：第2行：【条码】含有空字符（NUL），请删除后重试。"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -506,14 +506,14 @@ TEST_P(BillImportTest, RefusedUnreadableOrFailingImportChangesNothing) {
         // Numbers past what an amount holds never wrap round to another.
         {"a quantity of 1e300",
          book({kRowHeadings, {"N01", "新品", "件", 1, 2, "紫色", "M", 1e300}}, "huge.xlsx"),
-         BillImportStatus::Failed, QStringLiteral("导入失败！原因：【数量】数值超出范围：1e+300")},
+         BillImportStatus::Failed, QStringLiteral("导入失败！原因：第2行：【数量】数值超出范围：1e+300")},
         {"a price as text past the range",
          book({kRowHeadings, {"N01", "新品", "件", "99999999999999", 2, "紫色", "M", 1}}, "hugetext.xlsx"),
          BillImportStatus::Failed,
-         QStringLiteral("导入失败！原因：【参考进价】数值超出范围：99999999999999")},
+         QStringLiteral("导入失败！原因：第2行：【参考进价】数值超出范围：99999999999999")},
         {"a negative quantity past the range",
          book({kRowHeadings, {"N01", "新品", "件", 1, 2, "紫色", "M", -1e19}}, "negative.xlsx"),
-         BillImportStatus::Failed, QStringLiteral("导入失败！原因：【数量】数值超出范围：-1e+19")},
+         BillImportStatus::Failed, QStringLiteral("导入失败！原因：第2行：【数量】数值超出范围：-1e+19")},
         // A text longer than its column is refused naming the sheet row and
         // the heading, before anything is written, alike on both engines.
         {"a code past its column",

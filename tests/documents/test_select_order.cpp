@@ -239,15 +239,15 @@ TEST_P(SelectOrderTest, ANulInTheNumberIsRefusedNamingItBeforeAnyStatement) {
     EXPECT_EQ(statements, 0);
     EXPECT_EQ(messages, QStringList({QStringLiteral("【单号】含有空字符（NUL），请删除后重试。")}));
     EXPECT_EQ(listed(*p->dtsMain), before);
-    // A NUL that reaches the connection by another road is refused there in
-    // the program's words, never the engine's, and nothing is listed from it.
+    // A NUL that came with the opener's condition is named by the column it
+    // is compared with, as the list shows it, never called a syntax error,
+    // and nothing is listed from it.
     QStringList details;
     SetMessageHandler([&](int, const QString&, const QString& message, int, const QString& detail) {
         details << message + QLatin1Char('|') + detail;
         return 7;
     });
-    auto q = shown(Condition("OrderNo=?", {QStringLiteral("PK") + QChar(u'\0')}));
-    EXPECT_EQ(details, QStringList({QStringLiteral(
-                           "SQL语句存在语法错误。|【输入的内容】含有空字符（NUL），请删除后重试。")}));
+    auto q = shown(Condition("a.OrderNo = ?", {QStringLiteral("PK") + QChar(u'\0')}));
+    EXPECT_EQ(details, QStringList({QStringLiteral("【OrderNo】含有空字符（NUL），请删除后重试。|")}));
     EXPECT_EQ(q->dtsMain->rowCount(), 0);
 }

@@ -11,8 +11,12 @@
 #include "backoffice/reports/ReportConditions.h"
 #include "core/CostFields.h"
 #include "core/Globals.h"
+#include "core/Language.h"
+#include "core/Rights.h"
+#include "core/ui/QueryLookups.h"
 
 #include <QSqlQuery>
+#include <stdexcept>
 
 namespace {
 
@@ -127,6 +131,48 @@ TEST_P(ReportStatementsTest, EveryRegisteredReportStatementServesItsWindow) {
         SCOPED_TRACE(d.formName.toStdString());
         EXPECT_EQ(check(d, all).join(QLatin1Char('\n')).toStdString(), "");
     }
+}
+
+// Every input of every report that takes named parameters refuses, naming
+// its caption, a text longer than its statement casts its parameter to, and
+// takes one that fits, which its statement then runs with on both engines.
+TEST_P(ReportStatementsTest, EveryParameterInputRefusesATextItsStatementCannotTakeWhole) {
+    int inputs = 0;
+    for (const RegisteredReport& r : RegisteredReports()) {
+        const ReportDescription& d = r.description;
+        if (r.statementInCode || d.queryMode != ReportQueryMode::Parameters) continue;
+        SCOPED_TRACE(d.formName.toStdString());
+        const QString statement = ReadModuleSQL(conn(), d.dataNo);
+        const ParameterLimits limits = StatementParameterLimits(statement);
+        const PickedCategoryCodes codes{QStringLiteral("0001"), QStringLiteral("0001"), QStringLiteral("0001")};
+        QVector<QueryInputValue> empty;
+        for (const QueryInputDef& def : d.inputs) empty << QueryInputValue{def, QString(), QString()};
+        for (int i = 0; i < d.inputs.size(); ++i) {
+            const QueryInputDef& def = d.inputs[i];
+            const int length = limits.textLength.value(def.parameter.toLower());
+            // Inputs whose value the window binds as typed text.
+            if (def.parameter.isEmpty() || length <= 0 || def.control != QueryControl::Edit ||
+                IsCategoryLookupKind(def.lookup) || (def.tag >= qctNumEqual && def.tag <= qctNumLessOrEqual))
+                continue;
+            SCOPED_TRACE(def.name.toStdString());
+            ++inputs;
+            QVector<QueryInputValue> typed = empty;
+            typed[i].value = QString(length + 1, QChar('x'));
+            try {
+                ReportParameterValues(typed, codes, d.fixedParameters, statement);
+                ADD_FAILURE() << "taken";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          Bracketed(def.caption) + QStringLiteral("不能超过%1个字符。").arg(length));
+            }
+            typed[i].value = QString(length, QChar('x'));
+            const PositionalStatement st = ReportParameterStatement(
+                statement, Condition::all(), ReportParameterValues(typed, codes, d.fixedParameters, statement));
+            EXPECT_NO_THROW(conn().query(EmptyResultStatement(st).sql, st.values));
+        }
+    }
+    // The class is found: the stock in/out total's goods code is one of them.
+    EXPECT_GT(inputs, 10);
 }
 
 // ---- the harness finds each kind of fault ---------------------------------------------------------

@@ -1,11 +1,12 @@
 // The opening stock's text import: the line rule as a table; a barcode
 // already known makes no goods, a new one makes goods and barcode together;
-// driven through the window, a line whose quantity does not convert stops the
-// import with "发生错误。", the lines before it kept and no goods made for it;
+// driven through the window, a file goes in whole or, when a line's field
+// cannot be taken, not at all ("发生错误。" naming the line and the field);
 // a UTF-16 file with its mark reads alike; a line the database cannot take
-// (no barcode, a NUL, a text longer than its column) stops the import before
+// (no barcode, a NUL, a text longer than its column, a quantity or price
+// that is no number) stops the import before
 // any goods is made; workstations importing one new barcode at once make one
-// goods. Both engines.
+// goods, one barcode at a time or a whole file at a time. Both engines.
 
 #include "tests/support/TestDb.h"
 
@@ -167,7 +168,7 @@ TEST_P(OpeningStockImportTest, AFilesKnownBarcodesAreFoundTogetherAsOneByOne) {
     EXPECT_THROW(AddImportedGoods(conn(), "OLD1", "x", "1,5", &known), DbError);
 }
 
-TEST_P(OpeningStockImportTest, TheWindowImportsUntilALineFails) {
+TEST_P(OpeningStockImportTest, TheWindowImportsAFileWholeOrNotAtAll) {
     TfrmInitStoreGoods w;
     w.show();
     QApplication::processEvents();
@@ -182,25 +183,34 @@ TEST_P(OpeningStockImportTest, TheWindowImportsUntilALineFails) {
     EXPECT_EQ(messages, QStringList({TranslateText(QStringLiteral("单据不在编辑状态。"))}));
 
     QTest::mouseClick(w.suitbAdd, Qt::LeftButton);
+    const auto goodsLines = [&] {
+        QStringList lines;
+        for (int r = 0; r < w.dtsDetail->rowCount(); ++r)
+            if (!w.dtsDetail->valueAt(r, "GoodsNo").toString().isEmpty())
+                lines << w.dtsDetail->valueAt(r, "GoodsCode").toString() + "×" +
+                             Decimal::fromVariant(w.dtsDetail->valueAt(r, "Quantity")).toString();
+        return lines;
+    };
+    // A quantity that does not convert, met after lines of new goods, stops
+    // the import before any goods is made, naming its line and field.
     messages.clear();
-    const QString path =
-        file("B1,5,,Coat\r\nOLD1,2,9.5,Shirt\r\n\r\nB2,3,1.5,Hat, red\r\nX9,abc,1,Bag\r\nB3,1,1,Cap\r\n");
+    const QByteArray lines = "B1,5,,Coat\r\nOLD1,2,9.5,Shirt\r\n\r\nB2,3,1.5,Hat, red\r\n";
+    QString path = file(lines + "X9,abc,1,Bag\r\nB3,1,1,Cap\r\n");
     w.chooseImportFile = [&] { return path; };
     w.N20->trigger();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(TranslateText(QStringLiteral("发生错误。")) + "\r\n"))
-        << messages[0].toStdString();
-    QStringList lines;
-    for (int r = 0; r < w.dtsDetail->rowCount(); ++r)
-        if (!w.dtsDetail->valueAt(r, "GoodsNo").toString().isEmpty())
-            lines << w.dtsDetail->valueAt(r, "GoodsCode").toString() + "×" +
-                         Decimal::fromVariant(w.dtsDetail->valueAt(r, "Quantity")).toString();
-    EXPECT_EQ(lines, QStringList({"B1×5", "OLD1×2", "B2×3"}));
+    EXPECT_EQ(messages, QStringList({TranslateText(QStringLiteral("发生错误。")) + "\r\n" +
+                                     QStringLiteral("第5行：【数量】必须是数字。")}));
+    EXPECT_TRUE(goodsLines().isEmpty());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 1);
+
+    // The file mended: every line goes in, in file order.
+    messages.clear();
+    path = file(lines + "B3,1,1,Cap\r\n");
+    w.N20->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(goodsLines(), QStringList({"B1×5", "OLD1×2", "B2×3", "B3×1"}));
     EXPECT_EQ(conn().scalar("SELECT GoodsName FROM JBGoods WHERE GoodsCode='B2'").toString(), "Hat, red");
-    for (const char* none : {"X9", "B3"})
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods WHERE GoodsCode=?", {QString(none)}).toInt(), 0)
-            << none;
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods").toInt(), 4);
 
     // Saved into a store and approved: stock and cost of the typed cost price.
     w.suidbStoreName->setFocus();
@@ -224,11 +234,12 @@ TEST_P(OpeningStockImportTest, TheWindowImportsUntilALineFails) {
               Decimal(12));
 }
 
-// A line the database cannot take stops the import at that line, naming it
-// and the column, before any goods is made: nothing of the file is written,
+// A line with a field that cannot be taken (a text the database cannot hold,
+// a number that is none) stops the import at that line, naming it and the
+// field, before any goods is made: nothing of the file is written,
 // no line enters the document, alike on both engines (SQLite would keep an
 // over-long code whole, PostgreSQL refuse it with its own English).
-TEST_P(OpeningStockImportTest, ALineTheDatabaseCannotTakeStopsTheImportBeforeAnyGoodsIsMade) {
+TEST_P(OpeningStockImportTest, ALineWithAFieldThatCannotBeTakenStopsTheImportBeforeAnyGoodsIsMade) {
     TfrmInitStoreGoods w;
     w.show();
     QApplication::processEvents();
@@ -242,6 +253,13 @@ TEST_P(OpeningStockImportTest, ALineTheDatabaseCannotTakeStopsTheImportBeforeAny
     };
     const Case cases[] = {
         {"no barcode", ",3,1,Hat", QStringLiteral("第3行：【条形码】不能为空。")},
+        {"a quantity of letters", "NEWQ02,abc,10,新品B", QStringLiteral("第3行：【数量】必须是数字。")},
+        {"an empty quantity", "NEWQ02,,10,新品B", QStringLiteral("第3行：【数量】必须是数字。")},
+        {"a quantity past the range", "NEWQ02,99999999999999,10,新品B",
+         QStringLiteral("第3行：【数量】数值超出范围：99999999999999")},
+        {"a price with letters", "NEWQ02,1,12x,新品B", QStringLiteral("第3行：【参考销价】必须是数字。")},
+        {"a known barcode's price with letters", "OLD1,1,12x,Shirt",
+         QStringLiteral("第3行：【参考销价】必须是数字。")},
         {"a NUL in the name", QByteArray("B2,3,1,Ha") + '\0' + "t",
          QStringLiteral("第3行：【商品名称】含有空字符（NUL），请删除后重试。")},
         {"a NUL in the barcode", QByteArray("B") + '\0' + "2,3,1,Hat",
@@ -275,7 +293,10 @@ TEST_P(OpeningStockImportTest, ALineTheDatabaseCannotTakeStopsTheImportBeforeAny
 TEST_P(OpeningStockImportTest, WorkstationsImportingOneNewBarcodeAtOnceMakeOneGoods) {
     constexpr int kStations = 4;
     const QString srv = server(), db = accountDb();
-    for (int round = 0; round < 3; ++round) {
+    // Rounds 0 to 2 one barcode at a time; rounds 3 to 5 a whole file each, as
+    // the window makes its goods: the shared barcode and one of its own.
+    for (int round = 0; round < 6; ++round) {
+        const bool file = round >= 3;
         const QString barcode = QStringLiteral("RACE%1").arg(round);
         std::latch start(kStations);
         QString goods[kStations], errors[kStations];
@@ -289,10 +310,22 @@ TEST_P(OpeningStockImportTest, WorkstationsImportingOneNewBarcodeAtOnceMakeOneGo
                 return;
             }
             try {
-                const QHash<QString, QString> known = KnownImportBarcodes(c, {barcode});
-                const ImportedGoods g = AddImportedGoods(c, barcode, "Race", "1", &known);
-                goods[n] = g.goodsNo;
-                created[n] = g.created;
+                if (file) {
+                    QVector<OpeningStockLine> lines(2);
+                    lines[0] = {barcode, "1", "1", "Race"};
+                    lines[1] = {QStringLiteral("OWN%1-%2").arg(round).arg(n), "1", "1", "Own"};
+                    const QStringList barcodes = {lines[0].barcode, lines[1].barcode};
+                    const QHash<QString, QString> made =
+                        AddImportedGoodsOfFile(c, lines, KnownImportBarcodes(c, barcodes));
+                    created[n] = made.contains(barcode);
+                    if (!made.contains(lines[1].barcode)) errors[n] = QStringLiteral("its own goods not made");
+                    goods[n] = KnownImportBarcodes(c, barcodes).value(barcode);
+                } else {
+                    const QHash<QString, QString> known = KnownImportBarcodes(c, {barcode});
+                    const ImportedGoods g = AddImportedGoods(c, barcode, "Race", "1", &known);
+                    goods[n] = g.goodsNo;
+                    created[n] = g.created;
+                }
             } catch (const std::exception& e) {
                 errors[n] = ExceptionText(e);
             }
@@ -312,6 +345,11 @@ TEST_P(OpeningStockImportTest, WorkstationsImportingOneNewBarcodeAtOnceMakeOneGo
         EXPECT_EQ(made, 1) << barcode.toStdString();
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods WHERE BarCode=?", {barcode}).toInt(), 1);
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClothBarcode WHERE BarCode=?", {barcode}).toInt(), 1);
+        if (file)
+            EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT DownLogNo) FROM JBGoods WHERE BarCode LIKE ?",
+                                    {QStringLiteral("OWN%1-%").arg(round)})
+                          .toInt(),
+                      kStations);
     }
 }
 

@@ -547,6 +547,46 @@ TEST_P(StockInOutReportTest, TheTotalWindowQueriesItsPanelAndKeepsItsRowsOnABadD
     EXPECT_EQ(grid->footerText(grid->columnOfField("GoodsCode")), QStringLiteral("合计"));
 }
 
+// A text longer than the statement takes is refused naming its input before
+// any statement runs, alike on both engines (PostgreSQL's CAST would cut it
+// silently, so the two engines would compare different texts); the rows stay.
+TEST_P(StockInOutReportTest, TheTotalWindowRefusesAGoodsCodeLongerThanItsStatementTakes) {
+    ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
+    strCurUserNo = QStringLiteral("001");
+    strCurUserCode = QStringLiteral("system");
+    strCurUserName = QStringLiteral("Administrator");
+    const RegisteredReport* r = FindRegisteredReport("frmQryCKTotal");
+    ASSERT_NE(r, nullptr);
+    window.reset(CreateRegisteredReport(*r, nullptr));
+    window->show();
+    QCoreApplication::processEvents();
+    auto edit = [&](const char* name) { return qobject_cast<QLineEdit*>(window->QueryInput(name)); };
+    edit("dtBeginDate")->setText("2026-05-01");
+    edit("dtEndDate")->setText("2026-05-31");
+    QTest::mouseClick(window->suiBtQuery, Qt::LeftButton);
+    const int all = window->dtsReport->rowCount();
+    ASSERT_GT(all, 1);
+    for (const int length : {101, 20000}) {
+        SCOPED_TRACE(length);
+        messages.clear();
+        edit("suiEdtGoodsCode")->setMaxLength(32767);
+        edit("suiEdtGoodsCode")->setText(QString(length, QChar('G')));
+        int statements = 0;
+        MainConnection().setStatementHook([&](const QString&) { ++statements; });
+        QTest::mouseClick(window->suiBtQuery, Qt::LeftButton);
+        MainConnection().setStatementHook({});
+        EXPECT_EQ(statements, 0);
+        EXPECT_EQ(messages, QStringList({QStringLiteral("【商品编号】不能超过100个字符。")}));
+        EXPECT_EQ(window->dtsReport->rowCount(), all);
+    }
+    // What it takes whole is queried.
+    messages.clear();
+    edit("suiEdtGoodsCode")->setText(QString(100, QChar('G')));
+    QTest::mouseClick(window->suiBtQuery, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(window->dtsReport->rowCount(), 0);
+}
+
 TEST_P(StockInOutReportTest, TheDetailWindowShowsTheMovementWordsInEnglish) {
     ASSERT_TRUE(MainConnection().open(server(), QStringLiteral("postgres"), QString(), accountDb()));
     strCurUserNo = QStringLiteral("001");
