@@ -57,10 +57,51 @@ QVector<CostAdjustLine> costAdjustLines(Connection& c, const QString& orderNo) {
     return lines;
 }
 
-void adjStoresFromGoods(Connection& c) {
+// The goods an adjustment re-costs: those its lines name.
+QString adjustedGoods() {
+    return QStringLiteral("SELECT a.GoodsNo FROM CKAdjustPcDetail a WHERE a.OrderNo = ?");
+}
+
+// Re-costs what the goods `goodsSelect` names (every goods when empty)
+// carry: their store rows' cost and value, their till and delivery lines'
+// cost, and the cost of every delivery holding such a line.
+void recost(Connection& c, const QString& goodsSelect, const QVariantList& values,
+            const CostProgress& progress) {
+    const auto only = [&](const QString& column) {
+        return goodsSelect.isEmpty() ? QString() : QStringLiteral(" AND %1 IN (%2)").arg(column, goodsSelect);
+    };
     c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
                           "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                          "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo"));
+                          "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo") +
+               only(QStringLiteral("CKCurrStore.GoodsNo")),
+           values);
+    adjStep(progress, 20);
+    // The cost as the lines keep it: QTSaleOrderDetail.CKPrice has four
+    // places, CKXSCheckDetail.CKPrice six.
+    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET CKPrice = ROUND(COALESCE(g.CostPrice,0), 4), "
+                          "CKAmount = ROUND(ROUND(COALESCE(g.CostPrice,0), 4) * "
+                          "COALESCE(QTSaleOrderDetail.Quantity,0), 4) FROM JBGoods g "
+                          "WHERE g.GoodsNo = QTSaleOrderDetail.GoodsNo") +
+               only(QStringLiteral("QTSaleOrderDetail.GoodsNo")),
+           values);
+    adjStep(progress, 20);
+    c.exec(
+        QStringLiteral("UPDATE CKXSCheckDetail SET CKPrice = COALESCE(g.CostPrice,0), "
+                       "CKAmount = ROUND(COALESCE(g.CostPrice,0) * COALESCE(CKXSCheckDetail.Quantity,0), 4) "
+                       "FROM JBGoods g WHERE g.GoodsNo = CKXSCheckDetail.GoodsNo") +
+            only(QStringLiteral("CKXSCheckDetail.GoodsNo")),
+        values);
+    adjStep(progress, 20);
+    QString deliveries =
+        QStringLiteral("UPDATE CKXSCheck SET CKAmount = COALESCE((SELECT SUM(COALESCE(d.CKAmount,0)) "
+                       "FROM CKXSCheckDetail d WHERE d.OrderNo = CKXSCheck.OrderNo), 0)");
+    if (!goodsSelect.isEmpty())
+        deliveries +=
+            QStringLiteral(
+                " WHERE OrderNo IN (SELECT x.OrderNo FROM CKXSCheckDetail x WHERE x.GoodsNo IN (%1))")
+                .arg(goodsSelect);
+    c.exec(deliveries, values);
+    adjStep(progress, 20);
 }
 
 } // namespace
@@ -70,14 +111,37 @@ QString CostAdjustmentNoQuantityText(const QString& goodsName) {
            TranslateText(QStringLiteral(" 没有成本数量，不能调整成本价！"));
 }
 
+void LockRecostedRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues) {
+    const Dialect& d = c.dialect();
+    if (d.isSQLite()) return;
+    c.query(QStringLiteral(
+                "SELECT OrderNo FROM CKXSCheck WHERE OrderNo IN (SELECT x.OrderNo FROM CKXSCheckDetail x "
+                "WHERE x.GoodsNo IN (%1)) ORDER BY OrderNo%2")
+                .arg(goodsSelect, d.forNoKeyUpdate()),
+            goodsValues)
+        .finish();
+    c.query(QStringLiteral(
+                "SELECT OrderNo FROM QTSaleOrder WHERE OrderNo IN (SELECT x.OrderNo FROM QTSaleOrderDetail x "
+                "WHERE x.GoodsNo IN (%1)) ORDER BY OrderNo%2")
+                .arg(goodsSelect, d.forNoKeyUpdate()),
+            goodsValues)
+        .finish();
+    LockPostingRows(c, goodsSelect, goodsValues, {});
+}
+
 void ApproveCostAdjustment(Connection& c, const QString& orderNo, const CostProgress& progress) {
-    for (const CostAdjustLine& l : costAdjustLines(c, orderNo)) {
+    const QVector<CostAdjustLine> lines = costAdjustLines(c, orderNo);
+    // Every row it changes in the one order, before the first write; the
+    // sums are read under that lock.
+    LockRecostedRows(c, adjustedGoods(), {orderNo});
+    for (const CostAdjustLine& l : lines) {
         QSqlQuery q =
             c.query(QStringLiteral("SELECT COALESCE(CostQty,0), COALESCE(CostAmount,0) FROM JBGoods "
                                    "WHERE GoodsNo = ?"),
                     {l.goodsNo});
         if (!q.next()) throw DbError(CostAdjustmentNoQuantityText(l.goodsNo));
         const Decimal qty = Decimal::fromVariant(q.value(0)), amount = Decimal::fromVariant(q.value(1));
+        q.finish();
         if (qty.abs() < Decimal::fromString(QLatin1String(kCostEpsilon)))
             throw DbError(CostAdjustmentNoQuantityText(l.goodsName.isEmpty() ? l.goodsNo : l.goodsName));
         const Decimal added = (qty * l.newPrice).rounded(6) - amount;
@@ -86,11 +150,12 @@ void ApproveCostAdjustment(Connection& c, const QString& orderNo, const CostProg
                {added.toVariant(), orderNo, l.serial});
     }
     adjStep(progress, 10);
-    RecostStoredSales(c, progress);
+    recost(c, adjustedGoods(), {orderNo}, progress);
 }
 
 void UnApproveCostAdjustment(Connection& c, const QString& orderNo, const CostProgress& progress) {
     const QVector<CostAdjustLine> lines = costAdjustLines(c, orderNo);
+    LockRecostedRows(c, adjustedGoods(), {orderNo});
     for (auto it = lines.crbegin(); it != lines.crend(); ++it)
         adjAddCostAmount(c, it->goodsNo, -it->added);
     c.exec(QStringLiteral("UPDATE CKAdjustPcDetail SET CostAdded = 0 WHERE OrderNo = ?"), {orderNo});
@@ -98,27 +163,11 @@ void UnApproveCostAdjustment(Connection& c, const QString& orderNo, const CostPr
     RederiveCostSums(c, QStringLiteral("SELECT GoodsNo FROM CKAdjustPcDetail WHERE OrderNo = ?"), {orderNo},
                      {QStringLiteral("CKAdjustPc"), orderNo}, false);
     adjStep(progress, 10);
-    RecostStoredSales(c, progress);
+    recost(c, adjustedGoods(), {orderNo}, progress);
 }
 
 void RecostStoredSales(Connection& c, const CostProgress& progress) {
-    adjStoresFromGoods(c);
-    adjStep(progress, 20);
-    // The cost as the lines keep it: QTSaleOrderDetail.CKPrice has four
-    // places, CKXSCheckDetail.CKPrice six.
-    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET CKPrice = ROUND(COALESCE(g.CostPrice,0), 4), "
-                          "CKAmount = ROUND(ROUND(COALESCE(g.CostPrice,0), 4) * "
-                          "COALESCE(QTSaleOrderDetail.Quantity,0), 4) FROM JBGoods g "
-                          "WHERE g.GoodsNo = QTSaleOrderDetail.GoodsNo"));
-    adjStep(progress, 20);
-    c.exec(
-        QStringLiteral("UPDATE CKXSCheckDetail SET CKPrice = COALESCE(g.CostPrice,0), "
-                       "CKAmount = ROUND(COALESCE(g.CostPrice,0) * COALESCE(CKXSCheckDetail.Quantity,0), 4) "
-                       "FROM JBGoods g WHERE g.GoodsNo = CKXSCheckDetail.GoodsNo"));
-    adjStep(progress, 20);
-    c.exec(QStringLiteral("UPDATE CKXSCheck SET CKAmount = COALESCE((SELECT SUM(COALESCE(d.CKAmount,0)) FROM "
-                          "CKXSCheckDetail d WHERE d.OrderNo = CKXSCheck.OrderNo), 0)"));
-    adjStep(progress, 20);
+    recost(c, QString(), {}, progress);
 }
 
 void RecomputeCostPrices(Connection& c, const CostProgress& progress) {

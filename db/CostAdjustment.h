@@ -21,8 +21,10 @@ using CostProgress = std::function<void(int step)>;
 // Approving the adjustment `orderNo`: for each line (in SerialNo order) the
 // goods' CostAmount takes what makes its cost the line's CkNPrice
 // (CostQty x CkNPrice - CostAmount), kept on the line's CostAdded; a goods
-// whose CostQty is 0 holds no cost and refuses the adjustment, named. Then the
-// goods' cost, its stores' cost and value, and the cascade.
+// whose CostQty is 0 holds no cost and refuses the adjustment, named. It
+// first takes the rows it changes in the lock order (LockRecostedRows), and
+// reads the sums under that lock. Then the goods' cost, its stores' cost and
+// value, and the cascade over those goods' delivery and till lines.
 void ApproveCostAdjustment(Connection& c, const QString& orderNo, const CostProgress& progress = {});
 // Un-approving it takes exactly each line's CostAdded off again (the line
 // keeps 0), then the same.
@@ -42,8 +44,17 @@ QString CostAdjustmentNoQuantityText(const QString& goodsName);
 void RecomputeCostPrices(Connection& c, const CostProgress& progress = {});
 
 // Every store row takes its goods' cost and value; every delivery and till
-// line, and every delivery, is re-costed.
+// line, and every delivery, is re-costed. The adjustment re-costs only its
+// own goods' rows, lines and deliveries.
 void RecostStoredSales(Connection& c, const CostProgress& progress = {});
+
+// Takes every row a re-costing of the goods `goodsSelect` names (a SELECT
+// yielding GoodsNo, with its bound values) changes, in the one lock order
+// (docs/posting.md): first the deliveries and till sales holding a line of
+// them, by number, as each such document's own action holds its row before
+// its goods; then the goods rows and every store row of them
+// (LockPostingRows). Nothing on SQLite.
+void LockRecostedRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues);
 
 // The adjustment line's arithmetic after a change of `field` ("Price": the
 // new cost from the old and the difference; "CkNPrice": the difference from

@@ -119,6 +119,9 @@ void PostOpeningStock(Connection& c) {
     refuseAsByDocument(c);
     const Dialect& d = c.dialect();
     const QString lines = QString::fromLatin1(kApprovedOpeningLines);
+    // The goods rows, then every store row of them (the cost moves), in the
+    // one order of every posting, before the first write.
+    LockPostingRows(c, QStringLiteral("SELECT l.GoodsNo FROM (%1) l").arg(lines), {}, {});
     // Stock per store from the lines, per colour and size from their rows; a
     // line without colour-size rows moves colour and size "001".
     c.exec(d.upsertAddingSelect(

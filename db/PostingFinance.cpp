@@ -18,6 +18,13 @@ void PostFinanceDocument(Connection& c, FinanceDocument kind, const QString& ord
         while (q.next())
             lines.append({q.value(0).toString(), q.value(1).toString(), Decimal::fromVariant(q.value(2))});
         q.finish();
+        // Every account of the document in key order before the first
+        // write: two transfers between the same accounts in opposite
+        // directions would otherwise each hold the account the other needs.
+        QStringList accounts;
+        for (const Line& l : lines)
+            accounts << l.out << l.in;
+        LockSettlementAccounts(c, accounts);
         for (const Line& l : lines) {
             AddAccountBalance(c, l.out, !positive, l.amount);
             AddAccountBalance(c, l.in, positive, l.amount);

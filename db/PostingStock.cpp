@@ -108,14 +108,20 @@ QString PostingRowsLockKey(const QString& master, const QString& orderNo) {
     return QStringLiteral("posting rows %1 %2").arg(master.toLower(), orderNo);
 }
 
+void LockGoodsRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues) {
+    const Dialect& d = c.dialect();
+    if (d.isSQLite()) return;
+    c.execReused(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE GoodsNo IN (%1) ORDER BY GoodsNo%2")
+                     .arg(goodsSelect, d.forNoKeyUpdate()),
+                 goodsValues)
+        .finish();
+}
+
 void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
                      const QStringList& stores) {
     const Dialect& d = c.dialect();
     if (d.isSQLite()) return;
-    c.execReused(QStringLiteral("SELECT GoodsNo FROM JBGoods WHERE GoodsNo IN (%1) ORDER BY GoodsNo%2")
-               .arg(goodsSelect, d.forNoKeyUpdate()),
-           goodsValues)
-        .finish();
+    LockGoodsRows(c, goodsSelect, goodsValues);
     QString storeCondition;
     QVariantList values = goodsValues;
     if (!stores.isEmpty()) {

@@ -46,6 +46,10 @@ struct PostingTables {
 // harmless.
 void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
                      const QStringList& stores);
+// The first step of it alone: the goods rows `goodsSelect` names (a SELECT
+// yielding GoodsNo, or a list of bound values), sorted by key. For a routine
+// that changes goods rows (a price, a change number) and no stock.
+void LockGoodsRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues);
 // The key (Connection::noteTransactionLock) under which a document's posting
 // notes that it holds every row its posting changes: a later step of the
 // same posting does not ask for them again.

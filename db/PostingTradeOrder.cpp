@@ -51,6 +51,18 @@ QString tail(const TradeOrderSide& side, int settleType) {
     return QStringLiteral("的<") + word + QStringLiteral(">方式生成");
 }
 
+// The generated receipt's or delivery's row, taken right after the order's
+// own claim and before any goods row: un-approval deletes it and red
+// reversal marks it after posting its stock, and a cost adjustment, which
+// re-costs deliveries, takes their rows before the goods rows.
+void holdGeneratedBill(Connection& c, const TradeOrderSide& side, const QString& billNo) {
+    if (billNo.isEmpty() || c.isSQLite()) return;
+    c.query(QStringLiteral("SELECT OrderNo FROM %1 WHERE OrderNo = ?%2")
+                .arg(side.goodsBill, c.dialect().forUpdate()),
+            {billNo})
+        .finish();
+}
+
 void postStock(Connection& c, const TradeOrderSide& side, const QString& billNo, const int flags[3],
                bool allowNegative) {
     const StockPostResult r = P_UpdateCKStock(c, billNo, flags[0], NegInFlagFor(allowNegative), flags[1],
@@ -254,6 +266,7 @@ void PostTradeOrderUnApproval(Connection& c, const TradeOrderSide& side, const D
     const QString goods = GetBillField(c, side.order, side.goodsLink, no);
     const QString money = GetBillField(c, side.order, side.moneyLink, no);
     if ((st == 1 || st == 3) && !goods.isEmpty()) {
+        holdGeneratedBill(c, side, goods);
         postStock(c, side, goods, side.stockBack, allowNegative);
         if (st == 1) postPay(c, side, goods, 0, 0, 1, side.addFlag(false), 0, checkMan);
         DeleteGeneratedDocument(c, side.goodsBill, goods);
@@ -274,6 +287,7 @@ void PostTradeOrderRed(Connection& c, const TradeOrderSide& side, const DataSet&
     const GeneratingBill who{moduleNo, checkMan};
     const QString goodsOf = GetBillField(c, side.order, side.goodsLink, reversedNo);
     const QString moneyOf = GetBillField(c, side.order, side.moneyLink, reversedNo);
+    if (st == 1 || st == 3) holdGeneratedBill(c, side, goodsOf);
     // The red copy has received and returned nothing yet, and links the red
     // documents it makes, never the original's.
     c.exec(QStringLiteral("UPDATE %1 SET FinishFlag=0 WHERE OrderNo=?").arg(side.order), {redNo});

@@ -38,6 +38,22 @@ void AddAccountBalance(Connection& c, const QString& accountNo, bool positive, c
            {Signed(amount, positive).toVariant(), accountNo});
 }
 
+void LockSettlementAccounts(Connection& c, const QStringList& accountNos) {
+    const Dialect& d = c.dialect();
+    if (d.isSQLite() || accountNos.isEmpty()) return;
+    QStringList marks;
+    QVariantList values;
+    for (const QString& a : accountNos) {
+        marks << QStringLiteral("?");
+        values << a;
+    }
+    c.query(QStringLiteral("SELECT AccSubjectNo FROM JBAccountDetail WHERE AccSubjectNo IN (%1) "
+                           "ORDER BY AccSubjectNo%2")
+                .arg(marks.join(QLatin1Char(',')), d.forNoKeyUpdate()),
+            values)
+        .finish();
+}
+
 Decimal GetClientCredit(Connection& c, const QString& clientNo, int kind) {
     QSqlQuery q =
         c.query(QStringLiteral("SELECT NeedRecive, AdvanceAmount, SDayMax, SAmountMax FROM JBClient "

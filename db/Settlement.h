@@ -39,6 +39,12 @@ void AddClientBalance(Connection& c, const QString& clientNo, int toAdvance, con
 // Adds the signed amount to the settlement account's balance
 // (JBAccountDetail.Amount, keyed by AccSubjectNo).
 void AddAccountBalance(Connection& c, const QString& accountNo, bool positive, const Decimal& amount);
+// Takes the settlement accounts' rows in key order, as an UPDATE locks them,
+// until the transaction ends: a routine that moves money between several
+// accounts takes them all so before its first write, so that two moving
+// money between the same accounts in opposite directions wait for each other
+// instead of meeting in a circle. Nothing on SQLite.
+void LockSettlementAccounts(Connection& c, const QStringList& accountNos);
 
 // Kinds of GetClientCredit.
 enum ClientCreditKind { ccNetReceivable = 0, ccCreditDays = 1, ccCreditAmount = 2, ccAdvance = 3 };

@@ -3,6 +3,7 @@
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/db/Decimal.h"
+#include "db/PostingStock.h"
 
 #include <QHash>
 #include <QSet>
@@ -70,6 +71,9 @@ void RaiseGoodsChangeNo(Connection& c, const QStringList& goodsNos) {
     }
     if (goods.isEmpty()) return;
     if (c.transactionDepth() == 0) throw DbError(QStringLiteral("a change number needs an open transaction"));
+    // Chunk by chunk in key order, each chunk's rows taken sorted before it
+    // is written: the one order every posting takes goods rows in.
+    goods.sort();
     // One number for the batch: the tills download every row at or past the
     // number they last saw, so rows sharing one are all taken together.
     const qint64 changeNo = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
@@ -80,6 +84,7 @@ void RaiseGoodsChangeNo(Connection& c, const QStringList& goodsNos) {
         for (const QString& g : part)
             values << g;
         QStringList marks(part.size(), QStringLiteral("?"));
+        LockGoodsRows(c, marks.join(QLatin1Char(',')), values.mid(1));
         c.exec(QStringLiteral("UPDATE JBGoods SET DownLogNo=? WHERE GoodsNo IN (%1)")
                    .arg(marks.join(QLatin1Char(','))),
                values)

@@ -6,6 +6,7 @@
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/db/DecimalRange.h"
+#include "db/PostingStock.h"
 #include "platform/excel/WorkbookReader.h"
 
 #include <QFileInfo>
@@ -364,6 +365,22 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
     // Each goods is read before the loop: the loop changes no other goods
     // than the one it is at, and no two codes are the same.
     const QHash<QString, StoredGoods> stored = readAllGoods(c, codes);
+    // The goods rows the loop may change, in key order before the first
+    // write, as every posting takes them.
+    {
+        QStringList keys;
+        for (const StoredGoods& g : stored)
+            keys << g.goodsNo;
+        keys.sort();
+        constexpr int kLockChunk = 500;
+        for (int from = 0; from < keys.size(); from += kLockChunk) {
+            const QStringList part = keys.mid(from, kLockChunk);
+            QVariantList values;
+            for (const QString& k : part)
+                values << k;
+            LockGoodsRows(c, QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')), values);
+        }
+    }
     // New goods with groups of their own have their barcodes written
     // together, before any other goods' barcodes are, so the rows keep the
     // order goods by goods.

@@ -8,6 +8,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
 #include "core/ui/DataGrid.h"
+#include "db/PostingStock.h"
 
 #include <QSqlQuery>
 #include <QAction>
@@ -40,6 +41,18 @@ void SaveGoodsPrices(Connection& c, const QVector<GoodsPriceChange>& changes, co
     TransactionGuard guard(c);
     // One change number for the batch: the tills take every row at or past it.
     const qint64 changeNo = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+    // The goods rows in key order, as every posting takes them, before the
+    // first is written: written in the grid's order alone, two workstations'
+    // changes (or one and a posting) could each hold a row the other waits for.
+    {
+        QStringList marks;
+        QVariantList keys;
+        for (const GoodsPriceChange& change : changes) {
+            marks << QStringLiteral("?");
+            keys << change.goodsNo;
+        }
+        LockGoodsRows(c, marks.join(QLatin1Char(',')), keys);
+    }
     for (const GoodsPriceChange& change : changes) {
         QStringList sets, checks;
         QVariantList setValues, checkValues;

@@ -13,6 +13,10 @@ CostRecomputationResult RunCostRecomputation(Connection& c, const QString& userC
         QStringLiteral("【") + TranslateText(QStringLiteral("重算成本")) + QStringLiteral("】");
     try {
         TransactionGuard guard(c);
+        // It rewrites every goods' cost: every row it changes is taken in the
+        // one lock order first, so postings made meanwhile wait instead of
+        // meeting it in a circle.
+        LockRecostedRows(c, QStringLiteral("SELECT GoodsNo FROM JBGoods"), {});
         RecomputeCostPrices(c, progress);
         guard.commit();
     } catch (const DbError& e) {

@@ -6,16 +6,25 @@
 // stock tables is what the approved documents add up to. And a connection
 // lost at the moment of commit: the user is told whether the work was saved.
 
+#include "backoffice/basedata/GoodsBarcodes.h"
 #include "backoffice/documents/DocumentEngine.h"
+#include "backoffice/reports/SetGoodsPrice.h"
 #include "backoffice/shell/Reconnect.h"
 #include "backoffice/trade/InOutKinds.h"
+#include "backoffice/trade/MoneyKinds.h"
 #include "backoffice/warehouse/StockBillKinds.h"
+#include "backoffice/warehouse/StockTakingKinds.h"
+#include "core/ActionErrors.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/Decimal.h"
+#include "db/PostingStock.h"
 #include "tests/support/TestDb.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <latch>
 #include <map>
 #include <mutex>
@@ -127,6 +136,18 @@ class PostingRaceTest : public DbTest {
         add(lines("CKXSCheck", "StoreNo"), -1);
         add(lines("CKMove", "OutStoreNo"), -1);
         add(lines("CKMove", "InStoreNo"), 1);
+        // The other stock documents: opening stock, losses and the counts'
+        // differences, combining's parts out and its product in, splitting
+        // the other way round.
+        add(lines("CKInitStore", "StoreNo"), 1);
+        add(lines("CKLose", "StoreNo"), -1);
+        add(lines("CKCheck", "StoreNo"), 1);
+        add(lines("CKCombine", "StoreNo"), -1);
+        add(lines("CKDepart", "StoreNo"), 1);
+        for (const auto& [table, sign] : {std::pair{"CKCombine", 1}, std::pair{"CKDepart", -1}})
+            add(QStringLiteral("SELECT GoodsNo, StoreNo, %1Quantity FROM %2 WHERE CheckFlag = 1")
+                    .arg(colourSize ? "COALESCE(ColorNo,'001'), COALESCE(SizeNo,'001'), " : "", table),
+                sign);
         return out;
     }
     std::map<QString, Decimal> stored(bool colourSize) {
@@ -344,6 +365,314 @@ TEST_P(PostingRaceTest, AConnectionLostAtTheCommitIsAnsweredWithWhetherTheApprov
         EXPECT_EQ(e.master().asInt("CheckFlag"), k.approved ? 1 : 0);
     }
     SetConnectionLostHandler(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// What one raced workstation does in one action: an approval or
+// un-approval through the document's own engine, or a routine in its own
+// transaction. It answers the failure the user would read, or nothing.
+using RacedAction = std::function<QString(Connection&)>;
+
+RacedAction approval(const DocumentKind& kind, const QString& number, bool back = false) {
+    return [&kind, number, back](Connection& c) {
+        DocumentEngine e(c, kind);
+        e.openBill(number);
+        return back ? e.unApprove() : e.approve();
+    };
+}
+
+// A row of the race table: the posting kind, and what each of its three
+// workstations does, given the number to start its documents from.
+struct RacedKind {
+    const char* name;
+    std::function<std::vector<RacedAction>(int workstation, int& n)> plan;
+};
+
+// Deadlocks the server found in the account's database (PostgreSQL).
+int serverDeadlocks(Connection& c) {
+    c.query("SELECT pg_stat_clear_snapshot()").finish();
+    return c.scalar("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()").toInt();
+}
+
+} // namespace
+
+namespace {
+
+// Every posting kind, each raced by three workstations against three others
+// approving receipts and deliveries of the same goods (their lines in
+// opposite orders), all six released together by a latch; every write
+// waits a moment first, so that the workstations' transactions overlap
+// wherever they can. No action fails, no deadlock is met (the server's
+// counter does not move, so none was run once more either), both stock
+// tables hold what the approved documents add up to, every store row
+// carries its goods' cost, and the settlement accounts what the bank
+// transfers moved.
+TEST_P(PostingRaceTest, EveryPostingKindRacesReceiptsAndDeliveriesWithoutADeadlock) {
+    Connection& c0 = conn();
+    const bool postgres = engine() == Engine::PostgreSQL;
+    c0.exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, Amount) "
+            "VALUES('A1','A1','帐户一',1000),('A2','A2','帐户二',1000)");
+    // Stock and cost in every store before the races: a receipt of each goods.
+    int n = 500;
+    for (const char* store : kStores) {
+        const QString number = insert(Doc::Receipt, ++n, {"G1", "G2", "G3", "G4", "G5"}, store, QString());
+        DocumentEngine e(c0, PurchaseReceiptKind());
+        e.openBill(number);
+        ASSERT_EQ(e.approve().toStdString(), "");
+    }
+    const QStringList forward{"G1", "G2", "G3", "G4", "G5"};
+    const QStringList backward{"G5", "G4", "G3", "G2", "G1"};
+    const QStringList plain{"G1", "G2", "G3", "G4"}; // without colours and sizes
+    const auto master = [&](const QString& table, int k, const QString& columns, const QVariantList& values) {
+        const QString number = QStringLiteral("%1-%2").arg(table).arg(k, 4, 10, QLatin1Char('0'));
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks << "?";
+        c0.exec(QStringLiteral("INSERT INTO %1(OrderNo, OrderDate, Operator, CheckFlag, %2) "
+                               "VALUES(?,'2026-12-01 00:00:00','张三',0,%3)")
+                    .arg(table, columns, marks.join(',')),
+                QVariantList{number} + values);
+        return number;
+    };
+    const auto stockLines = [&](const QString& table, const QString& number, const QStringList& goods) {
+        int serial = 0;
+        for (const QString& g : goods)
+            c0.exec(
+                QStringLiteral("INSERT INTO %1Detail(OrderNo, SerialNo, GoodsNo, Quantity, Price, CKPrice) "
+                               "VALUES(?,?,?,1,6,6)")
+                    .arg(table),
+                {number, ++serial, g});
+    };
+    const auto stockBill = [&](const QString& table, int k, const QString& store, const QStringList& goods) {
+        const QString number = master(table, k, "StoreNo", {store});
+        stockLines(table, number, goods);
+        return number;
+    };
+    const auto product = [&](const QString& table, int k, const QString& store) {
+        const QString number = master(table, k, "StoreNo, GoodsNo, ColorNo, SizeNo, Quantity, CKPrice",
+                                      {store, "G4", "001", "001", 1, 12});
+        stockLines(table, number, {k % 2 ? "G2" : "G1", k % 2 ? "G1" : "G2"});
+        return number;
+    };
+    const std::vector<RacedKind> kinds = {
+        {"transfer",
+         [&](int w, int& k) {
+             return std::vector<RacedAction>{
+                 approval(StockMoveKind(), insert(Doc::Transfer, ++k, w % 2 ? backward : forward,
+                                                  w % 2 ? "W2" : "W1", w % 2 ? "W1" : "W2")),
+                 approval(StockMoveKind(),
+                          insert(Doc::Transfer, ++k, w % 2 ? forward : backward, "W3", "W1"))};
+         }},
+        {"cost adjustment",
+         [&](int w, int& k) {
+             const QString number = master("CKAdjustPc", ++k, "Amount", {0});
+             int serial = 0;
+             for (const QString& g : w % 2 ? backward : forward)
+                 c0.exec(
+                     "INSERT INTO CKAdjustPcDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKOPrice, CkNPrice, "
+                     "Price, Amount, CostAdded) VALUES(?,?,?,0,0,?,0,0,0)",
+                     {number, ++serial, g, 7 + w});
+             std::vector<RacedAction> actions{approval(CKAdjustPcKind(), number)};
+             if (w == 2) actions.push_back(approval(CKAdjustPcKind(), number, true));
+             return actions;
+         }},
+        {"bank transfer",
+         [&](int w, int& k) {
+             std::vector<RacedAction> actions;
+             for (int i = 0; i < 6; ++i) {
+                 const QString number = master("CWBank", ++k, "Amount, RedFlag, HasRed", {10, 0, 0});
+                 const bool out1 = (w + i) % 2 == 0;
+                 c0.exec("INSERT INTO CWBankDetail(OrderNo, SerialNo, OutRePayType, InRePayType, Amount) "
+                         "VALUES(?,1,?,?,10)",
+                         {number, out1 ? "A1" : "A2", out1 ? "A2" : "A1"});
+                 actions.push_back(approval(BankTransferKind(), number));
+             }
+             return actions;
+         }},
+        {"combining",
+         [&](int w, int& k) {
+             return std::vector<RacedAction>{approval(CombineKind(), product("CKCombine", ++k, kStores[w])),
+                                             approval(CombineKind(), product("CKCombine", ++k, kStores[w]))};
+         }},
+        {"splitting",
+         [&](int w, int& k) {
+             return std::vector<RacedAction>{approval(DepartKind(), product("CKDepart", ++k, kStores[w])),
+                                             approval(DepartKind(), product("CKDepart", ++k, kStores[w]))};
+         }},
+        {"loss",
+         [&](int w, int& k) {
+             QStringList goods = plain;
+             if (w % 2) std::reverse(goods.begin(), goods.end());
+             return std::vector<RacedAction>{
+                 approval(StockLoseKind(), stockBill("CKLose", ++k, kStores[w], goods))};
+         }},
+        {"opening stock",
+         [&](int w, int& k) {
+             QStringList goods = plain;
+             if (w % 2) std::reverse(goods.begin(), goods.end());
+             return std::vector<RacedAction>{
+                 approval(InitStoreKind(), stockBill("CKInitStore", ++k, kStores[w], goods))};
+         }},
+        {"count",
+         [&](int w, int& k) {
+             QStringList goods = plain;
+             if (w % 2) std::reverse(goods.begin(), goods.end());
+             const QString number = master("CKCheck", ++k, "StoreNo", {kStores[w]});
+             int serial = 0;
+             for (const QString& g : goods)
+                 c0.exec(
+                     "INSERT INTO CKCheckDetail(OrderNo, SerialNo, GoodsNo, AccountQuantity, RealQuantity, "
+                     "Quantity) VALUES(?,?,?,0,40,40)",
+                     {number, ++serial, g});
+             return std::vector<RacedAction>{approval(CKCheckKind(), number)};
+         }},
+        {"goods prices",
+         [&](int w, int&) {
+             // Each workstation its own price column, so that none finds a
+             // row changed under it; the goods in the grid's order.
+             const QString column = QStringList{"SRefPrice", "SPriceLevel1", "SPriceLevel2"}[w];
+             QVector<GoodsPriceChange> changes;
+             for (const QString& g : w % 2 ? backward : forward)
+                 changes.append(
+                     {g,
+                      {{column,
+                        c0.scalar(QStringLiteral("SELECT %1 FROM JBGoods WHERE GoodsNo = ?").arg(column),
+                                  {g})}},
+                      {{column, 20 + w}}});
+             return std::vector<RacedAction>{[changes, column](Connection& c) -> QString {
+                 try {
+                     WriteAfterReconnect(c, [&] { SaveGoodsPrices(c, changes, {column}); });
+                 } catch (const std::exception& e) {
+                     return ExceptionText(e);
+                 }
+                 return QString();
+             }};
+         }},
+        {"change numbers",
+         [&](int w, int&) {
+             const QStringList goods = w % 2 ? backward : forward;
+             return std::vector<RacedAction>{[goods](Connection& c) -> QString {
+                 try {
+                     WriteAfterReconnect(c, [&] {
+                         TransactionGuard tx(c);
+                         RaiseGoodsChangeNo(c, goods);
+                         tx.commit();
+                     });
+                 } catch (const std::exception& e) {
+                     return ExceptionText(e);
+                 }
+                 return QString();
+             }};
+         }},
+        {"the day closing's set",
+         [&](int w, int& k) {
+             // Two deliveries posted as one set, as the day closing posts its sales.
+             const QString a = insert(Doc::Delivery, ++k, backward, kStores[w], QString());
+             const QString b = insert(Doc::Delivery, ++k, forward, kStores[(w + 1) % 3], QString());
+             return std::vector<RacedAction>{[a, b](Connection& c) -> QString {
+                 try {
+                     WriteAfterReconnect(c, [&] {
+                         TransactionGuard tx(c);
+                         P_UpdateCKStockSet(c, Condition("OrderNo IN (?,?)", {a, b}), kStockOut, 0, 0, 2,
+                                            QStringLiteral("CKXSCheck"), 0, QStringLiteral("李四"));
+                         tx.commit();
+                     });
+                 } catch (const std::exception& e) {
+                     return ExceptionText(e);
+                 }
+                 return QString();
+             }};
+         }},
+    };
+
+    const QString srv = server(), db = accountDb();
+    for (const RacedKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        // Three workstations of the kind, three of receipts and deliveries.
+        std::vector<std::vector<RacedAction>> plans;
+        for (int w = 0; w < 3; ++w)
+            plans.push_back(kind.plan(w, n));
+        for (int w = 0; w < 3; ++w) {
+            const QStringList& order = w % 2 ? backward : forward;
+            plans.push_back(
+                {approval(PurchaseReceiptKind(), insert(Doc::Receipt, ++n, order, kStores[w], QString())),
+                 approval(SalesDeliveryKind(),
+                          insert(Doc::Delivery, ++n, w % 2 ? forward : backward, kStores[w], QString()))});
+        }
+        const int deadlocksBefore = postgres ? serverDeadlocks(c0) : 0;
+        std::latch start(int(plans.size()));
+        std::mutex resultsLock;
+        QStringList failures;
+        const auto workstation = [&](int w) {
+            Connection c;
+            const bool opened = c.open(srv, "postgres", QString(), db);
+            // Each write waits a moment, so that what one workstation holds
+            // is held while the others come to it.
+            c.setStatementHook([](const QString& sql) {
+                const QString head = sql.trimmed().left(7).toUpper();
+                if (head.startsWith("UPDATE") || head.startsWith("INSERT") || head.startsWith("DELETE"))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            });
+            start.arrive_and_wait();
+            if (!opened) {
+                std::lock_guard<std::mutex> lock(resultsLock);
+                failures << QStringLiteral("workstation %1 could not connect").arg(w);
+                return;
+            }
+            for (const RacedAction& action : plans[w]) {
+                const QString error = action(c);
+                if (!error.isEmpty()) {
+                    std::lock_guard<std::mutex> lock(resultsLock);
+                    failures << QStringLiteral("workstation %1: %2").arg(w).arg(error);
+                }
+            }
+            c.setStatementHook({});
+            if (c.isPostgres()) c.query("SELECT pg_stat_force_next_flush()").finish();
+            c.close();
+        };
+        std::vector<std::thread> threads;
+        for (int w = 0; w < int(plans.size()); ++w)
+            threads.emplace_back(workstation, w);
+        for (std::thread& t : threads)
+            t.join();
+
+        EXPECT_EQ(failures.join("\n").toStdString(), "");
+        EXPECT_EQ(m_shown.join("\n").toStdString(), "");
+        m_shown.clear();
+        if (postgres) EXPECT_EQ(serverDeadlocks(c0), deadlocksBefore);
+        EXPECT_EQ(text(stored(false)), text(recomputed(false)));
+        EXPECT_EQ(text(stored(true)), text(recomputed(true)));
+        EXPECT_EQ(c0.scalar("SELECT COUNT(*) FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "
+                            "WHERE ABS(s.CostPrice - g.CostPrice) > 0.000001 "
+                            "OR ABS(s.Amount - ROUND(s.Quantity * g.CostPrice, 6)) > 0.000001")
+                      .toInt(),
+                  0);
+        // The accounts hold what the approved transfers moved.
+        EXPECT_EQ(
+            Decimal::fromVariant(
+                c0.scalar("SELECT 1000 + COALESCE(SUM(CASE WHEN d.InRePayType = 'A1' THEN d.Amount "
+                          "ELSE -d.Amount END),0) FROM CWBankDetail d JOIN CWBank m "
+                          "ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1"))
+                .toString(),
+            Decimal::fromVariant(c0.scalar("SELECT Amount FROM JBAccountDetail WHERE AccSubjectNo = 'A1'"))
+                .toString());
+        EXPECT_EQ(Decimal::fromVariant(c0.scalar("SELECT SUM(Amount) FROM JBAccountDetail "
+                                                 "WHERE AccSubjectNo IN ('A1','A2')"))
+                      .toString(),
+                  Decimal(2000).toString());
+    }
+    // Every action of every kind landed.
+    for (const char* table :
+         {"CKMove", "CKCombine", "CKDepart", "CKLose", "CKInitStore", "CKCheck", "CWBank"})
+        EXPECT_EQ(
+            c0.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(CheckFlag,0) = 0").arg(table))
+                .toInt(),
+            0)
+            << table;
+    EXPECT_EQ(c0.scalar("SELECT COUNT(*) FROM CKAdjustPc WHERE CheckFlag = 1").toInt(), 2);
 }
 
 } // namespace

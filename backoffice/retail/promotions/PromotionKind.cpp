@@ -4,6 +4,7 @@
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/db/DataSet.h"
+#include "db/PostingStock.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -203,6 +204,10 @@ int WriteGoodsPromotion(Connection& c, const QString& orderNo, int mode, bool ap
     // from the highest number it has seen never skips one of these rows.
     return TakeUnderLock(c, QStringLiteral("JBGoods"), [&]() -> int {
         const qint64 first = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+        // The scheme's goods rows in key order before the one statement
+        // writes them in whatever order it meets them.
+        LockGoodsRows(c, QStringLiteral("SELECT l.GoodsNo FROM QTCXOrderDetail l WHERE l.OrderNo = ?"),
+                      {orderNo});
         const qint64 lowest =
             c.scalar(QStringLiteral("SELECT MIN(SerialNo) FROM QTCXOrderDetail WHERE OrderNo = ?"), {orderNo})
                 .toLongLong();
