@@ -1,4 +1,5 @@
 #include "core/ProAndFunc.h"
+#include "core/IniWrites.h"
 
 #include "core/ActionErrors.h"
 
@@ -12,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <atomic>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTimer>
@@ -351,8 +353,21 @@ QString ReadIniString(const QString& fileName, const QString& section, const QSt
     return QString();
 }
 
+namespace {
+std::atomic<quint64> iniWrites{0};
+} // namespace
+
+quint64 IniWriteCount() {
+    return iniWrites.load();
+}
+
 void WriteIniString(const QString& fileName, const QString& section, const QString& key,
                     const QString& value) {
+    // Counted before and after: a reader between the two reads again.
+    ++iniWrites;
+    struct Written {
+        ~Written() { ++iniWrites; }
+    } written;
     IniText ini = loadIni(fileName);
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -1,6 +1,7 @@
 #include "pos/devices/Devices.h"
 
 #include "core/Gbk.h"
+#include "core/IniWrites.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
@@ -31,6 +32,34 @@ const QString kHardWare = QStringLiteral("HardWareSet");
 const QString kOptions = QStringLiteral("Options");
 
 QString hw(const char* key) { return ReadIniString(strPosIniFile, kHardWare, QString::fromLatin1(key)); }
+// The customer display's settings, shown after every scan: read from the
+// settings file again only when it changed (its name, time or size, or a
+// write by this program), not at every scan.
+struct DisplaySettings {
+    QString have, type, port;
+};
+const DisplaySettings& displaySettings() {
+    static QString file;
+    static QDateTime modified;
+    static qint64 size = -1;
+    static quint64 writes = 0;
+    static bool read = false;
+    static DisplaySettings settings;
+    const QFileInfo info(strPosIniFile);
+    const QDateTime nowModified = info.exists() ? info.lastModified() : QDateTime();
+    const qint64 nowSize = info.exists() ? info.size() : -1;
+    const quint64 nowWrites = IniWriteCount();
+    if (!read || file != strPosIniFile || modified != nowModified || size != nowSize || writes != nowWrites) {
+        settings = {hw("HaveScreen"), hw("ScreenType"), hw("ScreenPort")};
+        file = strPosIniFile;
+        modified = nowModified;
+        size = nowSize;
+        writes = nowWrites;
+        read = true;
+    }
+    return settings;
+}
+
 QString opt(const char* key) { return ReadIniString(strPosIniFile, kOptions, QString::fromLatin1(key)); }
 bool optOn(const char* key) { return opt(key) == QLatin1String("1"); }
 
@@ -147,10 +176,11 @@ void InitCustomerDisplay() {
 }
 
 void ShowOnCustomerDisplay(int kind, double value) {
-    if (hw("HaveScreen") != QLatin1String("Y")) return;
-    const DisplayModel* m = FindDisplayModel(hw("ScreenType"));
+    const DisplaySettings& s = displaySettings();
+    if (s.have != QLatin1String("Y")) return;
+    const DisplayModel* m = FindDisplayModel(s.type);
     if (!m) return;
-    ComPortNumber(hw("ScreenPort"));
+    ComPortNumber(s.port);
     sendTexts(m->texts(kind, value));
 }
 

@@ -67,37 +67,48 @@ bool FindActivePromotion(const QString& goodsNo, QString& schemeNo, int& mode, D
     return true;
 }
 
-void CollectPromotionTotals(const DataSet& line, bool asGift, int mode) {
-    DataSet& t = CXTemp();
-    if (t.fieldCount() == 0) resetCXTemp();
-    const QString scheme = line.text(QStringLiteral("CXORderNo"));
-    Decimal v;
-    if (asGift) {
-        v = line.text(QStringLiteral("GoodsCode")) == QString::fromUtf8(kRebateGoodsCode)
-                ? line.asDecimal(QStringLiteral("Amount")).abs()
-                : line.asDecimal(QStringLiteral("Quantity")).abs();
-        if (t.locate(QStringLiteral("CXOrderNo"), scheme)) {
-            t.setValue(QStringLiteral("HasQty"), (t.asDecimal(QStringLiteral("HasQty")) + v).toVariant());
-            t.post();
+void CollectPromotionTotals(PromotionTotals& totals, const DataSet& lines, int row, bool asGift, int mode) {
+    const auto decimalAt = [&](const char* field) {
+        return Decimal::fromVariant(lines.valueAt(row, QString::fromLatin1(field)));
+    };
+    const QString scheme = lines.valueAt(row, QStringLiteral("CXORderNo")).toString();
+    PromotionTotal* total = nullptr;
+    for (PromotionTotal& t : totals)
+        if (t.scheme == scheme) {
+            total = &t;
+            break;
         }
+    if (asGift) {
+        const Decimal v = lines.valueAt(row, QStringLiteral("GoodsCode")).toString() == QString::fromUtf8(kRebateGoodsCode)
+                              ? decimalAt("Amount").abs()
+                              : decimalAt("Quantity").abs();
+        if (total) total->given += v;
         return;
     }
-    v = mode == kCXSpendGetMoney || mode == kCXSpendGetDiscount ? line.asDecimal(QStringLiteral("Amount")).abs()
-                                                                 : line.asDecimal(QStringLiteral("Quantity")).abs();
-    if (t.locate(QStringLiteral("CXOrderNo"), scheme)) {
-        t.setValue(QStringLiteral("QtyTemp"), (t.asDecimal(QStringLiteral("QtyTemp")) + v).toVariant());
+    const Decimal v = mode == kCXSpendGetMoney || mode == kCXSpendGetDiscount ? decimalAt("Amount").abs()
+                                                                               : decimalAt("Quantity").abs();
+    if (total) {
+        total->bought += v;
+        return;
+    }
+    totals.push_back({scheme, mode, decimalAt("CXQty").rounded(0).units() / Decimal::kOne,
+                      decimalAt("GiftQty").rounded(0).units() / Decimal::kOne, decimalAt("AddMoney"), v, Decimal()});
+}
+
+void FillCXTemp(const PromotionTotals& totals) {
+    resetCXTemp();
+    DataSet& t = CXTemp();
+    for (const PromotionTotal& total : totals) {
+        t.append();
+        t.setValue(QStringLiteral("CXOrderNo"), total.scheme);
+        t.setValue(QStringLiteral("CXFlag"), total.mode);
+        t.setValue(QStringLiteral("CXQty"), total.cxQty);
+        t.setValue(QStringLiteral("GiftQty"), total.giftQty);
+        t.setValue(QStringLiteral("Addmonty"), total.addMoney.toVariant());
+        t.setValue(QStringLiteral("QtyTemp"), total.bought.toVariant());
+        t.setValue(QStringLiteral("HasQty"), total.given.toVariant());
         t.post();
-        return;
     }
-    t.append();
-    t.setValue(QStringLiteral("CXOrderNo"), scheme);
-    t.setValue(QStringLiteral("CXFlag"), mode);
-    t.setValue(QStringLiteral("CXQty"), line.asInt(QStringLiteral("CXQty")));
-    t.setValue(QStringLiteral("GiftQty"), line.asInt(QStringLiteral("GiftQty")));
-    t.setValue(QStringLiteral("Addmonty"), line.asDecimal(QStringLiteral("AddMoney")).toVariant());
-    t.setValue(QStringLiteral("QtyTemp"), v.toVariant());
-    t.setValue(QStringLiteral("HasQty"), 0);
-    t.post();
 }
 
 void ApplyDiscountPromotions(DataSet& lines, const QString& schemeNo, double rate) {
@@ -233,34 +244,66 @@ void ApplyPromotions(SaleAsk& ask, DataSet& header, DataSet& lines, double& quan
             bandPrice = GetQuantityDiscountPrice(bandGoods, QStringLiteral("Quantity"), total);
         }
         const Bookmark keep = lines.bookmark();
+        // The lines are read where they stand; only a line that changes is
+        // made current and edited.
+        const int cxField = lines.fieldIndex(QStringLiteral("CXFlag"));
+        const int returnField = lines.fieldIndex(QStringLiteral("ReturnFlag"));
+        const int goodsField = lines.fieldIndex(QStringLiteral("GoodsNo"));
+        if (lines.rowCount() > 0 && (cxField < 0 || returnField < 0))
+            throw std::out_of_range("the sale's lines have no promotion fields");
+        // As asInt and asBool read the current line.
+        const auto intAt = [&lines](int row, int field) -> qint64 {
+            const QVariant v = lines.valueAt(row, field);
+            if (v.isNull() || !v.isValid()) return 0;
+            if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().rounded(0).units() / Decimal::kOne;
+            if (v.typeId() == QMetaType::QString) {
+                bool ok = false;
+                const qint64 n = v.toString().trimmed().toLongLong(&ok);
+                return ok ? n : Decimal::fromString(v.toString()).rounded(0).units() / Decimal::kOne;
+            }
+            return v.toLongLong();
+        };
+        const auto boolAt = [&lines](int row, int field) {
+            const QVariant v = lines.valueAt(row, field);
+            if (v.isNull() || !v.isValid()) return false;
+            if (v.userType() == qMetaTypeId<Decimal>()) return !v.value<Decimal>().isZero();
+            if (v.typeId() == QMetaType::QString) {
+                const QString s = v.toString().trimmed().toLower();
+                return s == QLatin1String("1") || s == QLatin1String("true");
+            }
+            return v.toBool();
+        };
+        PromotionTotals totals;
         QVector<int> schemeLines;
         for (int r = 0; r < lines.rowCount(); ++r) {
-            lines.setCurrentRow(r);
-            const int cxFlag = int(lines.asInt(QStringLiteral("CXFlag")));
-            if (bandPrice != 0 && cxFlag == kCXNone && lines.text(QStringLiteral("GoodsNo")) == bandGoods) {
+            const int cxFlag = int(intAt(r, cxField));
+            if (bandPrice != 0 && cxFlag == kCXNone && lines.valueAt(r, goodsField).toString() == bandGoods) {
+                lines.setCurrentRow(r);
                 lines.suspendHooks();
                 lines.setValue(QStringLiteral("Price"), bandPrice);
                 lines.resumeHooks();
                 ComputeLineAmount(lines); // a band price rounds like every line
             }
             if (cxFlag == kCXBuyPiecesGetPieces || cxFlag == kCXSpendGetMoney || cxFlag == kCXSpendGetDiscount ||
-                cxFlag == kCXPiecesDiscount)
-                CollectPromotionTotals(lines, false, cxFlag);
-            else if (cxFlag == kCXSchemeLine)
+                cxFlag == kCXPiecesDiscount) {
+                CollectPromotionTotals(totals, lines, r, false, cxFlag);
+            } else if (cxFlag == kCXSchemeLine) {
                 schemeLines << r;
-            if (lines.asBool(QStringLiteral("ReturnFlag"))) {
+            }
+            if (boolAt(r, returnField)) {
+                lines.setCurrentRow(r);
                 lines.suspendHooks();
                 lines.setValue(QStringLiteral("ReturnQuantity"), lines.value(QStringLiteral("Quantity")));
                 lines.resumeHooks();
             }
-            if (lines.state() != DataSetState::Browse) lines.post();
+            if (lines.currentRow() == r && lines.state() != DataSetState::Browse) lines.post();
         }
+        if (lines.rowCount() > 0) lines.setCurrentRow(lines.rowCount() - 1); // where a walk over them ends
         // What the schemes already gave is counted once their totals stand,
         // wherever its lines stand on the sale.
-        for (const int r : schemeLines) {
-            lines.setCurrentRow(r);
-            CollectPromotionTotals(lines, true, kCXSchemeLine);
-        }
+        for (const int r : schemeLines)
+            CollectPromotionTotals(totals, lines, r, true, kCXSchemeLine);
+        FillCXTemp(totals);
         if (keep && lines.bookmarkValid(keep)) lines.gotoBookmark(keep);
         ApplyGiftPromotions(ask, header, lines, lineCounter);
     }

@@ -10,6 +10,7 @@
 // the sale, emptied at the start of every recalculation.
 
 #include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
 #include "pos/sale/SaleModel.h"
 
 #include <QString>
@@ -46,8 +47,22 @@ bool FindActivePromotion(const QString& goodsNo, QString& schemeNo, int& mode, D
 void ApplyPromotions(SaleAsk& ask, DataSet& header, DataSet& lines, double& quantity, int& lineCounter,
                      double& amount);
 
-// Adds one line's figures to CXTemp: asGift for a line the scheme added.
-void CollectPromotionTotals(const DataSet& line, bool asGift, int mode);
+// The figures of the schemes on a sale, in the order their first lines
+// stand: the scheme's values, what its lines bought (pieces, or the amount
+// for modes 4 and 5) and what it already gave.
+struct PromotionTotal {
+    QString scheme;
+    int mode = kCXNone;
+    qint64 cxQty = 0, giftQty = 0;
+    Decimal addMoney, bought, given;
+};
+using PromotionTotals = QVector<PromotionTotal>;
+
+// Adds the figures of the sale's line at `row` to the totals: asGift for a
+// line the scheme added.
+void CollectPromotionTotals(PromotionTotals& totals, const DataSet& lines, int row, bool asGift, int mode);
+// CXTemp made anew from the totals, a row each.
+void FillCXTemp(const PromotionTotals& totals);
 
 // The gifts, rebates and discounts due by CXTemp.
 void ApplyGiftPromotions(SaleAsk& ask, DataSet& header, DataSet& lines, int& lineCounter);

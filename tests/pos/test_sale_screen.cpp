@@ -733,3 +733,95 @@ TEST_P(SaleScreenTest, APointsCardOffersItsGiftAndDeletingTheGiftGivesThePointsB
     EXPECT_EQ(fltPosGiftAmount, 0);
     sale.close();
 }
+
+// At the till in English: a line given away reads "[Giveaway]" after its
+// name, and a salesperson or card that does not exist is told so in English.
+TEST_P(SaleScreenTest, TheGiveawayAndTheMissingRecordReadInEnglish) {
+    MessageRecorder boxes;
+    SetPosLanguage(1);
+    TfrmQTSale sale;
+    openScreen(sale);
+    scan(sale, "6900001");
+    ASSERT_EQ(sale.dtsDetail->rowCount(), 1) << boxes.joined().toStdString();
+    key(sale.suiEdtGoods, Qt::Key_F9);
+    const QAbstractItemModel* m = sale.dbgDetail->model();
+    QString shownName;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == TranslateText(QStringLiteral("商品名称")))
+            shownName = m->index(0, c).data().toString();
+    EXPECT_EQ(shownName, QStringLiteral("衬衫[Giveaway]")) << boxes.joined().toStdString();
+    EXPECT_EQ(sale.dtsDetail->text("Memo"), QStringLiteral("【赠品】")); // the marker is stored as it is
+    EXPECT_EQ(sale.dtsDetail->asDecimal("Price"), Decimal());
+    boxes.shown.clear();
+    ModalScript()
+        .on<TfrmSelectEmployee>([](TfrmSelectEmployee& d) {
+            d.suiEdtInput->setText("NOBODY");
+            key(d.suiEdtInput, Qt::Key_Return);
+            d.btnCancel->click();
+        })
+        .run([&] { key(sale.suiEdtGoods, Qt::Key_F2); });
+    EXPECT_EQ(boxes.joined(), QStringLiteral("3|【NOBODY】does not exist."));
+    boxes.shown.clear();
+    ModalScript()
+        .on<TfrmSelectCards>([](TfrmSelectCards& d) {
+            d.suiEdtCardCode->setText("NOCARD");
+            key(d.suiEdtCardCode, Qt::Key_Return);
+            d.btnCancel->click();
+        })
+        .run([&] { key(sale.suiEdtGoods, Qt::Key_F4); });
+    EXPECT_EQ(boxes.joined(), QStringLiteral("0|【Member Card No.:NOCARD】does not exist."));
+    sale.close();
+    SetPosLanguage(0);
+}
+
+// Sold offline at the promotion's price while another till sold the rest of
+// its quantity: the upload from the screen books the sale and tells the
+// cashier, in his language, which goods went past the promotion's quantity;
+// the server's action log keeps the same notice under the cashier's name.
+TEST_P(SaleScreenTest, TheUploadTellsAndLogsAPromotionQuantityPassed) {
+    QList<int> all;
+    for (int i = 1; i <= kCashierRightCount; ++i)
+        all << i;
+    ReplaceCashierRights(cli(), strPosCashierNo, all);
+    // Five at 40, none sold as the till downloaded it; four sold since by another till.
+    srv().exec("UPDATE JBGoods SET SalesType=2, SalesQty=5, SalesPrice=40 WHERE GoodsNo='G1'");
+    cli().exec("INSERT INTO JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, SRefPrice, BaseUnit, CSOptions, "
+               "SalesType, SalesQty, FinishSaleQty, SalesPrice) VALUES ('G1','A001',?,'6900001',50,?,0,2,5,0,40)",
+               {QStringLiteral("衬衫"), QStringLiteral("件")});
+    const struct {
+        int language;
+        const char* notice;
+    } cases[] = {{0, "上传销售单[%1]\r\n【A001|衬衫】该商品当前销售量超出了促销限量。"},
+                 {1, "Upload Sales Bills[%1]\r\n【A001|衬衫】Sales of this goods exceed the promotion limit."}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.language);
+        SetPosLanguage(k.language);
+        srv().exec("UPDATE JBGoods SET FinishSaleQty=4 WHERE GoodsNo='G1'");
+        cli().exec("UPDATE JBGoods SET FinishSaleQty=0 WHERE GoodsNo='G1'");
+        MessageRecorder boxes;
+        blnPosOnLine = 0;
+        TfrmQTSale sale;
+        openScreen(sale);
+        const QString orderNo = sale.lblOrderNo->text();
+        scan(sale, "6900001");
+        scan(sale, "6900001");
+        ASSERT_EQ(sale.lblAmount->text(), "80") << boxes.joined().toStdString();
+        payCash(sale, "80");
+        ASSERT_EQ(cli().scalar("SELECT COUNT(*) FROM QTSaleOrder WHERE OrderNo=?", {orderNo}).toInt(), 1)
+            << boxes.joined().toStdString();
+        blnPosOnLine = 1;
+        boxes.shown.clear();
+        key(sale.suiEdtGoods, Qt::Key_S, Qt::ControlModifier);
+        const QString notice = QString::fromUtf8(k.notice).arg(orderNo);
+        EXPECT_EQ(boxes.joined(), QStringLiteral("0|") + notice);
+        EXPECT_EQ(srv().scalar("SELECT COUNT(*) FROM QTSaleOrder WHERE OrderNo=?", {orderNo}).toInt(), 1);
+        EXPECT_EQ(Decimal::fromVariant(srv().scalar("SELECT FinishSaleQty FROM JBGoods WHERE GoodsNo='G1'")),
+                  Decimal(6));
+        EXPECT_EQ(srv().scalar("SELECT UserNo FROM XTUserLog WHERE ActionContent=?",
+                               {QString(notice).replace(QStringLiteral("\r\n"), QStringLiteral(" "))})
+                      .toString(),
+                  strPosCashierName);
+        sale.close();
+    }
+    SetPosLanguage(0);
+}

@@ -187,6 +187,75 @@ TEST_P(PromotionsTest, DiscountSchemesByAmountAndByPieces) {
     EXPECT_EQ(headerAmount(), 270 + 3 * 30 * 0.85);
 }
 
+// Each scan recalculates the whole sale: the lines scanned earlier take the
+// quantity band their goods reach with the new line, a scheme's discount by
+// pieces, a return line's returned quantity and a gift once due, while the
+// new line stays the current one.
+TEST_P(PromotionsTest, ANewScanRecalculatesTheLinesScannedBefore) {
+    setOnline(false);
+    goods("C", "C", "丙货", "CBAR", 20);
+    scheme("CX9", 9, 95, 90, 85, {"B"});
+    scheme("CX3", 3, 2, 1, 0, {"C", "GIFT"});
+    both("JBGoodsDiscount", {{"GoodsNo", "A"}, {"Quantity", 3}, {"EndQty", 99}, {"Price", 40}});
+    struct Step {
+        const char* barcode;
+        double quantity;
+        QStringList lines; // goods|price|discount|amount|memo
+        double amount;
+    } steps[] = {
+        {"ABAR", 1, {"A|50|100|50|"}, 50},
+        {"BBAR", 1, {"A|50|100|50|", "B|30|95|28.5|买1件打95折"}, 78.5},
+        {"ABAR", 1, {"A|50|100|50|", "B|30|95|28.5|买1件打95折", "A|50|100|50|"}, 128.5},
+        {"BBAR", 1, {"A|50|100|50|", "B|30|90|27|买2件打90折", "A|50|100|50|", "B|30|90|27|买2件打90折"}, 154},
+        // the third piece of A: the band's price for every line of A
+        {"ABAR",
+         1,
+         {"A|40|100|40|", "B|30|90|27|买2件打90折", "A|40|100|40|", "B|30|90|27|买2件打90折", "A|40|100|40|"},
+         174},
+        // two of C: the gift falls due once, and only once
+        {"CBAR",
+         2,
+         {"A|40|100|40|", "B|30|90|27|买2件打90折", "A|40|100|40|", "B|30|90|27|买2件打90折", "A|40|100|40|",
+          "C|20|100|40|", "GIFT|0|100|0|买2件 送1件"},
+         214},
+        {"BBAR",
+         1,
+         {"A|40|100|40|", "B|30|85|25.5|买3件打85折", "A|40|100|40|", "B|30|85|25.5|买3件打85折", "A|40|100|40|",
+          "C|20|100|40|", "GIFT|0|100|0|买2件 送1件", "B|30|85|25.5|买3件打85折"},
+         236.5},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(step++);
+        ASSERT_TRUE(scan(s.barcode, s.quantity));
+        const int scanned = sale.lines.currentRow();
+        if (QString::fromLatin1(s.barcode) == "CBAR") ask.goodsCodes.enqueue("GIFT");
+        EXPECT_EQ(recalc(), s.amount);
+        if (QString::fromLatin1(s.barcode) != "CBAR") EXPECT_EQ(sale.lines.currentRow(), scanned);
+        QStringList lines;
+        for (int r = 0; r < sale.lines.rowCount(); ++r)
+            lines << txt(r, "GoodsNo") + '|' + QString::number(num(r, "Price")) + '|' +
+                         QString::number(num(r, "Discount")) + '|' + QString::number(num(r, "Amount")) + '|' +
+                         txt(r, "Memo");
+        EXPECT_EQ(lines, s.lines);
+        EXPECT_EQ(headerAmount(), linesAmount());
+    }
+    // A line marked returned: the recalculation keeps its returned quantity
+    // with its quantity, whichever line is current.
+    sale.lines.setCurrentRow(0);
+    sale.lines.suspendHooks();
+    sale.lines.setValue("ReturnFlag", 1);
+    sale.lines.setValue("Quantity", -1);
+    sale.lines.post();
+    sale.lines.resumeHooks();
+    sale.lines.setCurrentRow(5);
+    recalc();
+    EXPECT_EQ(num(0, "ReturnQuantity"), -1);
+    EXPECT_EQ(num(2, "ReturnQuantity"), 0);
+    EXPECT_EQ(sale.lines.currentRow(), 5);
+    EXPECT_EQ(sale.lines.rowCount(), 8); // no second gift
+}
+
 TEST_P(PromotionsTest, NoPointAmountFollowsPriceFlagsSchemesAndOptions) {
     struct Case {
         int priceFlag, cxFlag;
