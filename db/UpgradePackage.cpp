@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
@@ -79,6 +80,59 @@ QList<VersionScript> ReadVersionScripts(const QString& folder) {
 
 QList<VersionScript> ProgramVersionScripts() {
     return ReadVersionScripts(QStringLiteral(":/db/upgrade/versions"));
+}
+
+namespace {
+// Scripts compare as written, whatever line ends or surrounding blanks they took on the way.
+QString scriptKey(const QVariant& v) {
+    return v.toString().replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed();
+}
+} // namespace
+
+QList<VersionScript> ProgramShippedVersions() {
+    // The template's first version row (db/defaults/10_system.sql) carries no scripts.
+    QList<VersionScript> out{VersionScript{QStringLiteral("1.0"), {}, {}, {}, {}}};
+    out << ProgramVersionScripts();
+    return out;
+}
+
+QList<VersionScript> ShippedVersions(Connection& package) {
+    QList<VersionScript> out;
+    QSqlQuery q = package.query(
+        QStringLiteral("SELECT CurrVersion, TableSQL, ProceViewSQL FROM XTUpgrade ORDER BY CurrVersion"));
+    while (q.next())
+        out << VersionScript{Decimal::fromVariant(q.value(0)).toString(),
+                             {},
+                             {},
+                             q.value(1).toString(),
+                             q.value(2).toString()};
+    return out;
+}
+
+Decimal NewestShippedVersion(const QList<VersionScript>& shipped) {
+    Decimal newest;
+    for (const VersionScript& v : shipped)
+        newest = std::max(newest, Decimal::fromString(v.version));
+    return newest;
+}
+
+Decimal AccountDataVersion(Connection& account, const QList<VersionScript>& shipped) {
+    QHash<QString, QPair<QString, QString>> scripts; // by the version's exact number
+    for (const VersionScript& v : shipped)
+        scripts.insert(Decimal::fromString(v.version).toString(),
+                       {scriptKey(v.tableSql), scriptKey(v.proceViewSql)});
+    Decimal current;
+    QSqlQuery held =
+        account.query(QStringLiteral("SELECT CurrVersion, TableSQL, ProceViewSQL FROM XTUpgrade"));
+    while (held.next()) {
+        const Decimal v = Decimal::fromVariant(held.value(0));
+        const auto it = scripts.constFind(v.toString());
+        if (it == scripts.cend() || it->first != scriptKey(held.value(1)) ||
+            it->second != scriptKey(held.value(2)))
+            continue;
+        current = std::max(current, v);
+    }
+    return current;
 }
 
 void AppendVersionRows(Connection& account, const QList<VersionScript>& versions) {

@@ -15,6 +15,7 @@
 //     <statements that create or change views>
 
 #include "core/db/Connection.h"
+#include "core/db/Decimal.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,21 @@ VersionScript ParseVersionScript(const QString& text, const QString& fallbackVer
 QList<VersionScript> ReadVersionScripts(const QString& folder);
 // The version files of db/upgrade/versions compiled into the program, lowest first.
 QList<VersionScript> ProgramVersionScripts();
+// The versions this program ships: the template's first (its version row in
+// db/defaults, without scripts) and every version file, lowest first.
+QList<VersionScript> ProgramShippedVersions();
+// The versions a package ships: its XTUpgrade rows, lowest first.
+QList<VersionScript> ShippedVersions(Connection& package);
+// The newest of them (0 when there is none).
+Decimal NewestShippedVersion(const QList<VersionScript>& shipped);
+// An account's data version: the newest shipped version it holds, a row of
+// the same number and the same scripts. A row nobody ships (one the package
+// maker saved), or one of a shipped number with other scripts (the maker's
+// row of a version a later package really ships), does not count, so the
+// status bar, the start-up checks and the upgrade read one version and a
+// package that ships the version still runs it. 0 when it holds none.
+Decimal AccountDataVersion(Connection& account, const QList<VersionScript>& shipped);
+
 // Appends one XTUpgrade row per version (scripts, date and description), so
 // the account says it is at the newest of them. Each version must lie above
 // the account's newest; throws DbError otherwise. No transaction of its own.

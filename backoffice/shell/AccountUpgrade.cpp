@@ -155,27 +155,37 @@ bool UpgradePackage::open(const QString& path, QString* error) {
 
 // ---- the plan --------------------------------------------------------------------------------
 
+QList<VersionScript> InstalledShippedVersions() {
+    UpgradePackage package;
+    if (package.open(UpgradePackagePath())) {
+        try {
+            QList<VersionScript> shipped = ShippedVersions(package.connection());
+            if (!shipped.isEmpty()) return shipped;
+        } catch (const DbError&) {
+        }
+    }
+    return ProgramShippedVersions();
+}
+
 Decimal AccountDataVersion(Connection& account) {
-    const QString text = GetDataVersion(account);
-    return text.isEmpty() ? Decimal() : Decimal::fromString(text);
+    return AccountDataVersion(account, InstalledShippedVersions());
+}
+
+QString AccountDataVersionText(Connection& account) {
+    const Decimal v = AccountDataVersion(account);
+    return v.isZero() ? QString() : v.toString();
 }
 
 UpgradePlan PlanAccountUpgrade(Connection& account, Connection& package) {
     UpgradePlan plan;
-    plan.newest = AccountDataVersion(package);
     // Versions are compared as exact decimals (bound as text, never as a float).
-    QList<Decimal> shipped;
-    QSqlQuery versions = package.query(QStringLiteral("SELECT CurrVersion FROM XTUpgrade"));
-    while (versions.next())
-        shipped << Decimal::fromVariant(versions.value(0));
-    // The account stands at the newest of its versions this package knows: a
-    // version row the package lacks (one the package maker saved and no
-    // package ships yet) never makes the account newer than the program.
-    QSqlQuery held = account.query(QStringLiteral("SELECT CurrVersion FROM XTUpgrade"));
-    while (held.next()) {
-        const Decimal v = Decimal::fromVariant(held.value(0));
-        if (shipped.contains(v) && v > plan.current) plan.current = v;
-    }
+    const QList<VersionScript> shipped = ShippedVersions(package);
+    plan.newest = NewestShippedVersion(shipped);
+    // The account stands at the newest version it holds as this package ships
+    // it: a version row the package lacks, or one of its numbers saved by the
+    // package maker with other scripts, never makes the account newer than the
+    // program, nor stops the package's own version from running.
+    plan.current = AccountDataVersion(account, shipped);
     QSqlQuery q = package.query(QStringLiteral("SELECT CurrVersion, TableSQL, ProceViewSQL FROM XTUpgrade "
                                                "ORDER BY CurrVersion"));
     while (q.next()) {
@@ -290,13 +300,5 @@ void StampDataVersion(Connection& account, Connection& package) {
 }
 
 QString ProgramDataVersionText() {
-    UpgradePackage package;
-    if (package.open(UpgradePackagePath())) {
-        try {
-            const QString v = GetDataVersion(package.connection());
-            if (!v.isEmpty()) return v;
-        } catch (const DbError&) {
-        }
-    }
-    return ProgramDataVersion();
+    return NewestShippedVersion(InstalledShippedVersions()).toString();
 }

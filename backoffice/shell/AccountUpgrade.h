@@ -8,6 +8,7 @@
 #include "backoffice/shell/AccountManager.h"
 #include "core/db/Connection.h"
 #include "core/db/Decimal.h"
+#include "db/UpgradePackage.h"
 
 #include <QList>
 #include <QString>
@@ -54,8 +55,15 @@ struct UpgradePlan {
     QList<UpgradeStep> steps; // the package's versions above the account's, lowest first
 };
 
-// The account's data version as a number: Max(CurrVersion) of XTUpgrade, 0 when it has no row.
+// The versions the installed package ships (Upgrade.dat), or this program's
+// own when the package cannot be read.
+QList<VersionScript> InstalledShippedVersions();
+// The account's data version, read alike by the status bar, the start-up
+// check and the upgrade: the newest version it holds of those the installed
+// package ships (see AccountDataVersion in db/UpgradePackage.h); 0 when none.
 Decimal AccountDataVersion(Connection& account);
+// The same as text with its own places ("1.991"); empty when it holds none.
+QString AccountDataVersionText(Connection& account);
 UpgradePlan PlanAccountUpgrade(Connection& account, Connection& package);
 
 // The upgrade in place, in one transaction on the account: each newer

@@ -186,9 +186,10 @@ void RenameLanguageFiles(const QString& folder, int language) {
 }
 
 int CheckAccountDataVersion(Connection& account, QString* message) {
-    // An account without a version row counts as version 0.
-    const QString version = GetDataVersion(account);
-    const Decimal have = version.isEmpty() ? Decimal() : Decimal::fromString(version);
+    // The account's version as the status bar and the upgrade read it; an
+    // account without a shipped version row counts as version 0.
+    const Decimal have = AccountDataVersion(account);
+    const QString version = have.isZero() ? QString() : have.toString();
     const QString program = ProgramDataVersionText();
     const Decimal want = Decimal::fromString(program);
     if (have == want)

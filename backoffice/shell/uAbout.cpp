@@ -2,6 +2,7 @@
 
 #include "core/ActionErrors.h"
 #include "core/DMFM.h"
+#include "backoffice/shell/AccountUpgrade.h"
 #include "core/DbAdmin.h"
 #include "core/Globals.h"
 #include "core/ProAndFunc.h"
@@ -56,7 +57,8 @@ void TfrmAbout::IniForm() {
     lblVesion->setText(EditionName(12));
     QString version;
     try {
-        version = ReadAfterReconnect(MainConnection(), [] { return GetDataVersion(MainConnection()); });
+        version =
+            ReadAfterReconnect(MainConnection(), [] { return AccountDataVersionText(MainConnection()); });
     } catch (const std::exception&) {
         // The box shows without the data version.
     }

@@ -80,10 +80,13 @@ TfrmVesionInput::TfrmVesionInput(QWidget* owner) : TfrmRootDialog(owner, QString
 
 void TfrmVesionInput::IniForm() {
     TfrmRootDialog::IniForm();
-    // No version row counts as 0, so the first proposal is 0.01.
-    m_last = AccountDataVersion(FormConnection());
+    // A new version lies above every row the account holds, its own saved
+    // ones too, so two versions never share a number; no version row counts
+    // as 0, so the first proposal is 0.01.
+    const QString last = GetDataVersion(FormConnection());
+    m_last = last.isEmpty() ? Decimal() : Decimal::fromString(last);
     blnSave = false;
-    edtLastVersion->setText(GetDataVersion(FormConnection()));
+    edtLastVersion->setText(last);
     DateTimePicker1->setDate(QDate::currentDate());
     edtNewVersion->setText(ProposedVersion(m_last).toString(2));
     edtNewVersion->setFocus();
@@ -127,7 +130,8 @@ TfrmCreateUpgrade::TfrmCreateUpgrade(QWidget* owner) : TfrmRootDialog(owner, QSt
     GridColumn date = GridColumn::forField(QStringLiteral("UpgradeDate"), QStringLiteral("升级日期"), 100);
     date.displayFormat = QStringLiteral("yyyy-MM-dd");
     GridColumn version = GridColumn::forField(QStringLiteral("CurrVersion"), QStringLiteral("版本号"), 70);
-    version.displayFormat = QStringLiteral("0.00");
+    // Each version with its own places: 1.99 and 1.991 are two versions.
+    version.displayFormat = QStringLiteral("0.00##");
     suiDBGrid1->setColumns({date, version});
     suiDBGrid1->setMinimumWidth(200);
     body->addWidget(suiDBGrid1);

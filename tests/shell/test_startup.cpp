@@ -326,7 +326,12 @@ TEST_P(StartupRoutinesTest, DataVersionCheck) {
     EXPECT_EQ(CheckAccountDataVersion(conn(), &message), 1);
     conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(100, 0.5)");
     EXPECT_EQ(CheckAccountDataVersion(conn(), &message), 1); // the largest version counts
+    // A row nobody ships (the package maker's) leaves the account where it is.
     conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion) VALUES(101, 2.5)");
+    EXPECT_EQ(CheckAccountDataVersion(conn(), &message), 1);
+    // Short of the program's newest version, the account is refused.
+    conn().exec("DELETE FROM XTUpgrade WHERE CurrVersion = (SELECT MAX(CurrVersion) FROM XTUpgrade WHERE "
+                "CurrVersion < 2)");
     EXPECT_EQ(CheckAccountDataVersion(conn(), &message), 0);
     EXPECT_FALSE(message.isEmpty());
 }

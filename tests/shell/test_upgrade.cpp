@@ -116,6 +116,26 @@ TEST_P(AccountUpgradeTest, PlansByTheWholeNumberPart) {
     EXPECT_EQ(plan.kind, UpgradeKind::Rebuild);
 }
 
+// The package maker's row of a version that a later package really ships
+// does not count as that version applied: the status bar, the start-up check
+// and the plan read one version, and the package's step runs.
+TEST_P(AccountUpgradeTest, AMakersRowOfAShippedVersionDoesNotCountAsApplied) {
+    const QString next = later("0.001");
+    conn().exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion, TableSQL, Description) VALUES(900, ?, ?, ?)",
+                {next, QStringLiteral("-- to be written"), QStringLiteral("saved by the maker")});
+    const Decimal program = Decimal::fromString(ProgramDataVersion());
+    EXPECT_EQ(AccountDataVersion(conn(), ProgramShippedVersions()), program);
+    addVersion(next, "ALTER TABLE JBGoods ADD COLUMN NextStep INTEGER;");
+    EXPECT_EQ(AccountDataVersion(conn(), ShippedVersions(pkg())), program);
+    const UpgradePlan plan = PlanAccountUpgrade(conn(), pkg());
+    ASSERT_EQ(plan.kind, UpgradeKind::InPlace);
+    EXPECT_EQ(plan.current, program);
+    UpgradeAccountInPlace(conn(), pkg(), plan);
+    EXPECT_TRUE(hasColumn("JBGoods", "NextStep"));
+    EXPECT_EQ(AccountDataVersion(conn(), ShippedVersions(pkg())), Decimal::fromString(next));
+    EXPECT_EQ(PlanAccountUpgrade(conn(), pkg()).kind, UpgradeKind::None);
+}
+
 TEST_P(AccountUpgradeTest, InPlaceRunsEveryVersionAndReplacesTheSystemTables) {
     addVersion(later("0.001"), "ALTER TABLE JBGoods ADD COLUMN X INTEGER;");
     addVersion(later("0.002"), "", "CREATE VIEW V_T AS SELECT GoodsNo, X FROM JBGoods;");

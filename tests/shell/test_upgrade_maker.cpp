@@ -20,6 +20,7 @@
 #include "core/ui/DataGrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -343,6 +344,7 @@ TESSALY_BOTH_ENGINES(UpgradeMakerRoadTest);
 TEST_P(UpgradeMakerRoadTest, AfterSavingANewVersionTheProgramStartsAgain) {
     enum { Open, New, Input, Save, Saved, Done } step = Open;
     QString proposed;
+    QStringList makerGrid;
     const int first = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
         auto* maker = VisibleTopLevel<TfrmCreateUpgrade>();
         switch (step) {
@@ -371,6 +373,11 @@ TEST_P(UpgradeMakerRoadTest, AfterSavingANewVersionTheProgramStartsAgain) {
         case Saved:
             if (!versionsOf(MainConnection()).contains(Decimal::fromString(proposed).toString(2)))
                 return false;
+            // The grid shows each version with its own places.
+            if (QAbstractItemModel* m = maker->suiDBGrid1->model())
+                for (int r = 0; r < m->rowCount(); ++r)
+                    for (int c = 0; c < m->columnCount(); ++c)
+                        makerGrid << m->index(r, c).data(Qt::DisplayRole).toString();
             Later(maker, [maker] { maker->suibtExit->click(); });
             step = Done;
             return false;
@@ -383,10 +390,40 @@ TEST_P(UpgradeMakerRoadTest, AfterSavingANewVersionTheProgramStartsAgain) {
     ASSERT_EQ(step, Done) << boxes.join(" / ").toStdString();
     EXPECT_GT(Decimal::fromString(proposed), Decimal::fromString(ProgramDataVersionText()));
 
+    const QString program = ProgramDataVersionText();
+    EXPECT_TRUE(makerGrid.contains(program)) << makerGrid.join(" ").toStdString();
+    EXPECT_TRUE(makerGrid.contains(Decimal::fromString(proposed).toString(2)))
+        << makerGrid.join(" ").toStdString();
+
+    // A later package really ships the saved number, with its own scripts.
+    const QString next = m_dir.filePath("Upgrade-next.dat");
+    ASSERT_TRUE(QFile::copy(BaseUpgradePackage(), next));
+    QFile::setPermissions(next, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Connection p;
+        ASSERT_TRUE(p.openFile(next, false));
+        p.exec("INSERT INTO XTUpgrade(UpgradeID, CurrVersion, TableSQL) VALUES(9001, ?, ?)",
+               {proposed, QStringLiteral("ALTER TABLE JBGoods ADD COLUMN NextStep INTEGER;")});
+        p.close();
+    }
     bool loggedIn = false;
-    const int second = RunLoggedIn(0, boxes, [&](TfrmMain&) { return loggedIn = true; });
+    QString status;
+    UpgradePlan plan;
+    const int second = RunLoggedIn(0, boxes, [&](TfrmMain& main) {
+        status = main.statusTexts().value(3);
+        UpgradePackage later;
+        EXPECT_TRUE(later.open(next));
+        plan = PlanAccountUpgrade(MainConnection(), later.connection());
+        return loggedIn = true;
+    });
     EXPECT_EQ(second, 0);
     EXPECT_TRUE(loggedIn) << boxes.join(" / ").toStdString();
     // Nothing but the exit question: no upgrade refused, none offered.
     EXPECT_EQ(boxes.size(), 1) << boxes.join(" / ").toStdString();
+    // The status bar reads the version the account is at, not the saved row's.
+    EXPECT_TRUE(status.endsWith(" V" + program)) << status.toStdString();
+    // The package that ships the saved number finds the account short of it.
+    EXPECT_EQ(plan.current, Decimal::fromString(program));
+    ASSERT_EQ(plan.steps.size(), 1);
+    EXPECT_EQ(plan.steps[0].version, Decimal::fromString(proposed));
 }
