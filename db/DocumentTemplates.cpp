@@ -139,6 +139,9 @@ const QVector<ShippedDocumentTemplate>& ShippedDocumentTemplates() {
 namespace {
 
 constexpr double kFieldRowMm = 6;
+// Every value prints whole: a text longer than its box wraps within it and its
+// row grows, whatever the sample widths the columns were sized by.
+const QString kWrap = QStringLiteral(" WordWrap=1");
 constexpr int kFieldsPerRow = 3;
 
 bool Contains(const QStringList& names, const QString& name) {
@@ -169,8 +172,9 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
     // The line's columns: its number, then the grid's, each as wide as its
     // title and its widest real value need (a full document number, an
     // operator's name), the room left over shared in proportion to the grid's
-    // widths. The page turns when an upright line is too narrow; when even a
-    // turned one is, the line prints smaller, down to 7 points.
+    // widths; a longer value wraps in its cell and the line grows. The page
+    // turns when an upright line is too narrow; when even a turned one is, the
+    // line prints smaller, down to 7 points.
     const auto needs = [&](double points) {
         QVector<double> out;
         out << ColumnNeedMm(QStringLiteral("序号"), QString(), points);
@@ -237,9 +241,10 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
         const double fy = fieldsTop + (i / kFieldsPerRow) * kFieldRowMm;
         out << Object("Text", {fx, fy, captionMm, kFieldRowMm},
                       Literal(TitleText(master[i].caption, master[i].fieldName)) + QStringLiteral("："),
-                      QStringLiteral("Size=9 Bold=1"));
+                      QStringLiteral("Size=9 Bold=1") + kWrap);
         out << Object("Field", {fx + captionMm, fy, fieldMm - captionMm - 1, kFieldRowMm},
-                      m + master[i].fieldName, QStringLiteral("Size=9") + ValueFormat(master[i].fieldName));
+                      m + master[i].fieldName,
+                      QStringLiteral("Size=9") + ValueFormat(master[i].fieldName) + kWrap);
     }
 
     // The column titles on every page; two lines high when a title's English
@@ -271,7 +276,7 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
         out << Object(
             "Field", cells[i + 1], d + lines[i].fieldName,
             size + (number ? QStringLiteral(" HAlign=Right Frame=LTRB") : QStringLiteral(" Frame=LTRB")) +
-                ValueFormat(lines[i].fieldName));
+                ValueFormat(lines[i].fieldName) + kWrap);
     }
 
     // Beneath each line its colours and sizes, as caption and value, from the
@@ -285,7 +290,7 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
             out << Object("Text", {cx, 0, cw, 5},
                           Literal(TitleText(c.caption, c.fieldName)) + QStringLiteral("：[") + cs +
                               c.fieldName + QStringLiteral("]"),
-                          QStringLiteral("Size=8"));
+                          QStringLiteral("Size=8") + kWrap);
             cx += cw;
         }
     }
@@ -308,17 +313,17 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
                           size + QStringLiteral(" Bold=1 HAlign=Center Frame=LTRB"));
         else if (i > 0 && Contains(summed, field))
             out << Object("Expression", cells[i], QStringLiteral("SUM(%1%2)").arg(d, field),
-                          size + QStringLiteral(" HAlign=Right Frame=LTRB") + ValueFormat(field));
+                          size + QStringLiteral(" HAlign=Right Frame=LTRB") + ValueFormat(field) + kWrap);
         else
             out << Object("Text", cells[i], QString(), size + QStringLiteral(" Frame=LTRB"));
     }
     if (hasAmount) {
         out << Object("Text", {0, kRowMm + 1, lineMm, 5},
                       QStringLiteral("合计金额（大写）：[ChangeToCh(%1%2)]").arg(m, kind.amountField),
-                      QStringLiteral("Size=9 Bold=1"));
+                      QStringLiteral("Size=9 Bold=1") + kWrap);
         out << Object("Text", {0, kRowMm + 7, lineMm, 5},
                       QStringLiteral("合计金额：[%1%2]").arg(m, kind.amountField),
-                      QStringLiteral("Size=9 Bold=1 Decimals=2"));
+                      QStringLiteral("Size=9 Bold=1 Decimals=2") + kWrap);
     }
     const QString maker = HasColumn(master, "Operator") ? QStringLiteral("制单人：[dtsMain.Operator]")
                                                         : QStringLiteral("制单人：");
@@ -326,8 +331,8 @@ QString DocumentTemplateText(const ShippedDocumentTemplate& kind, const QVector<
                                                           : QStringLiteral("审核人：");
     const double sy = kRowMm + 16;
     const double quarter = lineMm / 4;
-    out << Object("Text", {0, sy, quarter, 6}, maker, QStringLiteral("Size=9"));
-    out << Object("Text", {quarter, sy, quarter, 6}, checker, QStringLiteral("Size=9"));
+    out << Object("Text", {0, sy, quarter, 6}, maker, QStringLiteral("Size=9") + kWrap);
+    out << Object("Text", {quarter, sy, quarter, 6}, checker, QStringLiteral("Size=9") + kWrap);
     out << Object("Text", {quarter * 2, sy, quarter, 6}, QStringLiteral("经手人："),
                   QStringLiteral("Size=9"));
     out << Object("Text", {quarter * 3, sy, quarter, 6}, QStringLiteral("签收人："),

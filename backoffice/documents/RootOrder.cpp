@@ -600,13 +600,15 @@ void TfrmRootOrder::PrintMenuClick(QAction* item) {
     }
     if (!CanPrint()) return;
     // The printed lines are the document's own, and its colour-size rows in
-    // line, colour and size order; the window looks as before afterwards.
+    // line, colour and size order as the window's colour-size views show
+    // them: by the colours' and sizes' keys (S, M, L as entered), not by their
+    // names; the window looks as before afterwards.
     FillerRowsAway away(*dtsDetail);
     const QString keptSort = dtsDetailCS->isActive() ? dtsDetailCS->sortText() : QString();
     const bool sortCS = dtsDetailCS->isActive() && !dtsDetailCS->isEmpty() &&
-                        dtsDetailCS->hasField(QStringLiteral("ColorName")) &&
-                        dtsDetailCS->hasField(QStringLiteral("SizeName"));
-    if (sortCS) dtsDetailCS->sort(QStringLiteral("OrderNo,SerialNo,ColorName,SizeName"));
+                        dtsDetailCS->hasField(QStringLiteral("ColorNo")) &&
+                        dtsDetailCS->hasField(QStringLiteral("SizeNo"));
+    if (sortCS) dtsDetailCS->sort(QStringLiteral("OrderNo,SerialNo,ColorNo,SizeNo"));
     struct RestoreSort {
         DataSet* ds;
         bool active;

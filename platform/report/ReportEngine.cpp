@@ -2,9 +2,12 @@
 
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
+#include "platform/report/ReportTextFit.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 // ---------------------------------------------------------------------------
@@ -217,6 +220,7 @@ struct CompiledObject {
 struct CompiledBand {
     const ReportBand* band = nullptr;
     QVector<CompiledObject> objects;
+    bool grows = false;                  // it holds a wrapping text, which may make it taller
     std::shared_ptr<TextPart> condition; // group header
 };
 
@@ -258,7 +262,7 @@ class Layout {
         newPage();
         if (m_master) walkMasterRows();
         if (m_summary) {
-            ensureRoom(m_summary->band->height);
+            ensureRoom(bandHeight(*m_summary, BandKind::ReportSummary, -1));
             emitBand(*m_summary, BandKind::ReportSummary, -1);
         }
         finishPage();
@@ -437,6 +441,9 @@ class Layout {
                 if (p->expr) bind(*p->expr, bandSlot);
             co.usesTotalPages = m_usesTotal;
             m_usesTotal = before || m_usesTotal;
+            if (o.wordWrap && !co.parts.isEmpty() && o.kind != ObjectKind::Barcode &&
+                b.kind != BandKind::PageFooter)
+                cb.grows = true;
             cb.objects.append(std::move(co));
         }
         if (b.kind == BandKind::GroupHeader) {
@@ -681,23 +688,81 @@ class Layout {
         if (m_y + height > bodyBottom() + 1e-9 && m_y > m_bodyTop + 1e-9) breakPage();
     }
 
-    void emitBand(const CompiledBand& cb, BandKind kind, int level) {
+    // A band's items, placed relative to its top, and its height: a wrapping
+    // text is broken into the lines its box holds, and where they need more
+    // height than the box has, the band grows by what they lack. Every object
+    // ending at that box's bottom stretches with it (a row of framed cells
+    // stays one height) and what lies below moves down, so nothing is cut.
+    struct LaidBand {
+        QVector<PreparedItem> items;
+        double height = 0;
+    };
+
+    LaidBand layBand(const CompiledBand& cb, BandKind kind, int level) const {
         const BandKind savedKind = m_currentBand;
         const int savedLevel = m_currentLevel;
         m_currentBand = kind;
         m_currentLevel = level;
-        PreparedPage& page = m_pages.last();
-        const double left = m_t.marginLeft;
+        LaidBand laid;
+        laid.height = cb.band->height;
+        QVector<QPair<double, double>> growth; // a box's bottom, what the lines there lack
         for (const auto& co : cb.objects) {
             PreparedItem item;
             item.object = co.object;
-            item.rect = QRectF(left + co.object->x, m_y + co.object->y, co.object->width, co.object->height);
+            item.rect =
+                QRectF(m_t.marginLeft + co.object->x, co.object->y, co.object->width, co.object->height);
             if (!co.parts.isEmpty()) item.text = evalText(co);
-            page.items.append(std::move(item));
+            if (cb.grows && co.object->wordWrap && co.object->kind != ObjectKind::Barcode &&
+                !item.text.isEmpty()) {
+                item.text = WrapReportText(*co.object, item.text, co.object->width);
+                item.lines = true;
+                const double lack =
+                    ReportTextHeightMm(*co.object, int(item.text.count(QLatin1Char('\n'))) + 1) -
+                    co.object->height;
+                if (lack > 1e-6) {
+                    const double bottom = co.object->y + co.object->height;
+                    auto at = std::find_if(growth.begin(), growth.end(),
+                                           [&](const auto& g) { return std::abs(g.first - bottom) < 1e-3; });
+                    if (at == growth.end())
+                        growth.append({bottom, lack});
+                    else
+                        at->second = std::max(at->second, lack);
+                }
+            }
+            laid.items.append(std::move(item));
         }
-        m_y += cb.band->height;
+        if (!growth.isEmpty()) {
+            const auto moved = [&](double y) {
+                double by = 0;
+                for (const auto& g : growth)
+                    if (g.first <= y + 1e-3) by += g.second;
+                return y + by;
+            };
+            for (PreparedItem& item : laid.items) {
+                const double top = moved(item.rect.top()), bottom = moved(item.rect.bottom());
+                item.rect.setTop(top);
+                item.rect.setBottom(bottom);
+            }
+            laid.height = moved(laid.height);
+        }
         m_currentBand = savedKind;
         m_currentLevel = savedLevel;
+        return laid;
+    }
+
+    // The height the band takes on the page at this row.
+    double bandHeight(const CompiledBand& cb, BandKind kind, int level) const {
+        return cb.grows ? layBand(cb, kind, level).height : cb.band->height;
+    }
+
+    void emitBand(const CompiledBand& cb, BandKind kind, int level) {
+        LaidBand laid = layBand(cb, kind, level);
+        PreparedPage& page = m_pages.last();
+        for (PreparedItem& item : laid.items) {
+            item.rect.translate(0, m_y);
+            page.items.append(std::move(item));
+        }
+        m_y += laid.height;
     }
 
     // ---- rows ---------------------------------------------------------------------
@@ -715,7 +780,7 @@ class Layout {
     void closeGroups(int fromLevel) {
         for (int l = int(m_groups.size()) - 1; l >= fromLevel; --l) {
             if (m_groups[l].footer) {
-                ensureRoom(m_groups[l].footer->band->height);
+                ensureRoom(bandHeight(*m_groups[l].footer, BandKind::GroupFooter, l));
                 emitBand(*m_groups[l].footer, BandKind::GroupFooter, l);
             }
         }
@@ -726,7 +791,7 @@ class Layout {
             resetAll(m_groupAcc[l]);
             const CompiledBand& h = m_groups[l].header;
             if (h.band->newPage && !firstRow && m_y > m_bodyTop + 1e-9) breakPage();
-            ensureRoom(h.band->height);
+            ensureRoom(bandHeight(h, BandKind::GroupHeader, l));
             emitBand(h, BandKind::GroupHeader, l);
         }
     }
@@ -771,7 +836,7 @@ class Layout {
                 m_detailRow = -1;
             }
             contributions(FromMaster, c);
-            ensureRoom(m_master->band->height);
+            ensureRoom(bandHeight(*m_master, BandKind::MasterData, -1));
             addEverywhere(c);
             emitBand(*m_master, BandKind::MasterData, -1);
             m_detailLine = 0;
@@ -779,7 +844,7 @@ class Layout {
                 m_detailRow = r;
                 ++m_detailLine;
                 contributions(FromDetail, c);
-                ensureRoom(m_detail->band->height);
+                ensureRoom(bandHeight(*m_detail, BandKind::DetailData, -1));
                 addEverywhere(c);
                 emitBand(*m_detail, BandKind::DetailData, -1);
             }
@@ -812,8 +877,9 @@ class Layout {
     int m_page = 0, m_totalPages = 0;
     double m_y = 0, m_bodyTop = 0;
     int m_masterRow = -1, m_detailRow = -1, m_detailLine = 0;
-    BandKind m_currentBand = BandKind::ReportTitle;
-    int m_currentLevel = -1;
+    // The band being evaluated: what its sums add up (set while laying it out).
+    mutable BandKind m_currentBand = BandKind::ReportTitle;
+    mutable int m_currentLevel = -1;
     QVector<Accumulator> m_reportAcc, m_pageAcc, m_masterAcc;
     std::vector<QVector<Accumulator>> m_groupAcc;
     std::vector<QString> m_groupKeys;
@@ -827,8 +893,9 @@ PreparedReport PrepareReport(const ReportLayout& layout, const ReportData& data,
     out.layout = copy;
     out.title = title.isEmpty() ? layout.name : title;
     Layout engine(*copy, data);
-    // Bands have fixed heights, so the first pass already finds every page
-    // break; a second pass is needed only to print the total page count.
+    // A band's height follows its texts, not the page count, so the first
+    // pass already finds every page break; a second pass is needed only to
+    // print the total page count.
     out.pages = engine.run(0);
     if (engine.usesTotalPages()) out.pages = engine.run(out.pages.size());
     return out;

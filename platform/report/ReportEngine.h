@@ -76,6 +76,9 @@ struct PreparedItem {
     const ReportObject* object = nullptr; // points into PreparedReport::layout
     QRectF rect;                          // mm from the page's top left corner
     QString text;                         // evaluated text (text, field, expression, barcode)
+    // The text is already broken into the lines its box holds (a wrapping
+    // text): painted line by line as it stands, never wrapped again.
+    bool lines = false;
 };
 
 struct PreparedPage {

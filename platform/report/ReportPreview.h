@@ -17,6 +17,8 @@ class ReportPreviewDialog : public QDialog {
 
     QPrintPreviewWidget* previewWidget() const { return m_preview; }
     int pageCount() const;
+    // The pages shown, as the engine laid them out.
+    const PreparedReport& report() const { return m_report; }
     int currentPage() const;
 
   public slots:

@@ -1,6 +1,7 @@
 #include "platform/report/ReportRenderer.h"
 
 #include "platform/report/Barcode.h"
+#include "platform/report/ReportTextFit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,9 +84,9 @@ class Painter {
             if (!item.text.isEmpty()) {
                 useFont(o);
                 int flags = int(o->hAlign | o->vAlign);
-                if (o->wordWrap) flags |= Qt::TextWordWrap;
+                if (o->wordWrap && !item.lines) flags |= Qt::TextWordWrap;
                 // A small inner margin keeps text off the frame lines.
-                const double pad = 0.5 * m_sx;
+                const double pad = kReportTextPadMm * m_sx;
                 m_p.drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
             }
             paintFrame(o, r);

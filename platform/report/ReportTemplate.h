@@ -44,7 +44,9 @@
 // or JPEG), Barcode (Text as for Text; Type=Code128 or EAN13).
 // Object attributes: X Y W H, Text, Font (default "WenQuanYi Zen Hei"), Size
 // (default 10), Bold, Italic, Underline (0/1), HAlign Left|Center|Right,
-// VAlign Top|Middle|Bottom, WordWrap (0/1), Frame (any of the letters L T R B),
+// VAlign Top|Middle|Bottom, WordWrap (0/1: the text breaks into the lines its
+// box holds, and its band grows where they need more height; not in a page
+// footer), Frame (any of the letters L T R B),
 // LineWidth (mm, default 0.2; frames, lines, rectangles), Decimals (-1 = as
 // stored), DateFormat (Qt date-time format, e.g. yyyy-MM-dd), Type, Data.
 //

@@ -404,3 +404,66 @@ TEST(ReportEngine, ChineseTextPrintsInTheDefaultFontAndReadsBackExact) {
     const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
     EXPECT_TRUE(list.contains(QStringLiteral("WenQuanYi"), Qt::CaseInsensitive)) << list.toStdString();
 }
+
+// A wrapping field prints its whole value: the text breaks into the lines its
+// box holds and the band grows by what they lack; the row's other framed
+// cells stretch with it, what lies below moves down, and the grown rows still
+// break pages whole. A value that fits keeps its row as designed.
+TEST(ReportEngine, AWrappingTextGrowsItsBandAndMovesWhatLiesBelow) {
+    const QString longName = QStringLiteral(
+        "Hangzhou Northern Wool Spinning and Knitwear Manufacturing Co Ltd W1234567890123456789012");
+    QVector<QVariantList> data;
+    for (int i = 1; i <= 60; ++i)
+        data.append({i % 2 ? longName : QStringLiteral("短"), Dec("1")});
+    const auto rows = MakeDataSet({Text("Name"), Money("Amount")}, data);
+    const ReportLayout t = ReportLayout::fromText(
+        QStringLiteral("TessalyReport 1\n"
+                       "Report Name=Wrap\n"
+                       "Band Kind=ReportTitle Height=14\n"
+                       "Text X=0 Y=0 W=30 H=6 Text=\"[Title]\" WordWrap=1\n"
+                       "Text X=30 Y=0 W=30 H=6 Text=\"caption\"\n"
+                       "Text X=0 Y=8 W=60 H=6 Text=\"below\"\n"
+                       "Band Kind=MasterData Height=6 Dataset=rows\n"
+                       "Field X=0 Y=0 W=25 H=6 Text=rows.Name Frame=LTRB WordWrap=1\n"
+                       "Field X=25 Y=0 W=20 H=6 Text=rows.Amount Frame=LTRB Decimals=2 HAlign=Right\n"
+                       "End\n"));
+    ReportData rd;
+    rd.addDataset(QStringLiteral("rows"), *rows);
+    rd.setVariable(QStringLiteral("Title"), longName);
+    const PreparedReport prepared = PrepareReport(t, rd);
+    ASSERT_GE(prepared.pages.size(), 2);
+    // The title's long text grows its row; the caption beside it stretches and
+    // the text below moves down by as much.
+    const auto& title = prepared.pages[0].items;
+    ASSERT_GE(title.size(), 3);
+    EXPECT_EQ(QString(title[0].text).remove('\n'), longName);
+    EXPECT_TRUE(title[0].lines);
+    EXPECT_GT(title[0].rect.height(), 6 * 3);
+    EXPECT_DOUBLE_EQ(title[1].rect.height(), title[0].rect.height());
+    EXPECT_NEAR(title[2].rect.top() - title[0].rect.bottom(), 2, 1e-6);
+    // The rows, in order, each directly below the one before it.
+    int row = 0;
+    for (const auto& page : prepared.pages) {
+        double previousBottom = -1;
+        for (int i = 0; i < page.items.size(); ++i) {
+            const PreparedItem& name = page.items[i];
+            if (name.object->text != QLatin1String("rows.Name")) continue;
+            const PreparedItem& amount = page.items[i + 1];
+            ++row;
+            EXPECT_EQ(QString(name.text).remove('\n'), data[row - 1][0].toString()) << row;
+            EXPECT_DOUBLE_EQ(amount.rect.top(), name.rect.top()) << row;
+            EXPECT_DOUBLE_EQ(amount.rect.height(), name.rect.height()) << row;
+            if (row % 2) {
+                EXPECT_GT(name.rect.height(), 6 * 2) << row;
+            } else {
+                EXPECT_DOUBLE_EQ(name.rect.height(), 6) << row;
+            }
+            if (previousBottom >= 0) {
+                EXPECT_NEAR(name.rect.top(), previousBottom, 1e-6) << row;
+            }
+            previousBottom = name.rect.bottom();
+            EXPECT_LE(name.rect.bottom(), 297 - 10 + 1e-6) << row;
+        }
+    }
+    EXPECT_EQ(row, 60);
+}

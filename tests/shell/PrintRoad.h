@@ -53,6 +53,7 @@ class PdfPrintSteps {
             if (!preview) return false;
             QAction* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
             if (!save) return fail(QStringLiteral("no save as PDF"));
+            m_prepared = preview->report(); // the pages as the engine laid them out
             Later(preview, [save] { save->trigger(); });
             m_step = FileName;
             return false;
@@ -86,6 +87,8 @@ class PdfPrintSteps {
     const QString& failure() const { return m_failure; }
     const QString& templateName() const { return m_template; }
     const QString& pdf() const { return m_pdf; }
+    // The pages the preview showed and saved.
+    const PreparedReport& prepared() const { return m_prepared; }
 
   private:
     bool fail(const QString& why) {
@@ -96,4 +99,5 @@ class PdfPrintSteps {
     enum Step { Idle, Choose, SavePdf, FileName, WaitForPdf };
     Step m_step = Idle;
     QString m_pdf, m_failure, m_template;
+    PreparedReport m_prepared;
 };

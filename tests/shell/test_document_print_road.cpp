@@ -8,10 +8,12 @@
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 #include "tests/shell/PrintRoad.h"
 
 #include "backoffice/documents/LineEntry.h"
+#include "backoffice/documents/RootOrder.h"
 #include "backoffice/reports/ReportDrill.h"
 #include "backoffice/trade/MoneyForms.h"
 #include "core/Language.h"
@@ -29,7 +31,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -271,6 +278,208 @@ TEST_P(DocumentPrintRoadTest, AReceiptOfMoneyPrintsWholeInTheLanguageOfTheLogIn)
         for (const QString& box : boxes)
             EXPECT_FALSE(box.contains(QStringLiteral("失败")) || box.contains("fail", Qt::CaseInsensitive))
                 << box.toStdString();
+        boxes.clear();
+    }
+}
+
+namespace {
+
+// What a printed page cuts: every text drawn there measured against its box
+// as a printer of 600 dots an inch draws it (the renderer keeps half a
+// millimetre off each side). A text the engine broke into lines is drawn line
+// by line; any other on one line, or wrapped by the painter within its box.
+QStringList CutTexts(const PreparedReport& report) {
+    constexpr double kDpi = 600, kPxPerMm = kDpi / 25.4;
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(int(kDpi / 0.0254 + 0.5));
+    device.setDotsPerMeterY(int(kDpi / 0.0254 + 0.5));
+    QStringList cut;
+    for (const PreparedPage& page : report.pages)
+        for (const PreparedItem& item : page.items) {
+            const ReportObject* o = item.object;
+            if (item.text.isEmpty() || (o->kind != ObjectKind::Text && o->kind != ObjectKind::Field &&
+                                        o->kind != ObjectKind::Expression))
+                continue;
+            QFont font(o->fontFamily);
+            font.setPointSizeF(o->fontSize);
+            font.setBold(o->bold);
+            const QFontMetricsF metrics(font, &device);
+            const double width = (item.rect.width() - 1.0) * kPxPerMm;
+            const double height = item.rect.height() * kPxPerMm;
+            double wide = 0, high = 0;
+            if (o->wordWrap && !item.lines) {
+                const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, item.text);
+                wide = r.width();
+                high = r.height();
+            } else {
+                const QStringList lines = item.text.split(QLatin1Char('\n'));
+                for (const QString& line : lines)
+                    wide = std::max(wide, metrics.horizontalAdvance(line.trimmed()));
+                high = metrics.height() * lines.size();
+            }
+            if (wide > width + 0.5 || high > height + 0.5)
+                cut << QStringLiteral("\"%1\" in %2 x %3 mm")
+                           .arg(item.text)
+                           .arg(item.rect.width())
+                           .arg(item.rect.height());
+        }
+    return cut;
+}
+
+// The whole texts drawn, each as one text again (its line breaks taken out).
+QStringList DrawnTexts(const PreparedReport& report) {
+    QStringList out;
+    for (const PreparedPage& page : report.pages)
+        for (const PreparedItem& item : page.items)
+            out << QString(item.text).remove(QLatin1Char('\n'));
+    return out;
+}
+
+bool Drawn(const QStringList& texts, const QString& value) {
+    return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(value); });
+}
+
+} // namespace
+
+// Long values print whole, in Chinese and in English: an approved opening-
+// stock bill's 40-character goods code, its long name, model, unit and
+// remark, and its sizes in the window's order (S, M, L, not by name); a
+// purchase receipt's long supplier; a count sheet's 400-character remark.
+// Each document is opened by its number and printed through its print menu;
+// every text the preview's pages draw is measured against its box.
+TEST_P(DocumentPrintRoadTest, LongValuesPrintWholeInTheirBoxesAndSizesInTheWindowsOrder) {
+    const QString code = QStringLiteral("W123456789012345678901234567890123456789");
+    const QString name = QStringLiteral("女式羊毛混纺长款双排扣修身大衣加厚保暖冬季新款");
+    const QString model = QStringLiteral("XL-2026-Winter-Double-Breasted");
+    const QString unit = QStringLiteral("件（礼盒装）");
+    const QString lineMemo = QStringLiteral("春季到货后请与供应商核对颜色与尺码明细");
+    const QString supplier =
+        QStringLiteral("Hangzhou Northern Wool Spinning and Knitwear Manufacturing Co Ltd");
+    QString longMemo;
+    for (int i = 0; longMemo.size() < 400; ++i)
+        longMemo += QStringLiteral("盘点备注%1号货架复核。").arg(i % 10);
+    longMemo.truncate(400);
+    const struct {
+        const char* form;
+        const char* orderNo;
+    } kDocs[] = {{"frmInitStoreGoods", "QC20261215-000001"},
+                 {"frmCKJHOrder", "JH20261215-000001"},
+                 {"frmCKCheck", "PD20261215-000001"}};
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        enum { Open, Print, Printing, Done } step = Open;
+        int doc = 0;
+        PdfPrintSteps printing;
+        QStringList failures;
+        QVector<PreparedReport> printed;
+        const int rc = RunLoggedIn(language, boxes, [&](TfrmMain& main) -> bool {
+            main.resize(1200, 760);
+            Connection& c = MainConnection();
+            const QString form = QString::fromLatin1(kDocs[doc].form);
+            const QString orderNo = QString::fromLatin1(kDocs[doc].orderNo);
+            TfrmRootOrder* w = nullptr;
+            for (TfrmRootOrder* d : main.findChildren<TfrmRootOrder*>())
+                if (d->isVisible() && d->objectName() == form && d->dtsMain->text("OrderNo") == orderNo)
+                    w = d;
+            switch (step) {
+            case Open:
+                if (doc == 0 && !c.exists("SELECT 1 FROM JBGoods WHERE GoodsNo='LG1'")) {
+                    TransactionGuard tx(c);
+                    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) "
+                           "VALUES('LW1','LW','Main',0)");
+                    c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) "
+                           "VALUES('LS1','LS01',?)",
+                           {supplier});
+                    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, CSOptions) "
+                           "VALUES('LG1',?,?,?,?,2)",
+                           {code, name, model, unit});
+                    // Sizes entered S, M, L: by name they would read L, M, S.
+                    c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('101','S','S')");
+                    c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('102','M','M')");
+                    c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('103','L','L')");
+                    c.exec(
+                        "INSERT INTO CKInitStore(OrderNo, OrderDate, Operator, StoreNo, CKAmount, CheckFlag, "
+                        "CheckMan, Memo) VALUES(?,'2026-12-15 00:00:00','Administrator','LW1',60,1,"
+                        "'Administrator',?)",
+                        {QStringLiteral("QC20261215-000001"), lineMemo});
+                    c.exec("INSERT INTO CKInitStoreDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, "
+                           "UnitQuantity, CKPrice, CKAmount, Unit, Memo) VALUES(?,1,'LG1',2,6,6,10,60,?,?)",
+                           {QStringLiteral("QC20261215-000001"), unit, lineMemo});
+                    for (const char* size : {"103", "101", "102"})
+                        c.exec(
+                            "INSERT INTO CKInitStoreDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+                            "VALUES(?,1,'001',?,2)",
+                            {QStringLiteral("QC20261215-000001"), QString::fromLatin1(size)});
+                    c.exec(
+                        "INSERT INTO CKJHCheck(OrderNo, OrderDate, Operator, SupplierNo, StoreNo, "
+                        "InOutTypeNo, "
+                        "Amount, CheckFlag, CheckMan) VALUES(?,'2026-12-15 00:00:00','Administrator','LS1',"
+                        "'LW1',1,120,1,'Administrator')",
+                        {QStringLiteral("JH20261215-000001")});
+                    c.exec("INSERT INTO CKJHCheckDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, "
+                           "UnitQuantity, Price, BuyAmount, Amount, Unit) "
+                           "VALUES(?,1,'LG1',2,12,12,10,120,120,?)",
+                           {QStringLiteral("JH20261215-000001"), unit});
+                    c.exec(
+                        "INSERT INTO CKCheck(OrderNo, OrderDate, Operator, StoreNo, Amount, CheckFlag, "
+                        "CheckMan, "
+                        "Memo) VALUES(?,'2026-12-15 00:00:00','Administrator','LW1',0,1,'Administrator',?)",
+                        {QStringLiteral("PD20261215-000001"), longMemo});
+                    c.exec("INSERT INTO CKCheckDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Unit, "
+                           "AccountQuantity, "
+                           "RealQuantity, Quantity, Memo) VALUES(?,1,'LG1',2,?,5,5,0,?)",
+                           {QStringLiteral("PD20261215-000001"), unit, longMemo});
+                    tx.commit();
+                }
+                Later(&main, [&main, form, orderNo] { OpenDocumentWindow(form, QString(), orderNo, &main); });
+                step = Print;
+                return false;
+            case Print:
+                if (!w) return false;
+                printing.start(w->suitbPrint,
+                               m_dir.path() + QStringLiteral("/%1-%2.pdf").arg(form, language ? "en" : "zh"));
+                step = Printing;
+                return false;
+            case Printing:
+                if (!printing.tick()) return false;
+                if (!printing.failure().isEmpty()) failures << form + ": " + printing.failure();
+                printed << printing.prepared();
+                // Kept for a person to look at (TESSALY_SHOT_DIR).
+                QFile::copy(printing.pdf(),
+                            QDir(ShotFolder()).filePath(QFileInfo(printing.pdf()).fileName()));
+                if (++doc < int(std::size(kDocs))) {
+                    step = Open;
+                    return false;
+                }
+                step = Done;
+                return true;
+            case Done:
+                return true;
+            }
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+        ASSERT_EQ(step, Done) << boxes.join(" / ").toStdString();
+        ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        ASSERT_EQ(printed.size(), int(std::size(kDocs)));
+        for (int i = 0; i < printed.size(); ++i) {
+            SCOPED_TRACE(kDocs[i].form);
+            EXPECT_EQ(CutTexts(printed[i]), QStringList());
+            const QStringList drawn = DrawnTexts(printed[i]);
+            const QStringList whole = i == 0   ? QStringList{code, name, model, unit, lineMemo}
+                                      : i == 1 ? QStringList{supplier, code, name}
+                                               : QStringList{longMemo, code, name};
+            for (const QString& value : whole)
+                EXPECT_TRUE(Drawn(drawn, value)) << value.toStdString() << " not drawn whole in:\n"
+                                                 << drawn.join('\n').toStdString();
+        }
+        // The opening-stock bill's sizes in the window's order.
+        QStringList sizes;
+        for (const PreparedPage& page : printed[0].pages)
+            for (const PreparedItem& item : page.items)
+                if (item.object->text.contains(QStringLiteral("dtsDetailCS.SizeName"), Qt::CaseInsensitive))
+                    sizes << QString(item.text).remove(QLatin1Char('\n')).right(1);
+        EXPECT_EQ(sizes, (QStringList{"S", "M", "L"}));
         boxes.clear();
     }
 }
