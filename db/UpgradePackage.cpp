@@ -101,7 +101,10 @@ QList<VersionScript> ShippedVersions(Connection& package) {
     QSqlQuery q = package.query(
         QStringLiteral("SELECT CurrVersion, TableSQL, ProceViewSQL FROM XTUpgrade ORDER BY CurrVersion"));
     while (q.next())
-        out << VersionScript{Decimal::fromVariant(q.value(0)).toString(), {}, {}, q.value(1).toString(),
+        out << VersionScript{Decimal::fromVariant(q.value(0)).toString(),
+                             {},
+                             {},
+                             q.value(1).toString(),
                              q.value(2).toString()};
     return out;
 }
@@ -116,14 +119,16 @@ Decimal NewestShippedVersion(const QList<VersionScript>& shipped) {
 Decimal AccountDataVersion(Connection& account, const QList<VersionScript>& shipped) {
     QHash<QString, QPair<QString, QString>> scripts; // by the version's exact number
     for (const VersionScript& v : shipped)
-        scripts.insert(Decimal::fromString(v.version).toString(), {scriptKey(v.tableSql), scriptKey(v.proceViewSql)});
+        scripts.insert(Decimal::fromString(v.version).toString(),
+                       {scriptKey(v.tableSql), scriptKey(v.proceViewSql)});
     Decimal current;
     QSqlQuery held =
         account.query(QStringLiteral("SELECT CurrVersion, TableSQL, ProceViewSQL FROM XTUpgrade"));
     while (held.next()) {
         const Decimal v = Decimal::fromVariant(held.value(0));
         const auto it = scripts.constFind(v.toString());
-        if (it == scripts.cend() || it->first != scriptKey(held.value(1)) || it->second != scriptKey(held.value(2)))
+        if (it == scripts.cend() || it->first != scriptKey(held.value(1)) ||
+            it->second != scriptKey(held.value(2)))
             continue;
         current = std::max(current, v);
     }

@@ -483,7 +483,8 @@ void TfrmMain::IniForm() {
 void TfrmMain::updateStatusBar() {
     QString version;
     try {
-        version = ReadAfterReconnect(MainConnection(), [] { return AccountDataVersionText(MainConnection()); });
+        version =
+            ReadAfterReconnect(MainConnection(), [] { return AccountDataVersionText(MainConnection()); });
     } catch (const std::exception&) {
         // The status bar shows without the data version.
     }

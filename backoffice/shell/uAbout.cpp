@@ -57,7 +57,8 @@ void TfrmAbout::IniForm() {
     lblVesion->setText(EditionName(12));
     QString version;
     try {
-        version = ReadAfterReconnect(MainConnection(), [] { return AccountDataVersionText(MainConnection()); });
+        version =
+            ReadAfterReconnect(MainConnection(), [] { return AccountDataVersionText(MainConnection()); });
     } catch (const std::exception&) {
         // The box shows without the data version.
     }

@@ -220,7 +220,7 @@ struct CompiledObject {
 struct CompiledBand {
     const ReportBand* band = nullptr;
     QVector<CompiledObject> objects;
-    bool grows = false; // it holds a wrapping text, which may make it taller
+    bool grows = false;                  // it holds a wrapping text, which may make it taller
     std::shared_ptr<TextPart> condition; // group header
 };
 
@@ -709,13 +709,16 @@ class Layout {
         for (const auto& co : cb.objects) {
             PreparedItem item;
             item.object = co.object;
-            item.rect = QRectF(m_t.marginLeft + co.object->x, co.object->y, co.object->width, co.object->height);
+            item.rect =
+                QRectF(m_t.marginLeft + co.object->x, co.object->y, co.object->width, co.object->height);
             if (!co.parts.isEmpty()) item.text = evalText(co);
-            if (cb.grows && co.object->wordWrap && co.object->kind != ObjectKind::Barcode && !item.text.isEmpty()) {
+            if (cb.grows && co.object->wordWrap && co.object->kind != ObjectKind::Barcode &&
+                !item.text.isEmpty()) {
                 item.text = WrapReportText(*co.object, item.text, co.object->width);
                 item.lines = true;
-                const double lack = ReportTextHeightMm(*co.object, int(item.text.count(QLatin1Char('\n'))) + 1) -
-                                    co.object->height;
+                const double lack =
+                    ReportTextHeightMm(*co.object, int(item.text.count(QLatin1Char('\n'))) + 1) -
+                    co.object->height;
                 if (lack > 1e-6) {
                     const double bottom = co.object->y + co.object->height;
                     auto at = std::find_if(growth.begin(), growth.end(),

@@ -40,7 +40,9 @@ QFont fontOf(const ReportObject& o) {
     return f;
 }
 
-bool canMeasure() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool canMeasure() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 } // namespace
 

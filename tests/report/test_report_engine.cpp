@@ -410,23 +410,23 @@ TEST(ReportEngine, ChineseTextPrintsInTheDefaultFontAndReadsBackExact) {
 // cells stretch with it, what lies below moves down, and the grown rows still
 // break pages whole. A value that fits keeps its row as designed.
 TEST(ReportEngine, AWrappingTextGrowsItsBandAndMovesWhatLiesBelow) {
-    const QString longName =
-        QStringLiteral("Hangzhou Northern Wool Spinning and Knitwear Manufacturing Co Ltd W1234567890123456789012");
+    const QString longName = QStringLiteral(
+        "Hangzhou Northern Wool Spinning and Knitwear Manufacturing Co Ltd W1234567890123456789012");
     QVector<QVariantList> data;
     for (int i = 1; i <= 60; ++i)
         data.append({i % 2 ? longName : QStringLiteral("短"), Dec("1")});
     const auto rows = MakeDataSet({Text("Name"), Money("Amount")}, data);
-    const ReportLayout t = ReportLayout::fromText(QStringLiteral(
-        "TessalyReport 1\n"
-        "Report Name=Wrap\n"
-        "Band Kind=ReportTitle Height=14\n"
-        "Text X=0 Y=0 W=30 H=6 Text=\"[Title]\" WordWrap=1\n"
-        "Text X=30 Y=0 W=30 H=6 Text=\"caption\"\n"
-        "Text X=0 Y=8 W=60 H=6 Text=\"below\"\n"
-        "Band Kind=MasterData Height=6 Dataset=rows\n"
-        "Field X=0 Y=0 W=25 H=6 Text=rows.Name Frame=LTRB WordWrap=1\n"
-        "Field X=25 Y=0 W=20 H=6 Text=rows.Amount Frame=LTRB Decimals=2 HAlign=Right\n"
-        "End\n"));
+    const ReportLayout t = ReportLayout::fromText(
+        QStringLiteral("TessalyReport 1\n"
+                       "Report Name=Wrap\n"
+                       "Band Kind=ReportTitle Height=14\n"
+                       "Text X=0 Y=0 W=30 H=6 Text=\"[Title]\" WordWrap=1\n"
+                       "Text X=30 Y=0 W=30 H=6 Text=\"caption\"\n"
+                       "Text X=0 Y=8 W=60 H=6 Text=\"below\"\n"
+                       "Band Kind=MasterData Height=6 Dataset=rows\n"
+                       "Field X=0 Y=0 W=25 H=6 Text=rows.Name Frame=LTRB WordWrap=1\n"
+                       "Field X=25 Y=0 W=20 H=6 Text=rows.Amount Frame=LTRB Decimals=2 HAlign=Right\n"
+                       "End\n"));
     ReportData rd;
     rd.addDataset(QStringLiteral("rows"), *rows);
     rd.setVariable(QStringLiteral("Title"), longName);

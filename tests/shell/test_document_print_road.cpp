@@ -297,8 +297,8 @@ QStringList CutTexts(const PreparedReport& report) {
     for (const PreparedPage& page : report.pages)
         for (const PreparedItem& item : page.items) {
             const ReportObject* o = item.object;
-            if (item.text.isEmpty() ||
-                (o->kind != ObjectKind::Text && o->kind != ObjectKind::Field && o->kind != ObjectKind::Expression))
+            if (item.text.isEmpty() || (o->kind != ObjectKind::Text && o->kind != ObjectKind::Field &&
+                                        o->kind != ObjectKind::Expression))
                 continue;
             QFont font(o->fontFamily);
             font.setPointSizeF(o->fontSize);
@@ -318,7 +318,10 @@ QStringList CutTexts(const PreparedReport& report) {
                 high = metrics.height() * lines.size();
             }
             if (wide > width + 0.5 || high > height + 0.5)
-                cut << QStringLiteral("\"%1\" in %2 x %3 mm").arg(item.text).arg(item.rect.width()).arg(item.rect.height());
+                cut << QStringLiteral("\"%1\" in %2 x %3 mm")
+                           .arg(item.text)
+                           .arg(item.rect.width())
+                           .arg(item.rect.height());
         }
     return cut;
 }
@@ -350,7 +353,8 @@ TEST_P(DocumentPrintRoadTest, LongValuesPrintWholeInTheirBoxesAndSizesInTheWindo
     const QString model = QStringLiteral("XL-2026-Winter-Double-Breasted");
     const QString unit = QStringLiteral("件（礼盒装）");
     const QString lineMemo = QStringLiteral("春季到货后请与供应商核对颜色与尺码明细");
-    const QString supplier = QStringLiteral("Hangzhou Northern Wool Spinning and Knitwear Manufacturing Co Ltd");
+    const QString supplier =
+        QStringLiteral("Hangzhou Northern Wool Spinning and Knitwear Manufacturing Co Ltd");
     QString longMemo;
     for (int i = 0; longMemo.size() < 400; ++i)
         longMemo += QStringLiteral("盘点备注%1号货架复核。").arg(i % 10);
@@ -375,13 +379,16 @@ TEST_P(DocumentPrintRoadTest, LongValuesPrintWholeInTheirBoxesAndSizesInTheWindo
             const QString orderNo = QString::fromLatin1(kDocs[doc].orderNo);
             TfrmRootOrder* w = nullptr;
             for (TfrmRootOrder* d : main.findChildren<TfrmRootOrder*>())
-                if (d->isVisible() && d->objectName() == form && d->dtsMain->text("OrderNo") == orderNo) w = d;
+                if (d->isVisible() && d->objectName() == form && d->dtsMain->text("OrderNo") == orderNo)
+                    w = d;
             switch (step) {
             case Open:
                 if (doc == 0 && !c.exists("SELECT 1 FROM JBGoods WHERE GoodsNo='LG1'")) {
                     TransactionGuard tx(c);
-                    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) VALUES('LW1','LW','Main',0)");
-                    c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('LS1','LS01',?)",
+                    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName, StopFlag) "
+                           "VALUES('LW1','LW','Main',0)");
+                    c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) "
+                           "VALUES('LS1','LS01',?)",
                            {supplier});
                     c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, CSOptions) "
                            "VALUES('LG1',?,?,?,?,2)",
@@ -390,28 +397,36 @@ TEST_P(DocumentPrintRoadTest, LongValuesPrintWholeInTheirBoxesAndSizesInTheWindo
                     c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('101','S','S')");
                     c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('102','M','M')");
                     c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('103','L','L')");
-                    c.exec("INSERT INTO CKInitStore(OrderNo, OrderDate, Operator, StoreNo, CKAmount, CheckFlag, "
-                           "CheckMan, Memo) VALUES(?,'2026-12-15 00:00:00','Administrator','LW1',60,1,"
-                           "'Administrator',?)",
-                           {QStringLiteral("QC20261215-000001"), lineMemo});
+                    c.exec(
+                        "INSERT INTO CKInitStore(OrderNo, OrderDate, Operator, StoreNo, CKAmount, CheckFlag, "
+                        "CheckMan, Memo) VALUES(?,'2026-12-15 00:00:00','Administrator','LW1',60,1,"
+                        "'Administrator',?)",
+                        {QStringLiteral("QC20261215-000001"), lineMemo});
                     c.exec("INSERT INTO CKInitStoreDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, "
                            "UnitQuantity, CKPrice, CKAmount, Unit, Memo) VALUES(?,1,'LG1',2,6,6,10,60,?,?)",
                            {QStringLiteral("QC20261215-000001"), unit, lineMemo});
                     for (const char* size : {"103", "101", "102"})
-                        c.exec("INSERT INTO CKInitStoreDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
-                               "VALUES(?,1,'001',?,2)",
-                               {QStringLiteral("QC20261215-000001"), QString::fromLatin1(size)});
-                    c.exec("INSERT INTO CKJHCheck(OrderNo, OrderDate, Operator, SupplierNo, StoreNo, InOutTypeNo, "
-                           "Amount, CheckFlag, CheckMan) VALUES(?,'2026-12-15 00:00:00','Administrator','LS1',"
-                           "'LW1',1,120,1,'Administrator')",
-                           {QStringLiteral("JH20261215-000001")});
+                        c.exec(
+                            "INSERT INTO CKInitStoreDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+                            "VALUES(?,1,'001',?,2)",
+                            {QStringLiteral("QC20261215-000001"), QString::fromLatin1(size)});
+                    c.exec(
+                        "INSERT INTO CKJHCheck(OrderNo, OrderDate, Operator, SupplierNo, StoreNo, "
+                        "InOutTypeNo, "
+                        "Amount, CheckFlag, CheckMan) VALUES(?,'2026-12-15 00:00:00','Administrator','LS1',"
+                        "'LW1',1,120,1,'Administrator')",
+                        {QStringLiteral("JH20261215-000001")});
                     c.exec("INSERT INTO CKJHCheckDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity, "
-                           "UnitQuantity, Price, BuyAmount, Amount, Unit) VALUES(?,1,'LG1',2,12,12,10,120,120,?)",
+                           "UnitQuantity, Price, BuyAmount, Amount, Unit) "
+                           "VALUES(?,1,'LG1',2,12,12,10,120,120,?)",
                            {QStringLiteral("JH20261215-000001"), unit});
-                    c.exec("INSERT INTO CKCheck(OrderNo, OrderDate, Operator, StoreNo, Amount, CheckFlag, CheckMan, "
-                           "Memo) VALUES(?,'2026-12-15 00:00:00','Administrator','LW1',0,1,'Administrator',?)",
-                           {QStringLiteral("PD20261215-000001"), longMemo});
-                    c.exec("INSERT INTO CKCheckDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Unit, AccountQuantity, "
+                    c.exec(
+                        "INSERT INTO CKCheck(OrderNo, OrderDate, Operator, StoreNo, Amount, CheckFlag, "
+                        "CheckMan, "
+                        "Memo) VALUES(?,'2026-12-15 00:00:00','Administrator','LW1',0,1,'Administrator',?)",
+                        {QStringLiteral("PD20261215-000001"), longMemo});
+                    c.exec("INSERT INTO CKCheckDetail(OrderNo, SerialNo, GoodsNo, CSOptions, Unit, "
+                           "AccountQuantity, "
                            "RealQuantity, Quantity, Memo) VALUES(?,1,'LG1',2,?,5,5,0,?)",
                            {QStringLiteral("PD20261215-000001"), unit, longMemo});
                     tx.commit();
@@ -421,8 +436,8 @@ TEST_P(DocumentPrintRoadTest, LongValuesPrintWholeInTheirBoxesAndSizesInTheWindo
                 return false;
             case Print:
                 if (!w) return false;
-                printing.start(w->suitbPrint, m_dir.path() + QStringLiteral("/%1-%2.pdf")
-                                                                  .arg(form, language ? "en" : "zh"));
+                printing.start(w->suitbPrint,
+                               m_dir.path() + QStringLiteral("/%1-%2.pdf").arg(form, language ? "en" : "zh"));
                 step = Printing;
                 return false;
             case Printing:
@@ -430,7 +445,8 @@ TEST_P(DocumentPrintRoadTest, LongValuesPrintWholeInTheirBoxesAndSizesInTheWindo
                 if (!printing.failure().isEmpty()) failures << form + ": " + printing.failure();
                 printed << printing.prepared();
                 // Kept for a person to look at (TESSALY_SHOT_DIR).
-                QFile::copy(printing.pdf(), QDir(ShotFolder()).filePath(QFileInfo(printing.pdf()).fileName()));
+                QFile::copy(printing.pdf(),
+                            QDir(ShotFolder()).filePath(QFileInfo(printing.pdf()).fileName()));
                 if (++doc < int(std::size(kDocs))) {
                     step = Open;
                     return false;

@@ -392,7 +392,8 @@ TEST_P(UpgradeMakerRoadTest, AfterSavingANewVersionTheProgramStartsAgain) {
 
     const QString program = ProgramDataVersionText();
     EXPECT_TRUE(makerGrid.contains(program)) << makerGrid.join(" ").toStdString();
-    EXPECT_TRUE(makerGrid.contains(Decimal::fromString(proposed).toString(2))) << makerGrid.join(" ").toStdString();
+    EXPECT_TRUE(makerGrid.contains(Decimal::fromString(proposed).toString(2)))
+        << makerGrid.join(" ").toStdString();
 
     // A later package really ships the saved number, with its own scripts.
     const QString next = m_dir.filePath("Upgrade-next.dat");
