@@ -45,22 +45,32 @@ QStringList ClosingChineseIn(QWidget* w) {
     return out;
 }
 
-// A sale of T-shirts (white, S; one unless told) in the newcomer's shop, as the till saves it.
-void SaveNewcomerSale(Connection& c, const QString& orderNo, int pieces = 1) {
+// A line of T-shirts of the newcomer's shop: colour and size numbers, pieces.
+struct NewcomerLine {
+    QString colorNo, sizeNo;
+    int pieces;
+};
+
+// A sale of T-shirts in the newcomer's shop, as the till saves it.
+void SaveNewcomerSale(Connection& c, const QString& orderNo, const QList<NewcomerLine>& lines) {
     DataSet header, detail;
     header.open(c, "SELECT * FROM QTSaleOrder WHERE 1=0");
     detail.open(c, "SELECT * FROM QTSaleOrderDetail WHERE 1=0");
-    detail.append();
-    detail.setValue("OrderNo", orderNo);
-    detail.setValue("SerialNo", 1);
-    detail.setValue("GoodsNo", "1111000011");
-    detail.setValue("ColorNo", "1111000001");
-    detail.setValue("SizeNo", "1111000001");
-    detail.setValue("Quantity", QVariant::fromValue(Decimal(pieces)));
-    detail.setValue("Price", QVariant::fromValue(Decimal(59)));
-    detail.setValue("Discount", QVariant::fromValue(Decimal(100)));
-    detail.setValue("Amount", QVariant::fromValue(Decimal(59 * pieces)));
-    detail.post();
+    int pieces = 0;
+    for (const NewcomerLine& l : lines) {
+        detail.append();
+        detail.setValue("OrderNo", orderNo);
+        detail.setValue("SerialNo", detail.rowCount());
+        detail.setValue("GoodsNo", "1111000011");
+        detail.setValue("ColorNo", l.colorNo);
+        detail.setValue("SizeNo", l.sizeNo);
+        detail.setValue("Quantity", QVariant::fromValue(Decimal(l.pieces)));
+        detail.setValue("Price", QVariant::fromValue(Decimal(59)));
+        detail.setValue("Discount", QVariant::fromValue(Decimal(100)));
+        detail.setValue("Amount", QVariant::fromValue(Decimal(59 * l.pieces)));
+        detail.post();
+        pieces += l.pieces;
+    }
     header.append();
     header.setValue("OrderNo", orderNo);
     header.setValue("OrderDate", QDateTime::currentDateTime());
@@ -76,6 +86,11 @@ void SaveNewcomerSale(Connection& c, const QString& orderNo, int pieces = 1) {
     steps.rowsOnly = true;
     const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, true, header, detail, false, steps);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+// A sale of T-shirts (white, S; one unless told) in the newcomer's shop.
+void SaveNewcomerSale(Connection& c, const QString& orderNo, int pieces = 1) {
+    SaveNewcomerSale(c, orderNo, {{"1111000001", "1111000001", pieces}});
 }
 
 // The timed closing a few seconds from now, written as Auto.ini writes it.
@@ -292,3 +307,73 @@ TEST_P(DayClosingRoadTest, AnUnattendedClosingsFailureIsToldAtTheNextLogIn) {
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
+
+// Six goods short at night: the reason is longer than one line of the action
+// log, and the next operator is told all of it at the log-in, every goods and
+// the closing sentence; no log line is longer than the log holds.
+TEST_P(DayClosingRoadTest, AnUnattendedClosingsLongReasonIsToldWhole) {
+    const QString sale = QStringLiteral("T01-20261215-000123"); // a till's number, as long as they come
+    // Every colour and size of the T-shirt, twenty each: more than each one's stock.
+    QList<NewcomerLine> lines;
+    for (const char* color : {"1111000001", "1111000002"})
+        for (const char* size : {"1111000001", "1111000002", "1111000003"})
+            lines << NewcomerLine{color, size, 20};
+    QStringList failures;
+    {
+        QDateTime timedAt;
+        bool saved = false;
+        const int rc = RunLoggedIn(0, boxes, [&](TfrmMain&) -> bool {
+            Connection& c = MainConnection();
+            if (!saved) {
+                SaveNewcomerSale(c, sale, lines);
+                timedAt = TimeTheClosing();
+                saved = true;
+                return false;
+            }
+            if (ClosingLogged(c, QStringLiteral("失败"))) {
+                QFile::remove(AutoIniPath());
+                return true;
+            }
+            if (QDateTime::currentDateTime() > timedAt.addSecs(20)) {
+                failures << QStringLiteral("no failure logged");
+                return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(rc, 0);
+    }
+    boxes.clear();
+    QString told;
+    int longestLogLine = 0;
+    {
+        const int rc = RunLoggedIn(0, boxes, [&](TfrmMain&) -> bool {
+            for (const QString& b : boxes)
+                if (b.contains(sale)) told = b;
+            longestLogLine = MainConnection().scalar("SELECT MAX(LENGTH(ActionContent)) FROM XTUserLog").toInt();
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("【零售数据日结】失败！出错原因:"))) << told.toStdString();
+    const struct {
+        const char* color;
+        const char* size;
+        int short_;
+    } goods[] = {{"白色", "S", 10}, {"白色", "M", 8}, {"白色", "L", 6},
+                 {"黑色", "S", 5},  {"黑色", "M", 3}, {"黑色", "L", 1}};
+    for (const auto& g : goods)
+        EXPECT_TRUE(told.contains(QStringLiteral("商品名称【纯棉T恤】颜色【%1】尺码【%2】短缺数量: %3 单据编号: %4\r\n")
+                                      .arg(QString::fromUtf8(g.color), QString::fromUtf8(g.size))
+                                      .arg(g.short_)
+                                      .arg(sale)))
+            << g.color << g.size << '\n'
+            << told.toStdString();
+    // The last goods, then the closing sentence.
+    EXPECT_TRUE(told.contains(QStringLiteral("尺码【L】短缺数量: 1 单据编号: ") + sale +
+                              QStringLiteral("\r\n系统在检查库存时发生错误！某些商品可能产生负库存。"
+                                             "如果允许负库存，请在帐套参数中设置。")))
+        << told.toStdString();
+    EXPECT_LE(longestLogLine, 400);
+}
+
