@@ -11,12 +11,15 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
+#include "backoffice/retail/closing/DaySaleClosing.h"
 #include "backoffice/retail/closing/uQTDaySale_Total.h"
+#include "backoffice/retail/uOARec.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/Main.h"
 #include "db/PostingStockBill.h"
 #include "core/DMFM.h"
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
@@ -27,6 +30,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -377,3 +381,93 @@ TEST_P(DayClosingRoadTest, AnUnattendedClosingsLongReasonIsToldWhole) {
     EXPECT_LE(longestLogLine, 400);
 }
 
+// The main window's two timers tick while a closing runs from its dialog
+// (called from the closing's progress, as a stray event loop would let them
+// through): the timed closing, due at that very second, starts no second
+// closing, and the message poll shows no message and marks none read. Once
+// the closing has ended the poll shows the message.
+TEST_P(DayClosingRoadTest, ATimerTickWaitsWhileAClosingRuns) {
+    const QString sale = QStringLiteral("ROADTICK");
+    enum Step { Open, Close, Closing, Polled, Done };
+    Step step = Open;
+    int ticks = 0, timedRuns = 0, shownInside = 0, waited = 0;
+    QStringList failures;
+    const std::function<void()> installed = UnattendedDayClosingHook();
+    const auto unread = [](Connection& c) {
+        return c.scalar("SELECT COUNT(*) FROM FZOAInfo WHERE COALESCE(Flag,0)=0").toInt();
+    };
+    const int rc = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
+        Connection& c = MainConnection();
+        if (++waited > 600) {
+            failures << QStringLiteral("stuck at step %1").arg(int(step));
+            return true;
+        }
+        auto* dialog = VisibleTopLevel<TfrmQTDaySale_Total>();
+        switch (step) {
+        case Open: {
+            // The test ticks the timers itself from here on.
+            main.Timer1->stop();
+            main.Timer2->stop();
+            const std::function<void()> program = UnattendedDayClosingHook();
+            UnattendedDayClosingHook() = [&timedRuns, program] {
+                if (DaySaleClosingRunning::active()) {
+                    ++timedRuns; // counted, never run inside the running closing
+                    return;
+                }
+                program();
+            };
+            SaveNewcomerSale(c, sale);
+            c.exec("INSERT INTO FZOAInfo(SendOperaterID, ReceiveOperaterID, SendTime, SendSubject, SendMsg, Flag) "
+                   "VALUES(?, ?, ?, '日结', '日结时收到的消息', 0)",
+                   {strCurUserNo, strCurUserNo, QDateTime::currentDateTime()});
+            Later(&main, [&main] { main.runMenuItem(QStringLiteral("NQTDayCollate")); });
+            step = Close;
+            return false;
+        }
+        case Close:
+            if (!dialog) return false;
+            QObject::connect(dialog->pgbBackup, &QProgressBar::valueChanged, dialog, [&ticks, &shownInside,
+                                                                                  window = &main](int) {
+                if (!DaySaleClosingRunning::active()) return;
+                ++ticks;
+                // The timed closing falls due at this second (or the next).
+                const QTime now = QTime::currentTime();
+                QFile ini(AutoIniPath());
+                if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    ini.write(QStringLiteral("[SysSet]\r\nAutoTime=%1\r\nAutoTime2=%2\r\n")
+                                  .arg(AutoCloseClockText(now), AutoCloseClockText(now.addSecs(1)))
+                                  .toUtf8());
+                ini.close();
+                window->Timer1Timer();
+                window->Timer2Timer();
+                QFile::remove(AutoIniPath());
+                if (VisibleWindow<TfrmOARec>()) ++shownInside;
+            });
+            Later(dialog, [dialog] { QTest::mouseClick(dialog->suiButton1, Qt::LeftButton); });
+            step = Closing;
+            return false;
+        case Closing:
+            if (ClosedFlag(c, sale) != 1) return false;
+            if (unread(c) != 1) failures << QStringLiteral("the message was marked read during the closing");
+            if (dialog) Later(dialog, [dialog] { dialog->close(); });
+            main.Timer1->start();
+            main.Timer2->start();
+            step = Polled;
+            return false;
+        case Polled:
+            if (!VisibleWindow<TfrmOARec>()) return false;
+            step = Done;
+            return false;
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    UnattendedDayClosingHook() = installed;
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(step, Done);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(timedRuns, 0);
+    EXPECT_EQ(shownInside, 0);
+}
