@@ -11,12 +11,15 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
+#include "backoffice/retail/closing/DaySaleClosing.h"
 #include "backoffice/retail/closing/uQTDaySale_Total.h"
+#include "backoffice/retail/uOARec.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/Main.h"
 #include "db/PostingStockBill.h"
 #include "core/DMFM.h"
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
@@ -27,6 +30,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -45,22 +49,32 @@ QStringList ClosingChineseIn(QWidget* w) {
     return out;
 }
 
-// A sale of T-shirts (white, S; one unless told) in the newcomer's shop, as the till saves it.
-void SaveNewcomerSale(Connection& c, const QString& orderNo, int pieces = 1) {
+// A line of T-shirts of the newcomer's shop: colour and size numbers, pieces.
+struct NewcomerLine {
+    QString colorNo, sizeNo;
+    int pieces;
+};
+
+// A sale of T-shirts in the newcomer's shop, as the till saves it.
+void SaveNewcomerSale(Connection& c, const QString& orderNo, const QList<NewcomerLine>& lines) {
     DataSet header, detail;
     header.open(c, "SELECT * FROM QTSaleOrder WHERE 1=0");
     detail.open(c, "SELECT * FROM QTSaleOrderDetail WHERE 1=0");
-    detail.append();
-    detail.setValue("OrderNo", orderNo);
-    detail.setValue("SerialNo", 1);
-    detail.setValue("GoodsNo", "1111000011");
-    detail.setValue("ColorNo", "1111000001");
-    detail.setValue("SizeNo", "1111000001");
-    detail.setValue("Quantity", QVariant::fromValue(Decimal(pieces)));
-    detail.setValue("Price", QVariant::fromValue(Decimal(59)));
-    detail.setValue("Discount", QVariant::fromValue(Decimal(100)));
-    detail.setValue("Amount", QVariant::fromValue(Decimal(59 * pieces)));
-    detail.post();
+    int pieces = 0;
+    for (const NewcomerLine& l : lines) {
+        detail.append();
+        detail.setValue("OrderNo", orderNo);
+        detail.setValue("SerialNo", detail.rowCount());
+        detail.setValue("GoodsNo", "1111000011");
+        detail.setValue("ColorNo", l.colorNo);
+        detail.setValue("SizeNo", l.sizeNo);
+        detail.setValue("Quantity", QVariant::fromValue(Decimal(l.pieces)));
+        detail.setValue("Price", QVariant::fromValue(Decimal(59)));
+        detail.setValue("Discount", QVariant::fromValue(Decimal(100)));
+        detail.setValue("Amount", QVariant::fromValue(Decimal(59 * l.pieces)));
+        detail.post();
+        pieces += l.pieces;
+    }
     header.append();
     header.setValue("OrderNo", orderNo);
     header.setValue("OrderDate", QDateTime::currentDateTime());
@@ -76,6 +90,11 @@ void SaveNewcomerSale(Connection& c, const QString& orderNo, int pieces = 1) {
     steps.rowsOnly = true;
     const pos::SaleSaveResult r = pos::SaveSaleOrderTo(c, true, header, detail, false, steps);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+// A sale of T-shirts (white, S; one unless told) in the newcomer's shop.
+void SaveNewcomerSale(Connection& c, const QString& orderNo, int pieces = 1) {
+    SaveNewcomerSale(c, orderNo, {{"1111000001", "1111000001", pieces}});
 }
 
 // The timed closing a few seconds from now, written as Auto.ini writes it.
@@ -291,4 +310,164 @@ TEST_P(DayClosingRoadTest, AnUnattendedClosingsFailureIsToldAtTheNextLogIn) {
             EXPECT_FALSE(b.contains(sale) || b.contains(QStringLiteral("失败"))) << b.toStdString();
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
+// Six goods short at night: the reason is longer than one line of the action
+// log, and the next operator is told all of it at the log-in, every goods and
+// the closing sentence; no log line is longer than the log holds.
+TEST_P(DayClosingRoadTest, AnUnattendedClosingsLongReasonIsToldWhole) {
+    const QString sale = QStringLiteral("T01-20261215-000123"); // a till's number, as long as they come
+    // Every colour and size of the T-shirt, twenty each: more than each one's stock.
+    QList<NewcomerLine> lines;
+    for (const char* color : {"1111000001", "1111000002"})
+        for (const char* size : {"1111000001", "1111000002", "1111000003"})
+            lines << NewcomerLine{color, size, 20};
+    QStringList failures;
+    {
+        QDateTime timedAt;
+        bool saved = false;
+        const int rc = RunLoggedIn(0, boxes, [&](TfrmMain&) -> bool {
+            Connection& c = MainConnection();
+            if (!saved) {
+                SaveNewcomerSale(c, sale, lines);
+                timedAt = TimeTheClosing();
+                saved = true;
+                return false;
+            }
+            if (ClosingLogged(c, QStringLiteral("失败"))) {
+                QFile::remove(AutoIniPath());
+                return true;
+            }
+            if (QDateTime::currentDateTime() > timedAt.addSecs(20)) {
+                failures << QStringLiteral("no failure logged");
+                return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(rc, 0);
+    }
+    boxes.clear();
+    QString told;
+    int longestLogLine = 0;
+    {
+        const int rc = RunLoggedIn(0, boxes, [&](TfrmMain&) -> bool {
+            for (const QString& b : boxes)
+                if (b.contains(sale)) told = b;
+            longestLogLine = MainConnection().scalar("SELECT MAX(LENGTH(ActionContent)) FROM XTUserLog").toInt();
+            return true;
+        });
+        EXPECT_EQ(rc, 0);
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("【零售数据日结】失败！出错原因:"))) << told.toStdString();
+    const struct {
+        const char* color;
+        const char* size;
+        int short_;
+    } goods[] = {{"白色", "S", 10}, {"白色", "M", 8}, {"白色", "L", 6},
+                 {"黑色", "S", 5},  {"黑色", "M", 3}, {"黑色", "L", 1}};
+    for (const auto& g : goods)
+        EXPECT_TRUE(told.contains(QStringLiteral("商品名称【纯棉T恤】颜色【%1】尺码【%2】短缺数量: %3 单据编号: %4\r\n")
+                                      .arg(QString::fromUtf8(g.color), QString::fromUtf8(g.size))
+                                      .arg(g.short_)
+                                      .arg(sale)))
+            << g.color << g.size << '\n'
+            << told.toStdString();
+    // The last goods, then the closing sentence.
+    EXPECT_TRUE(told.contains(QStringLiteral("尺码【L】短缺数量: 1 单据编号: ") + sale +
+                              QStringLiteral("\r\n系统在检查库存时发生错误！某些商品可能产生负库存。"
+                                             "如果允许负库存，请在帐套参数中设置。")))
+        << told.toStdString();
+    EXPECT_LE(longestLogLine, 400);
+}
+
+// The main window's two timers tick while a closing runs from its dialog
+// (called from the closing's progress, as a stray event loop would let them
+// through): the timed closing, due at that very second, starts no second
+// closing, and the message poll shows no message and marks none read. Once
+// the closing has ended the poll shows the message.
+TEST_P(DayClosingRoadTest, ATimerTickWaitsWhileAClosingRuns) {
+    const QString sale = QStringLiteral("ROADTICK");
+    enum Step { Open, Close, Closing, Polled, Done };
+    Step step = Open;
+    int ticks = 0, timedRuns = 0, shownInside = 0, waited = 0;
+    QStringList failures;
+    const std::function<void()> installed = UnattendedDayClosingHook();
+    const auto unread = [](Connection& c) {
+        return c.scalar("SELECT COUNT(*) FROM FZOAInfo WHERE COALESCE(Flag,0)=0").toInt();
+    };
+    const int rc = RunLoggedIn(0, boxes, [&](TfrmMain& main) -> bool {
+        Connection& c = MainConnection();
+        if (++waited > 600) {
+            failures << QStringLiteral("stuck at step %1").arg(int(step));
+            return true;
+        }
+        auto* dialog = VisibleTopLevel<TfrmQTDaySale_Total>();
+        switch (step) {
+        case Open: {
+            // The test ticks the timers itself from here on.
+            main.Timer1->stop();
+            main.Timer2->stop();
+            const std::function<void()> program = UnattendedDayClosingHook();
+            UnattendedDayClosingHook() = [&timedRuns, program] {
+                if (DaySaleClosingRunning::active()) {
+                    ++timedRuns; // counted, never run inside the running closing
+                    return;
+                }
+                program();
+            };
+            SaveNewcomerSale(c, sale);
+            c.exec("INSERT INTO FZOAInfo(SendOperaterID, ReceiveOperaterID, SendTime, SendSubject, SendMsg, Flag) "
+                   "VALUES(?, ?, ?, '日结', '日结时收到的消息', 0)",
+                   {strCurUserNo, strCurUserNo, QDateTime::currentDateTime()});
+            Later(&main, [&main] { main.runMenuItem(QStringLiteral("NQTDayCollate")); });
+            step = Close;
+            return false;
+        }
+        case Close:
+            if (!dialog) return false;
+            QObject::connect(dialog->pgbBackup, &QProgressBar::valueChanged, dialog, [&ticks, &shownInside,
+                                                                                  window = &main](int) {
+                if (!DaySaleClosingRunning::active()) return;
+                ++ticks;
+                // The timed closing falls due at this second (or the next).
+                const QTime now = QTime::currentTime();
+                QFile ini(AutoIniPath());
+                if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    ini.write(QStringLiteral("[SysSet]\r\nAutoTime=%1\r\nAutoTime2=%2\r\n")
+                                  .arg(AutoCloseClockText(now), AutoCloseClockText(now.addSecs(1)))
+                                  .toUtf8());
+                ini.close();
+                window->Timer1Timer();
+                window->Timer2Timer();
+                QFile::remove(AutoIniPath());
+                if (VisibleWindow<TfrmOARec>()) ++shownInside;
+            });
+            Later(dialog, [dialog] { QTest::mouseClick(dialog->suiButton1, Qt::LeftButton); });
+            step = Closing;
+            return false;
+        case Closing:
+            if (ClosedFlag(c, sale) != 1) return false;
+            if (unread(c) != 1) failures << QStringLiteral("the message was marked read during the closing");
+            if (dialog) Later(dialog, [dialog] { dialog->close(); });
+            main.Timer1->start();
+            main.Timer2->start();
+            step = Polled;
+            return false;
+        case Polled:
+            if (!VisibleWindow<TfrmOARec>()) return false;
+            step = Done;
+            return false;
+        case Done:
+            return true;
+        }
+        return true;
+    });
+    UnattendedDayClosingHook() = installed;
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(step, Done);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(timedRuns, 0);
+    EXPECT_EQ(shownInside, 0);
 }
