@@ -1,9 +1,10 @@
 // Eight workstations approving at once on the server engine: each of eight
-// connections, on its own thread, approves receipts, deliveries and
-// transfers (half of them W1 to W2, half W2 to W1) whose lines name the same
-// hot goods in opposite orders, through the posting routines in the claimed
-// transaction an approval runs (a deadlock met is run once more, as the
-// action does). Beside the floor: the same rows written by eight
+// connections, on its own thread, approves receipts, deliveries, transfers
+// (half of them W1 to W2, half W2 to W1) and cost adjustments whose lines
+// name the same hot goods in opposite orders, and bank transfers between the
+// same two settlement accounts in opposite directions, through the posting
+// routines in the claimed transaction an approval runs (a deadlock met is
+// run once more, as the action does). Beside the floor: the same rows written by eight
 // connections, each document in one transaction that locks its goods rows in
 // key order and then writes every row the approval changes that another
 // workstation's also changes, one prepared statement a row: a receipt its
@@ -11,14 +12,20 @@
 // quantity, the others' cost and value), its colour-size rows, the supplier's
 // payable and its master; a delivery its store rows, colour-size rows, the
 // client's receivable and its master; a transfer the store and colour-size
-// rows of both its stores and its master. All threads
+// rows of both its stores and its master; a cost adjustment, after the
+// deliveries holding its goods and the goods, each in key order, its goods'
+// cost, their store rows in every store, those deliveries' lines and the
+// deliveries; a bank transfer, after both accounts in key order, the two
+// accounts and its master. All threads
 // are released together; the time runs until the last has ended. Any failed
 // action ends the benchmark with its message.
 
 #include "bench/BenchSupport.h"
 
 #include "core/ActionErrors.h"
+#include "db/CostAdjustment.h"
 #include "db/PostingDelivery.h"
+#include "db/PostingFinance.h"
 #include "db/PostingReceipt.h"
 #include "db/PostingStockBill.h"
 
@@ -32,12 +39,29 @@
 namespace {
 
 constexpr int kConnections = 8;
-constexpr int kDocumentsEach = 12; // four of each kind
+constexpr int kDocumentsEach = 15; // three of each kind
 constexpr int kGoods = 20000;      // the account's goods; the documents take the first kHot
 constexpr int kHot = 6;
 const char* const kStores[] = {"S01", "S02", "S03"};
 
-enum class Kind { Receipt, Delivery, Transfer };
+enum class Kind { Receipt, Delivery, Transfer, CostAdjustment, BankTransfer };
+constexpr int kKinds = 5;
+
+QString tableOf(Kind kind) {
+    switch (kind) {
+    case Kind::Receipt:
+        return QStringLiteral("CKJHCheck");
+    case Kind::Delivery:
+        return QStringLiteral("CKXSCheck");
+    case Kind::Transfer:
+        return QStringLiteral("CKMove");
+    case Kind::CostAdjustment:
+        return QStringLiteral("CKAdjustPc");
+    case Kind::BankTransfer:
+        break;
+    }
+    return QStringLiteral("CWBank");
+}
 struct Planned {
     Kind kind;
     QString number;
@@ -50,6 +74,8 @@ void fillAccount(Connection& c) {
     FillBenchChainStock(c, 3, kGoods);
     c.exec("INSERT INTO JBSupplier(SupplierNo, SupplierCode, SupplierName) VALUES('P1','P1','supplier')");
     c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('K1','K1','client')");
+    c.exec("INSERT INTO JBAccountDetail(AccSubjectNo, AccSubjectCode, AccSubjectName, Amount) "
+           "VALUES('B1','B1','bank one',100000),('B2','B2','bank two',100000)");
     tx.commit();
     c.exec("ANALYZE");
 }
@@ -65,12 +91,37 @@ std::vector<std::vector<Planned>> makeDocuments(Connection& c, int round) {
     int n = 0;
     for (int w = 0; w < kConnections; ++w) {
         for (int k = 0; k < kDocumentsEach; ++k) {
-            const Kind kind = Kind(k % 3);
+            const Kind kind = Kind(k % kKinds);
             const bool backward = (w + k) % 2 == 1;
             Planned p{kind, QStringLiteral("CP%1-%2").arg(round).arg(++n, 4, 10, QLatin1Char('0')), {}, {}, {}};
             for (int g = 1; g <= kHot; ++g)
                 p.goods << goodsKey(backward ? kHot + 1 - g : g);
-            const QString table = kind == Kind::Receipt ? "CKJHCheck" : kind == Kind::Delivery ? "CKXSCheck" : "CKMove";
+            const QString table = tableOf(kind);
+            if (kind == Kind::BankTransfer) {
+                // B1 to B2 or back, by the same rule as the goods' order.
+                p.out = backward ? "B2" : "B1";
+                p.in = backward ? "B1" : "B2";
+                c.exec("INSERT INTO CWBank(OrderNo, OrderDate, Operator, Amount, CheckFlag, RedFlag, HasRed) "
+                       "VALUES(?,'2026-12-01 00:00:00','bench',10,0,0,0)",
+                       {p.number});
+                c.exec("INSERT INTO CWBankDetail(OrderNo, SerialNo, OutRePayType, InRePayType, Amount) "
+                       "VALUES(?,1,?,?,10)",
+                       {p.number, p.out, p.in});
+                plans[w].push_back(p);
+                continue;
+            }
+            if (kind == Kind::CostAdjustment) {
+                c.exec("INSERT INTO CKAdjustPc(OrderNo, OrderDate, Operator, Amount, CheckFlag) "
+                       "VALUES(?,'2026-12-01 00:00:00','bench',0,0)",
+                       {p.number});
+                int serial = 0;
+                for (const QString& g : p.goods)
+                    c.exec("INSERT INTO CKAdjustPcDetail(OrderNo, SerialNo, GoodsNo, Quantity, CKOPrice, "
+                           "CkNPrice, Price, Amount, CostAdded) VALUES(?,?,?,0,0,?,0,0,0)",
+                           {p.number, ++serial, g, 4 + (w + k) % 3});
+                plans[w].push_back(p);
+                continue;
+            }
             if (kind == Kind::Transfer) {
                 p.out = backward ? "S02" : "S01";
                 p.in = backward ? "S01" : "S02";
@@ -109,7 +160,7 @@ std::vector<std::vector<Planned>> makeDocuments(Connection& c, int round) {
 void approve(Connection& c, const Planned& p) {
     WriteAfterReconnect(c, [&] {
         TransactionGuard tx(c);
-        const QString table = p.kind == Kind::Receipt ? "CKJHCheck" : p.kind == Kind::Delivery ? "CKXSCheck" : "CKMove";
+        const QString table = tableOf(p.kind);
         QSqlQuery claimed = c.exec(
             QStringLiteral("UPDATE %1 SET CheckMan='bench', CheckFlag=1 WHERE OrderNo=? AND COALESCE(CheckFlag,0)=0")
                 .arg(table),
@@ -119,19 +170,57 @@ void approve(Connection& c, const Planned& p) {
             PostInCheckApproval(c, p.number, QStringLiteral("bench"), true);
         else if (p.kind == Kind::Delivery)
             PostOutCheckApproval(c, p.number, QStringLiteral("bench"), true);
+        else if (p.kind == Kind::CostAdjustment)
+            ApproveCostAdjustment(c, p.number);
+        else if (p.kind == Kind::BankTransfer)
+            PostFinanceDocument(c, FinanceDocument::Bank, p.number, true);
         else
             PostStockBillApproval(c, table, p.number, QStringLiteral("bench"), true);
         tx.commit();
     });
 }
 
-// The floor: the same rows, each document in one transaction locking its
-// goods in key order, each row written by one prepared statement.
+// The floor: the same rows, each document in one transaction claiming its
+// master and locking its goods in key order, each row written by one
+// prepared statement.
 struct FloorStatements {
     QSqlQuery lock, goodsCost, store, colorSize, supplier, client, receipt, delivery, transfer;
+    QSqlQuery lockDeliveries, adjustGoods, adjustStores, adjustLines, adjustDeliveries, adjustment;
+    QSqlQuery lockAccounts, account, bank;
 };
 void approveFloor(Connection& c, FloorStatements& s, const Planned& p) {
     TransactionGuard tx(c);
+    if (p.kind == Kind::BankTransfer) {
+        const QString first = qMin(p.out, p.in), second = qMax(p.out, p.in);
+        s.lockAccounts.bindValue(0, first);
+        s.lockAccounts.bindValue(1, second);
+        c.execPrepared(s.lockAccounts);
+        s.lockAccounts.finish();
+        for (const auto& [account, amount] : {std::pair{p.out, -10}, std::pair{p.in, 10}}) {
+            s.account.bindValue(0, amount);
+            s.account.bindValue(1, account);
+            c.execPrepared(s.account);
+        }
+        s.bank.bindValue(0, p.number);
+        c.execPrepared(s.bank);
+        tx.commit();
+        return;
+    }
+    // The master first, as the approval's claim takes it.
+    QSqlQuery& master = p.kind == Kind::Receipt    ? s.receipt
+                        : p.kind == Kind::Delivery ? s.delivery
+                        : p.kind == Kind::Transfer ? s.transfer
+                                                   : s.adjustment;
+    master.bindValue(0, p.number);
+    c.execPrepared(master);
+    if (p.kind == Kind::CostAdjustment) {
+        // The deliveries holding the goods, then the goods, each in key
+        // order; then each table once for all the goods.
+        s.lockDeliveries.bindValue(0, p.number);
+        c.execPrepared(s.lockDeliveries);
+        s.lockDeliveries.finish();
+    }
+
     QStringList sorted = p.goods;
     sorted.sort();
     for (int i = 0; i < sorted.size(); ++i)
@@ -164,6 +253,13 @@ void approveFloor(Connection& c, FloorStatements& s, const Planned& p) {
             writeColorSize(g, first, firstQty);
             writeColorSize(g, second, -firstQty);
         }
+    } else if (p.kind == Kind::CostAdjustment) {
+        for (QSqlQuery* q : {&s.adjustGoods, &s.adjustStores, &s.adjustLines, &s.adjustDeliveries}) {
+            q->bindValue(0, p.number);
+            c.execPrepared(*q);
+        }
+        tx.commit();
+        return;
     } else if (p.kind == Kind::Receipt) {
         // The cost moves: the goods' sums, then every store of the goods.
         for (const QString& g : sorted) {
@@ -189,9 +285,6 @@ void approveFloor(Connection& c, FloorStatements& s, const Planned& p) {
         partner.bindValue(1, p.kind == Kind::Receipt ? "P1" : "K1");
         c.execPrepared(partner);
     }
-    QSqlQuery& master = p.kind == Kind::Receipt ? s.receipt : p.kind == Kind::Delivery ? s.delivery : s.transfer;
-    master.bindValue(0, p.number);
-    c.execPrepared(master);
     tx.commit();
 }
 
@@ -233,6 +326,37 @@ void run(benchmark::State& state, bool floor) {
                 statements[w].receipt = c.prepare("UPDATE CKJHCheck SET CheckFlag = 1 WHERE OrderNo = ?");
                 statements[w].delivery = c.prepare("UPDATE CKXSCheck SET CheckFlag = 1 WHERE OrderNo = ?");
                 statements[w].transfer = c.prepare("UPDATE CKMove SET CheckFlag = 1 WHERE OrderNo = ?");
+                const QString adjusted =
+                    QStringLiteral("SELECT a.GoodsNo FROM CKAdjustPcDetail a WHERE a.OrderNo = ?");
+                statements[w].lockDeliveries = c.prepare(
+                    QStringLiteral(
+                        "SELECT OrderNo FROM CKXSCheck WHERE OrderNo IN (SELECT x.OrderNo FROM "
+                        "CKXSCheckDetail x WHERE x.GoodsNo IN (%1)) ORDER BY OrderNo FOR NO KEY UPDATE")
+                        .arg(adjusted));
+                statements[w].adjustGoods = c.prepare(
+                    QStringLiteral(
+                        "UPDATE JBGoods SET CostAmount = CostQty * 5, CostPrice = 5 WHERE GoodsNo IN (%1)")
+                        .arg(adjusted));
+                statements[w].adjustStores = c.prepare(
+                    QStringLiteral(
+                        "UPDATE CKCurrStore SET CostPrice = 5, Amount = Quantity * 5 WHERE GoodsNo IN (%1)")
+                        .arg(adjusted));
+                statements[w].adjustLines = c.prepare(
+                    QStringLiteral("UPDATE CKXSCheckDetail SET CKPrice = 5, CKAmount = Quantity * 5 "
+                                   "WHERE GoodsNo IN (%1)")
+                        .arg(adjusted));
+                statements[w].adjustDeliveries = c.prepare(
+                    QStringLiteral(
+                        "UPDATE CKXSCheck SET CKAmount = 10 WHERE OrderNo IN (SELECT x.OrderNo FROM "
+                        "CKXSCheckDetail x WHERE x.GoodsNo IN (%1))")
+                        .arg(adjusted));
+                statements[w].adjustment = c.prepare("UPDATE CKAdjustPc SET CheckFlag = 1 WHERE OrderNo = ?");
+                statements[w].lockAccounts =
+                    c.prepare("SELECT AccSubjectNo FROM JBAccountDetail WHERE AccSubjectNo IN (?,?) "
+                              "ORDER BY AccSubjectNo FOR NO KEY UPDATE");
+                statements[w].account = c.prepare(
+                    "UPDATE JBAccountDetail SET Amount = COALESCE(Amount,0) + ? WHERE AccSubjectNo = ?");
+                statements[w].bank = c.prepare("UPDATE CWBank SET CheckFlag = 1 WHERE OrderNo = ?");
             }
         std::latch start(kConnections + 1);
         std::mutex failedLock;
