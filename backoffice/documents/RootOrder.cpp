@@ -118,7 +118,11 @@ QToolButton* TfrmRootOrder::addTool(QAction* a, const char* name, const QString&
     suitbHead->addAction(a);
     auto* b = qobject_cast<QToolButton*>(suitbHead->widgetForAction(a));
     b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumWidth(52);
+    // A caption is never cut, whatever its language: a narrow window moves
+    // buttons behind the toolbar's arrow instead of squeezing them.
+    const auto whole = [b] { b->setMinimumWidth(qMax(52, b->sizeHint().width())); };
+    whole();
+    connect(a, &QAction::changed, b, whole);
     return b;
 }
 

@@ -1,5 +1,7 @@
 #include "core/ui/DataControls.h"
 
+#include "core/db/DataSetModel.h"
+
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <stdexcept>
@@ -139,11 +141,16 @@ TsuiDBEdit::TsuiDBEdit(QWidget* parent)
     applyReadOnly();
 }
 
-// A number shows its declared places ("12.50"), as the operator typed it in.
+// A number shows its declared places ("12.50"), as the operator typed it in;
+// money shows as every grid shows it, with two places (more only where the
+// value has them), whatever scale its column is stored or summed with.
 QString TsuiDBEdit::shownText() const {
     if (m_masked) return QStringLiteral("******");
     if (!m_link.active() || m_link.dataSet()->currentRow() < 0) return QString();
     const FieldDef f = m_link.field();
+    if ((f.type == FieldType::Decimal || f.type == FieldType::Integer) && IsMoneyFieldName(f.name) &&
+        !m_link.dataSet()->isNull(dataField()))
+        return DecimalDisplayText(m_link.dataSet()->asDecimal(dataField()), f.name);
     if (f.type == FieldType::Decimal && f.scale >= 0 && !m_link.dataSet()->isNull(dataField()))
         return m_link.dataSet()->asDecimal(dataField()).toString(f.scale);
     return m_link.dataSet()->text(dataField());

@@ -1199,7 +1199,9 @@ QString DataGrid::footerText(int column) const {
         const Decimal sum = footerValue(column);
         const QString format = effectiveFormat(column);
         if (!format.isEmpty()) return FormatGridValue(QVariant::fromValue(sum), FieldType::Decimal, format);
-        return sum.toString();
+        // A sum of money shows as its column's values do, with two places.
+        const int f = d->fieldOf(column);
+        return f >= 0 && d->ds ? DecimalDisplayText(sum, d->ds->field(f).name) : sum.toString();
     }
     }
     return QString();
@@ -1542,7 +1544,9 @@ void ApplyPriceMask(DataGrid& grid, const QStringList& fieldNames, bool canView)
     for (const QString& name : fieldNames) {
         if (name.trimmed().isEmpty()) continue;
         grid.setFieldMasked(name, !canView);
-        if (canView) grid.setFieldDisplayFormat(name, QStringLiteral("0.###"));
+        // Money shows as every grid shows it, with two places; another price
+        // field with up to three.
+        if (canView) grid.setFieldDisplayFormat(name, IsMoneyFieldName(name) ? QString() : QStringLiteral("0.###"));
     }
 }
 

@@ -165,11 +165,12 @@ TEST_F(DataGridTest, MaskedColumnShowsStarsWhileTheDataSetKeepsValues) {
     // Its title does not sort: the order would tell what the mask hides.
     QTest::mouseClick(grid.header()->viewport(), Qt::LeftButton, {}, titleCentre(grid, 4));
     EXPECT_EQ(ds.sortText(), "");
-    // With the right the same column shows "0.###".
+    // With the right the same column shows money as every grid does: two
+    // places, more only where the value has them, its sum too.
     ApplyPriceMask(grid, {"CostPrice"}, true);
-    EXPECT_EQ(grid.cellText(0, 4), "12.346");
-    EXPECT_EQ(grid.cellText(1, 4), "30");
-    EXPECT_EQ(grid.footerText(4), "148.846");
+    EXPECT_EQ(grid.cellText(0, 4), "12.3456");
+    EXPECT_EQ(grid.cellText(1, 4), "30.00");
+    EXPECT_EQ(grid.footerText(4), "148.8456");
 }
 
 TEST_F(DataGridTest, TitleClicksSortWithMarksAndCtrlAddsKeys) {
@@ -682,7 +683,7 @@ TEST_P(DataGridRightsTest, CostPricesAreMaskedForOperatorsWithoutTheRight) {
     const struct {
         const char* user;
         const char* shown;
-    } cases[] = {{"002", "******"}, {"003", "12.346"}, {"001", "12.346"}};
+    } cases[] = {{"002", "******"}, {"003", "12.3456"}, {"001", "12.3456"}};
     for (const auto& c : cases) {
         strCurUserNo = c.user;
         DataGrid grid;
@@ -690,7 +691,7 @@ TEST_P(DataGridRightsTest, CostPricesAreMaskedForOperatorsWithoutTheRight) {
         grid.setDataSet(&ds);
         MaskCostPrice(grid, conn(), {"CostPrice"});
         EXPECT_EQ(grid.cellText(0, 4), c.shown) << c.user;
-        EXPECT_EQ(grid.footerText(4), QString(c.shown) == "******" ? "******" : "148.846") << c.user;
+        EXPECT_EQ(grid.footerText(4), QString(c.shown) == "******" ? "******" : "148.8456") << c.user;
         EXPECT_EQ(ds.valueAt(0, ds.fieldIndex("CostPrice")).value<Decimal>(), Decimal::fromString("12.3456"));
     }
 }

@@ -317,7 +317,7 @@ TEST_F(LanguageTest, OverLongTranslationKeepsTheValueAndShowsAnError) {
     EXPECT_EQ(
         shown[0].message,
         QStringLiteral("【零售账户】:The Length of the translation Result of This Field Value is more than "
-                       "the Maximum length of This Field.\n请与系统管理员联系"));
+                       "the Maximum length of This Field.\nPlease contact the system administrator"));
 }
 
 TEST_F(LanguageTest, EmptyDatasetAndNullValuesAreLeftAlone) {

@@ -3,6 +3,7 @@
 // cancel; the save's refusals and where they put the focus; the transfer's
 // unit arithmetic; "条码打印" on a transfer's colour-size rows; "查询单".
 
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/basedata/PrintBarcodeWindow.h"
@@ -10,6 +11,7 @@
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/shell/Reconnect.h"
+#include "backoffice/warehouse/ProductionStockForms.h"
 #include "backoffice/warehouse/StockBillForm.h"
 #include "backoffice/warehouse/WarehouseSelect.h"
 #include "core/ActionErrors.h"
@@ -540,3 +542,33 @@ TEST_P(StockBillWindowTest, AFailedReconnectionDuringAnApprovalSaysSoOnce) {
 }
 
 } // namespace
+
+// The toolbar's buttons keep their whole captions in both languages in a
+// window 980 pixels wide (the material issue and return carry the most
+// buttons): what does not fit moves behind the toolbar's arrow, nothing is
+// cut ("Delete Rov", "olor/Size").
+TEST_P(StockBillWindowTest, TheMaterialWindowsToolbarsKeepWholeCaptionsInBothLanguages) {
+    for (int language : {0, 1}) {
+        intLanguage = language;
+        for (const char* form : {"frmSCTakeMaterial", "frmReturnMaterial", "frmInitStoreGoods"}) {
+            SCOPED_TRACE(std::string(form) + (language ? " en" : " zh"));
+            std::unique_ptr<TfrmStockBill> w;
+            if (QByteArray(form) == "frmSCTakeMaterial") w = std::make_unique<TfrmSCTakeMaterial>();
+            else if (QByteArray(form) == "frmReturnMaterial") w = std::make_unique<TfrmReturnMaterial>();
+            else w = std::make_unique<TfrmInitStoreGoods>();
+            w->resize(980, 640);
+            w->show();
+            QApplication::processEvents();
+            int shown = 0;
+            for (QAction* a : w->suitbHead->actions()) {
+                auto* b = qobject_cast<QToolButton*>(w->suitbHead->widgetForAction(a));
+                if (!b || !b->isVisible() || b->text().isEmpty()) continue;
+                ++shown;
+                EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            }
+            EXPECT_GT(shown, 8);
+            SaveShot(w.get(), QStringLiteral("%1-toolbar-%2").arg(form, language ? "en" : "zh"));
+        }
+    }
+    intLanguage = 0;
+}

@@ -7,6 +7,7 @@
 
 #include "tests/support/TestDb.h"
 
+#include "backoffice/basedata/SelectBaseNOrder.h"
 #include "backoffice/documents/CSShowForm.h"
 #include "backoffice/documents/LineEntry.h"
 #include "backoffice/warehouse/StockTakingKinds.h"
