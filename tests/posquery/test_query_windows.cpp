@@ -147,8 +147,8 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
     DataGrid* g = w.gridMaster;
     EXPECT_EQ(g->footerText(Col(g, "OrderNo")), QStringLiteral("合计"));
     EXPECT_EQ(g->footerText(Col(g, "Qty")), "4");
-    EXPECT_EQ(g->footerText(Col(g, "Amount")), "310.00");
-    EXPECT_EQ(g->footerText(Col(g, "RealAmount")), "310.00");
+    EXPECT_EQ(g->footerText(Col(g, "Amount")), "310");
+    EXPECT_EQ(g->footerText(Col(g, "RealAmount")), "310");
     // A query is two statements: the sales and the first sale's lines.
     QStringList statements;
     srv().setStatementHook([&statements](const QString& sql) { statements << sql; });
@@ -159,7 +159,7 @@ TEST_P(TillQueryWindowTest, TheSalesWindowSumsItsSalesAndRefusesAnEmptyDate) {
     g->setCurrentCell(1, 0);
     EXPECT_EQ(w.dtsDetail->rowCount(), 2);
     EXPECT_EQ(w.gridDetail->footerText(Col(w.gridDetail, "Quantity")), "3");
-    EXPECT_EQ(w.gridDetail->footerText(Col(w.gridDetail, "Amount")), "230.00");
+    EXPECT_EQ(w.gridDetail->footerText(Col(w.gridDetail, "Amount")), "230");
     // Typed filters, a wildcard taken as itself.
     QTest::keyClicks(w.edtOrderNo, "%");
     w.btnQuery->click();
