@@ -165,7 +165,7 @@ TEST_P(GoodsSelectorTest, PricesAreMaskedForOperatorsWithoutTheRights) {
         const char* user;
         const char* cost;
         const char* buy;
-    } cases[] = {{"001", "12.5", "10"}, {"002", "******", "******"}, {"003", "******", "10"}};
+    } cases[] = {{"001", "12.50", "10.00"}, {"002", "******", "******"}, {"003", "******", "10.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
         strCurUserNo = c.user;
