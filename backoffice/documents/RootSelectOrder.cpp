@@ -206,11 +206,19 @@ bool TfrmRootSelectOrder::openMain(const Condition& where) {
     m_detailFollows = false;
     // A NUL that came with the opener's condition is named by the column it
     // is compared with, as the list shows it; it is no fault of the statement.
-    if (const QString refusal = ConditionNulRefusal(where.text(), where.values(),
-                                                    [this](const QString& column) { return columnCaption(column); });
-        !refusal.isEmpty()) {
+    try {
+        if (const QString refusal = ConditionNulRefusal(where.text(), where.values(),
+                                                        [this](const QString& column) { return columnCaption(column); });
+            !refusal.isEmpty()) {
+            m_detailFollows = true;
+            ShowInfo(refusal);
+            return false;
+        }
+    } catch (const DbError& e) {
+        // The captions could not be read: the one catch, which takes a lost
+        // connection up again.
         m_detailFollows = true;
-        ShowInfo(refusal);
+        ReportActionError(e);
         return false;
     }
     try {
@@ -229,11 +237,7 @@ bool TfrmRootSelectOrder::openMain(const Condition& where) {
 
 QString TfrmRootSelectOrder::columnCaption(const QString& column) {
     DataSet fields;
-    try {
-        if (!OpenModuleFields(FormConnection(), strMDataSQL, fields)) return QString();
-    } catch (const DbError&) {
-        return QString();
-    }
+    if (!OpenModuleFields(FormConnection(), strMDataSQL, fields)) return QString();
     for (fields.first(); !fields.eof(); fields.next())
         if (fields.text(QStringLiteral("SqFieldName")).compare(column, Qt::CaseInsensitive) == 0) {
             const QString caption = fields.text(QStringLiteral("CClientName"));

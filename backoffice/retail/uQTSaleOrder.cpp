@@ -119,13 +119,8 @@ void TfrmQTSaleOrder::DeleteSale() {
     const QString caption = TranslateText(kind().moduleCName);
     try {
         // A delete that met another workstation's work at the same moment
-        // was undone whole by the server: it runs once more.
-        try {
-            DeleteTillSale(c, number, caption, strCurUserName);
-        } catch (const DbError& e) {
-            if (!e.isConflict() || c.transactionDepth() > 0) throw;
-            DeleteTillSale(c, number, caption, strCurUserName);
-        }
+        // was undone whole by the server: it runs once more, as every write.
+        WriteAfterReconnect(c, [&] { DeleteTillSale(c, number, caption, strCurUserName); });
     } catch (const TillSaleClosedError& e) {
         ShowError(e.message());
         ReopenBill();

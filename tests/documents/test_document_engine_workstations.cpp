@@ -642,7 +642,9 @@ TEST_P(PostingRaceTest, EveryPostingKindRacesReceiptsAndDeliveriesWithoutADeadlo
         EXPECT_EQ(failures.join("\n").toStdString(), "");
         EXPECT_EQ(m_shown.join("\n").toStdString(), "");
         m_shown.clear();
-        if (postgres) EXPECT_EQ(serverDeadlocks(c0), deadlocksBefore);
+        if (postgres) {
+            EXPECT_EQ(serverDeadlocks(c0), deadlocksBefore);
+        }
         EXPECT_EQ(text(stored(false)), text(recomputed(false)));
         EXPECT_EQ(text(stored(true)), text(recomputed(true)));
         EXPECT_EQ(c0.scalar("SELECT COUNT(*) FROM CKCurrStore s JOIN JBGoods g ON g.GoodsNo = s.GoodsNo "

@@ -361,17 +361,24 @@ void LogDaySaleClosingSuccess(Connection& c, const QString& userName) {
 }
 
 void LogUnattendedDaySaleClosingFailure(Connection& c, const QString& userName, const QString& reason) {
-    // The lines of one reason are written together or not at all.
+    // The lines of one reason are written together or not at all. A reason
+    // that cannot be written is left out; a lost connection is handed on, so
+    // the caller's one catch takes the connection up again.
     try {
         TransactionGuard tx(c);
         const QStringList pieces = reasonPieces(reason);
-        for (int i = 0; i < pieces.size(); ++i)
+        for (int i = 0; i < pieces.size(); ++i) {
+            QString error;
+            bool lost = false;
             if (!TryWriteUserLog(c, userName, (i == 0 ? failedLogHead() : continuedLogHead()) + pieces[i],
-                                 nullptr))
+                                 &error, &lost)) {
+                if (lost) throw DbError(error, QString(), DbFailure::ConnectionLost);
                 return;
+            }
+        }
         tx.commit();
-    } catch (const DbError&) {
-        // A log line that cannot be written is left out.
+    } catch (const DbError& e) {
+        if (e.isConnectionLost()) throw;
     }
 }
 

@@ -97,7 +97,13 @@ void RunDaySaleClosing(TfrmQTDaySale_Total* dialog) {
         if (ReportedAsLostConnection(e)) return;
         // Unattended, nobody may be there: the action log keeps the reason,
         // and the next operator who logs in is told.
-        if (!attended) LogUnattendedDaySaleClosingFailure(MainConnection(), strCurUserName, ExceptionText(e));
+        if (!attended) {
+            try {
+                LogUnattendedDaySaleClosingFailure(MainConnection(), strCurUserName, ExceptionText(e));
+            } catch (const DbError& lost) {
+                if (ReportedAsLostConnection(lost)) return;
+            }
+        }
         // Said after the rollback, attended or not.
         ShowInfo(title + TranslateText(QStringLiteral("失败")) + QStringLiteral("！") +
                  TranslateText(QStringLiteral("出错原因")) + QStringLiteral(":") + ExceptionText(e));
