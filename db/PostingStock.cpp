@@ -117,6 +117,19 @@ void LockGoodsRows(Connection& c, const QString& goodsSelect, const QVariantList
         .finish();
 }
 
+void LockGoodsKeys(Connection& c, QStringList goodsNos) {
+    if (c.dialect().isSQLite() || goodsNos.isEmpty()) return;
+    goodsNos.sort();
+    constexpr int kChunk = 500;
+    for (int from = 0; from < goodsNos.size(); from += kChunk) {
+        const QStringList part = goodsNos.mid(from, kChunk);
+        QVariantList values;
+        for (const QString& g : part)
+            values << g;
+        LockGoodsRows(c, QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')), values);
+    }
+}
+
 void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
                      const QStringList& stores) {
     const Dialect& d = c.dialect();

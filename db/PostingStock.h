@@ -50,6 +50,9 @@ void LockPostingRows(Connection& c, const QString& goodsSelect, const QVariantLi
 // yielding GoodsNo, or a list of bound values), sorted by key. For a routine
 // that changes goods rows (a price, a change number) and no stock.
 void LockGoodsRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues);
+// The same for goods named by their keys: sorted, and taken some hundreds
+// of bound keys to a statement, in that order.
+void LockGoodsKeys(Connection& c, QStringList goodsNos);
 // The key (Connection::noteTransactionLock) under which a document's posting
 // notes that it holds every row its posting changes: a later step of the
 // same posting does not ask for them again.

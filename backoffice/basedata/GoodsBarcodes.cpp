@@ -84,7 +84,7 @@ void RaiseGoodsChangeNo(Connection& c, const QStringList& goodsNos) {
         for (const QString& g : part)
             values << g;
         QStringList marks(part.size(), QStringLiteral("?"));
-        LockGoodsRows(c, marks.join(QLatin1Char(',')), values.mid(1));
+        LockGoodsKeys(c, part);
         c.exec(QStringLiteral("UPDATE JBGoods SET DownLogNo=? WHERE GoodsNo IN (%1)")
                    .arg(marks.join(QLatin1Char(','))),
                values)

@@ -371,15 +371,7 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
         QStringList keys;
         for (const StoredGoods& g : stored)
             keys << g.goodsNo;
-        keys.sort();
-        constexpr int kLockChunk = 500;
-        for (int from = 0; from < keys.size(); from += kLockChunk) {
-            const QStringList part = keys.mid(from, kLockChunk);
-            QVariantList values;
-            for (const QString& k : part)
-                values << k;
-            LockGoodsRows(c, QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')), values);
-        }
+        LockGoodsKeys(c, keys);
     }
     // New goods with groups of their own have their barcodes written
     // together, before any other goods' barcodes are, so the rows keep the

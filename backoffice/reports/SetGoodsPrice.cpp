@@ -45,13 +45,10 @@ void SaveGoodsPrices(Connection& c, const QVector<GoodsPriceChange>& changes, co
     // first is written: written in the grid's order alone, two workstations'
     // changes (or one and a posting) could each hold a row the other waits for.
     {
-        QStringList marks;
-        QVariantList keys;
-        for (const GoodsPriceChange& change : changes) {
-            marks << QStringLiteral("?");
+        QStringList keys;
+        for (const GoodsPriceChange& change : changes)
             keys << change.goodsNo;
-        }
-        LockGoodsRows(c, marks.join(QLatin1Char(',')), keys);
+        LockGoodsKeys(c, keys);
     }
     for (const GoodsPriceChange& change : changes) {
         QStringList sets, checks;

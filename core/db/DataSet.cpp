@@ -1273,8 +1273,8 @@ Decimal DataSet::asDecimal(int field) const {
     return Decimal::fromVariant(v);
 }
 
-qint64 DataSet::asInt(const QString& fieldName) const {
-    const QVariant v = value(fieldName);
+namespace {
+qint64 intOf(const QVariant& v) {
     if (isNullValue(v)) return 0;
     if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().rounded(0).units() / Decimal::kOne;
     if (v.typeId() == QMetaType::QString) {
@@ -1285,8 +1285,7 @@ qint64 DataSet::asInt(const QString& fieldName) const {
     return v.toLongLong();
 }
 
-bool DataSet::asBool(const QString& fieldName) const {
-    const QVariant v = value(fieldName);
+bool boolOf(const QVariant& v) {
     if (isNullValue(v)) return false;
     if (v.userType() == qMetaTypeId<Decimal>()) return !v.value<Decimal>().isZero();
     if (v.typeId() == QMetaType::QString) {
@@ -1294,6 +1293,23 @@ bool DataSet::asBool(const QString& fieldName) const {
         return s == QLatin1String("1") || s == QLatin1String("true");
     }
     return v.toBool();
+}
+} // namespace
+
+qint64 DataSet::asInt(const QString& fieldName) const {
+    return intOf(value(fieldName));
+}
+
+qint64 DataSet::asIntAt(int row, int field) const {
+    return intOf(valueAt(row, field));
+}
+
+bool DataSet::asBool(const QString& fieldName) const {
+    return boolOf(value(fieldName));
+}
+
+bool DataSet::asBoolAt(int row, int field) const {
+    return boolOf(valueAt(row, field));
 }
 
 QDateTime DataSet::asDateTime(const QString& fieldName) const {

@@ -110,6 +110,9 @@ class DataSet : public QObject {
     Decimal asDecimal(int field) const;
     qint64 asInt(const QString& fieldName) const;         // Null = 0
     bool asBool(const QString& fieldName) const;          // Null = false
+    // The same of any row, without making it current.
+    qint64 asIntAt(int row, int field) const;
+    bool asBoolAt(int row, int field) const;
     QDateTime asDateTime(const QString& fieldName) const; // Null = invalid
     // Sets a value of the current row; in browse state the row enters edit first.
     // Texts longer than the field's declared size throw std::length_error.

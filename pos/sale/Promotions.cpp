@@ -251,32 +251,10 @@ void ApplyPromotions(SaleAsk& ask, DataSet& header, DataSet& lines, double& quan
         const int goodsField = lines.fieldIndex(QStringLiteral("GoodsNo"));
         if (lines.rowCount() > 0 && (cxField < 0 || returnField < 0))
             throw std::out_of_range("the sale's lines have no promotion fields");
-        // As asInt and asBool read the current line.
-        const auto intAt = [&lines](int row, int field) -> qint64 {
-            const QVariant v = lines.valueAt(row, field);
-            if (v.isNull() || !v.isValid()) return 0;
-            if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().rounded(0).units() / Decimal::kOne;
-            if (v.typeId() == QMetaType::QString) {
-                bool ok = false;
-                const qint64 n = v.toString().trimmed().toLongLong(&ok);
-                return ok ? n : Decimal::fromString(v.toString()).rounded(0).units() / Decimal::kOne;
-            }
-            return v.toLongLong();
-        };
-        const auto boolAt = [&lines](int row, int field) {
-            const QVariant v = lines.valueAt(row, field);
-            if (v.isNull() || !v.isValid()) return false;
-            if (v.userType() == qMetaTypeId<Decimal>()) return !v.value<Decimal>().isZero();
-            if (v.typeId() == QMetaType::QString) {
-                const QString s = v.toString().trimmed().toLower();
-                return s == QLatin1String("1") || s == QLatin1String("true");
-            }
-            return v.toBool();
-        };
         PromotionTotals totals;
         QVector<int> schemeLines;
         for (int r = 0; r < lines.rowCount(); ++r) {
-            const int cxFlag = int(intAt(r, cxField));
+            const int cxFlag = int(lines.asIntAt(r, cxField));
             if (bandPrice != 0 && cxFlag == kCXNone && lines.valueAt(r, goodsField).toString() == bandGoods) {
                 lines.setCurrentRow(r);
                 lines.suspendHooks();
@@ -290,7 +268,7 @@ void ApplyPromotions(SaleAsk& ask, DataSet& header, DataSet& lines, double& quan
             } else if (cxFlag == kCXSchemeLine) {
                 schemeLines << r;
             }
-            if (boolAt(r, returnField)) {
+            if (lines.asBoolAt(r, returnField)) {
                 lines.setCurrentRow(r);
                 lines.suspendHooks();
                 lines.setValue(QStringLiteral("ReturnQuantity"), lines.value(QStringLiteral("Quantity")));

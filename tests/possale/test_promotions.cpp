@@ -231,7 +231,9 @@ TEST_P(PromotionsTest, ANewScanRecalculatesTheLinesScannedBefore) {
         const int scanned = sale.lines.currentRow();
         if (QString::fromLatin1(s.barcode) == "CBAR") ask.goodsCodes.enqueue("GIFT");
         EXPECT_EQ(recalc(), s.amount);
-        if (QString::fromLatin1(s.barcode) != "CBAR") EXPECT_EQ(sale.lines.currentRow(), scanned);
+        if (QString::fromLatin1(s.barcode) != "CBAR") {
+            EXPECT_EQ(sale.lines.currentRow(), scanned);
+        }
         QStringList lines;
         for (int r = 0; r < sale.lines.rowCount(); ++r)
             lines << txt(r, "GoodsNo") + '|' + QString::number(num(r, "Price")) + '|' +
