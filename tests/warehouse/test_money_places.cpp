@@ -8,6 +8,7 @@
 #include "tests/support/TestDb.h"
 
 #include "backoffice/documents/RootOrder.h"
+#include "backoffice/retail/RetailWindows.h"
 #include "backoffice/trade/TradeWindows.h"
 #include "backoffice/warehouse/WarehouseWindows.h"
 #include "core/DMFM.h"
@@ -61,7 +62,7 @@ TEST_P(MoneyPlacesTest, EveryDocumentWindowShowsMoneyWithTwoPlacesInHeaderLinesA
     const QRegularExpression money(QStringLiteral("^-?\\d+\\.\\d\\d(\\d*[1-9])?$"));
     int windows = 0, headers = 0, cells = 0, footers = 0;
     QStringList wrong;
-    for (const WindowList* list : {&TradeWindows(), &WarehouseWindows()})
+    for (const WindowList* list : {&TradeWindows(), &WarehouseWindows(), &RetailWindows()})
         for (const WindowEntry& entry : *list) {
             std::unique_ptr<QWidget> widget(entry.factory(nullptr));
             auto* bill = qobject_cast<TfrmRootOrder*>(widget.get());
