@@ -209,11 +209,12 @@ void TfrmTradeOrder::RefreshCreditLabels(bool debtOnly) {
             : QString();
     Connection& c = FormConnection();
     if (!c.isOpen()) return;
-    // Plain decimal text: "300", "1000", "30".
-    lblNeedRecive->setText(GetClientCredit(c, client, ccNetReceivable).toString());
+    // Money with two places as every document window shows it ("300.00",
+    // "1000.00"); the credit days whole ("30").
+    lblNeedRecive->setText(GetClientCredit(c, client, ccNetReceivable).toString(2));
     if (debtOnly) return;
-    lblMaxAmount->setText(GetClientCredit(c, client, ccCreditAmount).toString());
-    lblMaxDay->setText(GetClientCredit(c, client, ccCreditDays).toString());
+    lblMaxAmount->setText(GetClientCredit(c, client, ccCreditAmount).toString(2));
+    lblMaxDay->setText(GetClientCredit(c, client, ccCreditDays).toString(0));
 }
 
 void TfrmTradeOrder::FormShow() {

@@ -187,8 +187,8 @@ TEST_P(OrderWindowTest, AnAdvanceOrderIsEnteredApprovedUnapprovedAndReversed) {
         EXPECT_EQ(value(account), "1000");
         if (sales) {
             // A client of 500 owed, 200 in advance (230 after the advance, 200 again after the reversal).
-            EXPECT_EQ(w->lblNeedRecive->text(), "300");
-            EXPECT_EQ(w->lblMaxAmount->text(), "1000");
+            EXPECT_EQ(w->lblNeedRecive->text(), "300.00");
+            EXPECT_EQ(w->lblMaxAmount->text(), "1000.00");
             EXPECT_EQ(w->lblMaxDay->text(), "30");
         }
     }

@@ -1,5 +1,5 @@
 // Money shows with two places in every document window, as the grids show
-// it: every header edit bound to a money field, every line cell and every
+// it: every header edit bound to a money field and money label, every line cell and every
 // footer sum of money, whatever scale its column is stored or summed with
 // ("110.00", never "110.0000" or "110"; more places only where the value has
 // them). Each registered document window, a new document typed into. Both
@@ -20,6 +20,7 @@
 #include "core/ui/DataGrid.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -60,7 +61,7 @@ bool IsMoneyField(const DataSet& ds, int f) {
 TEST_P(MoneyPlacesTest, EveryDocumentWindowShowsMoneyWithTwoPlacesInHeaderLinesAndFooter) {
     // Two places, more only where the value has them.
     const QRegularExpression money(QStringLiteral("^-?\\d+\\.\\d\\d(\\d*[1-9])?$"));
-    int windows = 0, headers = 0, cells = 0, footers = 0;
+    int windows = 0, headers = 0, labels = 0, cells = 0, footers = 0;
     QStringList wrong;
     for (const WindowList* list : {&TradeWindows(), &WarehouseWindows(), &RetailWindows()})
         for (const WindowEntry& entry : *list) {
@@ -91,6 +92,13 @@ TEST_P(MoneyPlacesTest, EveryDocumentWindowShowsMoneyWithTwoPlacesInHeaderLinesA
                 ++headers;
                 if (!money.match(e->text()).hasMatch()) wrong << form + " header " + e->dataField() + ": " + e->text();
             }
+            // The money labels of the header: the client's debt and credit,
+            // the amount paid.
+            for (const char* name : {"lblNeedRecive", "lblMaxAmount", "lblDBPayAmount"})
+                if (auto* l = bill->findChild<QLabel*>(QString::fromLatin1(name)); l && !l->text().isEmpty()) {
+                    ++labels;
+                    if (!money.match(l->text()).hasMatch()) wrong << form + " label " + name + ": " + l->text();
+                }
             // A line: its money fields, the grid's cells and footer sums.
             DataSet& lines = *bill->dtsDetail;
             DataGrid& grid = *bill->dbgDetail;
@@ -126,5 +134,6 @@ TEST_P(MoneyPlacesTest, EveryDocumentWindowShowsMoneyWithTwoPlacesInHeaderLinesA
     EXPECT_GT(headers, 10);
     EXPECT_GT(cells, 20);
     EXPECT_GT(footers, 20);
+    EXPECT_GT(labels, 2);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
 }
