@@ -364,6 +364,14 @@ int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QStr
     return int(rows.size());
 }
 
+void InsertGoodsClothBarcodes(Connection& c, const QVector<GoodsClothBarcodes>& goods) {
+    QVariantList values;
+    for (const GoodsClothBarcodes& g : goods)
+        for (const ClothBarcode& r : g.rows)
+            values << g.goodsNo << r.barCode << r.colorNo << r.sizeNo;
+    insertRows(c, QStringLiteral("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo)"), 4, values);
+}
+
 void InsertOwnGroupBarcodes(Connection& c, const QStringList& goodsNos, int barcodeType) {
     // The stem as CreateClothBarcode takes it: the barcode, else the code. A
     // missing member code counts as empty, as in ColorSizeBarcode.

@@ -99,6 +99,14 @@ int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QStr
 QVector<ClothBarcode> NewGoodsClothBarcodes(const QString& stem, int csOptions, int barcodeType,
                                             const QStringList& colours, const QStringList& sizes,
                                             const MemberCodes& colourCodes, const MemberCodes& sizeCodes);
+// The rows NewGoodsClothBarcodes works out for many goods created in this
+// transaction, written goods by goods in the order given, several rows to a
+// statement.
+struct GoodsClothBarcodes {
+    QString goodsNo;
+    QVector<ClothBarcode> rows;
+};
+void InsertGoodsClothBarcodes(Connection& c, const QVector<GoodsClothBarcodes>& goods);
 // Writes the barcodes of goods created in this transaction with both a colour
 // and a size group of their own (option 3), goods by goods in the order of
 // their keys: for each, the rows NewGoodsClothBarcodes works out, in the same
