@@ -99,6 +99,10 @@ int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QStr
 QVector<ClothBarcode> NewGoodsClothBarcodes(const QString& stem, int csOptions, int barcodeType,
                                             const QStringList& colours, const QStringList& sizes,
                                             const MemberCodes& colourCodes, const MemberCodes& sizeCodes);
+// Writes rows several to a statement ("INSERT INTO t(a, b) VALUES (?, ?), (?, ?), ..."),
+// `head` being the statement up to VALUES and `values` the rows one after the
+// other, `width` values each, in that order.
+void InsertRows(Connection& c, const QString& head, int width, const QVariantList& values);
 // The rows NewGoodsClothBarcodes works out for many goods created in this
 // transaction, written goods by goods in the order given, several rows to a
 // statement.

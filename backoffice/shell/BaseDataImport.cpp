@@ -537,28 +537,12 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
     bool together = true;
     try {
         TransactionGuard all(c);
-        // Rows per statement: SQLite names every "?" of a statement by a
-        // list walk, so lists stay short.
-        const int perStatement = qMax(1, 64 / int(names.size()));
-        const QString rowMarks = QStringLiteral("(") + marks.join(',') + QStringLiteral(")");
-        const auto statementOf = [&](int count) {
-            QStringList rows;
-            for (int i = 0; i < count; ++i)
-                rows << rowMarks;
-            return QStringLiteral("INSERT INTO %1(%2) VALUES ").arg(kind.table, names.join(',')) +
-                   rows.join(QStringLiteral(", "));
-        };
-        const QString fullStatement = statementOf(perStatement);
+        const QString head = QStringLiteral("INSERT INTO %1(%2)").arg(kind.table, names.join(','));
         QVariantList pendingRows;
         int pendingCount = 0;
         QVector<GoodsClothBarcodes> pendingBarcodes;
         const auto flush = [&] {
-            for (int from = 0; from < pendingCount; from += perStatement) {
-                const int count = qMin(perStatement, pendingCount - from);
-                c.execReused(count == perStatement ? fullStatement : statementOf(count),
-                             pendingRows.mid(from * names.size(), count * names.size()))
-                    .finish();
-            }
+            InsertRows(c, head, int(names.size()), pendingRows);
             pendingRows.clear();
             pendingCount = 0;
             // A goods' barcodes after the goods they name.
@@ -584,7 +568,7 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
                     {keys[r], NewGoodsClothBarcodes(ready.stem, 0, 1, newGoodsColours, newGoodsSizes,
                                                     colourCodes, sizeCodes)});
             imported(hint, ready.code);
-            if (pendingCount >= 16 * perStatement) flush();
+            if (pendingCount >= 256) flush();
         }
         flush();
         all.commit();
