@@ -174,6 +174,32 @@ TEST_P(BaseDataImportTest, ATextLongerThanItsColumnFailsItsRowNamingTheColumn) {
     EXPECT_FALSE(conn().exists("SELECT 1 FROM JBGoodsType WHERE GoodsTypeName='Hats'"));
 }
 
+// The rows go in with the keys of their places in the sheet and change
+// numbers in the order written, a row its checks refuse taking neither.
+TEST_P(BaseDataImportTest, RowsTakeTheKeysOfTheirPlacesAndChangeNumbersInTurn) {
+    const qint64 firstChange =
+        conn().scalar("SELECT COALESCE(MAX(DownLogNo), 0) FROM JBGoods").toLongLong() + 1;
+    const QString xlsx = dir.filePath("goods.xlsx");
+    writeGoodsWorkbook(xlsx,
+                       {{"X004", "Hat", "NewBrand", "Hats", "cheap"}, {"X005", "Cap", "", "Hats", "6"}});
+    auto source = OpenWorkbookSource(xlsx);
+    const ImportReport r = importGoods(*source, "商品");
+    EXPECT_EQ(r.imported, 4);
+    EXPECT_EQ(r.failed, 1);
+    QStringList keysAndChanges;
+    QSqlQuery q = conn().query("SELECT GoodsCode, GoodsNo, DownLogNo FROM JBGoods ORDER BY GoodsCode");
+    while (q.next())
+        keysAndChanges << q.value(0).toString() + '|' + q.value(1).toString().right(1) + '|' +
+                              QString::number(q.value(2).toLongLong() - firstChange);
+    EXPECT_EQ(keysAndChanges, QStringList({"X001|1|0", "X002|2|1", "X003|3|2", "X005|5|3"}));
+    EXPECT_EQ(conn()
+                  .scalar("SELECT COUNT(*) FROM JBClothBarcode c JOIN JBGoods g ON g.GoodsNo=c.GoodsNo "
+                          "WHERE c.ColorNo='001' AND c.SizeNo='001' AND c.BarCode=g.GoodsCode")
+                  .toInt(),
+              4);
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM JBBrand WHERE BrandName='NewBrand'"));
+}
+
 // A row the database itself refuses, which no check foresees (the number its
 // new brand takes is another brand's code already), fails alone with the
 // category it made; the rows around it go in with the keys and change numbers
