@@ -16,6 +16,33 @@
 #include <algorithm>
 #include <QSqlQuery>
 
+// Rows written several to a statement ("INSERT INTO t(a, b) VALUES (?, ?), (?, ?), ..."):
+// a goods' barcodes and group members are a handful of rows each, and an
+// import writes them for thousands of goods. A statement per row costs the
+// server a round trip each, and SQLite a statement run through the driver
+// each, which weighs more than the rows. Up to 32 rows and about 64 values to
+// a statement: SQLite names every "?" of a statement by a list walk, so a
+// statement's cost grows with the square of its values.
+void InsertRows(Connection& c, const QString& head, int width, const QVariantList& values) {
+    const int perStatement = qBound(1, 64 / qMax(1, width), 32);
+    const QString rowMarks =
+        QStringLiteral("(") + QStringLiteral("?, ").repeated(width).chopped(2) + QStringLiteral(")");
+    const qsizetype rows = values.size() / width;
+    const auto statementFor = [&](qsizetype count) {
+        QStringList marks;
+        for (qsizetype i = 0; i < count; ++i)
+            marks << rowMarks;
+        return head + QStringLiteral(" VALUES ") + marks.join(QStringLiteral(", "));
+    };
+    // The text of a full statement is the same for every one: made once.
+    const QString fullSql = rows >= perStatement ? statementFor(perStatement) : QString();
+    for (qsizetype first = 0; first < rows; first += perStatement) {
+        const qsizetype count = qMin<qsizetype>(perStatement, rows - first);
+        const QString sql = count == perStatement ? fullSql : statementFor(count);
+        c.execReused(sql, values.mid(first * width, count * width)).finish();
+    }
+}
+
 namespace {
 
 const QString kGoods = QStringLiteral("JBGoods");
@@ -88,39 +115,13 @@ bool isOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QString& gr
     return own;
 }
 
-// Rows written several to a statement ("INSERT INTO t(a, b) VALUES (?, ?), (?, ?), ..."):
-// a goods' barcodes and group members are a handful of rows each, and an
-// import writes them for thousands of goods. A statement per row costs the
-// server a round trip each, and SQLite a statement run through the driver
-// each, which weighs more than the rows. `values` holds the rows one after
-// the other, `width` values each.
-void insertRows(Connection& c, const QString& head, int width, const QVariantList& values) {
-    constexpr int kRowsPerStatement = 16;
-    const QString rowMarks =
-        QStringLiteral("(") + QStringLiteral("?, ").repeated(width).chopped(2) + QStringLiteral(")");
-    const qsizetype rows = values.size() / width;
-    const auto statementFor = [&](qsizetype count) {
-        QStringList marks;
-        for (qsizetype i = 0; i < count; ++i)
-            marks << rowMarks;
-        return head + QStringLiteral(" VALUES ") + marks.join(QStringLiteral(", "));
-    };
-    // The text of a full statement is the same for every one: made once.
-    const QString fullSql = rows >= kRowsPerStatement ? statementFor(kRowsPerStatement) : QString();
-    for (qsizetype first = 0; first < rows; first += kRowsPerStatement) {
-        const qsizetype count = qMin<qsizetype>(kRowsPerStatement, rows - first);
-        const QString sql = count == kRowsPerStatement ? fullSql : statementFor(count);
-        c.execReused(sql, values.mid(first * width, count * width)).finish();
-    }
-}
-
 // The goods' colour-size barcode rows, in the order given.
 void insertClothBarcodes(Connection& c, const QString& goodsNo, const QVector<ClothBarcode>& rows) {
     QVariantList values;
     values.reserve(rows.size() * 4);
     for (const ClothBarcode& r : rows)
         values << goodsNo << r.barCode << r.colorNo << r.sizeNo;
-    insertRows(c, QStringLiteral("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo)"), 4, values);
+    InsertRows(c, QStringLiteral("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo)"), 4, values);
 }
 
 QString saveOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QStringList& members,
@@ -153,7 +154,7 @@ QString saveOwnGroup(Connection& c, const ColorSizeGroupKind& kind, const QStrin
     QVariantList rows;
     for (const QString& member : distinctKeys(members))
         rows << key << member;
-    insertRows(
+    InsertRows(
         c,
         QStringLiteral("INSERT INTO %1(%2, %3)").arg(kind.detailTable, kind.keyField, kind.member->keyField),
         2, rows);
@@ -362,6 +363,14 @@ int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QStr
     insertClothBarcodes(c, goodsNo, rows);
     if (written) *written = rows;
     return int(rows.size());
+}
+
+void InsertGoodsClothBarcodes(Connection& c, const QVector<GoodsClothBarcodes>& goods) {
+    QVariantList values;
+    for (const GoodsClothBarcodes& g : goods)
+        for (const ClothBarcode& r : g.rows)
+            values << g.goodsNo << r.barCode << r.colorNo << r.sizeNo;
+    InsertRows(c, QStringLiteral("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo)"), 4, values);
 }
 
 void InsertOwnGroupBarcodes(Connection& c, const QStringList& goodsNos, int barcodeType) {

@@ -99,6 +99,18 @@ int CreateNewGoodsClothBarcode(Connection& c, const QString& goodsNo, const QStr
 QVector<ClothBarcode> NewGoodsClothBarcodes(const QString& stem, int csOptions, int barcodeType,
                                             const QStringList& colours, const QStringList& sizes,
                                             const MemberCodes& colourCodes, const MemberCodes& sizeCodes);
+// Writes rows several to a statement ("INSERT INTO t(a, b) VALUES (?, ?), (?, ?), ..."),
+// `head` being the statement up to VALUES and `values` the rows one after the
+// other, `width` values each, in that order.
+void InsertRows(Connection& c, const QString& head, int width, const QVariantList& values);
+// The rows NewGoodsClothBarcodes works out for many goods created in this
+// transaction, written goods by goods in the order given, several rows to a
+// statement.
+struct GoodsClothBarcodes {
+    QString goodsNo;
+    QVector<ClothBarcode> rows;
+};
+void InsertGoodsClothBarcodes(Connection& c, const QVector<GoodsClothBarcodes>& goods);
 // Writes the barcodes of goods created in this transaction with both a colour
 // and a size group of their own (option 3), goods by goods in the order of
 // their keys: for each, the rows NewGoodsClothBarcodes works out, in the same

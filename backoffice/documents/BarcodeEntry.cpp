@@ -356,7 +356,10 @@ int BarcodeEntry::AddBarcodesToFreeLines(const QVector<BarcodeQuantity>& rows) {
     // uncut, is counted rather than read: when each code of a chunk names
     // exactly one row, that row is the caller's. A chunk that holds a code
     // twice, or lacks one, is read like the rest.
-    {
+    // (Rows that carry no goods at all are read at once.)
+    const bool anyHint = std::any_of(rows.cbegin(), rows.cend(),
+                                     [](const BarcodeQuantity& r) { return !r.goodsNo.isEmpty(); });
+    if (anyHint) {
         QHash<QString, const BarcodeQuantity*> hinted;
         QSet<QString> unhinted;
         for (int i = 0; i < rows.size(); ++i) {

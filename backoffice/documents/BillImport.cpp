@@ -72,6 +72,20 @@ QHash<QString, QString> ensureNames(Connection& c, const ColorSizeKind& kind, co
     return keys;
 }
 
+// An own group's members as its save writes them: each key once, trimmed, in
+// the order given, none empty.
+QStringList groupMembers(const QStringList& keys) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& k : keys) {
+        const QString key = k.trimmed();
+        if (key.isEmpty() || seen.contains(key)) continue;
+        seen.insert(key);
+        out << key;
+    }
+    return out;
+}
+
 // The keys in first-seen order, each once.
 void addOnce(QStringList& list, const QString& key) {
     if (!list.contains(key)) list << key;
@@ -378,43 +392,101 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
     // order goods by goods.
     QStringList ownGroupGoods;
     int ownGroupType = 0;
+    // A new goods with colours and sizes whose own groups may take its key
+    // (as they do as a rule) is written together with the next ones, many
+    // rows to a statement: its two groups, their members and its own row, the
+    // same rows BuildNewGoodsGroups and the goods' insert would write. They
+    // are written before anything reads those tables: before the joint
+    // barcodes, and before any other goods' step.
+    struct PendingRows {
+        QVariantList colourGroups, sizeGroups, colours, sizes, goods;
+    } pending;
+    const ColorSizeGroupKind& colourGroup = ColourGroupKind();
+    const ColorSizeGroupKind& sizeGroup = SizeGroupKind();
+    const auto writePending = [&] {
+        if (pending.goods.isEmpty()) return;
+        const auto groupHead = [](const ColorSizeGroupKind& kind) {
+            return QStringLiteral("INSERT INTO %1(%2, %3)").arg(kind.table, kind.keyField, kind.nameField);
+        };
+        const auto memberHead = [](const ColorSizeGroupKind& kind) {
+            return QStringLiteral("INSERT INTO %1(%2, %3)")
+                .arg(kind.detailTable, kind.keyField, kind.member->keyField);
+        };
+        InsertRows(c, groupHead(colourGroup), 2, pending.colourGroups);
+        InsertRows(c, memberHead(colourGroup), 2, pending.colours);
+        InsertRows(c, groupHead(sizeGroup), 2, pending.sizeGroups);
+        InsertRows(c, memberHead(sizeGroup), 2, pending.sizes);
+        InsertRows(c,
+                   QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, BaseUnit, "
+                                  "BRefPrice, SRefPrice, CSOptions, CGroupNo, SGroupNo, SalesType, StopFlag, "
+                                  "DiscountFlag, CombineFlag, StoreFlag, BarcodeType, DownLogNo)"),
+                   17, pending.goods);
+        pending = PendingRows();
+    };
     const auto writeOwnGroupBarcodes = [&] {
+        writePending();
         InsertOwnGroupBarcodes(c, ownGroupGoods, ownGroupType);
         ownGroupGoods.clear();
+    };
+    const auto nextGoodsChangeNo = [&] {
+        const qint64 changeNo = nextChangeNo
+                                    ? nextChangeNo
+                                    : NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
+        nextChangeNo = changeNo + 1;
+        return changeNo;
     };
     for (const QString& code : codes) {
         StoredGoods g;
         const auto it = stored.constFind(code);
         const bool existing = it != stored.cend();
         if (existing) g = it.value();
-        if (existing) {
-            g.cGroupNo =
-                widenGroup(c, ColourGroupKind(), g, code, g.cGroupNo, goodsColours.value(code), groupKeys);
-            g.sGroupNo =
-                widenGroup(c, SizeGroupKind(), g, code, g.sGroupNo, goodsSizes.value(code), groupKeys);
-        } else {
-            const BillImportRow& r = *firstRow.value(code);
+        const QStringList colours = goodsColours.value(code);
+        const QStringList sizes = goodsSizes.value(code);
+        // The key a new goods takes follows the one before; the first, or
+        // one past the serial's width, is asked of the table itself.
+        if (!existing) {
             g.goodsNo = followingKey(lastGoodsNo);
-            if (g.goodsNo.isEmpty())
+            if (g.goodsNo.isEmpty()) {
+                writePending();
                 g.goodsNo =
                     NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), kGoodsKeyWidth);
+            }
             lastGoodsNo = g.goodsNo;
             g.barCode = code;
-            const GoodsGroups groups = BuildNewGoodsGroups(c, g.goodsNo, code, goodsColours.value(code),
-                                                           goodsSizes.value(code), &groupKeys);
+        }
+        const bool together = !existing && !IsEmptyChoice(colours) && !IsEmptyChoice(sizes) &&
+                              !groupKeys.taken(c, colourGroup, g.goodsNo) &&
+                              !groupKeys.taken(c, sizeGroup, g.goodsNo);
+        if (!together) writePending();
+        if (existing) {
+            g.cGroupNo = widenGroup(c, colourGroup, g, code, g.cGroupNo, colours, groupKeys);
+            g.sGroupNo = widenGroup(c, sizeGroup, g, code, g.sGroupNo, sizes, groupKeys);
+        } else if (together) {
+            const BillImportRow& r = *firstRow.value(code);
+            g.cGroupNo = g.sGroupNo = g.goodsNo;
+            groupKeys.add(colourGroup, g.goodsNo);
+            groupKeys.add(sizeGroup, g.goodsNo);
+            pending.colourGroups << g.goodsNo << code;
+            pending.sizeGroups << g.goodsNo << code;
+            for (const QString& key : groupMembers(colours))
+                pending.colours << g.goodsNo << key;
+            for (const QString& key : groupMembers(sizes))
+                pending.sizes << g.goodsNo << key;
+            pending.goods << g.goodsNo << code << g.barCode << r.goodsName << r.baseUnit
+                          << r.bRefPrice.toVariant() << r.sRefPrice.toVariant() << 3 << g.cGroupNo
+                          << g.sGroupNo << 1 << 0 << 0 << 0 << 0 << 1 << nextGoodsChangeNo();
+        } else {
+            const BillImportRow& r = *firstRow.value(code);
+            const GoodsGroups groups = BuildNewGoodsGroups(c, g.goodsNo, code, colours, sizes, &groupKeys);
             g.cGroupNo = groups.cGroupNo;
             g.sGroupNo = groups.sGroupNo;
-            const qint64 changeNo =
-                nextChangeNo ? nextChangeNo
-                             : NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
-            nextChangeNo = changeNo + 1;
             c.execReused(
                  QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, BaseUnit, "
                                 "BRefPrice, SRefPrice, CSOptions, CGroupNo, SGroupNo, SalesType, StopFlag, "
                                 "DiscountFlag, CombineFlag, StoreFlag, BarcodeType, DownLogNo) "
                                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0, 1, ?)"),
                  {g.goodsNo, code, g.barCode, r.goodsName, r.baseUnit, r.bRefPrice.toVariant(),
-                  r.sRefPrice.toVariant(), groups.csOptions, g.cGroupNo, g.sGroupNo, changeNo})
+                  r.sRefPrice.toVariant(), groups.csOptions, g.cGroupNo, g.sGroupNo, nextGoodsChangeNo()})
                 .finish();
         }
         // The option follows the groups (a new goods was written with it);
@@ -436,8 +508,7 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
             writeOwnGroupBarcodes();
         if (ownGroups) {
             written = NewGoodsClothBarcodes(g.barCode.isEmpty() ? code : g.barCode, option, g.barcodeType,
-                                            goodsColours.value(code), goodsSizes.value(code), colourCodes,
-                                            sizeCodes);
+                                            colours, sizes, colourCodes, sizeCodes);
             ownGroupGoods << g.goodsNo;
             ownGroupType = g.barcodeType;
         } else {

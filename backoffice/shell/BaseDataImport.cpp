@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 #include <QHash>
 #include <QSet>
@@ -393,126 +394,219 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
         sizeCodes = ReadMemberCodes(c, SizeKind());
     }
 
-    for (int r = 0; r < source.rows.size(); ++r) {
-        const QVector<QVariant>& row = source.rows[r];
-        const QString hint = hintAt >= 0 ? cellText(row.value(hintAt)) : QString();
-        const QString key = keys[r];
-        QList<QPair<int, QString>> created; // lookup rows this row made
-        try {
-            TransactionGuard sp(c);
-            QString code;
-            if (uniqueAt >= 0) code = cellText(row.value(uniqueAt)).trimmed();
-            if (!kind.codeField.isEmpty() && code.isEmpty())
-                throw RowFailure{QStringLiteral("【") + TranslateText(shownCaption(kind.codeField, kind.codeCaption)) +
-                                 QStringLiteral("】") + T("不能为空。")};
-            if (!code.isEmpty() && codes.contains(code))
-                throw RowFailure{QStringLiteral("【") + TranslateText(captionOf(uniqueField)) + QStringLiteral("】") +
-                                 code + QStringLiteral(" ") + T("已存在。")};
-            // Every text the row writes, checked before anything of it is
-            // written: a NUL, or more than its column holds, fails the row
-            // naming the column, alike on both engines.
-            for (const Column& col : columns) {
-                const int from = col.source >= 0   ? col.source
-                                 : col.lookup >= 0 ? lookupSource[col.lookup]
-                                                   : -1;
-                if (from < 0) continue;
-                const QString text = cellText(row.value(from));
-                const QString caption =
-                    col.source >= 0 ? captionOf(col.name) : captionOf(kind.lookups[col.lookup].nameField);
-                QString refusal = NulCharacterRefusal(text, caption);
-                if (refusal.isEmpty() && col.source >= 0 && col.type == FieldType::Text &&
-                    !text.trimmed().isEmpty())
-                    refusal = TextLengthRefusal(text, shape.field(shape.fieldIndex(col.name)).size, caption);
-                if (refusal.isEmpty() && col.lookup >= 0)
-                    refusal = TextLengthRefusal(text.trimmed(), lookupNameLengths[col.lookup], caption);
-                if (!refusal.isEmpty()) throw RowFailure{refusal};
-            }
-            QVariantList values;
-            for (const Column& col : columns) {
-                QVariant v;
-                if (col.source >= 0) {
-                    v = convertCell(row.value(col.source), col.type, captionOf(col.name));
-                } else if (col.lookup >= 0) {
-                    const ImportLookup& lk = kind.lookups[col.lookup];
-                    const QString name = cellText(row.value(lookupSource[col.lookup])).trimmed();
-                    if (!name.isEmpty()) { // an empty name stays Null: no nameless lookup row
-                        auto it = lookupNumbers[col.lookup].constFind(name);
-                        if (it != lookupNumbers[col.lookup].cend()) {
-                            v = it.value();
-                        } else {
-                            const QString number = NextSerialNo(c, lk.table, lk.numberField, lk.digits);
-                            if (lk.tree)
-                                c.exec(QStringLiteral("INSERT INTO %1(%2, %3, %4, ParentNo, AutoCode) VALUES(?,?,?,'0',?)")
-                                           .arg(lk.table, lk.numberField, lk.codeField, lk.nameField),
-                                       {number, number, name, number});
-                            else
-                                c.exec(QStringLiteral("INSERT INTO %1(%2, %3, %4) VALUES(?,?,?)")
-                                           .arg(lk.table, lk.numberField, lk.codeField, lk.nameField),
-                                       {number, number, name});
-                            lookupNumbers[col.lookup].insert(name, number);
-                            created << qMakePair(col.lookup, name);
-                            v = number;
-                        }
+    // What a refusal names, per column and for the code: found once, not per row.
+    QStringList columnCaptions;
+    for (const Column& col : columns)
+        columnCaptions << (col.source >= 0   ? captionOf(col.name)
+                           : col.lookup >= 0 ? captionOf(kind.lookups[col.lookup].nameField)
+                                             : QString());
+    const QString emptyCodeRefusal = QStringLiteral("【") +
+                                     TranslateText(shownCaption(kind.codeField, kind.codeCaption)) +
+                                     QStringLiteral("】") + T("不能为空。");
+    const QString uniqueCaption =
+        QStringLiteral("【") + TranslateText(captionOf(uniqueField)) + QStringLiteral("】");
+    const QString importedText = T("导入") + QStringLiteral(" ") + T("成功") + QStringLiteral("！");
+    const QString failedText = T("导入") + QStringLiteral(" ") + T("失败") + QStringLiteral("！") +
+                               QStringLiteral("\n      ") + T("失败原因") + QStringLiteral("：");
+
+    // One row made ready: every field checked before anything of it is written
+    // (a refusal is a RowFailure and leaves nothing behind), then the lookup
+    // rows it names that are missing written (`created` learns them), and the
+    // values of its own row worked out.
+    struct ReadyRow {
+        QVariantList values;
+        QString code; // the unique code, when the kind has one
+        QString stem; // the goods' barcodes' stem
+    };
+    const auto prepareRow = [&](const QVector<QVariant>& row, const QString& key,
+                                QList<QPair<int, QString>>& created) {
+        ReadyRow ready;
+        QString& code = ready.code;
+        if (uniqueAt >= 0) code = cellText(row.value(uniqueAt)).trimmed();
+        if (!kind.codeField.isEmpty() && code.isEmpty()) throw RowFailure{emptyCodeRefusal};
+        if (!code.isEmpty() && codes.contains(code))
+            throw RowFailure{uniqueCaption + code + QStringLiteral(" ") + T("已存在。")};
+        // Every text the row writes, checked before anything of it is
+        // written: a NUL, or more than its column holds, fails the row
+        // naming the column, alike on both engines.
+        for (int i = 0; i < columns.size(); ++i) {
+            const Column& col = columns[i];
+            const int from = col.source >= 0 ? col.source : col.lookup >= 0 ? lookupSource[col.lookup] : -1;
+            if (from < 0) continue;
+            const QString text = cellText(row.value(from));
+            const QString& caption = columnCaptions[i];
+            QString refusal = NulCharacterRefusal(text, caption);
+            if (refusal.isEmpty() && col.source >= 0 && col.type == FieldType::Text &&
+                !text.trimmed().isEmpty())
+                refusal = TextLengthRefusal(text, shape.field(shape.fieldIndex(col.name)).size, caption);
+            if (refusal.isEmpty() && col.lookup >= 0)
+                refusal = TextLengthRefusal(text.trimmed(), lookupNameLengths[col.lookup], caption);
+            if (!refusal.isEmpty()) throw RowFailure{refusal};
+        }
+        QVariantList& values = ready.values;
+        for (int i = 0; i < columns.size(); ++i) {
+            const Column& col = columns[i];
+            QVariant v;
+            if (col.source >= 0) {
+                v = convertCell(row.value(col.source), col.type, columnCaptions[i]);
+            } else if (col.lookup >= 0) {
+                const ImportLookup& lk = kind.lookups[col.lookup];
+                const QString name = cellText(row.value(lookupSource[col.lookup])).trimmed();
+                if (!name.isEmpty()) { // an empty name stays Null: no nameless lookup row
+                    auto it = lookupNumbers[col.lookup].constFind(name);
+                    if (it != lookupNumbers[col.lookup].cend()) {
+                        v = it.value();
+                    } else {
+                        const QString number = NextSerialNo(c, lk.table, lk.numberField, lk.digits);
+                        if (lk.tree)
+                            c.exec(QStringLiteral(
+                                       "INSERT INTO %1(%2, %3, %4, ParentNo, AutoCode) VALUES(?,?,?,'0',?)")
+                                       .arg(lk.table, lk.numberField, lk.codeField, lk.nameField),
+                                   {number, number, name, number});
+                        else
+                            c.exec(QStringLiteral("INSERT INTO %1(%2, %3, %4) VALUES(?,?,?)")
+                                       .arg(lk.table, lk.numberField, lk.codeField, lk.nameField),
+                                   {number, number, name});
+                        lookupNumbers[col.lookup].insert(name, number);
+                        created << qMakePair(col.lookup, name);
+                        v = number;
                     }
-                } else if (sameName(col.name, QStringLiteral("DownLogNo"))) {
-                    v = changeNo;
-                } else if (sameName(col.name, QStringLiteral("ParentNo"))) {
-                    v = QStringLiteral("0");
-                } else if (sameName(col.name, QStringLiteral("AutoCode")) || sameName(col.name, kind.keyField)) {
-                    v = key;
-                } else if (sameName(col.name, QStringLiteral("CGroupNo")) || sameName(col.name, QStringLiteral("SGroupNo"))) {
-                    v = QStringLiteral("001");
-                } else if (sameName(col.name, QStringLiteral("CSOptions"))) {
-                    v = 0;
-                } else if (sameName(col.name, QStringLiteral("BarcodeType"))) {
-                    v = 1;
                 }
-                values << v;
+            } else if (sameName(col.name, QStringLiteral("DownLogNo"))) {
+                v = changeNo;
+            } else if (sameName(col.name, QStringLiteral("ParentNo"))) {
+                v = QStringLiteral("0");
+            } else if (sameName(col.name, QStringLiteral("AutoCode")) || sameName(col.name, kind.keyField)) {
+                v = key;
+            } else if (sameName(col.name, QStringLiteral("CGroupNo")) ||
+                       sameName(col.name, QStringLiteral("SGroupNo"))) {
+                v = QStringLiteral("001");
+            } else if (sameName(col.name, QStringLiteral("CSOptions"))) {
+                v = 0;
+            } else if (sameName(col.name, QStringLiteral("BarcodeType"))) {
+                v = 1;
             }
-            // Blank values the kind fills in, as the lists and the till expect them.
-            auto valueOf = [&](const char* name) -> QVariant* {
-                const int at = indexOfName(names, QString::fromLatin1(name));
-                return at < 0 ? nullptr : &values[at];
-            };
+            values << v;
+        }
+        // Blank values the kind fills in, as the lists and the till expect them.
+        auto valueOf = [&](const char* name) -> QVariant* {
+            const int at = indexOfName(names, QString::fromLatin1(name));
+            return at < 0 ? nullptr : &values[at];
+        };
+        if (goods) {
             QString goodsCode, barcode;
-            if (goods) {
-                if (QVariant* gc = valueOf("GoodsCode")) goodsCode = gc->toString();
-                if (QVariant* bc = valueOf("BarCode")) {
-                    if (bc->toString().isEmpty()) *bc = goodsCode.isEmpty() ? QVariant() : QVariant(goodsCode);
-                    barcode = bc->toString();
-                }
+            if (QVariant* gc = valueOf("GoodsCode")) goodsCode = gc->toString();
+            if (QVariant* bc = valueOf("BarCode")) {
+                if (bc->toString().isEmpty()) *bc = goodsCode.isEmpty() ? QVariant() : QVariant(goodsCode);
+                barcode = bc->toString();
             }
-            if (cards) {
-                if (QVariant* t = valueOf("CardType"); t && t->toString().isEmpty()) *t = QStringLiteral("普通会员卡");
-                if (QVariant* t = valueOf("SalesType"); t && t->toString().isEmpty()) *t = QStringLiteral("固定折扣");
-                if (QVariant* d = valueOf("Discount"); d && Decimal::fromVariant(*d) == Decimal()) *d = 100;
+            ready.stem = barcode.isEmpty() ? goodsCode : barcode;
+        }
+        if (cards) {
+            if (QVariant* t = valueOf("CardType"); t && t->toString().isEmpty())
+                *t = QStringLiteral("普通会员卡");
+            if (QVariant* t = valueOf("SalesType"); t && t->toString().isEmpty())
+                *t = QStringLiteral("固定折扣");
+            if (QVariant* d = valueOf("Discount"); d && Decimal::fromVariant(*d) == Decimal()) *d = 100;
+        }
+        for (QVariant& v : values)
+            v = Connection::toBindable(v);
+        return ready;
+    };
+    const auto imported = [&](const QString& hint, const QString& code) {
+        if (!code.isEmpty()) codes.insert(code);
+        ++changeNo;
+        ++report.imported;
+        report.lines << QStringLiteral("【") + hint + QStringLiteral("】") + importedText;
+    };
+    const auto refused = [&](const QString& hint, const QString& reason) {
+        ++report.failed;
+        report.lines << QStringLiteral("【") + hint + QStringLiteral("】") + failedText + reason;
+    };
+
+    // The rows are written together, under one savepoint, many to a
+    // statement: a row its checks refuse has written nothing and is simply
+    // left out. A row the database refuses (which the checks cannot foresee)
+    // undoes them all, and the rows are taken again one by one, each under a
+    // savepoint of its own, so that only that row fails: the rows written and
+    // the report are the same either way.
+    const qint64 firstChangeNo = changeNo;
+    const QSet<QString> codesBefore = codes;
+    const QList<QHash<QString, QString>> lookupsBefore = lookupNumbers;
+    const ImportReport reportBefore = report;
+    bool together = true;
+    try {
+        TransactionGuard all(c);
+        const QString head = QStringLiteral("INSERT INTO %1(%2)").arg(kind.table, names.join(','));
+        QVariantList pendingRows;
+        int pendingCount = 0;
+        QVector<GoodsClothBarcodes> pendingBarcodes;
+        const auto flush = [&] {
+            InsertRows(c, head, int(names.size()), pendingRows);
+            pendingRows.clear();
+            pendingCount = 0;
+            // A goods' barcodes after the goods they name.
+            InsertGoodsClothBarcodes(c, pendingBarcodes);
+            pendingBarcodes.clear();
+        };
+        for (int r = 0; r < source.rows.size(); ++r) {
+            const QVector<QVariant>& row = source.rows[r];
+            const QString hint = hintAt >= 0 ? cellText(row.value(hintAt)) : QString();
+            QList<QPair<int, QString>> created;
+            ReadyRow ready;
+            try {
+                ready = prepareRow(row, keys[r], created);
+            } catch (const RowFailure& f) {
+                if (!created.isEmpty()) throw std::runtime_error("a refused row wrote rows");
+                refused(hint, f.reason);
+                continue;
             }
-            for (QVariant& v : values) v = Connection::toBindable(v);
-            for (int i = 0; i < values.size(); ++i) insert.bindValue(i, values[i]);
-            c.execPrepared(insert);
+            pendingRows += ready.values;
+            ++pendingCount;
             if (goods)
-                CreateNewGoodsClothBarcode(c, key, barcode.isEmpty() ? goodsCode : barcode, 0, 1, newGoodsColours,
-                                           newGoodsSizes, colourCodes, sizeCodes);
-            sp.commit();
-            if (!code.isEmpty()) codes.insert(code);
-            ++changeNo;
-            ++report.imported;
-            report.lines << QStringLiteral("【") + hint + QStringLiteral("】") + T("导入") + QStringLiteral(" ") +
-                                T("成功") + QStringLiteral("！");
-        } catch (const std::exception& e) {
-            // The savepoint took this row's lookup rows with it.
-            for (const auto& [l, name] : created) lookupNumbers[l].remove(name);
-            ++report.failed;
-            const auto* db = dynamic_cast<const DbError*>(&e);
-            report.lines << QStringLiteral("【") + hint + QStringLiteral("】") + T("导入") + QStringLiteral(" ") +
-                                T("失败") + QStringLiteral("！") + QStringLiteral("\n      ") + T("失败原因") +
-                                QStringLiteral("：") + (db ? db->message() : QString::fromUtf8(e.what()));
-        } catch (const RowFailure& f) {
-            for (const auto& [l, name] : created) lookupNumbers[l].remove(name);
-            ++report.failed;
-            report.lines << QStringLiteral("【") + hint + QStringLiteral("】") + T("导入") + QStringLiteral(" ") +
-                                T("失败") + QStringLiteral("！") + QStringLiteral("\n      ") + T("失败原因") +
-                                QStringLiteral("：") + f.reason;
+                pendingBarcodes.push_back(
+                    {keys[r], NewGoodsClothBarcodes(ready.stem, 0, 1, newGoodsColours, newGoodsSizes,
+                                                    colourCodes, sizeCodes)});
+            imported(hint, ready.code);
+            if (pendingCount >= 256) flush();
+        }
+        flush();
+        all.commit();
+    } catch (...) {
+        together = false;
+    }
+    if (!together) {
+        changeNo = firstChangeNo;
+        codes = codesBefore;
+        lookupNumbers = lookupsBefore;
+        report = reportBefore;
+        for (int r = 0; r < source.rows.size(); ++r) {
+            const QVector<QVariant>& row = source.rows[r];
+            const QString hint = hintAt >= 0 ? cellText(row.value(hintAt)) : QString();
+            const QString key = keys[r];
+            QList<QPair<int, QString>> created; // lookup rows this row made
+            try {
+                TransactionGuard sp(c);
+                const ReadyRow ready = prepareRow(row, key, created);
+                for (int i = 0; i < ready.values.size(); ++i)
+                    insert.bindValue(i, ready.values[i]);
+                c.execPrepared(insert);
+                if (goods)
+                    CreateNewGoodsClothBarcode(c, key, ready.stem, 0, 1, newGoodsColours, newGoodsSizes,
+                                               colourCodes, sizeCodes);
+                sp.commit();
+                imported(hint, ready.code);
+            } catch (const std::exception& e) {
+                // The savepoint took this row's lookup rows with it.
+                for (const auto& [l, name] : created)
+                    lookupNumbers[l].remove(name);
+                const auto* db = dynamic_cast<const DbError*>(&e);
+                refused(hint, db ? db->message() : QString::fromUtf8(e.what()));
+            } catch (const RowFailure& f) {
+                for (const auto& [l, name] : created)
+                    lookupNumbers[l].remove(name);
+                refused(hint, f.reason);
+            }
         }
     }
     tx.commit();

@@ -210,8 +210,9 @@ class BillImportTest : public GoodsDbTest {
               "SELECT CGroupNo, ColorNo FROM JBCGroupDetail ORDER BY CGroupNo, ColorNo",
               "SELECT SGroupNo, SGroupName FROM JBSGroup ORDER BY SGroupNo",
               "SELECT SGroupNo, SizeNo FROM JBSGroupDetail ORDER BY SGroupNo, SizeNo",
-              "SELECT GoodsNo, GoodsCode, GoodsName, CSOptions, CGroupNo, SGroupNo, DownLogNo "
-              "FROM JBGoods ORDER BY GoodsNo",
+              "SELECT GoodsNo, GoodsCode, GoodsName, CSOptions, CGroupNo, SGroupNo, DownLogNo, BarCode, "
+              "BaseUnit, BRefPrice, SRefPrice, SalesType, StopFlag, DiscountFlag, CombineFlag, StoreFlag, "
+              "BarcodeType FROM JBGoods ORDER BY GoodsNo",
               "SELECT GoodsNo, BarCode, ColorNo, SizeNo, BarNo FROM JBClothBarcode "
               "ORDER BY GoodsNo, BarCode"}) {
             QSqlQuery q = conn().query(QString::fromUtf8(sql));
@@ -454,6 +455,69 @@ TEST_P(BillImportTest, NewGoodsGroupsPassOverKeysAlreadyTaken) {
     EXPECT_EQ(column("SELECT CGroupName FROM JBCGroup WHERE CGroupNo LIKE '1111%' ORDER BY CGroupNo"),
               (QStringList{"旧组", "N01", "N02", "N03"}));
     EXPECT_EQ(column("SELECT ColorNo FROM JBCGroupDetail WHERE CGroupNo='1111000001'"), QStringList{"C01"});
+}
+
+// One workbook of goods of every kind writes what the same goods imported a
+// workbook each, in the same order, write: new goods with colours and sizes
+// (written together, many rows to a statement), one whose own group's key
+// another group holds, new goods with sizes only and with neither, and an
+// existing goods between them.
+TEST_P(BillImportTest, OneWorkbookWritesWhatAWorkbookPerGoodsWrites) {
+    addColourGroup("CG1", "红", {"C01"});
+    addSizeGroup("SG1", "M", {"S01"});
+    addGoods("1111000007", "E01", "旧款", "CG1", "SG1", 3);
+    addColourGroup("1111000010", "占用", {"C01"}); // the key the third new goods takes
+    const QVector<QPair<QString, QVector<QPair<QString, QString>>>> goods = {
+        {"N01", {{"红色", "M"}, {"蓝色", "L"}, {"红色", "L"}}},
+        {"N02", {{"Non-Color", "M"}, {"Non-Color", "L"}}},
+        {"N03", {{"蓝色", "M"}, {"红色", "M"}}},
+        {"E01", {{"红色", "L"}}},
+        {"N04", {{"红色", "M"}}},
+        {"N05", {{"Non-Color", "Non-Size"}}},
+        {"N06", {{"黑色", "XL"}, {"红色", "M"}}},
+        {"N07", {{"红色", "L"}}},
+    };
+    const auto cellsOf = [](const QString& code, const QVector<QPair<QString, QString>>& variants) {
+        Cells cells;
+        for (const auto& [colour, size] : variants)
+            cells.push_back({code, "名" + code, "件", 3, 7, colour, size, 2});
+        return cells;
+    };
+    Cells whole = {kRowHeadings};
+    for (const auto& [code, variants] : goods)
+        whole += cellsOf(code, variants);
+
+    conn().begin();
+    QStringList oneByOneLines;
+    for (const auto& [code, variants] : goods) {
+        const BillImportResult r = import(book(Cells{kRowHeadings} + cellsOf(code, variants), "one.xlsx"));
+        ASSERT_EQ(r.status, BillImportStatus::Imported) << code.toStdString() << r.message.toStdString();
+        oneByOneLines += lineTexts(r.lines);
+    }
+    const QString oneByOne = baseData();
+    conn().rollback();
+
+    const BillImportResult r = import(book(whole));
+    ASSERT_EQ(r.status, BillImportStatus::Imported) << r.message.toStdString();
+    EXPECT_EQ(baseData(), oneByOne);
+    EXPECT_EQ(lineTexts(r.lines), oneByOneLines);
+    // The goods went every way: a group of its own keyed like the goods, one
+    // from the counter past a taken key, and none.
+    EXPECT_EQ(column("SELECT CGroupNo FROM JBGoods WHERE GoodsCode IN ('N01','N02','N03','N05') "
+                     "ORDER BY GoodsCode"),
+              (QStringList{"1111000008", "001", "1111000011", "001"}));
+    // Whichever way, a new goods takes the same fixed values.
+    for (const char* code : {"N01", "N02", "N03", "N05", "N06"}) {
+        QSqlQuery q =
+            conn().query("SELECT SalesType, StopFlag, DiscountFlag, CombineFlag, StoreFlag, BarcodeType "
+                         "FROM JBGoods WHERE GoodsCode=?",
+                         {QString::fromLatin1(code)});
+        ASSERT_TRUE(q.next()) << code;
+        QStringList values;
+        for (int i = 0; i < 6; ++i)
+            values << q.value(i).toString();
+        EXPECT_EQ(values.join('|').toStdString(), "1|0|0|0|0|1") << code;
+    }
 }
 
 TEST_P(BillImportTest, SizesAcrossXlsGivesNamedSizesAndNonSize) {

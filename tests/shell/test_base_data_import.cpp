@@ -10,6 +10,7 @@
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Language.h"
+#include "core/Numbering.h"
 #include "core/ProAndFunc.h"
 #include "platform/excel/XlsxWorkbook.h"
 
@@ -171,6 +172,74 @@ TEST_P(BaseDataImportTest, ATextLongerThanItsColumnFailsItsRowNamingTheColumn) {
         EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
     expectThreeGoods(); // neither "NewBrand" nor "Hats" stayed
     EXPECT_FALSE(conn().exists("SELECT 1 FROM JBGoodsType WHERE GoodsTypeName='Hats'"));
+}
+
+// The rows go in with the keys of their places in the sheet and change
+// numbers in the order written, a row its checks refuse taking neither.
+TEST_P(BaseDataImportTest, RowsTakeTheKeysOfTheirPlacesAndChangeNumbersInTurn) {
+    const qint64 firstChange =
+        conn().scalar("SELECT COALESCE(MAX(DownLogNo), 0) FROM JBGoods").toLongLong() + 1;
+    const QString xlsx = dir.filePath("goods.xlsx");
+    writeGoodsWorkbook(xlsx,
+                       {{"X004", "Hat", "NewBrand", "Hats", "cheap"}, {"X005", "Cap", "", "Hats", "6"}});
+    auto source = OpenWorkbookSource(xlsx);
+    const ImportReport r = importGoods(*source, "商品");
+    EXPECT_EQ(r.imported, 4);
+    EXPECT_EQ(r.failed, 1);
+    QStringList keysAndChanges;
+    QSqlQuery q = conn().query("SELECT GoodsCode, GoodsNo, DownLogNo FROM JBGoods ORDER BY GoodsCode");
+    while (q.next())
+        keysAndChanges << q.value(0).toString() + '|' + q.value(1).toString().right(1) + '|' +
+                              QString::number(q.value(2).toLongLong() - firstChange);
+    EXPECT_EQ(keysAndChanges, QStringList({"X001|1|0", "X002|2|1", "X003|3|2", "X005|5|3"}));
+    EXPECT_EQ(conn()
+                  .scalar("SELECT COUNT(*) FROM JBClothBarcode c JOIN JBGoods g ON g.GoodsNo=c.GoodsNo "
+                          "WHERE c.ColorNo='001' AND c.SizeNo='001' AND c.BarCode=g.GoodsCode")
+                  .toInt(),
+              4);
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM JBBrand WHERE BrandName='NewBrand'"));
+}
+
+// A row the database itself refuses, which no check foresees (the number its
+// new brand takes is another brand's code already), fails alone with the
+// category it made; the rows around it go in with the keys and change numbers
+// they would have had, and the report tells each row in its place.
+TEST_P(BaseDataImportTest, ARowTheDatabaseRefusesFailsAloneAndTheOthersGoIn) {
+    const QString taken = NextSerialNo(conn(), "JBBrand", "BrandNo", 6);
+    conn().exec("INSERT INTO JBBrand(BrandNo, BrandCode, BrandName) VALUES('OLD', ?, 'Old')", {taken});
+    const qint64 firstChange =
+        conn().scalar("SELECT COALESCE(MAX(DownLogNo), 0) FROM JBGoods").toLongLong() + 1;
+    const QString xlsx = dir.filePath("goods.xlsx");
+    writeGoodsWorkbook(xlsx, {{"X004", "Hat", "Old", "Hats", "5"}, {"X005", "Cap", "", "Hats", "6"}});
+    auto source = OpenWorkbookSource(xlsx);
+    const ImportReport r = importGoods(*source, "商品");
+    EXPECT_EQ(r.imported, 3);
+    EXPECT_EQ(r.failed, 2);
+    QStringList rows;
+    for (const QString& line : r.lines)
+        if (line.startsWith(QStringLiteral("【"))) rows << line.section(QStringLiteral("\n"), 0, 0);
+    EXPECT_EQ(rows, QStringList({"【Shirt】导入 失败！", "【O'Neil coat】导入 失败！", "【Scarf】导入 成功！",
+                                 "【Hat】导入 成功！", "【Cap】导入 成功！"}))
+        << r.lines.join('\n').toStdString();
+    EXPECT_EQ(goods(), QStringList({"X003|Scarf|<none>|<none>|0.00|X003|001|001|numbered",
+                                    "X004|Hat|Old|Hats|5.00|X004|001|001|numbered",
+                                    "X005|Cap|<none>|Hats|6.00|X005|001|001|numbered"}));
+    // No brand "Acme" nor category "Tops" stayed; one "Hats".
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBBrand").toInt(), 1);
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM JBGoodsType WHERE GoodsTypeName='Tops'"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoodsType WHERE GoodsTypeName='Hats'").toInt(), 1);
+    // Keys by the row of the sheet, change numbers by the row written.
+    QStringList keysAndChanges;
+    QSqlQuery q = conn().query("SELECT GoodsCode, GoodsNo, DownLogNo FROM JBGoods ORDER BY GoodsCode");
+    while (q.next())
+        keysAndChanges << q.value(0).toString() + '|' + q.value(1).toString().right(1) + '|' +
+                              QString::number(q.value(2).toLongLong() - firstChange);
+    EXPECT_EQ(keysAndChanges, QStringList({"X003|3|0", "X004|4|1", "X005|5|2"}));
+    EXPECT_EQ(conn()
+                  .scalar("SELECT COUNT(*) FROM JBClothBarcode c JOIN JBGoods g ON g.GoodsNo=c.GoodsNo "
+                          "WHERE c.ColorNo='001' AND c.SizeNo='001' AND c.BarCode=g.GoodsCode")
+                  .toInt(),
+              3);
 }
 
 TEST_P(BaseDataImportTest, AMissingRequiredFieldStopsBeforeAnyRow) {
