@@ -29,6 +29,7 @@ namespace {
 // How many leading rows a column is fitted to, the widest it grows for its
 // values, and the room the cell leaves beside its text.
 constexpr int kValueFitRows = 200;
+constexpr int kKeptTextWidths = 20000; // texts whose widths a grid keeps
 constexpr int kValueFitMaxWidth = 400;
 constexpr int kCellTextMargin = 12;
 } // namespace
@@ -326,6 +327,13 @@ struct DataGrid::Private {
     bool enterAcross = false;
     bool editRefused = false; // the last cell edit was refused by the dataset
     std::function<QColor(int)> rowColorRule;
+
+    // The widths of the texts the columns were fitted to, in the font they
+    // were measured in: a query run again, or rows that repeat names, dates
+    // and amounts, lay no text out twice.
+    QHash<QString, int> textWidths;
+    QFont textWidthsFont;
+    int textWidthsProbe = -1;
 
     int fieldOf(int column) const {
         return ds && column >= 0 && column < cols.size() ? ds->fieldIndex(cols[column].fieldName) : -1;
@@ -924,10 +932,16 @@ void DataGrid::widenToValues(int fromRow, int toRow) {
     fromRow = std::max(fromRow, 0);
     toRow = std::min({toRow, d->model->rowCount() - 1, kValueFitRows - 1});
     if (fromRow > toRow) return;
-    const QFontMetrics metrics(d->view->font());
-    // Columns repeat their texts (a cashier, a date, an amount): each text is
-    // laid out once per pass.
-    QHash<QString, int> measured;
+    const QFont font = d->view->font();
+    const QFontMetrics metrics(font);
+    // Another font, or the same font at another resolution, measures afresh.
+    const int probe = metrics.height() * 4096 + metrics.averageCharWidth();
+    QHash<QString, int>& measured = d->textWidths;
+    if (font != d->textWidthsFont || probe != d->textWidthsProbe || measured.size() > kKeptTextWidths) {
+        measured.clear();
+        d->textWidthsFont = font;
+        d->textWidthsProbe = probe;
+    }
     bool widened = false;
     for (int col = 0; col < d->cols.size(); ++col) {
         GridColumn& c = d->cols[col];
