@@ -501,9 +501,12 @@ void DataSet::reopen() {
 namespace {
 // The fields of a statement kept by its connection (Connection::cachedQuery),
 // worked out at its first run: every later run returns the same columns.
+// Columns whose type only their values tell (SQLite expressions) are marked,
+// and settled again from each run's values.
 struct StatementLayout {
     QVector<FieldDef> fields;
-    QHash<QString, int> index;
+    QVector<bool> inferred;
+    QHash<FieldKey, int> index;
 };
 QHash<QString, StatementLayout>& statementLayouts() {
     thread_local QHash<QString, StatementLayout> layouts;
@@ -525,7 +528,7 @@ void DataSet::fillFrom(QSqlQuery& q, const QString& layoutKey) {
     // type Qt reports. Columns of SQLite expressions carry no declared type;
     // their type is settled from the values once all rows are read.
     QVector<FieldDef> fields = known ? known->fields : QVector<FieldDef>(n);
-    QVector<bool> inferred(n, false);
+    QVector<bool> inferred = known ? known->inferred : QVector<bool>(n, false);
     void* stmt = nullptr;
     DeclTypeFn declType = nullptr;
     if (!known && q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite) {
@@ -639,15 +642,22 @@ void DataSet::fillFrom(QSqlQuery& q, const QString& layoutKey) {
         }
     }
 
-    m_fields = fields;
     if (known) {
+        m_fields = fields;
         m_fieldIndex = known->index;
+        m_spellings.clear();
     } else {
+        // The layout kept holds the fields as the engine declared them: a
+        // type settled from this run's values is settled again at the next.
+        QVector<FieldDef> declared;
+        if (!layoutKey.isEmpty()) declared = fields;
+        m_fields = fields;
         rebuildFieldIndex();
-        // Types settled from the values may differ at the next run: such a layout is not kept.
-        if (!layoutKey.isEmpty() && !inferred.contains(true)) {
+        if (!layoutKey.isEmpty()) {
+            for (int i = 0; i < n; ++i)
+                if (inferred[i]) declared[i] = FieldDef{rec.field(i).name()};
             if (statementLayouts().size() >= 256) statementLayouts().clear();
-            statementLayouts().insert(layoutKey, StatementLayout{m_fields, m_fieldIndex});
+            statementLayouts().insert(layoutKey, StatementLayout{declared, inferred, m_fieldIndex});
         }
     }
     d->rows = std::move(rows);
@@ -678,8 +688,12 @@ void DataSet::close() {
 void DataSet::createFields(const QVector<FieldDef>& fields) {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) setState(DataSetState::Browse);
     beginReset();
+    // The same names again (a work table emptied for its next use) keep their index.
+    bool sameNames = m_state != DataSetState::Inactive && fields.size() == m_fields.size();
+    for (int i = 0; sameNames && i < fields.size(); ++i)
+        sameNames = fields[i].name == m_fields[i].name;
     m_fields = fields;
-    rebuildFieldIndex();
+    if (!sameNames) rebuildFieldIndex();
     d->rows.clear();
     d->deleted.clear();
     d->cells.reset(fields.size());
@@ -723,12 +737,38 @@ int DataSet::addField(const FieldDef& field) {
     return m_fields.size() - 1;
 }
 
+namespace {
+inline char16_t lowered(char16_t c) noexcept {
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toLower().unicode();
+}
+} // namespace
+
+bool operator==(const FieldKey& a, const FieldKey& b) noexcept {
+    const qsizetype n = a.name.size();
+    if (n != b.name.size()) return false;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.name.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.name.constData());
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i] && lowered(x[i]) != lowered(y[i])) return false;
+    return true;
+}
+
+size_t qHash(const FieldKey& key, size_t seed) noexcept {
+    size_t h = seed ^ size_t(key.name.size());
+    const char16_t* p = reinterpret_cast<const char16_t*>(key.name.constData());
+    for (qsizetype i = 0, n = key.name.size(); i < n; ++i)
+        h = h * 31 + lowered(p[i]);
+    return h;
+}
+
 void DataSet::rebuildFieldIndex() {
     m_fieldIndex.clear();
     m_spellings.clear();
+    m_fieldIndex.reserve(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) {
-        const QString key = m_fields[i].name.toLower();
-        if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
+        FieldKey key{m_fields[i].name};
+        if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(std::move(key), i); // the first of a name wins
     }
 }
 
@@ -741,7 +781,7 @@ int DataSet::fieldIndex(const QString& name) const {
     // every change): each spelling is lowered once.
     const auto known = m_spellings.constFind(name);
     if (known != m_spellings.constEnd()) return *known;
-    const auto it = m_fieldIndex.constFind(name.toLower());
+    const auto it = m_fieldIndex.constFind(FieldKey{name});
     const int index = it == m_fieldIndex.constEnd() ? -1 : *it;
     if (m_spellings.size() < kMaxSpellings) m_spellings.insert(name, index);
     return index;
@@ -1830,7 +1870,7 @@ void DataSet::copyFrom(const DataSet& other) {
     beginReset();
     m_fields = other.m_fields;
     m_fieldIndex = other.m_fieldIndex;
-    m_spellings.clear();
+    m_spellings = other.m_spellings; // the same fields: the same spellings hold
     d->rows.clear();
     d->deleted.clear();
     d->cells.reset(other.m_fields.size());

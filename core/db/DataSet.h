@@ -33,6 +33,14 @@ class QSqlQuery;
 
 enum class FieldType { Text, Integer, Decimal, DateTime, Boolean, Blob };
 
+// A field name as a key that ignores case: it hashes and compares its
+// characters lowered one by one, so a look-up lowers no copy of the name.
+struct FieldKey {
+    QString name;
+};
+bool operator==(const FieldKey& a, const FieldKey& b) noexcept;
+size_t qHash(const FieldKey& key, size_t seed = 0) noexcept;
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
@@ -256,7 +264,7 @@ class DataSet : public QObject {
     int fieldOrThrow(const QString& name) const;
 
     QVector<FieldDef> m_fields;
-    QHash<QString, int> m_fieldIndex; // lower-case name -> index
+    QHash<FieldKey, int> m_fieldIndex; // name, whatever its case -> index
     // Names as callers spelled them -> index (or -1), so a repeated look-up
     // needs no lowering; bounded, since the spellings come from the code.
     mutable QHash<QString, int> m_spellings;

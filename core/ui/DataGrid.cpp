@@ -29,6 +29,7 @@ namespace {
 // How many leading rows a column is fitted to, the widest it grows for its
 // values, and the room the cell leaves beside its text.
 constexpr int kValueFitRows = 200;
+constexpr int kKeptTextWidths = 20000; // texts whose widths a grid keeps
 constexpr int kValueFitMaxWidth = 400;
 constexpr int kCellTextMargin = 12;
 } // namespace
@@ -67,6 +68,31 @@ QString groupThousands(const QString& digits) {
         out += digits[i];
     }
     return out;
+}
+
+// Two values of one column that a cell shows with the same text: equal
+// values of a type whose text follows from the value alone.
+bool showsAlike(const QVariant& a, const QVariant& b) {
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull()) return false;
+    switch (a.typeId()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::QString:
+        return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::QDateTime: {
+        const QDateTime& x = *static_cast<const QDateTime*>(a.constData());
+        const QDateTime& y = *static_cast<const QDateTime*>(b.constData());
+        // The same wall time in the same kind of time (a zone's own rules are not compared).
+        if (x.timeSpec() != y.timeSpec() || x.timeSpec() == Qt::TimeZone) return false;
+        if (x.timeSpec() == Qt::OffsetFromUTC && x.offsetFromUtc() != y.offsetFromUtc()) return false;
+        return x.date() == y.date() && x.time() == y.time();
+    }
+    default:
+        return a.typeId() == qMetaTypeId<Decimal>() && a.value<Decimal>() == b.value<Decimal>();
+    }
 }
 
 QString formatNumber(const Decimal& value, const QString& format) {
@@ -301,6 +327,13 @@ struct DataGrid::Private {
     bool enterAcross = false;
     bool editRefused = false; // the last cell edit was refused by the dataset
     std::function<QColor(int)> rowColorRule;
+
+    // The widths of the texts the columns were fitted to, in the font they
+    // were measured in: a query run again, or rows that repeat names, dates
+    // and amounts, lay no text out twice.
+    QHash<QString, int> textWidths;
+    QFont textWidthsFont;
+    int textWidthsProbe = -1;
 
     int fieldOf(int column) const {
         return ds && column >= 0 && column < cols.size() ? ds->fieldIndex(cols[column].fieldName) : -1;
@@ -899,14 +932,42 @@ void DataGrid::widenToValues(int fromRow, int toRow) {
     fromRow = std::max(fromRow, 0);
     toRow = std::min({toRow, d->model->rowCount() - 1, kValueFitRows - 1});
     if (fromRow > toRow) return;
-    const QFontMetrics metrics(d->view->font());
+    const QFont font = d->view->font();
+    const QFontMetrics metrics(font);
+    // Another font, or the same font at another resolution, measures afresh.
+    const int probe = metrics.height() * 4096 + metrics.averageCharWidth();
+    QHash<QString, int>& measured = d->textWidths;
+    if (font != d->textWidthsFont || probe != d->textWidthsProbe || measured.size() > kKeptTextWidths) {
+        measured.clear();
+        d->textWidthsFont = font;
+        d->textWidthsProbe = probe;
+    }
     bool widened = false;
     for (int col = 0; col < d->cols.size(); ++col) {
         GridColumn& c = d->cols[col];
         if (!c.visible || c.width <= 0 || c.checkBox || c.width >= kValueFitMaxWidth) continue;
         int need = 0;
-        for (int row = fromRow; row <= toRow; ++row)
-            need = std::max(need, metrics.horizontalAdvance(cellText(row, col)));
+        // A value like the one above it shows the same text: it is formatted once.
+        const int f = d->model->fieldOfColumn(col);
+        QVariant lastValue;
+        QString text;
+        bool haveLast = false;
+        for (int row = fromRow; row <= toRow; ++row) {
+            if (f >= 0 && row < d->ds->rowCount()) {
+                const QVariant v = d->ds->valueAt(row, f);
+                if (!haveLast || !showsAlike(v, lastValue)) {
+                    text = cellText(row, col);
+                    lastValue = v;
+                    haveLast = true;
+                }
+            } else {
+                text = cellText(row, col);
+                haveLast = false;
+            }
+            auto it = measured.constFind(text);
+            if (it == measured.constEnd()) it = measured.insert(text, metrics.horizontalAdvance(text));
+            need = std::max(need, *it);
+        }
         // A long memo or name is bounded: it may still be cut, at a width
         // that leaves the other columns on the screen.
         need = std::min(need + kCellTextMargin, kValueFitMaxWidth);
@@ -1081,13 +1142,14 @@ QString DataGrid::displayFormat(int column) const {
 bool DataGrid::effectiveMasked(int column) const {
     if (column < 0 || column >= d->cols.size()) return false;
     const GridColumn& c = d->cols[column];
-    return c.masked || d->maskedFields.value(c.fieldName.toLower(), false);
+    // Asked for every cell shown: a grid without masked fields looks no name up.
+    return c.masked || (!d->maskedFields.isEmpty() && d->maskedFields.value(c.fieldName.toLower(), false));
 }
 
 QString DataGrid::effectiveFormat(int column) const {
     if (column < 0 || column >= d->cols.size()) return QString();
     const GridColumn& c = d->cols[column];
-    if (!c.displayFormat.isEmpty()) return c.displayFormat;
+    if (!c.displayFormat.isEmpty() || d->fieldFormats.isEmpty()) return c.displayFormat;
     return d->fieldFormats.value(c.fieldName.toLower());
 }
 

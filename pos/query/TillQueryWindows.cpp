@@ -138,10 +138,13 @@ DataGrid* TfrmTillQuery::addExportedGrid(DataSet* dataSet, QPushButton*& exportB
     return g;
 }
 
-bool TfrmTillQuery::openInto(DataSet& dataSet, const TillStatement& statement) {
+bool TfrmTillQuery::openInto(DataSet& dataSet, const TillStatement& statement, bool kept) {
     dataSet.close();
     try {
-        dataSet.open(QueryConnection(), statement.sql, statement.values);
+        if (kept)
+            dataSet.openPrepared(QueryConnection(), statement.sql, statement.values);
+        else
+            dataSet.open(QueryConnection(), statement.sql, statement.values);
     } catch (const std::exception& e) {
         dataSet.close();
         ShowError(QStringLiteral("存取数据库错误！"), ExceptionText(e));
@@ -235,7 +238,7 @@ void TfrmQrySaleDetail::OpenDetail() {
     }
     const QString orderNo = dtsMaster->text(QStringLiteral("OrderNo"));
     if (dtsDetail->isActive() && dtsDetail->property("orderNo").toString() == orderNo) return;
-    if (openInto(*dtsDetail, SaleLinesStatement(orderNo))) dtsDetail->setProperty("orderNo", orderNo);
+    if (openInto(*dtsDetail, SaleLinesStatement(orderNo), true)) dtsDetail->setProperty("orderNo", orderNo);
 }
 
 QString TfrmQrySaleDetail::PrintTemplatePath() {

@@ -49,7 +49,9 @@ class TfrmTillQuery : public TfrmRootDialog {
     // and the grid ("grid", filling the body) which that button exports.
     DataGrid* addExportedGrid(DataSet* dataSet, QPushButton*& exportButton, const QVector<GridColumn>& columns);
     // Opens the statement into the dataset; false after the error box.
-    bool openInto(DataSet& dataSet, const TillStatement& statement);
+    // kept: the statement is run again and again with other values (a sale's
+    // lines): the connection keeps it prepared.
+    bool openInto(DataSet& dataSet, const TillStatement& statement, bool kept = false);
     void exportGrid(DataGrid* grid, const QString& title);
 
     QVBoxLayout* body;

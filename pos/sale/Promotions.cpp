@@ -20,13 +20,14 @@ FieldDef def(const char* name, FieldType type, int size = 0, int scale = -1) {
     return f;
 }
 
+// Emptied at every recalculation: the fields stay as they are, only the rows go.
 void resetCXTemp() {
-    DataSet& t = CXTemp();
-    if (t.isActive()) t.close();
-    t.createFields({def("CXOrderNo", FieldType::Text, 30), def("CXFlag", FieldType::Integer),
-                    def("CXQty", FieldType::Integer), def("GiftQty", FieldType::Integer),
-                    def("Addmonty", FieldType::Decimal, 0, 4), def("QtyTemp", FieldType::Decimal, 0, 4),
-                    def("HasQty", FieldType::Decimal, 0, 4)});
+    static const QVector<FieldDef> fields{def("CXOrderNo", FieldType::Text, 30), def("CXFlag", FieldType::Integer),
+                                          def("CXQty", FieldType::Integer), def("GiftQty", FieldType::Integer),
+                                          def("Addmonty", FieldType::Decimal, 0, 4),
+                                          def("QtyTemp", FieldType::Decimal, 0, 4),
+                                          def("HasQty", FieldType::Decimal, 0, 4)};
+    CXTemp().createFields(fields);
 }
 
 QString num(const Decimal& d) {

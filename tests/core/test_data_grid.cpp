@@ -747,3 +747,41 @@ TEST(DataGridTitles, AColumnIsNeverNarrowerThanItsTitle) {
     EXPECT_GE(grid.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("Discount Rate (%)")));
     EXPECT_FALSE(grid.isColumnVisible(2));
 }
+
+// A column widens to the widest text it shows among its first rows: values
+// repeated row after row, a value shown through its format, a row shown
+// otherwise than its value; measured again in a larger font.
+TEST(DataGridValues, AColumnFitsTheTextsItShows) {
+    DataSet ds;
+    ds.createFields({fieldDef("GoodsName", FieldType::Text, 60), fieldDef("Amount", FieldType::Decimal)});
+    const char* names[] = {"衬衫", "衬衫", "衬衫", "长裤", "长裤"};
+    const char* amounts[] = {"1", "1", "1", "1", "123456.5"};
+    for (int i = 0; i < 5; ++i) {
+        ds.append();
+        ds.setValue("GoodsName", QString::fromUtf8(names[i]));
+        ds.setValue("Amount", QVariant::fromValue(Decimal::fromString(amounts[i])));
+        ds.post();
+    }
+    const QString shownName = QStringLiteral("衬衫 sample row");
+    ds.setDisplayValue(2, ds.fieldIndex("GoodsName"), shownName);
+    const QVector<GridColumn> columns{GridColumn::forField("GoodsName", QStringLiteral("名称"), 20),
+                                      GridColumn::forField("Amount", QStringLiteral("金额"), 20)};
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    auto amount = columns;
+    amount[1].displayFormat = QStringLiteral("#,##0.00");
+    for (const int pointSize : {0, 24}) {
+        SCOPED_TRACE(pointSize);
+        if (pointSize > 0) {
+            QFont larger = grid.view()->font();
+            larger.setPointSize(pointSize);
+            grid.view()->setFont(larger);
+        }
+        grid.setColumns(amount);
+        const QFontMetrics metrics(grid.view()->font());
+        EXPECT_EQ(grid.cellText(2, 0), shownName);
+        EXPECT_EQ(grid.cellText(4, 1), QStringLiteral("123,456.50"));
+        EXPECT_GE(grid.columnWidth(0), metrics.horizontalAdvance(shownName));
+        EXPECT_GE(grid.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("123,456.50")));
+    }
+}

@@ -1,8 +1,9 @@
 // Statements a connection keeps prepared (Connection::cachedQuery) and the
 // datasets opened on them (DataSet::openPrepared), on both engines: the same
 // rows, fields and types as an ordinary opening, run after run with other
-// values; a column added to the table shows once the schema change is
-// announced; a reopened connection prepares afresh; a failed run leaves the
+// values, expression columns too; a field is found by name whatever
+// statement the dataset held before; a column added to the table shows once
+// the schema change is announced; a reopened connection prepares afresh; a failed run leaves the
 // statement usable.
 
 #include "tests/support/TestDb.h"
@@ -42,17 +43,22 @@ TESSALY_BOTH_ENGINES(KeptStatementTest);
 } // namespace
 
 TEST_P(KeptStatementTest, KeptStatementGivesWhatAnOrdinaryOpeningGives) {
+    // Columns of the table, and expressions whose type only their values tell
+    // (a literal, a product that is empty in one run and a number in the next).
+    const QString expressions = "SELECT KeyNo, 'lit' AS Kind, Price * Qty AS Total, Qty + 0 AS Q, Price "
+                                "FROM TKept WHERE Code=? ORDER BY KeyNo";
+    for (const QString& statement : {QStringLiteral("SELECT * FROM TKept WHERE Code=? ORDER BY KeyNo"), expressions})
+        for (const char* code : {"A", "B", "Z", "B", "A"}) {
+            SCOPED_TRACE(statement.toStdString() + " " + code);
+            DataSet plain, kept;
+            plain.open(conn(), statement, {QString::fromLatin1(code)});
+            kept.openPrepared(conn(), statement, {QString::fromLatin1(code)});
+            EXPECT_EQ(describe(kept), describe(plain));
+            EXPECT_EQ(kept.fieldIndex("PRICE"), plain.fieldIndex("price"));
+            // Changing a field of one dataset changes no other opening of the statement.
+            kept.field(0).readOnly = true;
+        }
     const QString sql = "SELECT * FROM TKept WHERE Code=? ORDER BY KeyNo";
-    for (const char* code : {"A", "B", "Z", "B"}) {
-        SCOPED_TRACE(code);
-        DataSet plain, kept;
-        plain.open(conn(), sql, {QString::fromLatin1(code)});
-        kept.openPrepared(conn(), sql, {QString::fromLatin1(code)});
-        EXPECT_EQ(describe(kept), describe(plain));
-        EXPECT_EQ(kept.fieldIndex("PRICE"), plain.fieldIndex("price"));
-        // Changing a field of one dataset changes no other opening of the statement.
-        kept.field(0).readOnly = true;
-    }
     DataSet again;
     again.openPrepared(conn(), sql, {QStringLiteral("A")});
     EXPECT_FALSE(again.field(0).readOnly);
@@ -88,4 +94,18 @@ TEST_P(KeptStatementTest, SchemaChangesAndReconnectionsArePickedUp) {
     ds.openPrepared(conn(), sql, {QStringLiteral("0003")});
     EXPECT_EQ(ds.rowCount(), 1);
     EXPECT_EQ(ds.text("Qty"), "1");
+}
+
+TEST_P(KeptStatementTest, AFieldIsFoundByNameAfterOpeningAnotherStatement) {
+    const QString narrow = "SELECT KeyNo, Code FROM TKept WHERE KeyNo=?";
+    const QString wide = "SELECT Price, Qty, KeyNo, Code FROM TKept WHERE KeyNo=?";
+    DataSet warm; // the wide statement has run before
+    warm.openPrepared(conn(), wide, {QStringLiteral("0001")});
+    DataSet ds;
+    ds.openPrepared(conn(), narrow, {QStringLiteral("0001")});
+    EXPECT_EQ(ds.text("Code"), "A");
+    ds.openPrepared(conn(), wide, {QStringLiteral("0003")});
+    EXPECT_EQ(ds.text("Code"), "B");
+    EXPECT_EQ(ds.text("KEYNO"), "0003");
+    EXPECT_EQ(ds.fieldIndex("code"), 3);
 }
