@@ -198,13 +198,14 @@ bool returnTables(int kind, ReturnTables& t) {
 // there is no such line.
 bool leftToReturn(Connection& c, const ReturnTables& t, const QString& orderNo, const QVariant& serial,
                   Decimal& left) {
-    QSqlQuery q = c.query(QStringLiteral("SELECT COALESCE(%1,0) - COALESCE(ReturnQty,0) FROM %2 "
-                                         "WHERE OrderNo=? AND SerialNo=?%3")
-                              .arg(t.done, t.orders, c.dialect().forUpdate()),
-                          {orderNo, serial});
-    if (!q.next()) return false;
-    left = Decimal::fromVariant(q.value(0));
-    return true;
+    QSqlQuery& q = c.queryReused(QStringLiteral("SELECT COALESCE(%1,0) - COALESCE(ReturnQty,0) FROM %2 "
+                                                "WHERE OrderNo=? AND SerialNo=?%3")
+                                     .arg(t.done, t.orders, c.dialect().forUpdate()),
+                                 {orderNo, serial});
+    const bool found = q.next();
+    if (found) left = Decimal::fromVariant(q.value(0));
+    q.finish();
+    return found;
 }
 
 } // namespace
@@ -232,13 +233,15 @@ QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& return
         if (order.isEmpty() || !leftToReturn(c, t, order, serial, left)) continue;
         // Other approved returns not yet carried out have claimed their part:
         // read after the order line's lock, which their approvals took too.
-        left -= Decimal::fromVariant(
-            c.scalar(QStringLiteral("SELECT SUM(COALESCE(d.Quantity,0) - COALESCE(d.%1,0)) FROM %2 d "
-                                    "JOIN %3 m ON m.OrderNo=d.OrderNo WHERE d.RelateOrderNo=? AND "
-                                    "d.OrderSerialNo=? AND d.OrderNo<>? AND m.CheckFlag=1 AND "
-                                    "COALESCE(m.RedFlag,0)=0 AND COALESCE(m.HasRed,0)=0")
-                         .arg(t.done, t.returns, t.returns.left(t.returns.size() - 6)),
-                     {order, serial, returnNo}));
+        QSqlQuery& claimed =
+            c.queryReused(QStringLiteral("SELECT SUM(COALESCE(d.Quantity,0) - COALESCE(d.%1,0)) FROM %2 d "
+                                         "JOIN %3 m ON m.OrderNo=d.OrderNo WHERE d.RelateOrderNo=? AND "
+                                         "d.OrderSerialNo=? AND d.OrderNo<>? AND m.CheckFlag=1 AND "
+                                         "COALESCE(m.RedFlag,0)=0 AND COALESCE(m.HasRed,0)=0")
+                              .arg(t.done, t.returns, t.returns.left(t.returns.size() - 6)),
+                          {order, serial, returnNo});
+        if (claimed.next()) left -= Decimal::fromVariant(claimed.value(0));
+        claimed.finish();
         if (quantity > left) return ReturnPastReceivedText(order, left);
     }
     return QString();

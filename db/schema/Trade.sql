@@ -139,6 +139,7 @@ CREATE TABLE JHReOrderDetail (
     PRIMARY KEY (OrderNo, SerialNo)
 );
 CREATE INDEX IX_JHReOrderDetail_GoodsNo ON JHReOrderDetail(GoodsNo);
+CREATE INDEX IX_JHReOrderDetail_RelateOrderNo ON JHReOrderDetail(RelateOrderNo, OrderSerialNo);
 CREATE TABLE JHReOrderDetailCS (
     OrderNo          VARCHAR(30) NOT NULL,
     SerialNo         INTEGER NOT NULL,
@@ -285,6 +286,7 @@ CREATE TABLE XSReOrderDetail (
     PRIMARY KEY (OrderNo, SerialNo)
 );
 CREATE INDEX IX_XSReOrderDetail_GoodsNo ON XSReOrderDetail(GoodsNo);
+CREATE INDEX IX_XSReOrderDetail_RelateOrderNo ON XSReOrderDetail(RelateOrderNo, OrderSerialNo);
 CREATE TABLE XSReOrderDetailCS (
     OrderNo          VARCHAR(30) NOT NULL,
     SerialNo         INTEGER NOT NULL,
