@@ -40,6 +40,26 @@ void addBalance(Connection& c, const PayBillSide& side, const QString& partner, 
         AddSupplierBalance(c, partner, toAdvance, amount, positive);
 }
 
+// Each settled document takes what the payment's lines pay it, summed per
+// document, in one statement per table: a payment of a thousand lines costs
+// two statements, not a thousand. A line's document is a goods bill when one
+// of that number exists, else an expense, as the settlement list tells them.
+void addPaidByPayment(Connection& c, const PayBillSide& side, const QString& orderNo, bool positive) {
+    using posting::Name;
+    const QString sign = positive ? QStringLiteral("+") : QStringLiteral("-");
+    const auto statement = [&](const QString& table, const QString& which) {
+        return QStringLiteral("UPDATE %1 SET PayAmount=COALESCE(%1.PayAmount,0)%2s.Paid, "
+                              "AdjustAmount=COALESCE(%1.AdjustAmount,0)%2s.Adjusted "
+                              "FROM (SELECT d.PayOrderNo AS PayOrderNo, SUM(COALESCE(d.NowCollated,0)) AS Paid, "
+                              "SUM(COALESCE(d.Adjust,0)) AS Adjusted FROM %3 d WHERE d.OrderNo=? AND "
+                              "%4EXISTS (SELECT 1 FROM %5 k WHERE k.OrderNo=d.PayOrderNo) "
+                              "GROUP BY d.PayOrderNo) s WHERE %1.OrderNo=s.PayOrderNo")
+            .arg(Name(table), sign, Name(side.detail), which, Name(side.goodsBill));
+    };
+    c.execReused(statement(side.goodsBill, QString()), {orderNo}).finish();
+    c.execReused(statement(side.expenseBill, QStringLiteral("NOT ")), {orderNo}).finish();
+}
+
 } // namespace
 
 void PostPayBill(Connection& c, const PayBillSide& side, const QString& orderNo, bool positive) {
@@ -58,18 +78,7 @@ void PostPayBill(Connection& c, const PayBillSide& side, const QString& orderNo,
     switch (payType) {
     case 1:
     case 3: {
-        DataSet lines;
-        lines.open(c,
-                   QStringLiteral("SELECT d.OrderNo, d.SerialNo, d.PayOrderNo, d.NowCollated, d.Adjust, "
-                                  "CASE WHEN EXISTS (SELECT 1 FROM %2 k WHERE k.OrderNo = d.PayOrderNo) "
-                                  "THEN 1 ELSE 2 END AS TableType FROM %1 d WHERE d.OrderNo=? "
-                                  "ORDER BY d.SerialNo")
-                       .arg(Name(side.detail), Name(side.goodsBill)),
-                   {orderNo});
-        if (side.sales)
-            AddPaidByClientReceipt(c, lines, positive);
-        else
-            AddPaidBySupplierPay(c, lines, positive);
+        addPaidByPayment(c, side, orderNo, positive);
         addBalance(c, side, partner, 0, a, !positive);
         if (payType == 1)
             AddAccountBalance(c, account, accountRises, a - t);

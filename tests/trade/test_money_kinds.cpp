@@ -772,4 +772,47 @@ TEST_P(MoneyKindsTest, TwoPaymentsOfOneDocumentApprovedAtOnceNeverPassIt) {
     }
 }
 
+// A payment's lines are paid to their documents together: two lines of one
+// receipt add up on it, a line of an expense goes to the expense, and the
+// un-approval takes exactly that back.
+TEST_P(MoneyKindsTest, EachDocumentTakesWhatAllThePaymentsLinesPayIt) {
+    for (bool sales : {false, true}) {
+        SCOPED_TRACE(sales ? "client receipt" : "supplier payment");
+        const PayKind& kind = sales ? ClientReceiptKind() : SupplierPayKind();
+        const ExpenseKind& expenseKind = sales ? SalesExpenseKind() : PurchaseExpenseKind();
+        const QString bill = sales ? "CKXSCheck" : "CKJHCheck";
+        const QString expenses = expenseKind.masterTable;
+        const QString no = sales ? "XJ1" : "PK1";
+        DocumentEngine x(conn(), expenseKind);
+        x.newBill();
+        fillExpense(x, expenseKind, ExpenseTypeTheirs(), false);
+        ASSERT_EQ(x.save(), QString());
+        ASSERT_EQ(x.approve(), QString());
+        const QString expense = x.strMTableIDValue;
+        const auto paid = [&](const QString& table, const QString& number) {
+            return value(QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(table), {number}) + "/" +
+                   value(QStringLiteral("SELECT AdjustAmount FROM %1 WHERE OrderNo=?").arg(table), {number});
+        };
+        const QString billBefore = paid(bill, no), expenseBefore = paid(expenses, expense);
+
+        DocumentEngine e(conn(), kind);
+        e.newBill();
+        e.master().setValue(kind.settings().partnerNo, sales ? "C1" : "S1");
+        e.master().setValue("PayType", 1);
+        e.master().setValue("RePayType", "X");
+        e.master().setValue("Amount", 105);
+        e.master().post();
+        addLine(e, {{"PayOrderNo", no}, {"TableType", 1}, {"NowCollated", 30}, {"Amount", 30}});
+        addLine(e, {{"PayOrderNo", expense}, {"TableType", 2}, {"NowCollated", 20}, {"Amount", 20}});
+        addLine(e, {{"PayOrderNo", no}, {"TableType", 1}, {"NowCollated", 50}, {"Adjust", 5}, {"Amount", 55}});
+        ASSERT_EQ(e.save(), QString());
+        ASSERT_EQ(e.approve(), QString());
+        EXPECT_EQ(paid(bill, no), "80/5");
+        EXPECT_EQ(paid(expenses, expense), "20/0");
+        ASSERT_EQ(e.unApprove(), QString());
+        EXPECT_EQ(paid(bill, no), billBefore);
+        EXPECT_EQ(paid(expenses, expense), expenseBefore);
+    }
+}
+
 } // namespace
