@@ -540,21 +540,22 @@ void Connection::beginLocked(QList<qint64> lockNumbers, const QString& lastKey) 
     const bool wantKey = !key.isEmpty() && (m_depth == 0 || !m_heldLocks.contains(key));
     if (wantKey && !IsSafeIdentifier(key))
         throw DbError(QStringLiteral("lock key %1 is not a table name").arg(lastKey));
-    QStringList locks;
-    if (!m_dialect.advisoryLock().isEmpty()) {
-        if (!wanted.isEmpty())
-            locks << m_dialect.advisoryLocksOf(wanted);
-        // The key is a table name from the code, never typed: it may stand in the text.
-        if (wantKey)
-            locks << QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'))").arg(key);
-    }
+    // The numbers in order, then the key: one statement, whose text depends
+    // only on how many locks it takes.
+    const QString locks = m_dialect.advisoryLock().isEmpty()
+                              ? QString()
+                              : m_dialect.advisoryLocksOf(int(wanted.size()), wantKey);
+    QVariantList keys;
+    for (const qint64 k : wanted)
+        keys << k;
+    if (wantKey) keys << key;
     begin();
-    // Each lock is its own statement, checked on its own: sent together with
-    // the start, a lock that failed (a deadlock, a time-out) would pass for
-    // taken and the next statement would fail for a reason that hides it.
+    // The locks are a statement of their own, checked on their own: sent
+    // together with the start, a lock that failed (a deadlock, a time-out)
+    // would pass for taken and the next statement would fail for a reason
+    // that hides it.
     try {
-        for (const QString& lock : locks)
-            exec(lock).finish();
+        if (!locks.isEmpty()) execReused(locks, keys).finish();
     } catch (...) {
         // A guard under construction never runs its undo: the start is ended here.
         try {

@@ -114,13 +114,14 @@ QString Dialect::lockWaitLimit(int seconds) const {
     return QStringLiteral("SET LOCAL lock_timeout = %1").arg(qMax(seconds, 0) * 1000);
 }
 
-QString Dialect::advisoryLocksOf(const QList<qint64>& keys) const {
-    if (isSQLite() || keys.isEmpty())
+QString Dialect::advisoryLocksOf(int count, bool textKey) const {
+    if (isSQLite() || (count <= 0 && !textKey))
         return QString();
     // A VALUES list is read in its order, so the locks are asked for in it.
     QStringList rows;
-    for (const qint64 k : keys)
-        rows << QStringLiteral("(%1::bigint)").arg(k);
+    for (int i = 0; i < count; ++i)
+        rows << QStringLiteral("(CAST(? AS BIGINT))");
+    if (textKey) rows << QStringLiteral("(CAST(hashtext(?) AS BIGINT))");
     return QStringLiteral("SELECT pg_advisory_xact_lock(k) FROM (VALUES %1) AS v(k)").arg(rows.join(','));
 }
 

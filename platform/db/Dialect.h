@@ -84,9 +84,11 @@ public:
     QString lockWaitLimit(int seconds) const;
     // One statement taking the transaction-level locks of the numeric keys in
     // the order given (empty on SQLite, whose write transaction excludes every
-    // other writer already). The keys are numbers computed by the caller,
-    // never typed text, so they stand in the statement.
-    QString advisoryLocksOf(const QList<qint64>& keys) const;
+    // other writer already): one placeholder per key, bound by the caller, so
+    // the text depends only on how many keys there are and is prepared once.
+    // With `textKey` one more placeholder follows: a text key, locked last
+    // under the number advisoryLock() gives it.
+    QString advisoryLocksOf(int count, bool textKey = false) const;
     // "CREATE TEMPORARY TABLE" in both; kept here so callers do not spell it twice.
     QString createTempTable(const QString& name, const QString& columns) const;
     // Drops the connection's temporary table of that name when there is one,
