@@ -4,13 +4,15 @@
 // sale lines, 20,000 deliveries of 10 lines (200,000) and 30,000 approved
 // receipts of 10 lines (300,000). Cases:
 //  - adjustment: approving a cost price adjustment of 10 lines
-//    (ApproveCostAdjustment): the goods' cost sums and costs, every store's
-//    cost and value, every till and delivery line and every delivery re-costed;
+//    (ApproveCostAdjustment): the adjusted goods' cost sums and costs, their
+//    stores' cost and value, their till and delivery lines and the deliveries
+//    holding them re-costed;
 //  - recompute: RecomputeCostPrices: the cost sums rebuilt from the receipts,
 //    then the same.
 // CostCascade_Floor: the same end state in one transaction: the new sums
 // grouped first into a temporary table, then one set-based UPDATE per table
-// (goods, adjustment lines, stock, till lines, delivery lines, deliveries).
+// (goods, adjustment lines, stock, till lines, delivery lines, deliveries),
+// in the adjustment case over the adjusted goods' rows only.
 //
 // Every iteration is rolled back; the account is made and filled once per
 // process and engine.
@@ -172,18 +174,27 @@ void CostCascade_Floor(benchmark::State& state, Engine engine, bool adjust) {
         c.exec("UPDATE JBGoods SET CostQty = t.Qty, CostAmount = t.Amt, CostPrice = ROUND(t.Amt * 1.0 / "
                "t.Qty, 6) "
                "FROM BenchNewCost t WHERE JBGoods.GoodsNo = t.GoodsNo");
+        // An adjustment moves only its own goods' costs: only their rows change.
+        const auto only = [adjust](const char* table) {
+            return adjust ? QStringLiteral(" AND %1.GoodsNo IN (SELECT GoodsNo FROM BenchNewCost)")
+                                .arg(QLatin1String(table))
+                          : QString();
+        };
         c.exec("UPDATE CKCurrStore SET CostPrice = g.CostPrice, Amount = ROUND(CKCurrStore.Quantity * "
-               "g.CostPrice, "
-               "6) FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo");
-        c.exec(
-            "UPDATE QTSaleOrderDetail SET CKPrice = ROUND(g.CostPrice, 4), CKAmount = "
-            "ROUND(ROUND(g.CostPrice, "
-            "4) * QTSaleOrderDetail.Quantity, 4) FROM JBGoods g WHERE g.GoodsNo = QTSaleOrderDetail.GoodsNo");
+               "g.CostPrice, 6) FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo" +
+               only("CKCurrStore"));
+        c.exec("UPDATE QTSaleOrderDetail SET CKPrice = ROUND(g.CostPrice, 4), CKAmount = "
+               "ROUND(ROUND(g.CostPrice, 4) * QTSaleOrderDetail.Quantity, 4) FROM JBGoods g "
+               "WHERE g.GoodsNo = QTSaleOrderDetail.GoodsNo" +
+               only("QTSaleOrderDetail"));
         c.exec("UPDATE CKXSCheckDetail SET CKPrice = g.CostPrice, CKAmount = ROUND(g.CostPrice * "
-               "CKXSCheckDetail.Quantity, 4) FROM JBGoods g WHERE g.GoodsNo = CKXSCheckDetail.GoodsNo");
-        c.exec("CREATE TEMP TABLE BenchDeliveryCost AS SELECT OrderNo, SUM(CKAmount) AS Amt FROM "
-               "CKXSCheckDetail "
-               "GROUP BY OrderNo");
+               "CKXSCheckDetail.Quantity, 4) FROM JBGoods g WHERE g.GoodsNo = CKXSCheckDetail.GoodsNo" +
+               only("CKXSCheckDetail"));
+        c.exec(QStringLiteral("CREATE TEMP TABLE BenchDeliveryCost AS SELECT OrderNo, SUM(CKAmount) AS Amt "
+                              "FROM CKXSCheckDetail%1 GROUP BY OrderNo")
+                   .arg(adjust ? QStringLiteral(" WHERE OrderNo IN (SELECT d.OrderNo FROM CKXSCheckDetail d "
+                                                "WHERE d.GoodsNo IN (SELECT GoodsNo FROM BenchNewCost))")
+                               : QString()));
         c.exec("UPDATE CKXSCheck SET CKAmount = t.Amt FROM BenchDeliveryCost t WHERE t.OrderNo = "
                "CKXSCheck.OrderNo");
         state.PauseTiming();
