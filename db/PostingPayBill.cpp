@@ -170,7 +170,31 @@ SettledDocument lockSettledDocument(Connection& c, const PayBillSide& side, cons
     return d;
 }
 
+// What the payment's lines settle, each document once, in key order: the
+// order its rows are locked in.
+QMap<QString, Decimal> settledByDocument(Connection& c, const PayBillSide& side, const QString& orderNo) {
+    QMap<QString, Decimal> byDocument;
+    QSqlQuery q = c.query(QStringLiteral("SELECT PayOrderNo, COALESCE(NowCollated,0), COALESCE(Adjust,0) "
+                                         "FROM %1 WHERE OrderNo=? ORDER BY SerialNo")
+                              .arg(posting::Name(side.detail)),
+                          {orderNo});
+    while (q.next()) {
+        const QString number = q.value(0).toString().trimmed();
+        if (number.isEmpty()) continue;
+        byDocument[number] += Decimal::fromVariant(q.value(1)) + Decimal::fromVariant(q.value(2));
+    }
+    return byDocument;
+}
+
 } // namespace
+
+void LockSettledDocuments(Connection& c, const PayBillSide& side, const QString& orderNo) {
+    // SQLite's write transaction already excludes every other writer.
+    if (c.dialect().forUpdate().isEmpty()) return;
+    const QMap<QString, Decimal> byDocument = settledByDocument(c, side, orderNo);
+    for (auto it = byDocument.cbegin(); it != byDocument.cend(); ++it)
+        lockSettledDocument(c, side, it.key());
+}
 
 QString PayBillSettlementRefusal(Connection& c, const PayBillSide& side, const QString& orderNo) {
     const int payType =
@@ -178,19 +202,7 @@ QString PayBillSettlementRefusal(Connection& c, const PayBillSide& side, const Q
                  {orderNo})
             .toInt();
     if (payType != 1 && payType != 3) return QString();
-    // Each document once, in key order: the order its rows are locked in.
-    QMap<QString, Decimal> byDocument;
-    {
-        QSqlQuery q = c.query(QStringLiteral("SELECT PayOrderNo, COALESCE(NowCollated,0), COALESCE(Adjust,0) "
-                                             "FROM %1 WHERE OrderNo=? ORDER BY SerialNo")
-                                  .arg(posting::Name(side.detail)),
-                              {orderNo});
-        while (q.next()) {
-            const QString number = q.value(0).toString().trimmed();
-            if (number.isEmpty()) continue;
-            byDocument[number] += Decimal::fromVariant(q.value(1)) + Decimal::fromVariant(q.value(2));
-        }
-    }
+    const QMap<QString, Decimal> byDocument = settledByDocument(c, side, orderNo);
     for (auto it = byDocument.cbegin(); it != byDocument.cend(); ++it) {
         const SettledDocument d = lockSettledDocument(c, side, it.key());
         if (!d.found) continue; // settles nothing, as the posting passes it over

@@ -59,6 +59,11 @@ QString PayBillUnApprovalRefusal(Connection& c, const PayBillSide& side, const Q
 // would pass its amount (Abs) gets OverSettlementText. Two payments of one
 // document approved at the same moment thus never both land.
 QString PayBillSettlementRefusal(Connection& c, const PayBillSide& side, const QString& orderNo);
+// Locks each receipt, delivery or expense the payment's lines name, in key
+// order as the approval's refusal does: the un-approval and the red reversal
+// take them so before they pay them back. Nothing on SQLite, whose write
+// transaction already excludes every other writer.
+void LockSettledDocuments(Connection& c, const PayBillSide& side, const QString& orderNo);
 
 // "单据编号《no》【本次结算金额】不能大于【未付金额】open", translated: the
 // refusal of a settlement line past what its document has open.

@@ -224,12 +224,14 @@ void PayKind::unApprove(DocumentContext& ctx) const {
     // Read under the engine's claim, in the un-approval's own transaction.
     if (const QString refused = PayBillUnApprovalRefusal(ctx.c, *m_s.side, ctx.number); !refused.isEmpty())
         throw DocumentRefused(refused);
+    LockSettledDocuments(ctx.c, *m_s.side, ctx.number);
     PostPayBill(ctx.c, *m_s.side, ctx.number, false);
 }
 
 void PayKind::red(DocumentContext& ctx) const {
     if (IsMadeByDaySaleClosing(ctx.c, masterTable, ctx.reversedNumber))
         throw DocumentRefused(DaySaleClosingRefusal());
+    LockSettledDocuments(ctx.c, *m_s.side, ctx.number);
     PostPayBill(ctx.c, *m_s.side, ctx.number, true);
 }
 

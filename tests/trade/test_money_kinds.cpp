@@ -815,4 +815,103 @@ TEST_P(MoneyKindsTest, EachDocumentTakesWhatAllThePaymentsLinesPayIt) {
     }
 }
 
+// A payment undone while another payment of the same receipt and expense is
+// approved, their lines in opposite orders, by two workstations released at
+// once whose every write and row lock waits a moment: first an un-approval,
+// then a red reversal. Both land each time, the server meets no deadlock
+// (its counter does not move), and the documents hold what the standing
+// payments pay them.
+TEST_P(MoneyKindsTest, APaymentUndoneWhileAnotherOfItsDocumentsIsApprovedNeverDeadlocks) {
+    const QString srv = server(), db = accountDb();
+    const bool postgres = engine() == Engine::PostgreSQL;
+    SetMessageHandler([](int type, const QString&, const QString&, int, const QString&) {
+        return type == mdtQuestion ? 6 : 7;
+    });
+    const auto deadlocks = [&] {
+        if (!postgres) return 0;
+        conn().query("SELECT pg_stat_clear_snapshot()").finish();
+        return conn().scalar("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()").toInt();
+    };
+    for (bool sales : {false, true}) {
+        SCOPED_TRACE(sales ? "client receipts" : "supplier payments");
+        const PayKind& kind = sales ? ClientReceiptKind() : SupplierPayKind();
+        const QString bill = sales ? "CKXSCheck" : "CKJHCheck", expenses = sales ? "XSExpense" : "JHExpense";
+        const QString billNo = sales ? "XJ1" : "PK1", expenseNo = sales ? "XF1" : "CY1";
+        const auto paid = [&] {
+            return Decimal::fromVariant(conn().scalar(
+                       QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(bill), {billNo})) +
+                   Decimal::fromVariant(conn().scalar(
+                       QStringLiteral("SELECT PayAmount FROM %1 WHERE OrderNo=?").arg(expenses), {expenseNo}));
+        };
+        // A saved payment of 10 to each document: the bill's line first, or the expense's.
+        const auto payment = [&](bool billFirst) {
+            DocumentEngine e(conn(), kind);
+            e.newBill();
+            e.master().setValue(kind.settings().partnerNo, sales ? "C1" : "S1");
+            e.master().setValue("PayType", 1);
+            e.master().setValue("RePayType", "X");
+            e.master().setValue("Amount", 20);
+            e.master().post();
+            const QVector<QPair<QString, QVariant>> toBill{
+                {"PayOrderNo", billNo}, {"TableType", 1}, {"NowCollated", 10}, {"Amount", 10}};
+            const QVector<QPair<QString, QVariant>> toExpense{
+                {"PayOrderNo", expenseNo}, {"TableType", 2}, {"NowCollated", 10}, {"Amount", 10}};
+            addLine(e, billFirst ? toBill : toExpense);
+            addLine(e, billFirst ? toExpense : toBill);
+            EXPECT_EQ(e.save(), QString());
+            return e.strMTableIDValue;
+        };
+        const Decimal before = paid();
+        for (const bool red : {false, true}) {
+            SCOPED_TRACE(red ? "red reversal" : "un-approval");
+            const QString undone = payment(true), approved = payment(false);
+            {
+                DocumentEngine e(conn(), kind);
+                e.openBill(undone);
+                ASSERT_EQ(e.approve(), QString());
+            }
+            const Decimal standing = paid();
+            const int deadlocksBefore = deadlocks();
+            std::latch start(2);
+            QString results[2];
+            const auto workstation = [&](int n) {
+                Connection c;
+                const bool opened = c.open(srv, "postgres", QString(), db);
+                std::optional<DocumentEngine> e;
+                if (opened) {
+                    e.emplace(c, kind);
+                    e->openBill(n == 0 ? undone : approved);
+                    c.setStatementHook([](const QString& sql) {
+                        const QString head = sql.trimmed().left(7).toUpper();
+                        if (head.startsWith("UPDATE") || head.startsWith("INSERT") ||
+                            sql.contains(QLatin1String("FOR UPDATE")))
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    });
+                }
+                start.arrive_and_wait();
+                if (!opened)
+                    results[n] = QStringLiteral("no connection");
+                else
+                    results[n] = n == 1 ? e->approve() : red ? e->redBill() : e->unApprove();
+                if (opened && c.isPostgres()) {
+                    c.setStatementHook({});
+                    c.query("SELECT pg_stat_force_next_flush()").finish();
+                }
+                e.reset();
+                c.close();
+            };
+            std::thread one(workstation, 0), two(workstation, 1);
+            one.join();
+            two.join();
+            EXPECT_EQ(results[0].toStdString(), "");
+            EXPECT_EQ(results[1].toStdString(), "");
+            EXPECT_EQ(deadlocks(), deadlocksBefore);
+            // One payment of 20 gone, one of 20 come.
+            EXPECT_EQ(paid().toString(), standing.toString());
+        }
+        EXPECT_EQ(paid().toString(), (before + Decimal(40)).toString());
+    }
+    SetMessageHandler(nullptr);
+}
+
 } // namespace
