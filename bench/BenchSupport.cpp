@@ -79,7 +79,28 @@ std::map<std::pair<Engine, QString>, std::unique_ptr<Connection>>& ownAccounts()
 }
 } // namespace
 
+namespace {
+std::map<QString, std::vector<std::unique_ptr<Connection>>>& keptConnections() {
+    static std::map<QString, std::vector<std::unique_ptr<Connection>>> kept;
+    return kept;
+}
+} // namespace
+
+std::vector<std::unique_ptr<Connection>>& BenchKeptConnections(Connection& account, const QString& key,
+                                                               int count) {
+    std::vector<std::unique_ptr<Connection>>& kept = keptConnections()[key];
+    while (int(kept.size()) < count) {
+        auto c = std::make_unique<Connection>();
+        QString error;
+        if (!c->open(account.server(), "postgres", QString(), account.database(), &error))
+            throw std::runtime_error("bench: cannot open a workstation's connection: " + error.toStdString());
+        kept.push_back(std::move(c));
+    }
+    return kept;
+}
+
 void CloseBenchConnections() {
+    keptConnections().clear();
     ownAccounts().clear();
     connections().clear();
     providerConnections().clear();

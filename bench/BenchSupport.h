@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // A connection to this run's benchmark database on the engine (created on first use).
 Connection& BenchConnection(Engine engine);
@@ -47,3 +49,9 @@ void RunBenchGuarded(benchmark::State& state, const std::function<void()>& body)
 // until CloseBenchConnections (never past the database driver's own end). A
 // prefix asked for with another `fill` than the first is refused.
 Connection& BenchOwnAccount(Engine engine, const QString& prefix, void (*fill)(Connection&));
+
+// `count` connections of their own to `account`'s database, opened on the
+// first call for `key` and kept until CloseBenchConnections: workstations
+// that stay logged in from one repetition to the next.
+std::vector<std::unique_ptr<Connection>>& BenchKeptConnections(Connection& account, const QString& key,
+                                                               int count);

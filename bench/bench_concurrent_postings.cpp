@@ -88,6 +88,19 @@ QString goodsKey(int i) {
 std::vector<std::vector<Planned>> makeDocuments(Connection& c, int round) {
     std::vector<std::vector<Planned>> plans(kConnections);
     TransactionGuard tx(c);
+    // The rounds before are gone, so every round, ours or the floor's in
+    // whatever order they run, finds the same deliveries to re-cost; kept,
+    // each round's cost adjustments would carry every earlier round's
+    // delivery lines and the later rounds would cost more than the first.
+    for (const QString& table :
+         {QStringLiteral("CKJHCheck"), QStringLiteral("CKXSCheck"), QStringLiteral("CKMove"),
+          QStringLiteral("CKAdjustPc"), QStringLiteral("CWBank")}) {
+        QStringList parts = {QStringLiteral("Detail"), QString()};
+        if (table.startsWith(QLatin1String("CK")) && table != QLatin1String("CKAdjustPc"))
+            parts.prepend(QStringLiteral("DetailCS"));
+        for (const QString& part : parts)
+            c.exec(QStringLiteral("DELETE FROM %1%2 WHERE OrderNo LIKE 'CP%'").arg(table, part));
+    }
     int n = 0;
     for (int w = 0; w < kConnections; ++w) {
         for (int k = 0; k < kDocumentsEach; ++k) {
@@ -290,14 +303,11 @@ void approveFloor(Connection& c, FloorStatements& s, const Planned& p) {
 
 void run(benchmark::State& state, bool floor) {
     Connection& admin = BenchOwnAccount(Engine::PostgreSQL, QStringLiteral("benchconcurrent"), fillAccount);
-    std::vector<std::unique_ptr<Connection>> connections;
-    for (int w = 0; w < kConnections; ++w) {
-        auto c = std::make_unique<Connection>();
-        QString error;
-        if (!c->open(admin.server(), "postgres", QString(), admin.database(), &error))
-            throw std::runtime_error("bench: cannot open a workstation's connection: " + error.toStdString());
-        connections.push_back(std::move(c));
-    }
+    // The workstations stay logged in from one round to the next, as they
+    // do over a working day: a round measures their approvals, not the
+    // first statements of eight fresh connections.
+    std::vector<std::unique_ptr<Connection>>& connections = BenchKeptConnections(
+        admin, floor ? QStringLiteral("concurrent floor") : QStringLiteral("concurrent"), kConnections);
     static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,6 +6,7 @@
 #include "db/CostReplay.h"
 #include "db/PostingStock.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -24,16 +25,15 @@ QString adjCostFromSums(const QString& qty, const QString& amount) {
 }
 
 // Adds `amount` to the goods' CostAmount (a CostQty of 0 keeps none) and
-// writes the cost from the sums to the goods.
+// writes the cost from the new sums to the goods, in one statement: SET reads
+// the row as it was, so the cost repeats the new amount's expression.
 void adjAddCostAmount(Connection& c, const QString& goodsNo, const Decimal& amount) {
-    c.exec(QStringLiteral("UPDATE JBGoods SET CostAmount = CASE WHEN ABS(COALESCE(CostQty,0)) < %1 THEN 0 "
-                          "ELSE ROUND(COALESCE(CostAmount,0) + ?, 6) END WHERE GoodsNo = ?")
-               .arg(QLatin1String(kCostEpsilon)),
-           {amount.toVariant(), goodsNo});
-    c.exec(QStringLiteral("UPDATE JBGoods SET CostPrice = %1 WHERE GoodsNo = ?")
-               .arg(adjCostFromSums(QStringLiteral("COALESCE(CostQty,0)"),
-                                    QStringLiteral("COALESCE(CostAmount,0)"))),
-           {goodsNo});
+    const QString newAmount = QStringLiteral("CASE WHEN ABS(COALESCE(CostQty,0)) < %1 THEN 0 "
+                                             "ELSE ROUND(COALESCE(CostAmount,0) + ?, 6) END")
+                                  .arg(QLatin1String(kCostEpsilon));
+    c.execReused(QStringLiteral("UPDATE JBGoods SET CostAmount = %1, CostPrice = %2 WHERE GoodsNo = ?")
+                     .arg(newAmount, adjCostFromSums(QStringLiteral("COALESCE(CostQty,0)"), newAmount)),
+                 {amount.toVariant(), amount.toVariant(), goodsNo});
 }
 
 struct CostAdjustLine {
@@ -70,22 +70,23 @@ void recost(Connection& c, const QString& goodsSelect, const QVariantList& value
     const auto only = [&](const QString& column) {
         return goodsSelect.isEmpty() ? QString() : QStringLiteral(" AND %1 IN (%2)").arg(column, goodsSelect);
     };
-    c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                          "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                          "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo") +
-               only(QStringLiteral("CKCurrStore.GoodsNo")),
-           values);
+    c.execReused(
+        QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
+                       "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                       "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo") +
+            only(QStringLiteral("CKCurrStore.GoodsNo")),
+        values);
     adjStep(progress, 20);
     // The cost as the lines keep it: QTSaleOrderDetail.CKPrice has four
     // places, CKXSCheckDetail.CKPrice six.
-    c.exec(QStringLiteral("UPDATE QTSaleOrderDetail SET CKPrice = ROUND(COALESCE(g.CostPrice,0), 4), "
-                          "CKAmount = ROUND(ROUND(COALESCE(g.CostPrice,0), 4) * "
-                          "COALESCE(QTSaleOrderDetail.Quantity,0), 4) FROM JBGoods g "
-                          "WHERE g.GoodsNo = QTSaleOrderDetail.GoodsNo") +
-               only(QStringLiteral("QTSaleOrderDetail.GoodsNo")),
-           values);
+    c.execReused(QStringLiteral("UPDATE QTSaleOrderDetail SET CKPrice = ROUND(COALESCE(g.CostPrice,0), 4), "
+                                "CKAmount = ROUND(ROUND(COALESCE(g.CostPrice,0), 4) * "
+                                "COALESCE(QTSaleOrderDetail.Quantity,0), 4) FROM JBGoods g "
+                                "WHERE g.GoodsNo = QTSaleOrderDetail.GoodsNo") +
+                     only(QStringLiteral("QTSaleOrderDetail.GoodsNo")),
+                 values);
     adjStep(progress, 20);
-    c.exec(
+    c.execReused(
         QStringLiteral("UPDATE CKXSCheckDetail SET CKPrice = COALESCE(g.CostPrice,0), "
                        "CKAmount = ROUND(COALESCE(g.CostPrice,0) * COALESCE(CKXSCheckDetail.Quantity,0), 4) "
                        "FROM JBGoods g WHERE g.GoodsNo = CKXSCheckDetail.GoodsNo") +
@@ -100,7 +101,7 @@ void recost(Connection& c, const QString& goodsSelect, const QVariantList& value
             QStringLiteral(
                 " WHERE OrderNo IN (SELECT x.OrderNo FROM CKXSCheckDetail x WHERE x.GoodsNo IN (%1))")
                 .arg(goodsSelect);
-    c.exec(deliveries, values);
+    c.execReused(deliveries, values);
     adjStep(progress, 20);
 }
 
@@ -114,17 +115,19 @@ QString CostAdjustmentNoQuantityText(const QString& goodsName) {
 void LockRecostedRows(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues) {
     const Dialect& d = c.dialect();
     if (d.isSQLite()) return;
-    c.query(QStringLiteral(
-                "SELECT OrderNo FROM CKXSCheck WHERE OrderNo IN (SELECT x.OrderNo FROM CKXSCheckDetail x "
-                "WHERE x.GoodsNo IN (%1)) ORDER BY OrderNo%2")
-                .arg(goodsSelect, d.forNoKeyUpdate()),
-            goodsValues)
+    c.queryReused(
+         QStringLiteral(
+             "SELECT OrderNo FROM CKXSCheck WHERE OrderNo IN (SELECT x.OrderNo FROM CKXSCheckDetail x "
+             "WHERE x.GoodsNo IN (%1)) ORDER BY OrderNo%2")
+             .arg(goodsSelect, d.forNoKeyUpdate()),
+         goodsValues)
         .finish();
-    c.query(QStringLiteral(
-                "SELECT OrderNo FROM QTSaleOrder WHERE OrderNo IN (SELECT x.OrderNo FROM QTSaleOrderDetail x "
-                "WHERE x.GoodsNo IN (%1)) ORDER BY OrderNo%2")
-                .arg(goodsSelect, d.forNoKeyUpdate()),
-            goodsValues)
+    c.queryReused(
+         QStringLiteral(
+             "SELECT OrderNo FROM QTSaleOrder WHERE OrderNo IN (SELECT x.OrderNo FROM QTSaleOrderDetail x "
+             "WHERE x.GoodsNo IN (%1)) ORDER BY OrderNo%2")
+             .arg(goodsSelect, d.forNoKeyUpdate()),
+         goodsValues)
         .finish();
     LockPostingRows(c, goodsSelect, goodsValues, {});
 }
@@ -134,20 +137,32 @@ void ApproveCostAdjustment(Connection& c, const QString& orderNo, const CostProg
     // Every row it changes in the one order, before the first write; the
     // sums are read under that lock.
     LockRecostedRows(c, adjustedGoods(), {orderNo});
-    for (const CostAdjustLine& l : lines) {
-        QSqlQuery q =
-            c.query(QStringLiteral("SELECT COALESCE(CostQty,0), COALESCE(CostAmount,0) FROM JBGoods "
-                                   "WHERE GoodsNo = ?"),
-                    {l.goodsNo});
-        if (!q.next()) throw DbError(CostAdjustmentNoQuantityText(l.goodsNo));
-        const Decimal qty = Decimal::fromVariant(q.value(0)), amount = Decimal::fromVariant(q.value(1));
+    // The adjusted goods' sums, read once under that lock; a goods named on
+    // two lines carries the first line's new amount into the second.
+    QHash<QString, std::pair<Decimal, Decimal>> sums; // qty, amount
+    {
+        QSqlQuery& q =
+            c.queryReused(QStringLiteral("SELECT g.GoodsNo, COALESCE(g.CostQty,0), COALESCE(g.CostAmount,0) "
+                                         "FROM JBGoods g WHERE g.GoodsNo IN (%1)")
+                              .arg(adjustedGoods()),
+                          {orderNo});
+        while (q.next())
+            sums.insert(q.value(0).toString(),
+                        {Decimal::fromVariant(q.value(1)), Decimal::fromVariant(q.value(2))});
         q.finish();
+    }
+    for (const CostAdjustLine& l : lines) {
+        const auto it = sums.find(l.goodsNo);
+        if (it == sums.end()) throw DbError(CostAdjustmentNoQuantityText(l.goodsNo));
+        const Decimal qty = it->first, amount = it->second;
         if (qty.abs() < Decimal::fromString(QLatin1String(kCostEpsilon)))
             throw DbError(CostAdjustmentNoQuantityText(l.goodsName.isEmpty() ? l.goodsNo : l.goodsName));
         const Decimal added = (qty * l.newPrice).rounded(6) - amount;
         adjAddCostAmount(c, l.goodsNo, added);
-        c.exec(QStringLiteral("UPDATE CKAdjustPcDetail SET CostAdded = ? WHERE OrderNo = ? AND SerialNo = ?"),
-               {added.toVariant(), orderNo, l.serial});
+        it->second = (amount + added).rounded(6);
+        c.execReused(
+            QStringLiteral("UPDATE CKAdjustPcDetail SET CostAdded = ? WHERE OrderNo = ? AND SerialNo = ?"),
+            {added.toVariant(), orderNo, l.serial});
     }
     adjStep(progress, 10);
     recost(c, adjustedGoods(), {orderNo}, progress);

@@ -132,6 +132,34 @@ TEST_P(CostAdjustmentTest, ApprovalSetsTheCostEverywhereAndUnApprovalTheOld) {
     EXPECT_EQ(value("SELECT CKAmount FROM QTSaleOrderDetail WHERE OrderNo='T1'"), "6");
 }
 
+// A goods named on two lines: the second line adds to what the first left.
+TEST_P(CostAdjustmentTest, AGoodsOnTwoLinesTakesTheLastLinesCost) {
+    const QString before = sums();
+    DocumentEngine e(conn(), CKAdjustPcKind());
+    fillAdjustment(e, "H", "6", "8", 20);
+    e.appendLine();
+    e.lines().setValue("GoodsNo", "H");
+    e.lines().setValue("Quantity", 20);
+    e.lines().setValue("CKOPrice", 8);
+    e.lines().setValue("CkNPrice", 9);
+    e.lines().setValue("Price", 1);
+    e.lines().setValue("Amount", 20);
+    e.lines().post();
+    ASSERT_EQ(e.save(), QString());
+    ASSERT_EQ(e.approve(), QString());
+    EXPECT_EQ(value("SELECT CostPrice FROM JBGoods WHERE GoodsNo='H'"), "9");
+    EXPECT_EQ(value("SELECT CostAmount FROM JBGoods WHERE GoodsNo='H'"), "180");
+    EXPECT_EQ(
+        value("SELECT CostAdded FROM CKAdjustPcDetail WHERE OrderNo=? AND SerialNo=1", {e.strMTableIDValue}),
+        "40");
+    EXPECT_EQ(
+        value("SELECT CostAdded FROM CKAdjustPcDetail WHERE OrderNo=? AND SerialNo=2", {e.strMTableIDValue}),
+        "20");
+    EXPECT_EQ(value("SELECT CKPrice FROM CKXSCheckDetail WHERE GoodsNo='H'"), "9");
+    ASSERT_EQ(e.unApprove(), QString());
+    EXPECT_EQ(sums(), before);
+}
+
 TEST_P(CostAdjustmentTest, GoodsWithoutCostQuantityIsRefusedByName) {
     const QString before = sums();
     DocumentEngine e(conn(), CKAdjustPcKind());
