@@ -34,6 +34,11 @@ class CostAdjustmentTest : public StockBillTest {
     static void fillAdjustment(DocumentEngine& e, const QString& goods, const QString& oldPrice,
                                const QString& newPrice, int qty) {
         e.newBill();
+        appendAdjustmentLine(e, goods, oldPrice, newPrice, qty);
+    }
+    // One more line of the bill being entered.
+    static void appendAdjustmentLine(DocumentEngine& e, const QString& goods, const QString& oldPrice,
+                                     const QString& newPrice, int qty) {
         e.appendLine();
         e.lines().setValue("GoodsNo", goods);
         e.lines().setValue("Quantity", qty);
@@ -137,14 +142,7 @@ TEST_P(CostAdjustmentTest, AGoodsOnTwoLinesTakesTheLastLinesCost) {
     const QString before = sums();
     DocumentEngine e(conn(), CKAdjustPcKind());
     fillAdjustment(e, "H", "6", "8", 20);
-    e.appendLine();
-    e.lines().setValue("GoodsNo", "H");
-    e.lines().setValue("Quantity", 20);
-    e.lines().setValue("CKOPrice", 8);
-    e.lines().setValue("CkNPrice", 9);
-    e.lines().setValue("Price", 1);
-    e.lines().setValue("Amount", 20);
-    e.lines().post();
+    appendAdjustmentLine(e, "H", "8", "9", 20);
     ASSERT_EQ(e.save(), QString());
     ASSERT_EQ(e.approve(), QString());
     EXPECT_EQ(value("SELECT CostPrice FROM JBGoods WHERE GoodsNo='H'"), "9");
