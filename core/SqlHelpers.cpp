@@ -416,9 +416,70 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
 
 bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table) {
     if (!ds.isActive() || ds.isEmpty()) return true;
-    const QString sql = BuildInsertSQL(c, table, ds);
-    if (sql.isEmpty()) throw DbError(QStringLiteral("the rows share no column with table %1").arg(table));
-    ExecSQLForEachRow(c, sql, ds);
+    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) ds.post();
+    // The columns the table and the rows share, in the table's order.
+    QStringList cols;
+    QVector<int> fields;
+    for (const QString& col : tableColumns(c, table)) {
+        const int f = ds.fieldIndex(col);
+        if (f < 0 || !IsSafeIdentifier(col)) continue;
+        cols << col;
+        fields << f;
+    }
+    if (cols.isEmpty()) throw DbError(QStringLiteral("the rows share no column with table %1").arg(table));
+    const int n = int(fields.size());
+    const int rows = ds.rowCount();
+    // Many rows to a statement: a large document's lines cost a fraction of
+    // the statements (and, on a server, of the round trips) one row each
+    // would. The bound values of one statement stay well within what either
+    // engine takes.
+    const int perStatement = std::max(1, std::min(64, 900 / n));
+    const QString row = QStringLiteral("(") + QStringLiteral("?,").repeated(n - 1) + QStringLiteral("?)");
+    const auto statementFor = [&](int count) {
+        QString sql = QStringLiteral("insert into %1(%2) values").arg(table, cols.join(','));
+        sql.reserve(sql.size() + count * (row.size() + 1));
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) sql += QLatin1Char(',');
+            sql += row;
+        }
+        return sql;
+    };
+    const int whole = rows / perStatement;
+    const int rest = rows % perStatement;
+    // Prepared before the transaction begins, so that on a failure the guard
+    // rolls back first and the statements can still be freed afterwards.
+    QSqlQuery full, tail;
+    if (whole > 0) full = c.prepare(statementFor(perStatement));
+    if (rest > 0) tail = c.prepare(statementFor(rest));
+    std::optional<TransactionGuard> tx;
+    if (c.transactionDepth() == 0) tx.emplace(c);
+    const bool sqlite = c.isSQLite();
+    const int decimalType = qMetaTypeId<Decimal>();
+    int r = 0;
+    const auto bindRows = [&](QSqlQuery& q, int count) {
+        int at = 0;
+        for (int k = 0; k < count; ++k, ++r) {
+            const int raw = ds.rawIndexOf(r);
+            for (int i = 0; i < n; ++i, ++at) {
+                const QVariant& v = ds.storedValue(raw, fields[i]);
+                const int type = v.userType();
+                // Texts and integers bind as they are held; the rest is converted.
+                if (type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int)
+                    q.bindValue(at, v);
+                else if (type == decimalType && sqlite)
+                    q.bindValue(at, double(v.value<Decimal>().units()) / double(Decimal::kOne));
+                else
+                    q.bindValue(at, bindableFor(sqlite, v));
+            }
+        }
+        c.execPrepared(q);
+    };
+    for (int b = 0; b < whole; ++b)
+        bindRows(full, perStatement);
+    if (rest > 0) bindRows(tail, rest);
+    if (whole > 0) full.finish();
+    if (rest > 0) tail.finish();
+    if (tx) tx->commit();
     return true;
 }
 

@@ -299,11 +299,15 @@ void writeStoreRows(Connection& c, const StockPosting& p, bool costChanged) {
                                       .arg(sign, lineMovement(t))),
              {p.storeNo, p.orderNo})
             .finish();
+        // The goods' cost looked up row by row through its key: SQLite's
+        // UPDATE ... FROM first copies every joined row aside, which costs
+        // four times the look-ups on a large document.
         c.execReused(
-             QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                            "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                            "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo "
-                            "AND CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
+             QStringLiteral("UPDATE CKCurrStore SET (CostPrice, Amount) = (SELECT COALESCE(g.CostPrice,0), "
+                            "ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                            "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo) "
+                            "WHERE CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?) "
+                            "AND EXISTS (SELECT 1 FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo)")
                  .arg(t.detail),
              {p.orderNo})
             .finish();

@@ -222,6 +222,10 @@ void Connection::prepareSession() {
         // need room of their own: in memory, not in temporary files that
         // every larger save inside a transaction would write and read back.
         exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        // The default page cache (2 MB) holds a small part of a chain's
+        // stock: a large document's posting would read the same pages from
+        // the file again at each of its statements.
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
     } else {
         // Long administration statements are allowed half an hour.
         exec(QStringLiteral("SET statement_timeout = 1800000"));

@@ -119,6 +119,44 @@ TEST_P(SqlHelpersTest, InsertDataSetRowsEdges) {
     EXPECT_FALSE(RowExists(conn(), "TDetail", Condition::all()));
 }
 
+// Many rows go to the table several at a statement: every row arrives once,
+// with its own values, however the count falls on the statements' size; a
+// failing row in a later statement leaves nothing of the earlier ones.
+TEST_P(SqlHelpersTest, InsertDataSetRowsKeepsEveryRowOfALargeDocument) {
+    for (const int rows : {1, 63, 64, 65, 129, 200}) {
+        SCOPED_TRACE(rows);
+        conn().exec("DELETE FROM TDetail");
+        DataSet ds;
+        makeDetail(ds);
+        for (int i = 1; i <= rows; ++i)
+            addDetail(ds, i, i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("行%1").arg(i)),
+                      QStringLiteral("%1.25").arg(i),
+                      i % 2 ? QVariant() : QVariant(QDate(2024, 1, 1 + i % 28)));
+        {
+            TransactionGuard tx(conn());
+            EXPECT_TRUE(InsertDataSetRows(conn(), ds, "TDetail"));
+            tx.commit();
+        }
+        EXPECT_EQ(GetSQLValue(conn(), "SELECT COUNT(*) FROM TDetail"), QString::number(rows));
+        // Each row's own values: its memo, price and date follow its serial number.
+        EXPECT_EQ(GetSQLValue(conn(),
+                              "SELECT COUNT(*) FROM TDetail WHERE Price = SerialNo + 0.25 AND Qty = 0 "
+                              "AND (Memo IS NULL) = (SerialNo % 7 = 0) AND (BillDate IS NULL) = "
+                              "(SerialNo % 2 = 1)"),
+                  QString::number(rows));
+        EXPECT_EQ(GetSQLValue(conn(), "SELECT Memo FROM TDetail WHERE SerialNo = 1"), "行1");
+        EXPECT_EQ(Decimal::fromString(GetSQLValue(conn(), "SELECT SUM(Price) FROM TDetail")),
+                  Decimal(rows * (rows + 1) / 2) + dec("0.25") * Decimal(rows));
+    }
+    conn().exec("DELETE FROM TDetail");
+    DataSet ds;
+    makeDetail(ds);
+    for (int i = 1; i <= 150; ++i)
+        addDetail(ds, i == 140 ? 3 : i, "x", 1, QVariant());
+    EXPECT_THROW(InsertDataSetRows(conn(), ds, "TDetail"), DbError);
+    EXPECT_FALSE(RowExists(conn(), "TDetail", Condition::all()));
+}
+
 TEST_P(SqlHelpersTest, ExecSQLForEachRowBindsEachRow) {
     DataSet ds;
     makeDetail(ds);
