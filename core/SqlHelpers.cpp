@@ -88,6 +88,18 @@ QVariant bindableFor(bool sqlite, const QVariant& v) {
     return Connection::toBindable(v);
 }
 
+// A dataset's stored value bound at `at`: texts and integers as they are
+// held, the rest converted (bindableFor).
+void bindStored(QSqlQuery& q, int at, const QVariant& v, bool sqlite) {
+    const int type = v.userType();
+    if (type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int)
+        q.bindValue(at, v);
+    else if (type == qMetaTypeId<Decimal>() && sqlite)
+        q.bindValue(at, double(v.value<Decimal>().units()) / double(Decimal::kOne));
+    else
+        q.bindValue(at, bindableFor(sqlite, v));
+}
+
 // The columns of a table, refusing a missing table or an unusable name.
 QStringList tableColumns(Connection& c, const QString& table) {
     requireIdentifier(table, "table");
@@ -394,20 +406,10 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
     const int rows = ds.rowCount();
     const int n = fields.size();
     const bool sqlite = c.isSQLite();
-    const int decimalType = qMetaTypeId<Decimal>();
     for (int r = 0; r < rows; ++r) {
         const int raw = ds.rawIndexOf(r);
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = ds.storedValue(raw, fields[i]);
-            const int type = v.userType();
-            // Texts and integers bind as they are held; the rest is converted.
-            if (type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int)
-                q.bindValue(i, v);
-            else if (type == decimalType && sqlite)
-                q.bindValue(i, double(v.value<Decimal>().units()) / double(Decimal::kOne));
-            else
-                q.bindValue(i, bindableFor(sqlite, v));
-        }
+        for (int i = 0; i < n; ++i)
+            bindStored(q, i, ds.storedValue(raw, fields[i]), sqlite);
         c.execPrepared(q);
     }
     q.finish();
@@ -454,23 +456,13 @@ bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table) {
     std::optional<TransactionGuard> tx;
     if (c.transactionDepth() == 0) tx.emplace(c);
     const bool sqlite = c.isSQLite();
-    const int decimalType = qMetaTypeId<Decimal>();
     int r = 0;
     const auto bindRows = [&](QSqlQuery& q, int count) {
         int at = 0;
         for (int k = 0; k < count; ++k, ++r) {
             const int raw = ds.rawIndexOf(r);
-            for (int i = 0; i < n; ++i, ++at) {
-                const QVariant& v = ds.storedValue(raw, fields[i]);
-                const int type = v.userType();
-                // Texts and integers bind as they are held; the rest is converted.
-                if (type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int)
-                    q.bindValue(at, v);
-                else if (type == decimalType && sqlite)
-                    q.bindValue(at, double(v.value<Decimal>().units()) / double(Decimal::kOne));
-                else
-                    q.bindValue(at, bindableFor(sqlite, v));
-            }
+            for (int i = 0; i < n; ++i, ++at)
+                bindStored(q, at, ds.storedValue(raw, fields[i]), sqlite);
         }
         c.execPrepared(q);
     };

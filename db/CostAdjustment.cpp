@@ -70,12 +70,10 @@ void recost(Connection& c, const QString& goodsSelect, const QVariantList& value
     const auto only = [&](const QString& column) {
         return goodsSelect.isEmpty() ? QString() : QStringLiteral(" AND %1 IN (%2)").arg(column, goodsSelect);
     };
-    c.execReused(
-        QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                       "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                       "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo") +
-            only(QStringLiteral("CKCurrStore.GoodsNo")),
-        values);
+    c.execReused(StoreCostFromGoodsSql(goodsSelect.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("CKCurrStore.GoodsNo IN (%1)").arg(goodsSelect)),
+                 values);
     adjStep(progress, 20);
     // The cost as the lines keep it: QTSaleOrderDetail.CKPrice has four
     // places, CKXSCheckDetail.CKPrice six.

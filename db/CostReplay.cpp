@@ -1,5 +1,7 @@
 #include "db/CostReplay.h"
 
+#include "db/PostingStock.h"
+
 #include "platform/db/Dialect.h"
 
 #include <QSqlQuery>
@@ -125,10 +127,7 @@ void RederiveCostSums(Connection& c, const QString& goodsSelect, const QVariantL
                                         "THEN 0 ELSE ROUND(COALESCE(CostAmount,0) * 1.0 / CostQty, 6) END "
                                         "WHERE GoodsNo = ?")
                              .arg(QLatin1String(kReplayEpsilon));
-    const QString storeCost =
-        QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                       "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                       "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.GoodsNo = ?");
+    const QString storeCost = StoreCostFromGoodsSql(QStringLiteral("CKCurrStore.GoodsNo = ?"));
     for (const Current& g : current) {
         CostSums replayed{g.goodsNo, {}, {}};
         for (const CostSums& s : sums)

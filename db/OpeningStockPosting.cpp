@@ -156,9 +156,6 @@ void PostOpeningStock(Connection& c) {
                "GROUP BY l.GoodsNo) m WHERE JBGoods.GoodsNo = m.GoodsNo")
                .arg(newQty, newAmount, QLatin1String(kOpeningQtyEpsilon), lines));
     // Every store of those goods takes the cost, and its value with it.
-    c.exec(QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                          "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                          "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo "
-                          "AND CKCurrStore.GoodsNo IN (SELECT l.GoodsNo FROM (%1) l)")
-               .arg(lines));
+    c.exec(StoreCostFromGoodsSql(
+        QStringLiteral("CKCurrStore.GoodsNo IN (SELECT l.GoodsNo FROM (%1) l)").arg(lines)));
 }

@@ -83,16 +83,13 @@ QString goodsName(Connection& c, const QString& goodsNo) {
 // Writes the goods' cost (from its sums) into its stores and their values;
 // `storeNo` empty: every store of the goods.
 void refreshStoreCost(Connection& c, const QString& goodsNo, const QString& storeNo) {
-    QString sql =
-        QStringLiteral("UPDATE CKCurrStore SET CostPrice = COALESCE(g.CostPrice,0), "
-                       "Amount = ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                       "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo AND CKCurrStore.GoodsNo = ?");
+    QString rows = QStringLiteral("CKCurrStore.GoodsNo = ?");
     QVariantList values{goodsNo};
     if (!storeNo.isEmpty()) {
-        sql += QStringLiteral(" AND CKCurrStore.StoreNo = ?");
+        rows += QStringLiteral(" AND CKCurrStore.StoreNo = ?");
         values << storeNo;
     }
-    c.exec(sql, values);
+    c.exec(StoreCostFromGoodsSql(rows), values);
 }
 
 // The cost from the sums: CostAmount / CostQty, 0 while CostQty is 0. SQLite
@@ -103,6 +100,17 @@ QString costFromSums(const QString& qty, const QString& amount) {
 }
 
 } // namespace
+
+QString StoreCostFromGoodsSql(const QString& storeRows) {
+    // The goods' cost looked up row by row through its key: SQLite's
+    // UPDATE ... FROM first copies every joined row aside, which costs
+    // several times the look-ups on a large document.
+    return QStringLiteral("UPDATE CKCurrStore SET (CostPrice, Amount) = (SELECT COALESCE(g.CostPrice,0), "
+                          "ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
+                          "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo) "
+                          "WHERE EXISTS (SELECT 1 FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo)") +
+           (storeRows.isEmpty() ? QString() : QStringLiteral(" AND ") + storeRows);
+}
 
 QString PostingRowsLockKey(const QString& master, const QString& orderNo) {
     return QStringLiteral("posting rows %1 %2").arg(master.toLower(), orderNo);
@@ -299,16 +307,10 @@ void writeStoreRows(Connection& c, const StockPosting& p, bool costChanged) {
                                       .arg(sign, lineMovement(t))),
              {p.storeNo, p.orderNo})
             .finish();
-        // The goods' cost looked up row by row through its key: SQLite's
-        // UPDATE ... FROM first copies every joined row aside, which costs
-        // four times the look-ups on a large document.
         c.execReused(
-             QStringLiteral("UPDATE CKCurrStore SET (CostPrice, Amount) = (SELECT COALESCE(g.CostPrice,0), "
-                            "ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
-                            "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo) "
-                            "WHERE CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?) "
-                            "AND EXISTS (SELECT 1 FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo)")
-                 .arg(t.detail),
+             StoreCostFromGoodsSql(
+                 QStringLiteral("CKCurrStore.GoodsNo IN (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?)")
+                     .arg(t.detail)),
              {p.orderNo})
             .finish();
         return;

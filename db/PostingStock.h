@@ -58,6 +58,12 @@ void LockGoodsKeys(Connection& c, QStringList goodsNos);
 // same posting does not ask for them again.
 QString PostingRowsLockKey(const QString& master, const QString& orderNo);
 
+// The statement that gives store rows (CKCurrStore) their goods' cost and
+// the value at it. `storeRows`: a condition on CKCurrStore's columns, its
+// values bound by the caller; empty: every store row. Only rows whose goods
+// exists are written.
+QString StoreCostFromGoodsSql(const QString& storeRows);
+
 // The fixed list of tables P_UpdateCKStock accepts (by master name, any case).
 const QVector<PostingTables>& StockPostingTables();
 
