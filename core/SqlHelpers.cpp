@@ -367,14 +367,31 @@ qint64 CopyTableRows(Connection& source, Connection& dest, const QString& source
     return copied;
 }
 
-QString BuildInsertSQL(Connection& c, const QString& table, const DataSet& ds) {
-    QStringList cols, marks;
+namespace {
+// The columns a table and a dataset share, in the table's order, and the
+// dataset's field of each.
+struct SharedColumns {
+    QStringList names;
+    QVector<int> fields;
+};
+SharedColumns sharedColumns(Connection& c, const QString& table, const DataSet& ds) {
+    SharedColumns shared;
     for (const QString& col : tableColumns(c, table)) {
-        if (ds.fieldIndex(col) < 0 || !IsSafeIdentifier(col)) continue;
-        cols << col;
-        marks << ':' + col;
+        const int f = ds.fieldIndex(col);
+        if (f < 0 || !IsSafeIdentifier(col)) continue;
+        shared.names << col;
+        shared.fields << f;
     }
+    return shared;
+}
+} // namespace
+
+QString BuildInsertSQL(Connection& c, const QString& table, const DataSet& ds) {
+    const QStringList cols = sharedColumns(c, table, ds).names;
     if (cols.isEmpty()) return QString();
+    QStringList marks;
+    for (const QString& col : cols)
+        marks << ':' + col;
     return QStringLiteral("insert into %1(%2) values(%3)").arg(table, cols.join(','), marks.join(','));
 }
 
@@ -419,15 +436,9 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
 bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table) {
     if (!ds.isActive() || ds.isEmpty()) return true;
     if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) ds.post();
-    // The columns the table and the rows share, in the table's order.
-    QStringList cols;
-    QVector<int> fields;
-    for (const QString& col : tableColumns(c, table)) {
-        const int f = ds.fieldIndex(col);
-        if (f < 0 || !IsSafeIdentifier(col)) continue;
-        cols << col;
-        fields << f;
-    }
+    const SharedColumns shared = sharedColumns(c, table, ds);
+    const QStringList& cols = shared.names;
+    const QVector<int>& fields = shared.fields;
     if (cols.isEmpty()) throw DbError(QStringLiteral("the rows share no column with table %1").arg(table));
     const int n = int(fields.size());
     const int rows = ds.rowCount();

@@ -109,7 +109,7 @@ QString StoreCostFromGoodsSql(const QString& storeRows) {
                           "ROUND(COALESCE(CKCurrStore.Quantity,0) * COALESCE(g.CostPrice,0), 6) "
                           "FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo) "
                           "WHERE EXISTS (SELECT 1 FROM JBGoods g WHERE g.GoodsNo = CKCurrStore.GoodsNo)") +
-           (storeRows.isEmpty() ? QString() : QStringLiteral(" AND ") + storeRows);
+           (storeRows.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(storeRows));
 }
 
 QString PostingRowsLockKey(const QString& master, const QString& orderNo) {
