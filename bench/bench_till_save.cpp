@@ -64,6 +64,12 @@ struct Sale {
 std::vector<Sale> prepareRun(Connection& c, int round) {
     c.exec("DELETE FROM QTSaleOrderDetail WHERE OrderNo LIKE 'NS%'");
     c.exec("DELETE FROM QTSaleOrder WHERE OrderNo LIKE 'NS%'");
+    // Every run inserts its sales again under the numbers the run before
+    // used, which no till does: on the server the deleted versions would
+    // pile up under the same keys, run after run, and every look-up of a
+    // goods' lines would step over more of them. Vacuumed (untimed, for both
+    // sides), each run starts from the tables a running server keeps.
+    if (c.isPostgres()) c.exec("VACUUM QTSaleOrderDetail, QTSaleOrder, QTCards");
     std::vector<Sale> sales(kSales);
     for (int k = 0; k < kSales; ++k) {
         Sale& s = sales[k];

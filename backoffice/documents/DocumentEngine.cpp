@@ -46,14 +46,18 @@ void setEveryRow(DataSet& ds, const QString& field, const QVariant& v) {
     ds.setEveryRow(ds.fieldIndex(field), v);
 }
 
+// Negates the columns in every row (a Null stays Null), a column at a time:
+// a red copy of a large document is negated in place, not row by row.
 void negateEveryRow(DataSet& ds, const QStringList& fields) {
     if (!ds.isActive()) return;
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        ds.setCurrentRow(r);
-        for (const QString& f : fields)
-            if (ds.hasField(f) && !ds.isNull(f)) ds.setValue(f, QVariant::fromValue(-ds.asDecimal(f)));
-        postPending(ds);
-    }
+    postPending(ds);
+    for (const QString& f : fields)
+        if (ds.hasField(f))
+            ds.setEveryRowFrom(ds.fieldIndex(f), [](const QVariant& v) {
+                const Decimal d =
+                    v.typeId() == QMetaType::Bool ? Decimal(v.toBool() ? 1 : 0) : Decimal::fromVariant(v);
+                return QVariant::fromValue(-d);
+            });
     ds.first();
 }
 

@@ -1455,50 +1455,89 @@ void DataSet::setDisplayValue(int row, int field, const QVariant& v) {
     emitRowChanged(row);
 }
 
+bool DataSet::changesRowsInPlace() const {
+    const bool hooksWouldRun = (m_hookSuspend == 0 && !d->hooks.isEmpty()) || !d->beforePost.isEmpty();
+    return !hooksWouldRun && !d->hasFilter();
+}
+
+// As post() keeps an edit of one field of a visible row: the values as last
+// applied once, and a row changed back to them unchanged again.
+void DataSet::keepInPlace(int row, int field, const QVariant& stored) {
+    Row& r = d->rows[size_t(d->view[row])];
+    const FieldType type = m_fields[field].type;
+    const int n = m_fields.size();
+    const bool covered = r.extra && r.extra->display.contains(field);
+    if (sameValue(r.values[field], stored, type)) {
+        if (!covered) return;
+    } else {
+        if (r.status == RowStatus::Unchanged) {
+            r.ensureExtra().original = QVector<QVariant>(r.values, r.values + n);
+            r.status = RowStatus::Modified;
+        }
+        const bool wasModified = r.status == RowStatus::Modified;
+        r.values[field] = stored;
+        // Back to the original only if this field is back to its own.
+        if (wasModified && sameValue(stored, r.extra->original[field], type)) {
+            bool same = true;
+            for (int f = 0; f < n && same; ++f)
+                same = sameValue(r.values[f], r.extra->original[f], m_fields[f].type);
+            if (same) {
+                r.extra->original.clear();
+                r.status = RowStatus::Unchanged;
+            }
+        }
+    }
+    if (covered) r.extra->display.remove(field);
+    if (r.extra) r.dropExtraIfEmpty();
+    emitRowChanged(row);
+}
+
+// Row by row, each edited and posted (its hooks run): where the new value
+// from the present one is none, the row is left as it is.
+void DataSet::setRowByRow(int field, const std::function<std::optional<QVariant>(const QVariant&)>& next) {
+    for (int r = 0; r < rowCount(); ++r) {
+        setCurrentRow(r);
+        const std::optional<QVariant> v = next(value(field));
+        if (!v) continue;
+        setValue(field, *v);
+        post();
+    }
+    first();
+}
+
 void DataSet::setEveryRow(int field, const QVariant& v) {
     checkActive();
     checkField(field);
     checkBrowseMode();
-    const bool hooksWouldRun = (m_hookSuspend == 0 && !d->hooks.isEmpty()) || !d->beforePost.isEmpty();
-    if (hooksWouldRun || d->hasFilter()) {
-        for (int r = 0; r < rowCount(); ++r) {
-            setCurrentRow(r);
-            setValue(field, v);
-            post();
-        }
-        first();
+    if (!changesRowsInPlace()) {
+        setRowByRow(field, [&v](const QVariant&) { return std::optional<QVariant>(v); });
         return;
     }
     const QVariant stored = convertIn(v, field); // throws before anything changes
-    const FieldType type = m_fields[field].type;
-    const int n = m_fields.size();
-    for (int row = 0; row < d->view.size(); ++row) {
-        Row& r = d->rows[size_t(d->view[row])];
-        const bool covered = r.extra && r.extra->display.contains(field);
-        if (sameValue(r.values[field], stored, type)) {
-            if (!covered) continue;
-        } else {
-            // As post() keeps an edit: the values as last applied once, and a
-            // row changed back to them unchanged again.
-            if (r.status == RowStatus::Unchanged) {
-                r.ensureExtra().original = QVector<QVariant>(r.values, r.values + n);
-                r.status = RowStatus::Modified;
-            }
-            r.values[field] = stored;
-            if (r.status == RowStatus::Modified) {
-                bool same = true;
-                for (int f = 0; f < n && same; ++f)
-                    same = sameValue(r.values[f], r.extra->original[f], m_fields[f].type);
-                if (same) {
-                    r.extra->original.clear();
-                    r.status = RowStatus::Unchanged;
-                }
-            }
-        }
-        if (covered) r.extra->display.remove(field);
-        if (r.extra) r.dropExtraIfEmpty();
-        emitRowChanged(row);
+    for (int row = 0; row < d->view.size(); ++row)
+        keepInPlace(row, field, stored);
+    first();
+}
+
+void DataSet::setEveryRowFrom(int field, const std::function<QVariant(const QVariant&)>& next) {
+    checkActive();
+    checkField(field);
+    checkBrowseMode();
+    if (!changesRowsInPlace()) {
+        setRowByRow(field, [&next](const QVariant& now) {
+            return now.isNull() ? std::nullopt : std::optional<QVariant>(next(now));
+        });
+        return;
     }
+    // Every new value converted first: one that does not fit throws before
+    // any row has changed.
+    QVector<QVariant> stored(d->view.size());
+    for (int row = 0; row < d->view.size(); ++row) {
+        const QVariant& now = d->rows[size_t(d->view[row])].values[field];
+        if (!now.isNull()) stored[row] = convertIn(next(now), field);
+    }
+    for (int row = 0; row < d->view.size(); ++row)
+        if (!stored[row].isNull()) keepInPlace(row, field, stored[row]);
     first();
 }
 

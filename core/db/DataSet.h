@@ -27,6 +27,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Connection;
 class QSqlQuery;
@@ -136,6 +137,9 @@ class DataSet : public QObject {
     // hook would run and no filter is set, rows already holding the value are
     // passed over rather than edited one by one.
     void setEveryRow(int field, const QVariant& v);
+    // The same with each row's own new value, worked out from its present one
+    // (a Null stays Null): every value is converted before any row changes.
+    void setEveryRowFrom(int field, const std::function<QVariant(const QVariant&)>& next);
 
     // ---- states ----------------------------------------------------------
     DataSetState state() const { return m_state; }
@@ -240,6 +244,9 @@ class DataSet : public QObject {
     void positionAfterRebuild(Bookmark keep);
     void checkActive() const;
     QVariant convertIn(const QVariant& v, int field) const;
+    bool changesRowsInPlace() const;
+    void keepInPlace(int row, int field, const QVariant& stored);
+    void setRowByRow(int field, const std::function<std::optional<QVariant>(const QVariant&)>& next);
     void notifyReset();
     void beginReset();
     void endReset();

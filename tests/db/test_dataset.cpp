@@ -187,10 +187,18 @@ TEST_P(DataSetDbTest, SettingEveryRowLeavesTheRowsAsEditingEachDoes) {
         ds->setEveryRow(ds->fieldIndex("Qty"), 1);               // 2 -> 1, 9 -> 1 (as stored), 5 -> 1
         ds->setEveryRow(ds->fieldIndex("DocNo"), "D1");          // as stored everywhere
         ds->setEveryRow(ds->fieldIndex("Price"), "0.1");
+        // Each row's own new value; a Null stays Null, and a value that does
+        // not fit changes no row.
+        ds->setEveryRowFrom(ds->fieldIndex("Memo"), [](const QVariant& v) { return v.toString() + "!"; });
+        EXPECT_THROW(ds->setEveryRowFrom(ds->fieldIndex("GoodsName"),
+                                         [](const QVariant& v) { return v.toString() + " and more"; }),
+                     std::length_error);
+        EXPECT_EQ(column(*ds, "GoodsName"), QStringList({"Shirt", "Jeans", "Coat"}));
         EXPECT_EQ(ds->currentRow(), 0);
         EXPECT_EQ(ds->state(), DataSetState::Browse);
         EXPECT_THROW(ds->setEveryRow(ds->fieldIndex("GoodsName"), "far too long a name"), std::length_error);
     }
+    EXPECT_EQ(column(direct, "Memo"), QStringList({"O'Brien 张三!", "<null>", "note!"}));
     for (int r = 0; r < 3; ++r)
         for (int f = 0; f < direct.fieldCount(); ++f)
             EXPECT_EQ(direct.textAt(r, f), byRow.textAt(r, f))
@@ -215,6 +223,16 @@ TEST_P(DataSetDbTest, SettingEveryRowLeavesTheRowsAsEditingEachDoes) {
     DataSet fresh;
     openLines(fresh);
     fresh.setEveryRow(fresh.fieldIndex("DocNo"), "D1");
+    EXPECT_FALSE(fresh.isModified());
+    // Negated twice, every row is back to its stored figures: unchanged again.
+    const auto negate = [](const QVariant& v) { return QVariant::fromValue(-Decimal::fromVariant(v)); };
+    for (const char* f : {"Qty", "Price"})
+        fresh.setEveryRowFrom(fresh.fieldIndex(f), negate);
+    EXPECT_EQ(column(fresh, "Qty"), QStringList({"-1", "-1", "-1"})); // as the apply above left them
+    EXPECT_TRUE(fresh.isModified());
+    fresh.setEveryRowFrom(fresh.fieldIndex("Qty"), negate);
+    EXPECT_TRUE(fresh.isModified()); // the prices still differ
+    fresh.setEveryRowFrom(fresh.fieldIndex("Price"), negate);
     EXPECT_FALSE(fresh.isModified());
 }
 
