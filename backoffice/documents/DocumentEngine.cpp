@@ -54,9 +54,7 @@ void negateEveryRow(DataSet& ds, const QStringList& fields) {
     for (const QString& f : fields)
         if (ds.hasField(f))
             ds.setEveryRowFrom(ds.fieldIndex(f), [](const QVariant& v) {
-                const Decimal d =
-                    v.typeId() == QMetaType::Bool ? Decimal(v.toBool() ? 1 : 0) : Decimal::fromVariant(v);
-                return QVariant::fromValue(-d);
+                return QVariant::fromValue(-Decimal::fromVariant(v));
             });
     ds.first();
 }

@@ -1474,10 +1474,9 @@ void DataSet::keepInPlace(int row, int field, const QVariant& stored) {
             r.ensureExtra().original = QVector<QVariant>(r.values, r.values + n);
             r.status = RowStatus::Modified;
         }
-        const bool wasModified = r.status == RowStatus::Modified;
         r.values[field] = stored;
         // Back to the original only if this field is back to its own.
-        if (wasModified && sameValue(stored, r.extra->original[field], type)) {
+        if (r.status == RowStatus::Modified && sameValue(stored, r.extra->original[field], type)) {
             bool same = true;
             for (int f = 0; f < n && same; ++f)
                 same = sameValue(r.values[f], r.extra->original[f], m_fields[f].type);
@@ -1531,13 +1530,13 @@ void DataSet::setEveryRowFrom(int field, const std::function<QVariant(const QVar
     }
     // Every new value converted first: one that does not fit throws before
     // any row has changed.
-    QVector<QVariant> stored(d->view.size());
+    QVector<std::optional<QVariant>> stored(d->view.size());
     for (int row = 0; row < d->view.size(); ++row) {
         const QVariant& now = d->rows[size_t(d->view[row])].values[field];
         if (!now.isNull()) stored[row] = convertIn(next(now), field);
     }
     for (int row = 0; row < d->view.size(); ++row)
-        if (!stored[row].isNull()) keepInPlace(row, field, stored[row]);
+        if (stored[row]) keepInPlace(row, field, *stored[row]);
     first();
 }
 
