@@ -131,20 +131,31 @@ QList<DaySaleTotalResult> SaleStockShortfalls(Connection& c, const QString& orde
     // open test is the very condition of the index of the store's open sales
     // (IX_QTSaleOrder_OpenStore), so both engines match the goods' lines
     // against that small index, never against every closed sale of them.
-    // The goods' lines come first (CROSS JOIN keeps SQLite to that order):
-    // looking each open sale of the store up among a goods' lines would cost
-    // a search per open sale for every line sold.
+    // Only the goods' lines numbered between the store's first and last open
+    // sale can belong to one (a till numbers its sales in order, so that is
+    // mostly today's lines, not the goods' whole history); each of them
+    // looks its sale up in that index on its own and counts once when the
+    // sale is open (the order number is the key). Written as a join,
+    // PostgreSQL's planner was free to merge the goods' lines with every
+    // open sale of the store instead, a walk over all of the day's sales for
+    // every line sold, chosen or not by the statistics of the moment.
     QSqlQuery& q = c.queryReused(
         QStringLiteral(
             "SELECT d.GoodsNo, d.ColorNo, d.SizeNo, MAX(g.GoodsName), MIN(d.SerialNo), "
-            "COALESCE((SELECT SUM(s.Quantity) FROM CKCurrStoreCS s WHERE s.GoodsNo=d.GoodsNo AND s.StoreNo=h.StoreNo "
+            "COALESCE((SELECT SUM(s.Quantity) FROM CKCurrStoreCS s WHERE s.GoodsNo=d.GoodsNo AND "
+            "s.StoreNo=h.StoreNo "
             "AND s.ColorNo=d.ColorNo AND s.SizeNo=d.SizeNo),0) - "
-            "COALESCE((SELECT SUM(od.Quantity) FROM QTSaleOrderDetail od CROSS JOIN QTSaleOrder oh "
-            "WHERE oh.OrderNo=od.OrderNo AND od.GoodsNo=d.GoodsNo AND od.ColorNo=d.ColorNo AND od.SizeNo=d.SizeNo "
-            "AND oh.StoreNo=h.StoreNo AND COALESCE(oh.TotalFlag,0)=0),0) "
+            "COALESCE((SELECT SUM(od.Quantity * (SELECT COUNT(*) FROM QTSaleOrder oh WHERE "
+            "oh.OrderNo=od.OrderNo "
+            "AND oh.StoreNo=h.StoreNo AND COALESCE(oh.TotalFlag,0)=0)) FROM QTSaleOrderDetail od "
+            "WHERE od.GoodsNo=d.GoodsNo AND od.ColorNo=d.ColorNo AND od.SizeNo=d.SizeNo "
+            "AND od.OrderNo >= (SELECT MIN(o1.OrderNo) FROM QTSaleOrder o1 WHERE o1.StoreNo=h.StoreNo "
+            "AND COALESCE(o1.TotalFlag,0)=0) AND od.OrderNo <= (SELECT MAX(o2.OrderNo) FROM QTSaleOrder o2 "
+            "WHERE o2.StoreNo=h.StoreNo AND COALESCE(o2.TotalFlag,0)=0)),0) "
             "FROM QTSaleOrderDetail d JOIN QTSaleOrder h ON h.OrderNo=d.OrderNo "
             "JOIN JBGoods g ON g.GoodsNo=d.GoodsNo "
-            "WHERE d.OrderNo=? AND d.Quantity>0 AND h.StoreNo IS NOT NULL GROUP BY d.GoodsNo, d.ColorNo, d.SizeNo, h.StoreNo "
+            "WHERE d.OrderNo=? AND d.Quantity>0 AND h.StoreNo IS NOT NULL GROUP BY d.GoodsNo, d.ColorNo, "
+            "d.SizeNo, h.StoreNo "
             "ORDER BY MIN(d.SerialNo)"),
         {orderNo});
     while (q.next()) {

@@ -359,6 +359,54 @@ TEST_P(SaleSavingTest, StockCheckCountsTheStoresOpenSales) {
     EXPECT_EQ(some.GoodsName, QStringLiteral("衬衫"));
 }
 
+// The check reads only the goods' lines numbered within the store's open
+// sales: the sale being saved counts wherever its number falls, and a closed
+// sale or another store's open sale numbered in between never does.
+TEST_P(SaleSavingTest, StockCheckCountsTheOpenSalesWhateverTheirNumbers) {
+    insert(server(), "JBStore", {"StoreNo", "StoreCode", "StoreName"}, {"HS2", "HS2", "门店二"});
+    struct Earlier {
+        const char* orderNo;
+        const char* store;
+        int totalFlag;
+        int quantity;
+    };
+    const struct {
+        QList<Earlier> earlier;
+        const char* orderNo;
+        int quantity;
+        bool saves; // 5 in stock
+    } cases[] = {
+        {{{"A1", "HS1", 0, 3}}, "Z9", 3, false},                      // the new sale numbered last
+        {{{"Z9", "HS1", 0, 3}}, "A1", 3, false},                      // the new sale numbered first
+        {{{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}}, "M6", 4, false}, // between two open ones
+        {{{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}, {"M5", "HS1", 1, 9}},
+         "M6",
+         3,
+         true}, // a closed one between
+        {{{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}, {"M5", "HS2", 0, 9}},
+         "M6",
+         3,
+         true},                                                      // another store's between
+        {{{"A1", "HS2", 0, 9}, {"Z9", "HS2", 0, 9}}, "M6", 5, true}, // another store's around it
+    };
+    setStock("HG1", 5);
+    for (const auto& c : cases) {
+        server().exec("DELETE FROM QTSaleOrderDetail");
+        server().exec("DELETE FROM QTSaleOrder");
+        for (const Earlier& e : c.earlier) {
+            insert(server(), "QTSaleOrder", {"OrderNo", "StoreNo", "ShopNo", "TotalFlag"},
+                   {e.orderNo, e.store, "SH1", e.totalFlag});
+            insert(server(), "QTSaleOrderDetail",
+                   {"OrderNo", "SerialNo", "GoodsNo", "ColorNo", "SizeNo", "Quantity"},
+                   {e.orderNo, 1, "HG1", "001", "001", e.quantity});
+        }
+        makeSale(server(), c.orderNo, {{"HG1", double(c.quantity)}});
+        const auto r = saveOnline();
+        EXPECT_EQ(r.ok, c.saves) << c.orderNo << " " << r.message.toStdString();
+        EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo=?", {c.orderNo}), c.saves ? 1 : 0) << c.orderNo;
+    }
+}
+
 // Every statement of a card sale with a return fails in turn: nothing of
 // the sale stays, the card, the sold line and the shift are as before.
 TEST_P(SaleSavingTest, AFailingStatementAnywhereLeavesNothing) {
