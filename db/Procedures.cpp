@@ -139,24 +139,28 @@ QList<DaySaleTotalResult> SaleStockShortfalls(Connection& c, const QString& orde
     // PostgreSQL's planner was free to merge the goods' lines with every
     // open sale of the store instead, a walk over all of the day's sales for
     // every line sold, chosen or not by the statistics of the moment.
+    // The store's open sales under the alias given; the text is the index's
+    // own condition, which is what lets both engines use that index.
+    const auto openSaleOf = [](const char* alias) {
+        return QStringLiteral("%1.StoreNo=h.StoreNo AND COALESCE(%1.TotalFlag,0)=0")
+            .arg(QLatin1String(alias));
+    };
     QSqlQuery& q = c.queryReused(
-        QStringLiteral(
-            "SELECT d.GoodsNo, d.ColorNo, d.SizeNo, MAX(g.GoodsName), MIN(d.SerialNo), "
-            "COALESCE((SELECT SUM(s.Quantity) FROM CKCurrStoreCS s WHERE s.GoodsNo=d.GoodsNo AND "
-            "s.StoreNo=h.StoreNo "
-            "AND s.ColorNo=d.ColorNo AND s.SizeNo=d.SizeNo),0) - "
-            "COALESCE((SELECT SUM(od.Quantity * (SELECT COUNT(*) FROM QTSaleOrder oh WHERE "
-            "oh.OrderNo=od.OrderNo "
-            "AND oh.StoreNo=h.StoreNo AND COALESCE(oh.TotalFlag,0)=0)) FROM QTSaleOrderDetail od "
-            "WHERE od.GoodsNo=d.GoodsNo AND od.ColorNo=d.ColorNo AND od.SizeNo=d.SizeNo "
-            "AND od.OrderNo >= (SELECT MIN(o1.OrderNo) FROM QTSaleOrder o1 WHERE o1.StoreNo=h.StoreNo "
-            "AND COALESCE(o1.TotalFlag,0)=0) AND od.OrderNo <= (SELECT MAX(o2.OrderNo) FROM QTSaleOrder o2 "
-            "WHERE o2.StoreNo=h.StoreNo AND COALESCE(o2.TotalFlag,0)=0)),0) "
-            "FROM QTSaleOrderDetail d JOIN QTSaleOrder h ON h.OrderNo=d.OrderNo "
-            "JOIN JBGoods g ON g.GoodsNo=d.GoodsNo "
-            "WHERE d.OrderNo=? AND d.Quantity>0 AND h.StoreNo IS NOT NULL GROUP BY d.GoodsNo, d.ColorNo, "
-            "d.SizeNo, h.StoreNo "
-            "ORDER BY MIN(d.SerialNo)"),
+        QStringLiteral("SELECT d.GoodsNo, d.ColorNo, d.SizeNo, MAX(g.GoodsName), MIN(d.SerialNo), "
+                       "COALESCE((SELECT SUM(s.Quantity) FROM CKCurrStoreCS s "
+                       "WHERE s.GoodsNo=d.GoodsNo AND s.StoreNo=h.StoreNo AND s.ColorNo=d.ColorNo "
+                       "AND s.SizeNo=d.SizeNo),0) - "
+                       "COALESCE((SELECT SUM(od.Quantity * "
+                       "(SELECT COUNT(*) FROM QTSaleOrder oh WHERE oh.OrderNo=od.OrderNo AND %1)) "
+                       "FROM QTSaleOrderDetail od "
+                       "WHERE od.GoodsNo=d.GoodsNo AND od.ColorNo=d.ColorNo AND od.SizeNo=d.SizeNo "
+                       "AND od.OrderNo >= (SELECT MIN(o1.OrderNo) FROM QTSaleOrder o1 WHERE %2) "
+                       "AND od.OrderNo <= (SELECT MAX(o2.OrderNo) FROM QTSaleOrder o2 WHERE %3)),0) "
+                       "FROM QTSaleOrderDetail d JOIN QTSaleOrder h ON h.OrderNo=d.OrderNo "
+                       "JOIN JBGoods g ON g.GoodsNo=d.GoodsNo "
+                       "WHERE d.OrderNo=? AND d.Quantity>0 AND h.StoreNo IS NOT NULL "
+                       "GROUP BY d.GoodsNo, d.ColorNo, d.SizeNo, h.StoreNo ORDER BY MIN(d.SerialNo)")
+            .arg(openSaleOf("oh"), openSaleOf("o1"), openSaleOf("o2")),
         {orderNo});
     while (q.next()) {
         const Decimal left = Decimal::fromVariant(q.value(5));

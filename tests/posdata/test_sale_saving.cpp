@@ -371,23 +371,26 @@ TEST_P(SaleSavingTest, StockCheckCountsTheOpenSalesWhateverTheirNumbers) {
         int quantity;
     };
     const struct {
+        const char* what;
         QList<Earlier> earlier;
         const char* orderNo;
         int quantity;
         bool saves; // 5 in stock
     } cases[] = {
-        {{{"A1", "HS1", 0, 3}}, "Z9", 3, false},                      // the new sale numbered last
-        {{{"Z9", "HS1", 0, 3}}, "A1", 3, false},                      // the new sale numbered first
-        {{{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}}, "M6", 4, false}, // between two open ones
-        {{{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}, {"M5", "HS1", 1, 9}},
+        {"the new sale numbered last", {{"A1", "HS1", 0, 3}}, "Z9", 3, false},
+        {"the new sale numbered first", {{"Z9", "HS1", 0, 3}}, "A1", 3, false},
+        {"between two open ones", {{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}}, "M6", 4, false},
+        {"a closed one between",
+         {{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}, {"M5", "HS1", 1, 9}},
          "M6",
          3,
-         true}, // a closed one between
-        {{{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}, {"M5", "HS2", 0, 9}},
+         true},
+        {"another store's between",
+         {{"A1", "HS1", 0, 1}, {"Z9", "HS1", 0, 1}, {"M5", "HS2", 0, 9}},
          "M6",
          3,
-         true},                                                      // another store's between
-        {{{"A1", "HS2", 0, 9}, {"Z9", "HS2", 0, 9}}, "M6", 5, true}, // another store's around it
+         true},
+        {"another store's around it", {{"A1", "HS2", 0, 9}, {"Z9", "HS2", 0, 9}}, "M6", 5, true},
     };
     setStock("HG1", 5);
     for (const auto& c : cases) {
@@ -402,8 +405,8 @@ TEST_P(SaleSavingTest, StockCheckCountsTheOpenSalesWhateverTheirNumbers) {
         }
         makeSale(server(), c.orderNo, {{"HG1", double(c.quantity)}});
         const auto r = saveOnline();
-        EXPECT_EQ(r.ok, c.saves) << c.orderNo << " " << r.message.toStdString();
-        EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo=?", {c.orderNo}), c.saves ? 1 : 0) << c.orderNo;
+        EXPECT_EQ(r.ok, c.saves) << c.what << ": " << r.message.toStdString();
+        EXPECT_EQ(count(server(), "QTSaleOrder", "OrderNo=?", {c.orderNo}), c.saves ? 1 : 0) << c.what;
     }
 }
 
