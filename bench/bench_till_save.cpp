@@ -3,7 +3,8 @@
 // holds 1,000,000 sale lines, 10,000 goods with their store stock and
 // 100,000 cards, on either engine. The floor writes the same header and
 // lines, the card update and the two return updates by statements prepared
-// in advance, one transaction per sale.
+// in advance, one transaction per sale. On PostgreSQL every run of either
+// starts from a vacuumed, checkpointed server.
 
 #include "bench/BenchSupport.h"
 
@@ -70,6 +71,13 @@ std::vector<Sale> prepareRun(Connection& c, int round) {
     // goods' lines would step over more of them. Vacuumed (untimed, for both
     // sides), each run starts from the tables a running server keeps.
     if (c.isPostgres()) c.exec("VACUUM QTSaleOrderDetail, QTSaleOrder, QTCards");
+    // The clean-up and the vacuum leave thousands of pages to write back, and
+    // the benchmarks before may have left a checkpoint running: either would
+    // be written out during whichever side's timed sales came next, and
+    // every page a sale first touches after a checkpoint costs its full image
+    // in the log. A checkpoint taken here (untimed, for both sides) starts
+    // every run from the same written-out server.
+    if (c.isPostgres()) c.exec("CHECKPOINT");
     std::vector<Sale> sales(kSales);
     for (int k = 0; k < kSales; ++k) {
         Sale& s = sales[k];
