@@ -330,6 +330,14 @@ QString NextSerialNo(Connection& c, const QString& table, const QString& column,
     });
 }
 
+QString AccountOrganCode(Connection& c) {
+    const QString code =
+        c.scalar(QStringLiteral("SELECT OrganCode FROM JBOrgan ORDER BY OrganNO ") + c.dialect().limit(1))
+            .toString()
+            .trimmed();
+    return code.isEmpty() ? QStringLiteral("1111") : code;
+}
+
 QStringList NextSerialNos(Connection& c, const QString& table, const QString& column, int width, int count) {
     return NextSerialNos(c, table, column, width, count, strOrgDptNo);
 }

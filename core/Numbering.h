@@ -100,6 +100,13 @@ QString NextSerialNo(Connection& c, const QString& table, const QString& column,
 QString NextSerialNo(Connection& c, const QString& table, const QString& column, int width,
                      const QString& orgDptNo);
 
+// The organisation code of the account on the connection, as its JBOrgan
+// keeps it (the first row's OrganCode; "1111", the code the back office gives
+// an account at its first log-in, while none is set). For a program without
+// the back office's log-in globals (the till), so that the record keys it
+// takes have the form the back office's take (NextSerialNo).
+QString AccountOrganCode(Connection& c);
+
 // A block of count consecutive record keys of the table, taken under the
 // table's lock in the caller's transaction: the organisation code followed by
 // serials continuing the largest key of that code. Unlike NextSerialNo a

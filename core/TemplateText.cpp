@@ -56,13 +56,25 @@ QString Literal(const QString& text) {
     return QString(text).replace(QLatin1Char('['), QStringLiteral("[["));
 }
 
-// A column title on paper: its levels side by side.
-QString TitleText(const QString& caption, const QString& fieldName) {
+namespace {
+QStringList TitleLevels(const QString& caption) {
     QStringList levels = caption.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     for (QString& l : levels)
         l = l.trimmed();
     levels.removeAll(QString());
+    return levels;
+}
+} // namespace
+
+// A column title on paper: its levels side by side.
+QString TitleText(const QString& caption, const QString& fieldName) {
+    const QStringList levels = TitleLevels(caption);
     return levels.isEmpty() ? fieldName : levels.join(QLatin1Char(' '));
+}
+
+QString TitleLines(const QString& caption, const QString& fieldName) {
+    const QStringList levels = TitleLevels(caption);
+    return levels.isEmpty() ? fieldName : levels.join(QLatin1Char('\n'));
 }
 
 double TextWidthMm(const QString& text, double points, bool bold) {
@@ -115,13 +127,15 @@ QString WidestValue(const QString& f) {
 
 double ColumnNeedMm(const QString& title, const QString& fieldName, double points) {
     constexpr double kMarginsMm = 2; // the renderer's inner margins and a little air
-    const QString english = TranslatePhrase(title, 1);
-    double englishMm = TextWidthMm(english, points, true) / 2; // on two lines
-    for (const QString& word : english.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        englishMm = std::max(englishMm, TextWidthMm(word, points, true));
-    return std::max(
-               {TextWidthMm(title, points, true), englishMm, TextWidthMm(WidestValue(fieldName), points)}) +
-           kMarginsMm;
+    double need = TextWidthMm(WidestValue(fieldName), points);
+    for (const QString& line : title.split(QLatin1Char('\n'))) {
+        const QString english = TranslatePhrase(line, 1);
+        double englishMm = TextWidthMm(english, points, true) / 2; // on two lines
+        for (const QString& word : english.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            englishMm = std::max(englishMm, TextWidthMm(word, points, true));
+        need = std::max({need, TextWidthMm(line, points, true), englishMm});
+    }
+    return need + kMarginsMm;
 }
 
 QString Object(const char* keyword, const Box& b, const QString& text, const QString& attributes) {

@@ -25,6 +25,9 @@ QString Literal(const QString& text);
 // A column title on paper: its levels ("|" between them) side by side; the
 // field's name when the caption is empty.
 QString TitleText(const QString& caption, const QString& fieldName);
+// The same title with each level on a line of its own: a printed English page
+// translates each line by itself, as the grid translates each level.
+QString TitleLines(const QString& caption, const QString& fieldName);
 
 // How wide a text prints, in millimetres, at a font size in points: a
 // Chinese (wide) character one em, any other at most 0.62 em. Generous, so a
@@ -44,8 +47,9 @@ bool IsMoneyField(const QString& fieldName);
 bool IsQuantityField(const QString& fieldName);
 
 // The room a printed column needs: its caption in Chinese and in English (the
-// English title may wrap onto a second line) and its widest value, at the
-// size of the print, with the inner margins.
+// English title may wrap onto a second line; each line of a title is
+// translated and measured by itself) and its widest value, at the size of the
+// print, with the inner margins.
 double ColumnNeedMm(const QString& title, const QString& fieldName, double points);
 
 struct Box {

@@ -135,6 +135,7 @@ void ApproveCostAdjustment(Connection& c, const QString& orderNo, const CostProg
     // Every row it changes in the one order, before the first write; the
     // sums are read under that lock.
     LockRecostedRows(c, adjustedGoods(), {orderNo});
+    StampCostSequence(c, QStringLiteral("CKAdjustPc"), orderNo, true);
     // The adjusted goods' sums, read once under that lock; a goods named on
     // two lines carries the first line's new amount into the second.
     QHash<QString, std::pair<Decimal, Decimal>> sums; // qty, amount
@@ -175,6 +176,7 @@ void UnApproveCostAdjustment(Connection& c, const QString& orderNo, const CostPr
     // As if never approved: the goods' sums replayed without it.
     RederiveCostSums(c, QStringLiteral("SELECT GoodsNo FROM CKAdjustPcDetail WHERE OrderNo = ?"), {orderNo},
                      {QStringLiteral("CKAdjustPc"), orderNo}, false);
+    StampCostSequence(c, QStringLiteral("CKAdjustPc"), orderNo, false);
     adjStep(progress, 10);
     recost(c, adjustedGoods(), {orderNo}, progress);
 }

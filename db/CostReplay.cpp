@@ -13,8 +13,10 @@ const char* const kReplayEpsilon = "0.00005";
 
 // One kind of document that posts on cost: what each of its approved
 // documents put on the sums, per goods line (GoodsNo, PostedAt, KindRank,
-// OrderNo, Qty, Amt), as P_UpdateCKStock, the combining and the adjustments
-// posted it. The rank orders documents approved in the same instant.
+// OrderNo, PostSeq, Qty, Amt), as P_UpdateCKStock, the combining and the
+// adjustments posted it. PostSeq is the document's place among the postings
+// on cost (StampCostSequence); the stamp and the rank order the documents
+// posted before there were places.
 struct CostPart {
     const char* master;
     const char* select;   // up to the WHERE, which the replay completes
@@ -25,36 +27,82 @@ struct CostPart {
 const CostPart kParts[] = {
     // Receipts at their price; a purchase return (type 2) by what it took.
     {"CKJHCheck",
-     "SELECT d.GoodsNo AS GoodsNo, m.CheckDate AS PostedAt, 1 AS KindRank, m.OrderNo AS OrderNo, CASE WHEN "
+     "SELECT d.GoodsNo AS GoodsNo, m.CheckDate AS PostedAt, 1 AS KindRank, m.OrderNo AS OrderNo, "
+     "m.CostSeq AS PostSeq, CASE WHEN "
      "COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.Quantity,0) ELSE COALESCE(d.Quantity,0) END AS Qty, "
      "CASE WHEN COALESCE(m.InOutTypeNo,1) = 2 THEN -COALESCE(d.CostAmount,0) ELSE "
      "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.Price,0), 6) END AS Amt "
      "FROM CKJHCheckDetail d JOIN CKJHCheck m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1",
      "d.GoodsNo", false},
     {"CKInitStore",
-     "SELECT d.GoodsNo, m.CheckDate, 2, m.OrderNo, COALESCE(d.Quantity,0), "
+     "SELECT d.GoodsNo, m.CheckDate, 2, m.OrderNo, m.CostSeq, COALESCE(d.Quantity,0), "
      "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.CKPrice,0), 6) "
      "FROM CKInitStoreDetail d JOIN CKInitStore m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1",
      "d.GoodsNo", false},
     // The combined product at its cost price.
     {"CKCombine",
-     "SELECT m.GoodsNo, m.CheckDate, 3, m.OrderNo, COALESCE(m.Quantity,0), "
+     "SELECT m.GoodsNo, m.CheckDate, 3, m.OrderNo, m.CostSeq, COALESCE(m.Quantity,0), "
      "ROUND(COALESCE(m.Quantity,0) * COALESCE(m.CKPrice,0), 6) "
      "FROM CKCombine m WHERE m.CheckFlag = 1 AND m.GoodsNo IS NOT NULL",
      "m.GoodsNo", false},
     {"SCInStoreOrder",
-     "SELECT d.GoodsNo, m.CheckDate, 4, m.OrderNo, COALESCE(d.Quantity,0), "
+     "SELECT d.GoodsNo, m.CheckDate, 4, m.OrderNo, m.CostSeq, COALESCE(d.Quantity,0), "
      "ROUND(COALESCE(d.Quantity,0) * COALESCE(d.CKPrice,0), 6) FROM SCInStoreOrderDetail d JOIN "
      "SCInStoreOrder m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1",
      "d.GoodsNo", true},
     // An adjustment adds what it added, and moves no quantity.
     {"CKAdjustPc",
-     "SELECT d.GoodsNo, m.CheckDate, 5, m.OrderNo, 0, COALESCE(d.CostAdded,0) "
+     "SELECT d.GoodsNo, m.CheckDate, 5, m.OrderNo, m.CostSeq, 0, COALESCE(d.CostAdded,0) "
      "FROM CKAdjustPcDetail d JOIN CKAdjustPc m ON m.OrderNo = d.OrderNo WHERE m.CheckFlag = 1",
      "d.GoodsNo", false},
 };
 
+const CostPart* costPartOf(const QString& master) {
+    for (const CostPart& p : kParts)
+        if (master.compare(QLatin1String(p.master), Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
+// The largest place given so far, of every kind (each read from its
+// index); every account that has places has all five tables.
+QString largestCostSequenceSql() {
+    QStringList largest;
+    for (const CostPart& p : kParts)
+        largest << QStringLiteral("SELECT MAX(CostSeq) AS s FROM %1").arg(QLatin1String(p.master));
+    return QStringLiteral("SELECT COALESCE(MAX(x.s),0) FROM (%1) x")
+        .arg(largest.join(QStringLiteral(" UNION ALL ")));
+}
+
 } // namespace
+
+QString CostSequenceStampSql(const QString& master) {
+    const CostPart* part = costPartOf(master);
+    if (part == nullptr) return {};
+    // A posting of other goods placed at the same moment may take the same
+    // place, which orders nothing, for the replay orders per goods.
+    return QStringLiteral("UPDATE %1 SET CostSeq = (%2) + 1 WHERE OrderNo = ?")
+        .arg(QLatin1String(part->master), largestCostSequenceSql());
+}
+
+void StampCostSequence(Connection& c, const QString& master, const QString& orderNo, bool posted) {
+    const CostPart* part = costPartOf(master);
+    if (part == nullptr) return;
+    c.execReused(posted ? CostSequenceStampSql(master)
+                        : QStringLiteral("UPDATE %1 SET CostSeq = NULL WHERE OrderNo = ?")
+                              .arg(QLatin1String(part->master)),
+                 {orderNo})
+        .finish();
+}
+
+void StampCostSequencesInNumberOrder(Connection& c, const QString& master, const QString& condition) {
+    const CostPart* part = costPartOf(master);
+    if (part == nullptr) return;
+    const QVariant largest = c.scalar(largestCostSequenceSql());
+    c.exec(QStringLiteral("UPDATE %1 SET CostSeq = ? + r.n FROM (SELECT OrderNo, ROW_NUMBER() OVER (ORDER BY "
+                          "OrderNo) AS n FROM %1 WHERE %2) r WHERE %1.OrderNo = r.OrderNo")
+               .arg(QLatin1String(part->master), condition),
+           {largest.toLongLong()});
+}
 
 QVector<CostSums> ReplayCostSums(Connection& c, const QString& goodsSelect, const QVariantList& goodsValues,
                                  const CostDocument& without) {
@@ -74,13 +122,18 @@ QVector<CostSums> ReplayCostSums(Connection& c, const QString& goodsSelect, cons
         }
         parts << part;
     }
-    // Per goods and document, in posting order; a time the documents do not
-    // carry sorts first on both engines.
+    // Per goods and document, in posting order: by their places, which
+    // follow the postings however many fall within one second. Documents
+    // posted before there were places come first, by their stamps (a time
+    // the documents do not carry first on both engines), then by kind and
+    // number.
     const QString postings =
         QStringLiteral(
-            "SELECT GoodsNo, CASE WHEN PostedAt IS NULL THEN 0 ELSE 1 END AS Dated, PostedAt, KindRank, "
-            "OrderNo, SUM(Qty) AS Qty, SUM(Amt) AS Amt FROM (%1) a WHERE GoodsNo IS NOT NULL "
-            "GROUP BY GoodsNo, PostedAt, KindRank, OrderNo ORDER BY GoodsNo, 2, PostedAt, KindRank, OrderNo")
+            "SELECT GoodsNo, CASE WHEN PostSeq IS NULL THEN 0 ELSE 1 END AS Placed, COALESCE(PostSeq,0) AS "
+            "Place, CASE WHEN PostedAt IS NULL THEN 0 ELSE 1 END AS Dated, PostedAt, KindRank, OrderNo, "
+            "SUM(Qty) AS Qty, SUM(Amt) AS Amt FROM (%1) a WHERE GoodsNo IS NOT NULL "
+            "GROUP BY GoodsNo, PostSeq, PostedAt, KindRank, OrderNo "
+            "ORDER BY GoodsNo, 2, 3, 4, PostedAt, KindRank, OrderNo")
             .arg(parts.join(QStringLiteral(" UNION ALL ")));
     // Each goods' sums replayed with the posting's own rounding and clearing:
     // nothing left at cost is worth nothing, so that a quantity at cost that
@@ -93,8 +146,9 @@ QVector<CostSums> ReplayCostSums(Connection& c, const QString& goodsSelect, cons
         const QString g = q.value(0).toString();
         if (sums.isEmpty() || sums.last().goodsNo != g) sums.append(CostSums{g, {}, {}});
         CostSums& s = sums.last();
-        s.qty = (s.qty + Decimal::fromVariant(q.value(5))).rounded(4);
-        s.amount = s.qty.abs() < epsilon ? Decimal() : (s.amount + Decimal::fromVariant(q.value(6))).rounded(6);
+        s.qty = (s.qty + Decimal::fromVariant(q.value(7))).rounded(4);
+        s.amount =
+            s.qty.abs() < epsilon ? Decimal() : (s.amount + Decimal::fromVariant(q.value(8))).rounded(6);
     }
     return sums;
 }

@@ -1,6 +1,7 @@
 #include "db/OpeningStockPosting.h"
 
 #include "core/Language.h"
+#include "db/CostReplay.h"
 #include "db/PostingStock.h"
 
 #include <QSqlQuery>
@@ -122,6 +123,9 @@ void PostOpeningStock(Connection& c) {
     // The goods rows, then every store row of them (the cost moves), in the
     // one order of every posting, before the first write.
     LockPostingRows(c, QStringLiteral("SELECT l.GoodsNo FROM (%1) l").arg(lines), {}, {});
+    // Each document takes its place among the postings on cost as one by one.
+    StampCostSequencesInNumberOrder(c, QStringLiteral("CKInitStore"),
+                                    QStringLiteral("COALESCE(CheckFlag,0) = 1"));
     // Stock per store from the lines, per colour and size from their rows; a
     // line without colour-size rows moves colour and size "001".
     c.exec(d.upsertAddingSelect(

@@ -189,16 +189,17 @@ struct SourceLink {
     int sign;             // what the document's approval does to it: 1 raises it, -1 lowers it
     const char* caption;  // the refusal's name of the quantity
     const char* returned; // the lines of the orders a return's lines came from (ReturnQty), or empty
+    const char* returns;  // the return lines that count the source line's ReturnQty, or empty
 };
 
 const SourceLink kSourceLinks[] = {
-    {"CKJHCheck", 1, "JHOrder", "JHOrderDetail", "InStoreQty", 1, "入库数量", ""},
-    {"CKJHCheck", 2, "JHReOrder", "JHReOrderDetail", "InStoreQty", 1, "退货数量", "JHOrderDetail"},
-    {"CKXSCheck", 1, "XSOrder", "XSOrderDetail", "OutStoreQty", 1, "出库数量", ""},
-    {"CKXSCheck", 2, "XSReOrder", "XSReOrderDetail", "OutStoreQty", 1, "退货数量", "XSOrderDetail"},
-    {"SCTakeMaterial", 0, "SCManuOrder", "SCManuOrderDetail", "TakeQuantity", 1, "领料数量", ""},
-    {"SCReturnMaterial", 0, "SCManuOrder", "SCManuOrderDetail", "TakeQuantity", -1, "退料数量", ""},
-    {"SCManuOrder", 0, "SCMPlan", "", "ManuQuantity", 1, "生产数量", ""},
+    {"CKJHCheck", 1, "JHOrder", "JHOrderDetail", "InStoreQty", 1, "入库数量", "", "JHReOrder"},
+    {"CKJHCheck", 2, "JHReOrder", "JHReOrderDetail", "InStoreQty", 1, "退货数量", "JHOrderDetail", ""},
+    {"CKXSCheck", 1, "XSOrder", "XSOrderDetail", "OutStoreQty", 1, "出库数量", "", "XSReOrder"},
+    {"CKXSCheck", 2, "XSReOrder", "XSReOrderDetail", "OutStoreQty", 1, "退货数量", "XSOrderDetail", ""},
+    {"SCTakeMaterial", 0, "SCManuOrder", "SCManuOrderDetail", "TakeQuantity", 1, "领料数量", "", ""},
+    {"SCReturnMaterial", 0, "SCManuOrder", "SCManuOrderDetail", "TakeQuantity", -1, "退料数量", "", ""},
+    {"SCManuOrder", 0, "SCMPlan", "", "ManuQuantity", 1, "生产数量", "", ""},
 };
 
 QString placeholders(qsizetype n) {
@@ -217,7 +218,7 @@ QVariantList boundList(const QStringList& values) {
 
 // A source line's quantity and progress, to four places (SQLite reads doubles).
 struct SourceFigures {
-    Decimal quantity, done;
+    Decimal quantity, done, returned;
 };
 
 Decimal quantityAt(const QSqlQuery& q, int column) {
@@ -235,7 +236,44 @@ QString PastWhatIsLeftText(const QString& sourceNo, const QString& caption, cons
            (left < Decimal() ? Decimal() : left).toString();
 }
 
-QString LockDocumentSources(Connection& c, const QString& table, const QString& orderNo, bool check) {
+namespace {
+
+// The latest approved, standing document of `link`'s kind whose lines name
+// the source line: the one whose move left no room for the refused one.
+QString documentInTheWay(Connection& c, const SourceLink& link, const QString& source, int serial,
+                         const QString& except) {
+    const QString master = QString::fromLatin1(link.document);
+    QSqlQuery& q = c.queryReused(
+        QStringLiteral("SELECT m.OrderNo FROM %1 m JOIN %1Detail d ON d.OrderNo=m.OrderNo "
+                       "WHERE d.RelatedOrderNo=? AND d.OrderSerialNo=? AND m.OrderNo<>? AND m.CheckFlag=1 "
+                       "AND COALESCE(m.RedFlag,0)=0 AND COALESCE(m.HasRed,0)=0%2 "
+                       "ORDER BY m.CheckDate DESC, m.OrderNo DESC")
+                .arg(master, link.type ? QStringLiteral(" AND m.InOutTypeNo=%1").arg(link.type) : QString()) +
+            c.dialect().limit(1),
+        {source, serial, except});
+    const QString found = q.next() ? q.value(0).toString().trimmed() : QString();
+    q.finish();
+    return found;
+}
+
+// The latest approved, standing return of the order line that carried part
+// of it back.
+QString returnInTheWay(Connection& c, const QString& returns, const QString& order, int serial) {
+    QSqlQuery& q = c.queryReused(
+        QStringLiteral("SELECT m.OrderNo FROM %1 m JOIN %1Detail d ON d.OrderNo=m.OrderNo "
+                       "WHERE d.RelateOrderNo=? AND d.OrderSerialNo=? AND m.CheckFlag=1 "
+                       "AND COALESCE(m.RedFlag,0)=0 AND COALESCE(m.HasRed,0)=0 AND COALESCE(d.%2,0)<>0 "
+                       "ORDER BY m.CheckDate DESC, m.OrderNo DESC")
+                .arg(returns, returns.startsWith(QLatin1String("JH")) ? QStringLiteral("InStoreQty")
+                                                                      : QStringLiteral("OutStoreQty")) +
+            c.dialect().limit(1),
+        {order, serial});
+    const QString found = q.next() ? q.value(0).toString().trimmed() : QString();
+    q.finish();
+    return found;
+}
+
+QString sourcesOf(Connection& c, const QString& table, const QString& orderNo, bool check, SourceMove move) {
     const QString document = table.trimmed();
     const auto named = [&document](const char* t) {
         return document.compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
@@ -284,6 +322,9 @@ QString LockDocumentSources(Connection& c, const QString& table, const QString& 
         if (named(l.document) && (l.type == 0 || l.type == type)) link = &l;
     if (!link) return QString();
     const QString done = QString::fromLatin1(link->done);
+    // Un-approval moves the source lines the other way than approval; a red
+    // copy moves them the approval's way with its negated quantities.
+    const int way = link->sign * (move == SourceMove::UnApproval ? -1 : 1);
 
     QStringList sources;
     for (const auto& [line, qty] : taken)
@@ -293,6 +334,13 @@ QString LockDocumentSources(Connection& c, const QString& table, const QString& 
     sources.sort();
     sources.removeDuplicates();
     const QVariantList bound = boundList(sources);
+    // What goes back of an order line must leave what was received
+    // (delivered) at least at what returns carried back of it: read with
+    // the line, under its lock, when this move lowers an order's progress.
+    const QString returns = QString::fromLatin1(link->returns);
+    const bool lowers = std::any_of(taken.begin(), taken.end(),
+                                    [way](const auto& t) { return (way > 0) != (t.second > Decimal()); });
+    const bool returnedToo = check && lowers && !returns.isEmpty();
 
     // The sources' masters, then their lines, each in key order.
     const QString lock = d.forNoKeyUpdate();
@@ -304,20 +352,24 @@ QString LockDocumentSources(Connection& c, const QString& table, const QString& 
     QHash<QPair<QString, int>, SourceFigures> figures;
     QStringList returnedOrders;
     {
-        const bool returns = !QLatin1String(link->returned).isEmpty();
+        const bool returnLines = !QLatin1String(link->returned).isEmpty();
         QSqlQuery& lines = c.queryReused(
             plan ? QStringLiteral("SELECT OrderNo, 0, COALESCE(Quantity,0), COALESCE(%1,0) FROM %2 "
                                   "WHERE OrderNo IN (%3) ORDER BY OrderNo%4")
                        .arg(done, QLatin1String(link->master), placeholders(sources.size()), lock)
                  : QStringLiteral("SELECT OrderNo, SerialNo, COALESCE(Quantity,0), COALESCE(%1,0)%2 FROM %3 "
                                   "WHERE OrderNo IN (%4) ORDER BY OrderNo, SerialNo%5")
-                       .arg(done, returns ? QStringLiteral(", RelateOrderNo") : QString(),
+                       .arg(done,
+                            returnLines   ? QStringLiteral(", RelateOrderNo")
+                            : returnedToo ? QStringLiteral(", COALESCE(ReturnQty,0)")
+                                          : QString(),
                             QLatin1String(link->lines), placeholders(sources.size()), lock),
             bound);
         while (lines.next()) {
-            figures.insert({lines.value(0).toString().trimmed(), lines.value(1).toInt()},
-                           {quantityAt(lines, 2), quantityAt(lines, 3)});
-            if (returns && !lines.value(4).toString().trimmed().isEmpty())
+            figures.insert(
+                {lines.value(0).toString().trimmed(), lines.value(1).toInt()},
+                {quantityAt(lines, 2), quantityAt(lines, 3), returnedToo ? quantityAt(lines, 4) : Decimal()});
+            if (returnLines && !lines.value(4).toString().trimmed().isEmpty())
                 returnedOrders << lines.value(4).toString().trimmed();
         }
         lines.finish();
@@ -335,18 +387,49 @@ QString LockDocumentSources(Connection& c, const QString& table, const QString& 
     }
     if (!check) return QString();
 
-    // Progress stays between 0 and the source line's quantity; a document
-    // that would carry it further out than it stands is refused.
+    // Progress stays between 0 and the source line's quantity, and an order
+    // line keeps received (delivered) at least what went back of it; a
+    // document that would carry it further out than it stands is refused,
+    // naming the source. Undoing one names the document that took the room.
+    const auto refused = [&](const QString& text, const QString& inTheWay) {
+        if (move == SourceMove::Approval || inTheWay.isEmpty()) return text;
+        return text + QStringLiteral("\r\n") + TranslateText(QStringLiteral("单据编号")) +
+               QStringLiteral("《") + inTheWay + QStringLiteral("》");
+    };
     for (const auto& [line, qty] : taken) {
         const auto f = figures.constFind({line.first, line.second});
         if (f == figures.constEnd()) continue;
-        const Decimal after = f->done + (link->sign > 0 ? qty : -qty);
+        const Decimal moved = way > 0 ? qty : -qty;
+        const Decimal after = f->done + moved;
         const Decimal low = std::min(Decimal(), f->quantity), high = std::max(Decimal(), f->quantity);
+        const QString caption = QString::fromUtf8(link->caption);
         if ((after > high && after > f->done) || (after < low && after < f->done)) {
-            const Decimal left = link->sign > 0 ? f->quantity - f->done : f->done;
-            return PastWhatIsLeftText(line.first, QString::fromUtf8(link->caption),
-                                      f->quantity < Decimal() ? -left : left);
+            const Decimal left = moved > Decimal() ? f->quantity - f->done : f->done;
+            // The room went to documents that moved the line the same way.
+            QString inTheWay;
+            if (move != SourceMove::Approval && *link->lines)
+                for (const SourceLink& other : kSourceLinks)
+                    if (inTheWay.isEmpty() && QLatin1String(other.lines) == QLatin1String(link->lines) &&
+                        other.sign == (moved > Decimal() ? 1 : -1))
+                        inTheWay = documentInTheWay(c, other, line.first, line.second, orderNo);
+            return refused(PastWhatIsLeftText(line.first, caption, f->quantity < Decimal() ? -left : left),
+                           inTheWay);
         }
+        if (returnedToo && after < f->done && f->returned > std::max(after, Decimal()))
+            return refused(PastWhatIsLeftText(line.first, caption, f->done - f->returned),
+                           move == SourceMove::Approval
+                               ? QString()
+                               : returnInTheWay(c, returns, line.first, line.second));
     }
     return QString();
+}
+
+} // namespace
+
+QString LockDocumentSources(Connection& c, const QString& table, const QString& orderNo, bool check) {
+    return sourcesOf(c, table, orderNo, check, SourceMove::Approval);
+}
+
+QString CheckDocumentSources(Connection& c, const QString& table, const QString& orderNo, SourceMove move) {
+    return sourcesOf(c, table, orderNo, true, move);
 }

@@ -78,5 +78,18 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
 // the posting. Any other table: nothing.
 QString LockDocumentSources(Connection& c, const QString& table, const QString& orderNo, bool check);
 
+// The way back holds the same rule. CheckDocumentSources locks as
+// LockDocumentSources does and checks, under those locks, the move of an
+// approval, of an un-approval (each source line moved back by the document's
+// lines) or of a red reversal (`orderNo` the red copy, whose negated lines
+// move the approval's way): every source line stays between 0 and its
+// quantity, and an order line that this move lowers keeps received
+// (delivered) at least what returns carried back of it (ReturnQty, read with
+// the line). The refusal is the approval's, naming the source; undoing one
+// adds, on a line of its own, "单据编号《…》" of the approved document that
+// took the room (the issue, return or order return in the way), when there is one.
+enum class SourceMove { Approval, UnApproval, RedReversal };
+QString CheckDocumentSources(Connection& c, const QString& table, const QString& orderNo, SourceMove move);
+
 // "单据编号《source》【caption】不能大于" + what is left (0 when less), translated.
 QString PastWhatIsLeftText(const QString& sourceNo, const QString& caption, const Decimal& left);

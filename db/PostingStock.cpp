@@ -489,6 +489,12 @@ StockPosting PrepareStockPosting(Connection& c, const QString& orderNo, int inOu
                          .arg(t.master),
                      {orderNo})
             .finish();
+    // The embedded engine's write transaction has excluded every other
+    // writer from its start: an approval on cost takes its place among the
+    // postings on cost here, before it holds its rows (the server engine's
+    // takes it with its cost sums, under its goods rows).
+    if (c.isSQLite() && changCPrice == 1 && (jxFlag == 1 ? inOutFlag == kStockOut : inOutFlag == kStockIn))
+        StampCostSequence(c, t.master, orderNo, true);
     return p;
 }
 
@@ -542,16 +548,24 @@ StockPostResult ApplyStockPosting(Connection& c, const StockPosting& p) {
         // rounding remainder in CostAmount.
         const QString newQty = QStringLiteral("(COALESCE(JBGoods.CostQty,0) + m.Qty)");
         const QString newAmount = QStringLiteral("(COALESCE(JBGoods.CostAmount,0) + m.Amt)");
+        // An approval (a red copy's posting too) takes its place among the
+        // postings on cost in the same statement on the server engine, where
+        // it holds its goods rows by now; the embedded engine's took it when
+        // the posting was prepared.
+        const bool unApproval = p.jxFlag == 1 ? p.inOutFlag == kStockIn : p.inOutFlag == kStockOut;
+        const QString placed = unApproval || c.isSQLite() ? QString() : CostSequenceStampSql(t.master);
         c.execReused(
-             QStringLiteral("UPDATE JBGoods SET CostQty = ROUND(%3, 4), CostAmount = CASE WHEN ABS(%3) < %7 "
-                            "THEN 0 ELSE ROUND(%4, 6) END, CostPrice = %5 "
-                            "FROM (SELECT d.GoodsNo AS GoodsNo, (%1) * SUM(COALESCE(d.Quantity,0)) AS Qty, "
-                            "(%1) * SUM(%6) AS Amt "
-                            "FROM %2 d WHERE d.OrderNo = ? GROUP BY d.GoodsNo) m "
-                            "WHERE JBGoods.GoodsNo = m.GoodsNo")
-                 .arg(sign, t.detail, newQty, newAmount, costFromSums(newQty, newAmount), lineAmount,
-                      QLatin1String(kQtyEpsilon)),
-             {orderNo})
+             (placed.isEmpty() ? QString() : QStringLiteral("WITH placed AS (%1 RETURNING 1) ").arg(placed)) +
+                 QStringLiteral(
+                     "UPDATE JBGoods SET CostQty = ROUND(%3, 4), CostAmount = CASE WHEN ABS(%3) < %7 "
+                     "THEN 0 ELSE ROUND(%4, 6) END, CostPrice = %5 "
+                     "FROM (SELECT d.GoodsNo AS GoodsNo, (%1) * SUM(COALESCE(d.Quantity,0)) AS Qty, "
+                     "(%1) * SUM(%6) AS Amt "
+                     "FROM %2 d WHERE d.OrderNo = ? GROUP BY d.GoodsNo) m "
+                     "WHERE JBGoods.GoodsNo = m.GoodsNo")
+                     .arg(sign, t.detail, newQty, newAmount, costFromSums(newQty, newAmount), lineAmount,
+                          QLatin1String(kQtyEpsilon)),
+             placed.isEmpty() ? QVariantList{orderNo} : QVariantList{orderNo, orderNo})
             .finish();
         // Given back on un-approval: the line keeps nothing, as before its approval.
         if (p.jxFlag == 1 && p.inOutFlag == kStockIn)
@@ -563,9 +577,12 @@ StockPostResult ApplyStockPosting(Connection& c, const StockPosting& p) {
         // posts in approval's) leaves the goods as if the document had never
         // been approved: their sums replayed without it, which differs from
         // taking its figures off where the quantity at cost met 0 since.
-        if (p.jxFlag == 1 ? p.inOutFlag == kStockIn : p.inOutFlag == kStockOut)
+        // It gives up its place among the postings on cost.
+        if (unApproval) {
             RederiveCostSums(c, QStringLiteral("SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = ?").arg(t.detail),
                              {orderNo}, {t.master, orderNo}, false);
+            StampCostSequence(c, t.master, orderNo, false);
+        }
         // The document's store takes the quantities at the new cost, the
         // goods' other stores the new cost, in one write.
         writeStoreRows(c, p, true);

@@ -132,6 +132,7 @@ void postProduct(Connection& c, const QString& table, const QString& orderNo, in
         if (inOutFlag == kStockOut)
             RederiveCostSums(c, QStringLiteral("SELECT GoodsNo FROM CKCombine WHERE OrderNo = ?"), {orderNo},
                              {QStringLiteral("CKCombine"), orderNo}, true);
+        StampCostSequence(c, table, orderNo, inOutFlag == kStockIn);
     }
     const StockPostResult r = P_InOutCurrStock(c, goods, store, qty, neg, inOutFlag);
     const int cs = P_InOutCurrStockCS(c, goods, store, color.isEmpty() ? QStringLiteral("001") : color,

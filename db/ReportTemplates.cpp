@@ -1,11 +1,13 @@
 #include "db/ReportTemplates.h"
 
 #include "db/DocumentTemplates.h"
+#include "core/Language.h"
 #include "core/TemplateText.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
+#include <numeric>
 
 const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
     // One line per report window: form name, caption, DataNo, footer columns.
@@ -122,7 +124,10 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
          "SQLQryCKCombineDetail",
          {"OrderNo", "Quantity", "CkAmount"}},
         {"frmQryCKDepartTotal", "商品拆卸汇总表", "SQLQryCKDepartTotal", {"OrderNo", "Quantity", "CkAmount"}},
-        {"frmQryCKDepartDetail", "商品拆卸明细表", "SQLQryCKDepartdetail", {"OrderNo", "Quantity", "CkAmount"}},
+        {"frmQryCKDepartDetail",
+         "商品拆卸明细表",
+         "SQLQryCKDepartdetail",
+         {"OrderNo", "Quantity", "CkAmount"}},
         {"frmQryCKLoseTotal", "报损单汇总表", "SQLQryCKCloseTotal", {"OrderNo", "Quantity", "CkAmount"}},
         {"frmQryCKLoseDetail", "报损单明细表", "SQLQryCKCloseDetail", {"OrderNo", "Quantity", "CkAmount"}},
         {"frmQryCKCheckTotal",
@@ -401,7 +406,10 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
          "SqlQrySupplierTotal",
          {"OrderNO", "Amount", "PayAmount", "FKAmount", "AdjustAmount"}},
         // The till sales, card and shift reports.
-        {"frmQryQTXSGoodsTotal", "前台商品销售汇总表", "SQLQryQTXSGoodsTotal", {"GoodsCode", "Quantity", "Amount"}},
+        {"frmQryQTXSGoodsTotal",
+         "前台商品销售汇总表",
+         "SQLQryQTXSGoodsTotal",
+         {"GoodsCode", "Quantity", "Amount"}},
         {"frmQryQTXSGoodsDetail",
          "前台商品销售明细表",
          "SQLQryQTXSGoodsDetail",
@@ -420,23 +428,33 @@ const QVector<ShippedReportTemplate>& ShippedReportTemplates() {
          "导购员销售汇总表",
          "SQLQryQTXSEmployeeTotal",
          {"EmployeeCode", "Quantity", "Amount"}},
-        {"frmQryQTXSEmployeeDetail", "导购员销售明细表", "SQLQryQTXSEmployeeDetail", {"OrderNo", "Quantity", "Amount"}},
+        {"frmQryQTXSEmployeeDetail",
+         "导购员销售明细表",
+         "SQLQryQTXSEmployeeDetail",
+         {"OrderNo", "Quantity", "Amount"}},
         {"frmQryQTXSShopTemTotal",
          "前台柜组销售汇总表",
          "SqlQryQTXSShopTemTotal",
          {"ShopTemCode", "Quantity", "Amount"}},
-        {"frmQryQTXSShopTemDetail", "前台柜组销售明细表", "SqlQryQTXSShopTemDetail", {"OrderNO", "Quantity", "Amount"}},
+        {"frmQryQTXSShopTemDetail",
+         "前台柜组销售明细表",
+         "SqlQryQTXSShopTemDetail",
+         {"OrderNO", "Quantity", "Amount"}},
         {"frmQryQTCardTotal",
          "会员卡/储值卡销售汇总表",
          "SqlQryQTCardTotal",
          {"CardsCode", "CardAmount", "CashAmount", "AdjustAmount", "Amount"}},
-        {"frmQryCardsDetail", "会员卡/储值卡销售明细表", "SqlQryQTCarddetail", {"OrderNo", "Quantity", "Amount"}},
+        {"frmQryCardsDetail",
+         "会员卡/储值卡销售明细表",
+         "SqlQryQTCarddetail",
+         {"OrderNo", "Quantity", "Amount"}},
         {"frmQryCardsTotal", "卡类积分情况汇总表", "SqlQryQTCardsTotal", {"CardsCode", "PointTotal"}},
         {"frmQryQTOverTotal", "前台收银员取款汇总表", "SQLQryQTOverTotal", {"CashierCode", "GetAmount"}},
         {"frmQryShopSaleT",
          "零售店销售汇总表",
          "SQLQryShopSaleT",
-         {"ShopCode", "CashAmount", "BankCardAmount", "CashCardAmount", "RealAmount", "AdjustAmount", "Amount"}},
+         {"ShopCode", "CashAmount", "BankCardAmount", "CashCardAmount", "RealAmount", "AdjustAmount",
+          "Amount"}},
     };
     return windows;
 }
@@ -457,24 +475,68 @@ bool Contains(const QStringList& names, const QString& name) {
 
 QString ReportTemplateText(const ShippedReportTemplate& window,
                            const QVector<ReportTemplateColumn>& columns) {
-    // Widths in proportion to the grid's, filling the line; the page turns
-    // when the grid is wider than a portrait line.
+    // Each column as wide as its title (in Chinese, and in English on up to
+    // two lines) and its widest real value need, the room left over shared in
+    // proportion to the grid's widths. The page turns when an upright line is
+    // too narrow; when even a turned one is, the line prints smaller, down to
+    // 7 points. Whatever a value still lacks it takes in height: every cell
+    // wraps and its row grows, so no value loses a character or a digit.
+    const auto needs = [&](double points) {
+        QVector<double> out;
+        for (const ReportTemplateColumn& c : columns)
+            out << std::max(kMinColumnMm,
+                            ColumnNeedMm(TitleLines(c.caption, c.fieldName), c.fieldName, points));
+        return out;
+    };
+    const auto sum = [](const QVector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    double points = 9;
+    QVector<double> need = needs(points);
+    // The page turns, too, when the grid is wider than an upright line.
     double gridMm = 0;
     for (const ReportTemplateColumn& c : columns)
         gridMm += std::max(kMinColumnMm, c.width / kPixelsPerMm);
-    const bool landscape = gridMm > kPortraitWidth;
+    const bool landscape = sum(need) > kPortraitWidth || gridMm > kPortraitWidth;
     const double lineMm = landscape ? kLandscapeWidth : kPortraitWidth;
+    while (sum(need) > lineMm && points > 7) {
+        points -= 0.5;
+        need = needs(points);
+    }
+    const QString size = QStringLiteral("Size=") + Number(points);
+    double shares = 0;
+    for (const ReportTemplateColumn& c : columns)
+        shares += std::max(1, c.width);
+    const double spare = lineMm - sum(need);
     QVector<Box> cells;
     double x = 0;
     for (int i = 0; i < columns.size(); ++i) {
-        const double share = std::max(kMinColumnMm, columns[i].width / kPixelsPerMm) / gridMm;
-        double w = std::round(share * lineMm * 10) / 10;
+        // Too little room even small: every column gives up alike.
+        double w = spare >= 0 ? need[i] + spare * std::max(1, columns[i].width) / shares
+                              : need[i] * lineMm / sum(need);
+        w = std::floor(w * 10) / 10;
         if (i == columns.size() - 1) w = std::round((lineMm - x) * 10) / 10; // the last one ends the line
         cells.append({x, 0, w, kRowMm});
         x += w;
     }
     const QString ds = window.dataset.isEmpty() ? QStringLiteral("dtsReport") : window.dataset;
     const QStringList summed = window.sumFields.mid(1);
+    const auto isNumber = [&](const QString& field) {
+        return Contains(summed, field) || IsMoneyField(field) || IsQuantityField(field);
+    };
+    // Money with two places, as the grid shows it; quantities as stored.
+    const auto valueFormat = [](const QString& field) {
+        return IsMoneyField(field) ? QStringLiteral(" Decimals=2") : QString();
+    };
+    const QString wrap = QStringLiteral(" WordWrap=1");
+
+    // The column titles two lines high when one has two levels or its English
+    // needs a second line in its column.
+    double headerMm = kRowMm;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QStringList title =
+            TitleLines(columns[i].caption, columns[i].fieldName).split(QLatin1Char('\n'));
+        if (title.size() > 1 || TextWidthMm(TranslatePhrase(title.first(), 1), points, true) + 2 > cells[i].w)
+            headerMm = kRowMm * 2 - 1;
+    }
 
     QStringList lines;
     lines << QStringLiteral("TessalyReport 1");
@@ -483,29 +545,32 @@ QString ReportTemplateText(const ShippedReportTemplate& window,
                       landscape ? QStringLiteral("210") : QStringLiteral("297"));
 
     // The heading: the caption, the query's explanation, who printed it and when.
-    lines << QStringLiteral("Band Kind=PageHeader Height=30");
+    lines << QStringLiteral("Band Kind=PageHeader Height=%1").arg(Number(24 + headerMm));
     lines << Object("Text", {0, 0, lineMm, 9}, Literal(window.caption),
-                    QStringLiteral("Size=16 Bold=1 HAlign=Center"));
+                    QStringLiteral("Size=16 Bold=1 HAlign=Center") + wrap);
     lines << Object("Text", {0, 11, lineMm - 60, 10}, QStringLiteral("查询条件：[查询条件]"),
                     QStringLiteral("Size=9 VAlign=Top WordWrap=1"));
     lines << Object("Text", {lineMm - 60, 11, 60, 5}, QStringLiteral("打印员：[打印员]"),
-                    QStringLiteral("Size=9 HAlign=Right"));
+                    QStringLiteral("Size=9 HAlign=Right") + wrap);
     lines << Object("Text", {lineMm - 60, 16, 60, 5}, QStringLiteral("打印日期：[DATE]"),
-                    QStringLiteral("Size=9 HAlign=Right"));
+                    QStringLiteral("Size=9 HAlign=Right") + wrap);
     for (int i = 0; i < columns.size(); ++i) {
         Box b = cells[i];
         b.y = 24;
-        lines << Object("Text", b, Literal(TitleText(columns[i].caption, columns[i].fieldName)),
-                        QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
+        b.h = headerMm;
+        lines << Object("Text", b, Literal(TitleLines(columns[i].caption, columns[i].fieldName)),
+                        size + QStringLiteral(" Bold=1 HAlign=Center WordWrap=1 Frame=LTRB"));
     }
 
     // One line per row.
     lines << QStringLiteral("Band Kind=MasterData Height=%1 Dataset=%2").arg(Number(kRowMm), Value(ds));
     for (int i = 0; i < columns.size(); ++i) {
-        const bool number = Contains(summed, columns[i].fieldName);
-        lines << Object("Field", cells[i], ds + QLatin1Char('.') + columns[i].fieldName,
-                        number ? QStringLiteral("Size=9 HAlign=Right Frame=LTRB")
-                               : QStringLiteral("Size=9 Frame=LTRB"));
+        const QString& field = columns[i].fieldName;
+        lines << Object("Field", cells[i], ds + QLatin1Char('.') + field,
+                        size +
+                            (isNumber(field) ? QStringLiteral(" HAlign=Right WordWrap=1 Frame=LTRB")
+                                             : QStringLiteral(" WordWrap=1 Frame=LTRB")) +
+                            valueFormat(field));
     }
 
     // The total line under the footer columns: "合计" under the label column
@@ -518,15 +583,16 @@ QString ReportTemplateText(const ShippedReportTemplate& window,
         if (labelAt < 0 && !columns.isEmpty() && !Contains(summed, columns.first().fieldName)) labelAt = 0;
         lines << QStringLiteral("Band Kind=ReportSummary Height=%1").arg(Number(kRowMm));
         for (int i = 0; i < columns.size(); ++i) {
+            const QString& field = columns[i].fieldName;
             if (i == labelAt)
                 lines << Object("Text", cells[i], QStringLiteral("合计"),
-                                QStringLiteral("Size=9 Bold=1 HAlign=Center Frame=LTRB"));
-            else if (Contains(summed, columns[i].fieldName))
-                lines << Object("Expression", cells[i],
-                                QStringLiteral("SUM(%1.%2)").arg(ds, columns[i].fieldName),
-                                QStringLiteral("Size=9 HAlign=Right Frame=LTRB"));
+                                size + QStringLiteral(" Bold=1 HAlign=Center WordWrap=1 Frame=LTRB"));
+            else if (Contains(summed, field))
+                lines << Object("Expression", cells[i], QStringLiteral("SUM(%1.%2)").arg(ds, field),
+                                size + QStringLiteral(" HAlign=Right WordWrap=1 Frame=LTRB") +
+                                    valueFormat(field));
             else
-                lines << Object("Text", cells[i], QString(), QStringLiteral("Size=9 Frame=LTRB"));
+                lines << Object("Text", cells[i], QString(), size + QStringLiteral(" Frame=LTRB"));
         }
     }
 

@@ -9,7 +9,10 @@
 // library does not link the report engine): a heading with the window's
 // caption, the query's explanation ("查询条件") and the printing operator
 // ("打印员"), one framed line per row, and a total line under the footer
-// columns ("合计" and the sums).
+// columns ("合计" and the sums). Every value prints whole: each column is as
+// wide as its title and its widest real value need, every cell wraps and its
+// row grows, money prints with two places, and a two-level title stands on
+// two lines, each translated by itself on an English page.
 //
 // A report window is added by one line in ShippedReportTemplates(); the
 // report tests check that every registered report window has its line.

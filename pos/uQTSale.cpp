@@ -358,7 +358,7 @@ void TfrmQTSale::FormShow() {
     intSerialNo = m_sale->intSerialNo = 1;
     blnGoodsFocus = true;
     suiEdtQuntity->setText(QStringLiteral("1"));
-    suiEdtDiscount->setText(QStringLiteral("100"));
+    putDiscount(QStringLiteral("100"));
     intPosCardPriceMode = 0;
     showCard();
     AttachLineRules(*m_sale, ask(), this);
@@ -403,7 +403,7 @@ void TfrmQTSale::ClearEntry() {
     suiEdtQuntity->setText(QStringLiteral("1"));
     suiEdtPrice->clear();
     // The box's card-discount mark stays for the life of the screen.
-    suiEdtDiscount->setText(QStringLiteral("100"));
+    putDiscount(QStringLiteral("100"));
     intSerialNo = m_sale->intSerialNo = 1;
     suiEdtGoods->clear();
     lblCardCode->clear();
@@ -508,9 +508,7 @@ void TfrmQTSale::runAction(const QString& name) {
             m_inAction = true;
             try {
                 blnGoodsFocus = true;
-                QString text = suiEdtDiscount->text();
-                ApplyDiscountBox(*m_sale, ask(), text, suiEdtDiscount->property("cardDiscount").toBool());
-                suiEdtDiscount->setText(text);
+                applyDiscountBox();
                 RefreshTotals();
                 focusGoods();
             } catch (const std::exception& e) {
@@ -576,9 +574,27 @@ SaleAsk& TfrmQTSale::ask() {
 
 // ---- the actions ----------------------------------------------------------------------------------------------
 
+void TfrmQTSale::putDiscount(const QString& rate) {
+    m_discountPut = rate;
+    suiEdtDiscount->setText(rate);
+}
+
+bool TfrmQTSale::applyDiscountBox() {
+    QString text = suiEdtDiscount->text();
+    const bool stands = ApplyDiscountBox(*m_sale, ask(), text,
+                                         suiEdtDiscount->property("cardDiscount").toBool(), m_discountPut);
+    // What the rule leaves in the box is the rate that counts from now on.
+    putDiscount(text);
+    return stands;
+}
+
 void TfrmQTSale::ScanGoods() {
     const QString text = suiEdtGoods->text().trimmed();
     if (text.isEmpty()) return;
+    // A rate typed into the discount box and not confirmed with Enter (the
+    // mouse, the on-screen keyboard) passes the box's rule before it prices
+    // the line.
+    if (suiEdtDiscount->text() != m_discountPut) applyDiscountBox();
     if (blnPosHasGuid && strPosEmployeeNo.isEmpty()) {
         ShowInfo(TranslateText(QStringLiteral("请选择")) + QStringLiteral("【") + TranslateText(QStringLiteral("导购员")) +
                  QStringLiteral("】"));
@@ -592,7 +608,7 @@ void TfrmQTSale::ScanGoods() {
                         quantity == 0 ? 1 : quantity);
     m_sale->intSerialNo = intSerialNo;
     focusGoods();
-    if (intPosCardPriceMode != 1) suiEdtDiscount->setText(QStringLiteral("100"));
+    if (intPosCardPriceMode != 1) putDiscount(QStringLiteral("100"));
     suiEdtQuntity->setText(QStringLiteral("1"));
     suiEdtPrice->clear();
     RefreshTotals();
@@ -614,7 +630,7 @@ void TfrmQTSale::WholeSaleDiscount() {
     QString text;
     if (!askValue(QStringLiteral("整单折"), QStringLiteral("折扣"), idtDecimal, text)) return;
     if (ApplyWholeSaleDiscount(ask(), *dtsDetail, text.toDouble())) {
-        suiEdtDiscount->setText(text);
+        putDiscount(text);
         RefreshTotals();
     }
     focusGoods();
@@ -623,7 +639,7 @@ void TfrmQTSale::WholeSaleDiscount() {
 void TfrmQTSale::AttachCard() {
     if (!ChooseSaleCard(this, *m_sale, ask())) return;
     showCard();
-    suiEdtDiscount->setText(shortestText(fltPosCardDiscount));
+    putDiscount(shortestText(fltPosCardDiscount));
     suiEdtDiscount->setProperty("cardDiscount", true);
     focusGoods();
 }
@@ -709,7 +725,7 @@ void TfrmQTSale::Resume() {
     showCard();
     if (!strPosCardCode.isEmpty() && (strPosCardSalesType == QStringLiteral("累计积分折扣") ||
                                       strPosCardSalesType == QStringLiteral("固定折扣"))) {
-        suiEdtDiscount->setText(shortestText(fltPosCardDiscount));
+        putDiscount(shortestText(fltPosCardDiscount));
         suiEdtDiscount->setProperty("cardDiscount", true);
     }
     focusGoods();

@@ -141,8 +141,16 @@ class TfrmQTSale : public TfrmRootFullSreen {
     // The text from the one-value input dialog; false when cancelled.
     bool askValue(const QString& title, const QString& prompt, int dataType, QString& text);
     void focusGoods();
+    // Puts a rate into the discount box as the program's own (100, a card's
+    // rate, the whole-sale rate): only a rate typed over it needs right 8.
+    void putDiscount(const QString& rate);
+    // The discount box's rule on what it holds now (Enter in the box, or a
+    // scan that finds a rate typed but not yet confirmed); false when it
+    // refused the rate and put its own back.
+    bool applyDiscountBox();
 
     SaleAsk& ask();
+    QString m_discountPut = QStringLiteral("100"); // the rate the program last put into the box
     std::unique_ptr<SaleModel> m_sale;
     // The key each action answers to: the cashier's recorded key (function
     // keys dialog) unless another action holds it, else its own.

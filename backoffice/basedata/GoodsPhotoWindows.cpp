@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QBoxLayout>
 #include <QFileDialog>
@@ -117,6 +118,7 @@ void TfrmGoodsPhoto::ShowCurrentPhoto() {
 void TfrmGoodsPhoto::btnAddClick() {
     QString goodsNo, colorNo;
     if (!currentKeys(&goodsNo, &colorNo)) return;
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bAdd"))) return;
     const QString path = FileChooser(this, false);
     if (path.isEmpty()) return;
     const QByteArray jpeg = PictureFileAsJpeg(path);
@@ -134,6 +136,7 @@ void TfrmGoodsPhoto::btnAddClick() {
 void TfrmGoodsPhoto::btnDeleteClick() {
     QString goodsNo, colorNo;
     if (!currentKeys(&goodsNo, &colorNo)) return;
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bDelete"))) return;
     if (!AskYesNo(QStringLiteral("确实要删除该资料吗？"))) return;
     if (!RunAction([&] { SetGoodsPhoto(FormConnection(), goodsNo, colorNo, QByteArray()); })) return;
     dtsReport->setValue(QStringLiteral("Picture"), QVariant());

@@ -18,6 +18,7 @@
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DetailSection.h"
+#include "core/ui/NestedAdd.h"
 #include "core/ui/PickerField.h"
 #include "core/ui/TypeBase.h"
 
@@ -370,21 +371,19 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget* owner) : TfrmPagedEdit(owner, QStringLiter
     csLayout->addLayout(csButtons);
     for (TGoodsPickList* p : {pickColors, pickSizes})
         connect(p, &TGoodsPickList::changed, this, [this] { m_pickChanged = true; });
+    // A colour or size added here is an add of the colour or size list: its
+    // right, and never while the goods is only viewed.
     auto quickAdd = [this](bool colour) {
-        TfrmRootSet* editor = colour ? static_cast<TfrmRootSet*>(new TfrmColorEdit(this))
-                                     : static_cast<TfrmRootSet*>(new TfrmSizeEdit(this));
-        const std::unique_ptr<TfrmRootSet> guard(editor);
-        editor->strTableName = colour ? QStringLiteral("JBColor") : QStringLiteral("JBSize");
-        editor->strTableKey = colour ? QStringLiteral("ColorNo") : QStringLiteral("SizeNo");
-        try {
-            editor->strBaseSQL = OpenModuleSQL(RecordConnection(), colour ? QStringLiteral("SQLColor")
-                                                                          : QStringLiteral("SQLSize"));
-        } catch (const DbError& e) {
-            ReportActionError(e, QStringLiteral("打开数据失败！原因："));
-            return;
-        }
-        editor->intEdit = 1;
-        editor->exec();
+        const NestedAddTarget target =
+            colour ? NestedAddTarget{QStringLiteral("frmColorInfo"), QStringLiteral("JBColor"),
+                                     QStringLiteral("ColorNo"), QStringLiteral("SQLColor")}
+                   : NestedAddTarget{QStringLiteral("frmSizeInfo"), QStringLiteral("JBSize"),
+                                     QStringLiteral("SizeNo"), QStringLiteral("SQLSize")};
+        const auto maker = [colour](QWidget* owner) -> TfrmRootSet* {
+            if (colour) return new TfrmColorEdit(owner);
+            return new TfrmSizeEdit(owner);
+        };
+        if (!RunNestedAdd(RecordConnection(), intEdit, target, maker, this)) return;
         // The lists afresh: moves not saved yet are dropped.
         try {
             TGoodsPickList* p = colour ? pickColors : pickSizes;
@@ -653,7 +652,8 @@ void TfrmGoodsEdit::SetEditControlsEnabled() {
     TfrmPagedEdit::SetEditControlsEnabled();
     const bool editable = intEdit != 3;
     pkGoodsType->setDataReadOnly(!editable);
-    btAddBrand->setEnabled(editable);
+    for (QPushButton* b : {btAddBrand, btAddColor, btAddSize})
+        b->setEnabled(editable);
     for (TGoodsPickList* p : {pickColors, pickSizes})
         p->setEditable(editable);
     for (QPushButton* b : {btAddCombine, btDelCombine, btDelDiscount})
@@ -681,27 +681,20 @@ GoodsDetails TfrmGoodsEdit::details() const {
 }
 
 void TfrmGoodsEdit::btAddBrandClick() {
-    if (intEdit == 3) return;
-    const std::unique_ptr<TfrmBrandEdit> editor(new TfrmBrandEdit(this));
-    editor->strTableName = QStringLiteral("JBBrand");
-    editor->strTableKey = QStringLiteral("BrandNo");
-    try {
-        editor->strBaseSQL = OpenModuleSQL(RecordConnection(), QStringLiteral("SQLBrand"));
-    } catch (const DbError& e) {
-        ReportActionError(e, QStringLiteral("打开数据失败！原因："));
-        return;
-    }
-    editor->intEdit = 1;
-    // The brand saved there, not whichever the list shows last; a cancel keeps the goods' brand.
-    QString saved;
-    connect(editor.get(), &TfrmRootSet::recordSaved, this, [&saved](const QString& key) { saved = key; });
-    editor->exec();
+    // The brand list's add: its right, and never while the goods is only viewed.
+    const std::optional<QString> saved = RunNestedAdd(
+        RecordConnection(), intEdit,
+        {QStringLiteral("frmBrandInfo"), QStringLiteral("JBBrand"), QStringLiteral("BrandNo"),
+         QStringLiteral("SQLBrand")},
+        [](QWidget* owner) -> TfrmRootSet* { return new TfrmBrandEdit(owner); }, this);
+    if (!saved) return;
     try {
         loadBrands();
     } catch (const DbError& e) {
         ReportActionError(e, QStringLiteral("存取数据库错误！"));
     }
-    if (!saved.isEmpty()) SetRecordValue(QStringLiteral("BrandNo"), saved);
+    // The brand saved there, not whichever the list shows last; a cancel keeps the goods' brand.
+    if (!saved->isEmpty()) SetRecordValue(QStringLiteral("BrandNo"), *saved);
     cmbBrand->refreshFromData();
 }
 

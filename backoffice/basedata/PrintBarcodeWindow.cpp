@@ -11,6 +11,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 #include "platform/excel/XlsxWorkbook.h"
 
 #include <QAction>
@@ -192,6 +193,7 @@ void TfrmPrintBarcode::btDeleteLineClick() {
 }
 
 void TfrmPrintBarcode::btExcelClick() {
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bExcel"))) return;
     // A grid cell still being typed into counts.
     if (dtsBarCode->state() != DataSetState::Browse) dtsBarCode->post();
     if (LabelCount(*dtsBarCode) == 0) {
@@ -209,6 +211,7 @@ void TfrmPrintBarcode::btExcelClick() {
 }
 
 void TfrmPrintBarcode::btTextClick() {
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bExcel"))) return;
     if (dtsBarCode->state() != DataSetState::Browse) dtsBarCode->post();
     const QString chosen =
         chooseFile(TranslateText(QStringLiteral("导出文件")), QStringLiteral("Text Files(*.txt)"));
@@ -226,6 +229,7 @@ void TfrmPrintBarcode::btTextClick() {
 }
 
 void TfrmPrintBarcode::btDirectPrintClick() {
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bPrint"))) return;
     if (dtsBarCode->state() != DataSetState::Browse) dtsBarCode->post();
     try {
         PrintLabelsDirect(*dtsBarCode, intLanguage);
@@ -246,6 +250,7 @@ void TfrmPrintBarcode::PrintMenuClick(QAction* item) {
         TfrmRootDialog::PrintMenuClick(item);
         return;
     }
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bPrint"))) return;
     if (dtsBarCode->state() != DataSetState::Browse) dtsBarCode->post();
     if (BuildLabelPrintRows(*dtsBarCode, *dtsPrint) == 0) return;
     // The grid stays still while the template walks the rows.

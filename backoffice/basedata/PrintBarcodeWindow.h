@@ -47,6 +47,9 @@ class TfrmPrintBarcode : public TfrmRootDialog {
     DataSet* dtsPrint;   // one row per label, which the label templates print
 
     // ---- operations ----------------------------------------------------------------------
+    // The exports ("导出Excel", "导出文本") test the module's "bExcel" and the
+    // prints (a template of the print menu, "直接打印") its "bPrint" where they
+    // run; the label list itself is the operator's scratch and needs no right.
     // Loads the list from the document (all three fields set) or the goods item.
     void LoadLabels();
     // "选商品" and Enter in the goods edit: the goods whose code is typed, else the goods selector.

@@ -143,30 +143,6 @@ const QStringList& tillKeptCardColumns() {
 
 } // namespace
 
-// ---- adding a referenced record in place
-// -------------------------------------------------------------------
-
-QString TNestedRecordAdd::Run(const RecordEditorMaker& maker, QWidget* owner, const QString& table,
-                              const QString& keyField, const QString& dataNo) {
-    if (!maker) return QString();
-    const QString statement = OpenModuleSQL(MainConnection(), dataNo); // says so itself when missing
-    if (statement.isEmpty()) return QString();
-    const std::unique_ptr<TfrmRootSet> editor(maker(owner));
-    if (!editor) return QString();
-    editor->strTableName = table;
-    editor->strTableKey = keyField;
-    editor->strBaseSQL = statement; // the editor fills its "%s" with the record's condition
-    editor->strKeyValue.clear();
-    editor->strTypeNOValue.clear();
-    editor->strTypeNameValue.clear();
-    editor->intEdit = 1;
-    QString saved;
-    QObject::connect(editor.get(), &TfrmRootSet::recordSaved, editor.get(),
-                     [&saved](const QString& key) { saved = key; });
-    editor->exec();
-    return saved;
-}
-
 // ---- card editor
 // ---------------------------------------------------------------------------------------------
 
@@ -517,12 +493,16 @@ void TfrmShopInfoEdit::SetEditControlsEnabled() {
 }
 
 void TfrmShopInfoEdit::AddStore() {
-    if (intEdit == 3 || !StoreEditorMaker) return;
-    const QString saved = TNestedRecordAdd::Run(StoreEditorMaker, this, QStringLiteral("JBStore"),
-                                                QStringLiteral("StoreNo"), QStringLiteral("SQLStore"));
+    // The warehouse list's add: its right, and never while the shop is only viewed.
+    const std::optional<QString> saved =
+        RunNestedAdd(RecordConnection(), intEdit,
+                     {QStringLiteral("frmStoreInfo"), QStringLiteral("JBStore"), QStringLiteral("StoreNo"),
+                      QStringLiteral("SQLStore")},
+                     StoreEditorMaker, this);
+    if (!saved) return;
     openStores();
-    if (!saved.isEmpty() && dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0)
-        dtsBaseInfo->setValue(QStringLiteral("StoreNo"), saved);
+    if (!saved->isEmpty() && dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0)
+        dtsBaseInfo->setValue(QStringLiteral("StoreNo"), *saved);
 }
 
 void TfrmShopInfoEdit::suibtSaveClick() {
@@ -729,12 +709,16 @@ void TfrmCashierEdit::SetEditControlsEnabled() {
 }
 
 void TfrmCashierEdit::AddShop() {
-    if (intEdit == 3) return;
-    const QString saved = TNestedRecordAdd::Run(ShopEditorMaker, this, QStringLiteral("QTShop"),
-                                                QStringLiteral("ShopNo"), QStringLiteral("SQLShopInfo"));
+    // The shop list's add: its right, and never while the cashier is only viewed.
+    const std::optional<QString> saved =
+        RunNestedAdd(RecordConnection(), intEdit,
+                     {QStringLiteral("frmShopInfo"), QStringLiteral("QTShop"), QStringLiteral("ShopNo"),
+                      QStringLiteral("SQLShopInfo")},
+                     ShopEditorMaker, this);
+    if (!saved) return;
     openShops();
-    if (!saved.isEmpty() && dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0)
-        dtsBaseInfo->setValue(QStringLiteral("ShopNo"), saved);
+    if (!saved->isEmpty() && dtsBaseInfo->isActive() && dtsBaseInfo->currentRow() >= 0)
+        dtsBaseInfo->setValue(QStringLiteral("ShopNo"), *saved);
 }
 
 void TfrmCashierEdit::SaveDetails(Connection& c) {

@@ -11,6 +11,7 @@
 // empty box while editing keeps the stored password.
 
 #include "core/CashierRights.h"
+#include "core/ui/NestedAdd.h"
 #include "core/ui/RootSet.h"
 #include "core/ui/uSelect.h"
 
@@ -29,20 +30,6 @@ class TsuiDBComboBox;
 class TsuiDBDateEdit;
 class TsuiDBEdit;
 class TsuiDBLookupCombo;
-
-// Makes the record editor of a referenced table (owner: the editor that adds
-// the referenced record in place).
-using RecordEditorMaker = std::function<TfrmRootSet*(QWidget* owner)>;
-
-// Adds a referenced record in place: the editor made by `maker` opens in add
-// mode on the table, its key column and the statement of the dictionary key,
-// and the key of the record it saved comes back (the last one when it saved
-// several); empty when it was cancelled, saved nothing or there is no maker.
-class TNestedRecordAdd {
-  public:
-    static QString Run(const RecordEditorMaker& maker, QWidget* owner, const QString& table,
-                       const QString& keyField, const QString& dataNo);
-};
 
 // ---- cards -------------------------------------------------------------------------------------
 

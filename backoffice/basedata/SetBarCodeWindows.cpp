@@ -10,6 +10,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 #include "platform/excel/WorkbookReader.h"
 
 #include <QAction>
@@ -478,8 +479,15 @@ void TfrmSetBarCode::SaveClick() {
                                  ds.valueAt(r, QStringLiteral("SizeNo")).toString(),
                                  ds.valueAt(r, QStringLiteral("BarCode")).toString(),
                                  ds.valueAt(r, QStringLiteral("BarNo"))};
+    // New rows are added ("新增"), stored rows written again ("修改").
+    bool adds = false, edits = false;
+    for (const CustomBarcodeRow& row : rows)
+        (row.barNo.isNull() || row.barNo.toString().trimmed().isEmpty() ? adds : edits) = true;
     const QString refused = CheckCustomBarcodes(rows);
-    if (!refused.isEmpty()) {
+    if ((adds && !CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bAdd"))) ||
+        (edits && !CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bEdit")))) {
+        // Refused: the rows stay in the grid as typed.
+    } else if (!refused.isEmpty()) {
         ShowInfo(refused);
     } else {
         try {
@@ -536,6 +544,7 @@ void TfrmSetBarCode::DeleteBarcodeClick() {
     if (!ds.isActive() || ds.isEmpty()) return;
     const QVariant barNo = ds.value(QStringLiteral("BarNo"));
     if (!barNo.isValid() || barNo.isNull() || barNo.toString().trimmed().isEmpty()) return;
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bDelete"))) return;
     if (!AskYesNo(TranslateText(QStringLiteral("被删除的数据不能恢复，确认要删除吗？")))) return;
     try {
         DeleteCustomBarcode(FormConnection(), barNo);

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -79,6 +80,10 @@ void TfrmSetWarn::OpenDrillDown(int) {}
 
 void TfrmSetWarn::bSaveExecute() {
     if (!dtsReport->isActive()) return;
+    // The grid lists every variant with its limits, stored or not yet, and the
+    // operator changes them in place: writing them is the window's edit. A
+    // refusal keeps the edits in the grid.
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bEdit"))) return;
     // A failure keeps the edits in the grid, and writes none of them.
     const bool saved = RunAction(
         [&] {

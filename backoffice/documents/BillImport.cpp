@@ -2,6 +2,7 @@
 
 #include "backoffice/basedata/ColorSizeData.h"
 #include "backoffice/basedata/GoodsData.h"
+#include "core/AddRights.h"
 #include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <tuple>
 
 namespace {
 
@@ -349,6 +351,23 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
             firstRow.insert(r.goodsCode, &r);
         }
     }
+    // Each goods is read before anything is written: the loop below changes
+    // no other goods than the one it is at, and no two codes are the same.
+    const QHash<QString, StoredGoods> stored = readAllGoods(c, codes);
+    // Making goods, colours or sizes is the add of their lists, whoever's road
+    // reaches it: without a list's right the import stops here, naming the
+    // first row it would make, before anything is written.
+    if (!OperatorMayAdd(c, QStringLiteral("frmGoodsInfo")))
+        for (const QString& code : codes)
+            if (!stored.contains(code))
+                throw AddRightRefused(AddRefusalText(QStringLiteral("商品编号"), code));
+    for (const auto& [kind, names, moduleNo, caption] :
+         {std::tuple{&ColourKind(), &colourNames, QStringLiteral("frmColorInfo"), QStringLiteral("颜色名称")},
+          std::tuple{&SizeKind(), &sizeNames, QStringLiteral("frmSizeInfo"), QStringLiteral("尺码名称")}})
+        if (!OperatorMayAdd(c, moduleNo))
+            for (const QString& name : *names)
+                if (keyByName(c, *kind, name).isEmpty()) throw AddRightRefused(AddRefusalText(caption, name));
+
     const QHash<QString, QString> colourKeys = ensureNames(c, ColourKind(), colourNames, QStringLiteral("C"));
     const QHash<QString, QString> sizeKeys = ensureNames(c, SizeKind(), sizeNames, QStringLiteral("S"));
 
@@ -376,9 +395,6 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
     // the coming keys at a time, and every group this import creates goes
     // through it.
     GroupKeysTaken groupKeys;
-    // Each goods is read before the loop: the loop changes no other goods
-    // than the one it is at, and no two codes are the same.
-    const QHash<QString, StoredGoods> stored = readAllGoods(c, codes);
     // The goods rows the loop may change, in key order before the first
     // write, as every posting takes them.
     {
@@ -579,6 +595,10 @@ BillImportResult ImportBillWorkbook(Connection& c, const QString& fileName, Bill
         TransactionGuard guard(c);
         result.lines = WriteBillImportBaseData(c, rows);
         guard.commit();
+    } catch (const AddRightRefused& e) {
+        result.status = BillImportStatus::Refused;
+        result.message = e.message();
+        return result;
     } catch (const std::exception& e) {
         result.status = BillImportStatus::Failed;
         result.message = failed + reasonOf(e);

@@ -58,7 +58,7 @@ struct BillImportLine {
 enum class BillImportStatus {
     Imported, // base data written, lines ready
     NoFile,   // no file name, or the file does not exist: nothing to do
-    Refused,  // the checks refused the rows: message holds the lists, nothing written
+    Refused,  // the checks (or a missing right to add) refused the rows: message says why, nothing written
     Failed, // the workbook could not be read, or writing failed: "导入失败！原因：...", nothing written
 };
 
@@ -97,6 +97,10 @@ QString CheckBillImportTexts(Connection& c, const QVector<BillImportRow>& rows);
 
 // Creates what the rows need and rebuilds the barcodes of their goods, inside
 // the caller's transaction; returns the lines in row order. Throws DbError.
+// Making goods, colours or sizes is the add of their lists: an operator
+// without 新增 on 商品资料, 颜色资料 or 尺码资料 makes none of them, and the
+// import throws AddRightRefused (core/AddRights.h) naming the first goods
+// code, colour or size it would have made, before writing anything.
 QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<BillImportRow>& rows);
 
 // The whole import of a workbook: read, check, write in one transaction that

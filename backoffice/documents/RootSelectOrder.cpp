@@ -11,6 +11,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/FilterDialog.h"
 #include "core/ui/GridExport.h"
+#include "core/ui/OpenerRights.h"
 #include "core/ui/uSetColumns.h"
 
 #include <QComboBox>
@@ -171,6 +172,8 @@ void TfrmRootSelectOrder::FormShow() {
     // A picker is part of its opener: no rights check and no log line.
     IniForm();
     TranslateComponent();
+    // The list goes out only as far as the opening window's "导  出" may.
+    suiButton5->setEnabled(OpenerGrants(this, QStringLiteral("bExcel")));
     dbgMain->view()->setFocus();
     m_opened = true;
 }
@@ -315,6 +318,7 @@ void TfrmRootSelectOrder::btSelectClick() {
 }
 
 void TfrmRootSelectOrder::suiButton5Click() {
+    if (!GrantedOrRefused(OpenerGrants(this, QStringLiteral("bExcel")))) return;
     try {
         ExportGrid(ExportSourceFromGrid(*dbgMain), windowTitle(), this);
     } catch (const ExportError& e) {

@@ -51,7 +51,7 @@ class TfrmRootSelectOrder : public TfrmRootDialog {
     void btQueryClick();               // "查找"; also Enter in the number and date edits
     void suiButton3Click();            // "高级查询"
     void btSelectClick();              // "选择"; also double click or Enter in the list
-    void suiButton5Click();            // "导出"
+    void suiButton5Click();            // "导出": under the opening window's export right
     void suiButton6Click();            // "退出"
     PickerStatus status() const;
     // The condition the list was last opened under.

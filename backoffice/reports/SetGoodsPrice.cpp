@@ -8,6 +8,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 #include "db/PostingStock.h"
 
 #include <QSqlQuery>
@@ -119,6 +120,8 @@ class TfrmSetGoodsPrice : public TfrmRootReport {
 
     void tbCClick() {
         Connection& c = FormConnection();
+        // Writing prices is the window's edit; a refusal keeps the edits in the grid.
+        if (!CurrentOperatorMay(c, strModuleNo, QStringLiteral("bEdit"))) return;
         const QStringList editable = EditableGoodsPriceColumns(c);
         QVector<GoodsPriceChange> changes;
         if (dtsReport->isActive()) {

@@ -97,7 +97,7 @@ void TfrmQTSaleOrder::AfterEngineStep() {
 }
 
 void TfrmQTSaleOrder::bQueryExecute() {
-    std::unique_ptr<TfrmSelectQTSaleORder> picker(new TfrmSelectQTSaleORder(nullptr));
+    std::unique_ptr<TfrmSelectQTSaleORder> picker(new TfrmSelectQTSaleORder(this));
     picker->strwhereExplain.clear();
     picker->strWhere = Condition();
     const QString number = runPicker(*picker);

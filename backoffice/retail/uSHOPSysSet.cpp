@@ -4,6 +4,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/Decimal.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,6 +288,7 @@ QVariantMap TfrmSHOPSysSet::typedValues(QString* refusal, QLineEdit** refused) c
 }
 
 void TfrmSHOPSysSet::suibtSaveClick() {
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bEdit"))) return;
     if (suidbPrintContent->currentText().trimmed().isEmpty()) {
         ShowInfo(TranslateText(QStringLiteral("请选择")) + QStringLiteral("【") +
                  TranslateText(QStringLiteral("打印内容")) + QStringLiteral("】"));

@@ -2,6 +2,7 @@
 
 #include "backoffice/basedata/ColorSizeData.h"
 #include "backoffice/basedata/GoodsData.h"
+#include "core/AddRights.h"
 #include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
@@ -187,27 +188,30 @@ class DatabaseSource : public ImportSource {
 const QList<ImportKind>& ImportKinds() {
     static const QList<ImportKind> kinds = {
         {"商品资料", "SQLGoods", "JBGoods", "GoodsName", "GoodsNo", 6, "GoodsCode", "商品代码", "GoodsName", "商品名称",
-         {{"BrandName", "JBBrand", "BrandNo", "BrandCode", 6, false},
-          {"GoodsTypeName", "JBGoodsType", "GoodsTypeNo", "GoodsTypeCode", 4, true}},
-         false},
+         {{"BrandName", "JBBrand", "BrandNo", "BrandCode", 6, false, "frmBrandInfo"},
+          {"GoodsTypeName", "JBGoodsType", "GoodsTypeNo", "GoodsTypeCode", 4, true, "frmGoodsType"}},
+         false, "frmGoodsInfo"},
         {"客户资料", "SQLClient", "JBClient", "ClientName", "ClientNo", 6, "ClientCode", "客户代码", "ClientName", "客户名称",
-         {{"TypeName", "JBClientType", "TypeNo", "TypeCode", 4, true}},
-         false},
+         {{"TypeName", "JBClientType", "TypeNo", "TypeCode", 4, true, "frmClientTpye"}},
+         false, "frmClientInfo"},
         {"供应商资料", "SQLSupplier", "JBSupplier", "SupplierName", "SupplierNo", 6, "SupplierCode", "供应商代码",
-         "SupplierName", "供应商名称", {{"SupplierTypeName", "JBSupplierType", "SupplierTypeNo", "SupplierTypeCode", 4, true}},
-         false},
+         "SupplierName", "供应商名称",
+         {{"SupplierTypeName", "JBSupplierType", "SupplierTypeNo", "SupplierTypeCode", 4, true, "frmSupplierType"}},
+         false, "frmSupplierInfo"},
         {"员工资料", "SQLEmployee", "JBEmployee", "EmployeeName", "EmployeeNo", 6, "EmployeeCode", "员工代码",
-         "EmployeeName", "员工名称", {{"DepartmentName", "JBDepartMent", "DepartmentNo", "DepartmentCode", 4, true}},
-         false},
+         "EmployeeName", "员工名称",
+         {{"DepartmentName", "JBDepartMent", "DepartmentNo", "DepartmentCode", 4, true, "frmDepartMent"}},
+         false, "frmEmployeeInfo"},
         {"商品类别资料", "SQLGoodsType", "JBGoodsType", "GoodsTypeName", "GoodsTypeNo", 4, "GoodsTypeCode", "类别代码",
-         "GoodsTypeName", "类别名称", {}, true},
+         "GoodsTypeName", "类别名称", {}, true, "frmGoodsType"},
         {"客户类别资料", "SQLClientType", "JBClientType", "TypeName", "TypeNo", 4, "TypeCode", "类别代码", "TypeName",
-         "类别名称", {}, true},
+         "类别名称", {}, true, "frmClientTpye"},
         {"供应商类别资料", "SQLSupplierType", "JBSupplierType", "SupplierTypeName", "SupplierTypeNo", 4,
-         "SupplierTypeCode", "类别代码", "SupplierTypeName", "类别名称", {}, true},
-        {"会员资料", "SQLCards", "QTCards", "HolderNAme", "CardNo", 6, "CardsCode", "卡号", "HolderNAme", "姓名", {}, false},
-        {"颜色资料", "SQLColor", "JBColor", "ColorName", "ColorNo", 6, "", "", "", "", {}, false},
-        {"尺码资料", "SQLSize", "JBSize", "SizeName", "SizeNo", 6, "", "", "", "", {}, false},
+         "SupplierTypeCode", "类别代码", "SupplierTypeName", "类别名称", {}, true, "frmSupplierType"},
+        {"会员资料", "SQLCards", "QTCards", "HolderNAme", "CardNo", 6, "CardsCode", "卡号", "HolderNAme", "姓名", {}, false,
+         "frmCardsInfo"},
+        {"颜色资料", "SQLColor", "JBColor", "ColorName", "ColorNo", 6, "", "", "", "", {}, false, "frmColorInfo"},
+        {"尺码资料", "SQLSize", "JBSize", "SizeName", "SizeNo", 6, "", "", "", "", {}, false, "frmSizeInfo"},
     };
     return kinds;
 }
@@ -418,13 +422,13 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
         QString code; // the unique code, when the kind has one
         QString stem; // the goods' barcodes' stem
     };
-    const auto prepareRow = [&](const QVector<QVariant>& row, const QString& key,
-                                QList<QPair<int, QString>>& created) {
-        ReadyRow ready;
-        QString& code = ready.code;
+    // The checks of one row that write nothing: its code (not one of `taken`)
+    // and every text it writes; a refusal is a RowFailure. Returns the code.
+    const auto checkRow = [&](const QVector<QVariant>& row, const QSet<QString>& taken) {
+        QString code;
         if (uniqueAt >= 0) code = cellText(row.value(uniqueAt)).trimmed();
         if (!kind.codeField.isEmpty() && code.isEmpty()) throw RowFailure{emptyCodeRefusal};
-        if (!code.isEmpty() && codes.contains(code))
+        if (!code.isEmpty() && taken.contains(code))
             throw RowFailure{uniqueCaption + code + QStringLiteral(" ") + T("已存在。")};
         // Every text the row writes, checked before anything of it is
         // written: a NUL, or more than its column holds, fails the row
@@ -443,6 +447,12 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
                 refusal = TextLengthRefusal(text.trimmed(), lookupNameLengths[col.lookup], caption);
             if (!refusal.isEmpty()) throw RowFailure{refusal};
         }
+        return code;
+    };
+    const auto prepareRow = [&](const QVector<QVariant>& row, const QString& key,
+                                QList<QPair<int, QString>>& created) {
+        ReadyRow ready;
+        ready.code = checkRow(row, codes);
         QVariantList& values = ready.values;
         for (int i = 0; i < columns.size(); ++i) {
             const Column& col = columns[i];
@@ -523,6 +533,57 @@ ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportT
         ++report.failed;
         report.lines << QStringLiteral("【") + hint + QStringLiteral("】") + failedText + reason;
     };
+
+    // Making the rows, and the lookup rows they name that are missing, is the
+    // add of those lists, whichever road reaches it: each list is asked once,
+    // and without its 新增 the import stops here, naming the first row it
+    // would have made, before anything is written.
+    const bool mayAddRows = OperatorMayAdd(c, kind.moduleNo);
+    bool mayAddAll = mayAddRows;
+    QList<bool> mayAddLookup;
+    for (int l = 0; l < kind.lookups.size(); ++l) {
+        mayAddLookup << (lookupSource[l] < 0 || OperatorMayAdd(c, kind.lookups[l].moduleNo));
+        mayAddAll = mayAddAll && mayAddLookup.last();
+    }
+    if (!mayAddAll) {
+        QSet<QString> taken = codes;
+        QList<QSet<QString>> knownNames;
+        for (const QHash<QString, QString>& numbers : lookupNumbers) {
+            QSet<QString> names;
+            for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
+                names.insert(it.key());
+            knownNames << names;
+        }
+        for (const QVector<QVariant>& row : source.rows) {
+            QString code;
+            try {
+                code = checkRow(row, taken);
+                for (int i = 0; i < columns.size(); ++i)
+                    if (columns[i].source >= 0)
+                        convertCell(row.value(columns[i].source), columns[i].type, columnCaptions[i]);
+            } catch (const RowFailure&) {
+                continue; // a row its checks refuse makes nothing
+            }
+            if (!mayAddRows) {
+                if (!code.isEmpty())
+                    throw AddRightRefused(AddRefusalText(kind.codeField.isEmpty()
+                                                             ? captionOf(uniqueField)
+                                                             : shownCaption(kind.codeField, kind.codeCaption),
+                                                         code));
+                throw AddRightRefused(AddRefusalText(captionOf(kind.hintField),
+                                                     hintAt >= 0 ? cellText(row.value(hintAt)) : QString()));
+            }
+            for (int l = 0; l < kind.lookups.size(); ++l) {
+                if (lookupSource[l] < 0) continue;
+                const QString name = cellText(row.value(lookupSource[l])).trimmed();
+                if (name.isEmpty() || knownNames[l].contains(name)) continue;
+                if (!mayAddLookup[l])
+                    throw AddRightRefused(AddRefusalText(captionOf(kind.lookups[l].nameField), name));
+                knownNames[l].insert(name);
+            }
+            if (!code.isEmpty()) taken.insert(code);
+        }
+    }
 
     // The rows are written together, under one savepoint, many to a
     // statement: a row its checks refuse has written nothing and is simply

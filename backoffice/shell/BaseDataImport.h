@@ -27,6 +27,7 @@ struct ImportLookup {
     QString codeField;   // the lookup's code column, written with the number
     int digits;          // key width of a new lookup row
     bool tree;           // a category tree: a new row is top-level (ParentNo "0", AutoCode its key)
+    QString moduleNo;    // the lookup's list, whose 新增 a new lookup row needs
 };
 
 struct ImportKind {
@@ -40,6 +41,7 @@ struct ImportKind {
     QString nameField, nameCaption;
     QList<ImportLookup> lookups;
     bool category = false; // ParentNo "0" and AutoCode = key
+    QString moduleNo;      // the kind's list, whose 新增 every imported row needs
 };
 
 // The kinds, in the wizard's order.
@@ -97,7 +99,10 @@ struct ImportReport {
 };
 
 // Imports every row of the table. A mapping without both names is passed
-// over; with none left nothing happens (an empty report). Throws DbError only
-// when the transaction as a whole fails.
+// over; with none left nothing happens (an empty report). Making a row, or a
+// lookup row on the way, is the add of that list: without its 新增 the import
+// writes nothing and throws AddRightRefused (core/AddRights.h) naming the
+// first row it would have made. Otherwise throws DbError only when the
+// transaction as a whole fails.
 ImportReport ImportBaseRows(Connection& c, const ImportKind& kind, const ImportTable& source,
                             const QList<ImportMapping>& mapping);

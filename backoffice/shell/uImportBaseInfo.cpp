@@ -1,6 +1,7 @@
 #include "backoffice/shell/uImportBaseInfo.h"
 
 #include "core/ActionErrors.h"
+#include "core/AddRights.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
@@ -374,6 +375,10 @@ void TfrmImportBaseInfo::suibtImportClick() {
     try {
         const ImportTable table = m_source->read(cmbOrignTable->currentText());
         report = ImportBaseRows(FormConnection(), *kind, table, rows);
+    } catch (const AddRightRefused& e) {
+        // A row of a list the operator may not add to: nothing was written.
+        ShowError(e.message());
+        return;
     } catch (const std::exception& e) {
         ReportActionError(e, QStringLiteral("导入失败！"));
         return;

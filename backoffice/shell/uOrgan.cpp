@@ -5,6 +5,7 @@
 #include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,6 +147,7 @@ OrganInfo TfrmOrgan::collect() const {
 }
 
 void TfrmOrgan::suidbSaveClick() {
+    if (!CurrentOperatorMay(MainConnection(), strModuleNo, QStringLiteral("bEdit"))) return;
     const OrganInfo info = collect();
     const OrganCheck check = CheckOrganInfo(info);
     if (!check.ok()) {

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -145,6 +146,9 @@ void TfrmSystemLog::suibtQueryClick() {
 
 void TfrmSystemLog::suibtClearClick() {
     if (!dtsSystemLog->isActive() || dtsSystemLog->isEmpty()) return;
+    // The log is the trail of every operator's work: only an administrator
+    // clears it, whatever right opened the viewer.
+    if (!CurrentOperatorIsAdministrator(FormConnection())) return;
     if (!AskYesNo(TranslateText(QStringLiteral("清除日志")) + QStringLiteral("\n") +
                   TranslateText(QStringLiteral("您确实要删除吗？"))))
         return;

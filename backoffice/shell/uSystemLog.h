@@ -1,7 +1,8 @@
 #pragma once
 // "系统日志": the action log of the account, narrowed by a range of days and
 // three "contains" filters, sorted by title clicks over several columns, and
-// cleared ("清除日志") of exactly the rows shown, after a question.
+// cleared ("清除日志") of exactly the rows shown, after a question, by a system
+// administrator only.
 
 #include "backoffice/shell/SystemLog.h"
 #include "core/ui/Root.h"

@@ -21,6 +21,8 @@
 
 TfrmUserEdit::TfrmUserEdit(QWidget* owner) : TfrmRootSet(owner, QStringLiteral("frmUserEdit")) {
     setWindowTitle(QStringLiteral("操作员编辑"));
+    // An administrator's row (its password, its stop flag) is an administrator's to change.
+    strAdministratorFlag = QStringLiteral("SystemFlag");
     auto* grid = new QGridLayout(pnlBody);
     grid->setContentsMargins(12, 12, 12, 4);
     grid->setHorizontalSpacing(10);
@@ -120,8 +122,7 @@ void TfrmUserEdit::suibtSaveClick() {
     suidbPassword->clear();
     suidbPswConfir->clear();
     ShowInfoAutoClose(QStringLiteral("保存成功！"));
-    if (suichkContinue->isChecked()) {
-        AddData();
+    if (suichkContinue->isChecked() && AddData()) {
         suidbCode->setFocus();
     } else {
         accept();

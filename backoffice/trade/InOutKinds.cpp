@@ -200,6 +200,10 @@ void InOutKind::unApprove(DocumentContext& ctx) const {
     // the source made.
     if (IsMadeByOrderOrReturn(ctx.c, masterTable, ctx.number))
         throw DocumentRefused(tr("该单为订单自动生成，不允许反审核，请反审核对应单据！"));
+    // The way back keeps the sources between 0 and their quantity, read under their lock.
+    if (const QString past = CheckDocumentSources(ctx.c, masterTable, ctx.number, SourceMove::UnApproval);
+        !past.isEmpty())
+        throw DocumentRefused(past);
     if (m_s.sales)
         PostOutCheckUnApproval(ctx.c, ctx.number, ctx.userName, blnMinusStorage);
     else
@@ -209,6 +213,9 @@ void InOutKind::unApprove(DocumentContext& ctx) const {
 void InOutKind::red(DocumentContext& ctx) const {
     if (IsMadeByDaySaleClosing(ctx.c, masterTable, ctx.reversedNumber))
         throw DocumentRefused(DaySaleClosingRefusal());
+    if (const QString past = CheckDocumentSources(ctx.c, masterTable, ctx.number, SourceMove::RedReversal);
+        !past.isEmpty())
+        throw DocumentRefused(past);
     if (m_s.sales)
         PostOutCheckRed(ctx.c, ctx.number, ctx.reversedNumber, ctx.userName, blnMinusStorage);
     else

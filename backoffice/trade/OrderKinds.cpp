@@ -3,6 +3,7 @@
 #include "backoffice/documents/DocumentForms.h"
 #include "core/Globals.h"
 #include "core/Language.h"
+#include "db/PostingOrders.h"
 #include "db/PostingTradeOrder.h"
 #include "db/Settlement.h"
 
@@ -208,10 +209,34 @@ void OrderKind::unApprove(DocumentContext& ctx) const {
     if (settleType(ctx.master) == 0 && HasDoneLines(ctx.c, *this, ctx.number))
         throw DocumentRefused(TranslateText(m_s.doneText));
     if (IsOrderSettledElsewhere(ctx.c, *m_s.side, ctx.number)) throw DocumentRefused(OrderSettledText());
+    // Its generated receipt (delivery) goes back: the order keeps received
+    // (delivered) what its returns carried back.
+    if (const QString generated = ctx.master.text(m_s.goodsLink).trimmed(); !generated.isEmpty())
+        if (const QString past =
+                CheckDocumentSources(ctx.c, m_s.goodsBill, generated, SourceMove::UnApproval);
+            !past.isEmpty())
+            throw DocumentRefused(past);
     PostTradeOrderUnApproval(ctx.c, *m_s.side, ctx.master, ctx.userName, blnMinusStorage);
 }
 
 void OrderKind::red(DocumentContext& ctx) const {
+    // The reversal takes back what the order's standing generated receipt
+    // (delivery) received: checked as that receipt's un-approval would be.
+    if (!m_s.isReturn) {
+        const QString generated =
+            ctx.c
+                .scalar(QStringLiteral("SELECT b.OrderNo FROM %1 o JOIN %2 b ON b.OrderNo=o.%3 "
+                                       "WHERE o.OrderNo=? AND COALESCE(b.HasRed,0)=0")
+                            .arg(m_s.tablePrefix, m_s.goodsBill, m_s.goodsLink),
+                        {ctx.reversedNumber})
+                .toString()
+                .trimmed();
+        if (!generated.isEmpty())
+            if (const QString past =
+                    CheckDocumentSources(ctx.c, m_s.goodsBill, generated, SourceMove::UnApproval);
+                !past.isEmpty())
+                throw DocumentRefused(past);
+    }
     PostTradeOrderRed(ctx.c, *m_s.side, ctx.master, ctx.lines, ctx.colourSize, ctx.reversedNumber, moduleNo,
                       ctx.userName, blnMinusStorage);
 }

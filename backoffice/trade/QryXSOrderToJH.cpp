@@ -3,12 +3,14 @@
 #include "backoffice/reports/QrySalesOrderStock.h"
 #include "backoffice/trade/SalesOrderToPurchase.h"
 #include "core/ActionErrors.h"
+#include "core/AddRights.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/OpenerRights.h"
 #include "core/ui/QueryLookups.h"
 
 #include <QCheckBox>
@@ -106,6 +108,12 @@ void TfrmQryXSOrderToJH::suiButton1Click() {
 }
 
 void TfrmQryXSOrderToJH::suiButton2Click() {
+    // The conversion makes a purchase order: the purchase orders' 新增, not
+    // this report's viewing right, lets it.
+    bool may = false;
+    if (!RunAction([&] { may = OperatorMayAdd(FormConnection(), QStringLiteral("frmBuyOrder")); }) ||
+        !GrantedOrRefused(may))
+        return;
     DataSet& rows = *dtsReport;
     QVector<SalesOrderShortfall> ticked;
     if (rows.isActive() && rows.hasField(QStringLiteral("SelectFlag"))) {

@@ -10,6 +10,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/FilterDialog.h"
 #include "core/ui/GridExport.h"
+#include "core/ui/OpenerRights.h"
 #include "core/ui/uSetColumns.h"
 #include "platform/db/Dialect.h"
 
@@ -142,6 +143,8 @@ void TfrmSelectPayDetail::FormShow() {
     // Part of its opener: no rights check and no log line.
     IniForm();
     TranslateComponent();
+    // The list goes out only as far as the document window's "导  出" may.
+    suiButton5->setEnabled(OpenerGrants(this, QStringLiteral("bExcel")));
     dbgMain->view()->setFocus();
     m_opened = true;
 }
@@ -225,6 +228,7 @@ void TfrmSelectPayDetail::btSelectClick() {
 }
 
 void TfrmSelectPayDetail::suiButton5Click() {
+    if (!GrantedOrRefused(OpenerGrants(this, QStringLiteral("bExcel")))) return;
     try {
         ExportGrid(ExportSourceFromGrid(*dbgMain), windowTitle(), this);
     } catch (const ExportError& e) {

@@ -56,7 +56,7 @@ class TfrmSelectPayDetail : public TfrmRootDialog {
     void btQueryClick();
     void suiButton3Click(); // "高级查询"
     void btSelectClick();   // "选择"; also a double click on the list
-    void suiButton5Click(); // "导出"
+    void suiButton5Click(); // "导出": under the opening window's export right
     void suiButton6Click(); // "退出"
 
   protected:

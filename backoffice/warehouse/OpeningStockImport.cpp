@@ -1,6 +1,7 @@
 #include "backoffice/warehouse/OpeningStockImport.h"
 
 #include "backoffice/documents/BarcodeEntry.h"
+#include "core/AddRights.h"
 #include "core/InputText.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
@@ -137,6 +138,8 @@ ImportedGoods AddImportedGoods(Connection& c, const QString& barcode, const QStr
     TransactionGuard guard(c, QStringLiteral("JBGoods"));
     // Asked again under the lock: another workstation may have made it since.
     if (const QString goods = registered(); !goods.isEmpty()) return {goods, false};
+    // Making a goods item is the goods list's add, whoever's road reaches it.
+    RequireAddRight(c, QStringLiteral("frmGoodsInfo"), QStringLiteral("条形码"), barcode);
     const QString goodsNo = NextSerialNo(c, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 6);
     const qint64 changeNo = NextChangeNo(c, QStringLiteral("JBGoods"), QStringLiteral("DownLogNo"));
     c.execReused(QStringLiteral("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, SRefPrice, DownLogNo, "
@@ -182,6 +185,13 @@ QHash<QString, QString> AddImportedGoodsOfFile(Connection& c, const QVector<Open
     // workstation, so two importing one new barcode at once make one goods.
     TransactionGuard guard(c, QStringLiteral("JBGoods"));
     const QHash<QString, QString> madeMeanwhile = KnownImportBarcodes(c, open);
+    // Making goods is the goods list's add: without its right the file stops
+    // here, naming the first barcode it would make, before anything is written.
+    for (const QString& barcode : open)
+        if (!madeMeanwhile.contains(barcode)) {
+            RequireAddRight(c, QStringLiteral("frmGoodsInfo"), QStringLiteral("条形码"), barcode);
+            break;
+        }
     QString goodsNo;
     qint64 changeNo = 0;
     for (const QString& barcode : open) {

@@ -12,6 +12,11 @@
 // taken under lock; the window makes those of a whole file in one
 // transaction (AddImportedGoodsOfFile).
 //
+// Making a goods item is the goods list's add: an operator without 新增 on
+// 商品资料 makes none. AddImportedGoods and AddImportedGoodsOfFile then throw
+// AddRightRefused (core/AddRights.h) naming the first barcode they would
+// have made, before anything is written.
+//
 // Before any goods is made every field of the file is checked
 // (CheckOpeningStockLines): a line without a barcode, a text holding a NUL
 // character, a barcode or a new goods' name longer than its column, or a

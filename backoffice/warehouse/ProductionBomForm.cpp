@@ -9,6 +9,7 @@
 #include "core/Rights.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -268,6 +269,8 @@ TfrmSCBom::TfrmSCBom(QWidget* owner) : TfrmRootMDI(owner, QStringLiteral("frmSCB
 void TfrmSCBom::FormShow() {
     TfrmRootMDI::FormShow();
     blnCPriceRight = HasModuleRight(FormConnection(), QStringLiteral("CostPriceView"));
+    // Maintaining a bill rewrites it: a change, under the window's right to change.
+    suiButton1->setEnabled(FormGrants(this, QStringLiteral("bEdit")));
     suiBtQueryClick();
 }
 
@@ -317,6 +320,7 @@ void TfrmSCBom::suitreeBaseClick() {
 void TfrmSCBom::suiButton1Click() {
     QTreeWidgetItem* item = suitreeBase->currentItem();
     if (!item) return;
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bEdit")))) return;
     if (item->childCount() == 0) {
         ShowInfo(QStringLiteral("该商品不包含物料，不能进行物料清单维护"));
         return;

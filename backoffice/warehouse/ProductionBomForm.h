@@ -66,7 +66,7 @@ class TfrmSCBom : public TfrmRootMDI {
 
     void suiBtQueryClick();
     void suitreeBaseClick();
-    void suiButton1Click();
+    void suiButton1Click(); // "物料清单维护": under the window's bEdit
 
   protected:
     void FormShow() override;

@@ -166,6 +166,9 @@ void ManuOrderKind::unApprove(DocumentContext& ctx) const {
             QStringLiteral("SELECT 1 FROM SCManuOrder WHERE OrderNo=? AND COALESCE(InStoreQty,0)<>0"),
             {ctx.number}))
         throw DocumentRefused(QStringLiteral("该单入库，不能反审核！"));
+    if (const QString past = CheckDocumentSources(ctx.c, masterTable, ctx.number, SourceMove::UnApproval);
+        !past.isEmpty())
+        throw DocumentRefused(past);
     const QString plan = ctx.master.text(QStringLiteral("MPlanOrderNo")).trimmed();
     if (!plan.isEmpty()) AddPlanManuQty(ctx.c, plan, -ctx.master.asDecimal(QStringLiteral("Quantity")));
     ctx.c.exec(QStringLiteral("UPDATE SCManuOrder SET InAllFlag=0 WHERE OrderNo=?"), {ctx.number});

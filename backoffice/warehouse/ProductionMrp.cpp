@@ -1,10 +1,12 @@
 #include "backoffice/warehouse/ProductionMrp.h"
 
+#include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/SqlHelpers.h"
 #include "platform/db/Dialect.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -199,9 +201,56 @@ void RunMrpIntegration(Connection& c, const DataSet& orderLines, bool withSafety
     tx.commit();
 }
 
+namespace {
+
+// The ticked lines marked planned, and with each every line of its goods on
+// its order. The lines are taken first, before anything is written, order
+// by order and each order's lines by serial number (two planners over
+// overlapping orders meet at the first line they share, never in a
+// circle), and a ticked line planned meanwhile, by "转主生产计划" or by
+// another integration confirmed since this run, stops the whole
+// confirmation: its demand is planned already.
+void markOrderLinesPlanned(Connection& c, const DataSet& orderLines) {
+    // Per order, the ticked serial numbers and their goods.
+    QMap<QString, QSet<int>> tickedSerials;
+    QMap<QString, QStringList> tickedGoods;
+    for (int r = 0; r < orderLines.rowCount(); ++r) {
+        if (!orderLines.valueAt(r, QStringLiteral("btSelect")).toBool()) continue;
+        const QString order = orderLines.valueAt(r, QStringLiteral("OrderNo")).toString();
+        const QString goods = orderLines.valueAt(r, QStringLiteral("GoodsNo")).toString();
+        tickedSerials[order].insert(orderLines.valueAt(r, QStringLiteral("SerialNo")).toInt());
+        if (!tickedGoods[order].contains(goods)) tickedGoods[order] << goods;
+    }
+    const QString lock = c.dialect().forNoKeyUpdate();
+    for (auto it = tickedGoods.cbegin(); it != tickedGoods.cend(); ++it) {
+        QStringList marks;
+        QVariantList values{it.key()};
+        for (const QString& g : it.value()) {
+            marks << QStringLiteral("?");
+            values << g;
+        }
+        const QString among = marks.join(QLatin1Char(','));
+        QSqlQuery q = c.query(QStringLiteral("SELECT SerialNo, COALESCE(PlanFlag,0) FROM XSOrderDetail "
+                                             "WHERE OrderNo=? AND GoodsNo IN (%1) ORDER BY SerialNo%2")
+                                  .arg(among, lock),
+                              values);
+        const QSet<int>& serials = tickedSerials.value(it.key());
+        while (q.next())
+            if (serials.contains(q.value(0).toInt()) && q.value(1).toInt() != 0)
+                throw DbError(TranslateText(QStringLiteral("该行已转主生产计划单。")));
+        q.finish();
+        c.exec(QStringLiteral("UPDATE XSOrderDetail SET PlanFlag=1 WHERE OrderNo=? AND GoodsNo IN (%1)")
+                   .arg(among),
+               values);
+    }
+}
+
+} // namespace
+
 QStringList ConfirmMrpIntegration(Connection& c, const DataSet& orderLines, const QString& operatorName) {
     TransactionGuard tx(c);
     ensureMrpTables(c);
+    markOrderLinesPlanned(c, orderLines);
     QStringList plans;
     const QDateTime now = GetServerTime(c);
     QSqlQuery s =
@@ -226,12 +275,6 @@ QStringList ConfirmMrpIntegration(Connection& c, const DataSet& orderLines, cons
             .finish();
         plans << number;
     }
-    for (int r = 0; r < orderLines.rowCount(); ++r)
-        if (orderLines.valueAt(r, QStringLiteral("btSelect")).toBool())
-            c.execReused(QStringLiteral("UPDATE XSOrderDetail SET PlanFlag=1 WHERE OrderNo=? AND GoodsNo=?"),
-                         {orderLines.valueAt(r, QStringLiteral("OrderNo")),
-                          orderLines.valueAt(r, QStringLiteral("GoodsNo"))})
-                .finish();
     c.exec(QStringLiteral(
         "DELETE FROM SCMrpPlanBala WHERE IsZhenghe=1 AND GoodsNo IN (SELECT GoodsNo FROM TmpMrpGoods)"));
     c.exec(QStringLiteral(

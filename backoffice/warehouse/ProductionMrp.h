@@ -37,7 +37,9 @@ void RunMrpIntegration(Connection& c, const DataSet& orderLines, bool withSafety
 // The confirmation of the connection's last run: one unapproved plan per
 // suggestion (Memo "由销售订单需求整合生成"), the ticked lines' goods on their
 // orders marked planned, and the pending rows replacing each goods' earlier
-// confirmed integration. One transaction. Returns the plans' numbers.
+// confirmed integration. One transaction. A ticked line planned meanwhile
+// (PlanFlag 1) is refused with "该行已转主生产计划单。" and nothing is
+// written. Returns the plans' numbers.
 QStringList ConfirmMrpIntegration(Connection& c, const DataSet& orderLines, const QString& operatorName);
 
 // The period sums of g (confirmed rows with isZhengHe 1, the connection's

@@ -4,12 +4,14 @@
 #include "backoffice/warehouse/ProductionMrp.h"
 #include "backoffice/warehouse/ProductionPlanning.h"
 #include "core/ActionErrors.h"
+#include "core/AddRights.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -231,6 +233,8 @@ void TfrmSCSOmrpBala::suiButton4Click() {
 void TfrmSCSOmrpBala::suiButton1Click() {
     postPending(*dtsOrders);
     try {
+        // Every suggestion becomes a new plan: the plan window's 新增.
+        if (!GrantedOrRefused(OperatorMayAdd(FormConnection(), QStringLiteral("frmSCMPlan")))) return;
         ConfirmMrpIntegration(FormConnection(), *dtsOrders, strCurUserName);
     } catch (const std::exception& e) {
         ReportActionError(e, QStringLiteral("整合失败！原因："));

@@ -2,12 +2,14 @@
 
 #include "backoffice/warehouse/ProductionPlanning.h"
 #include "core/ActionErrors.h"
+#include "core/AddRights.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,6 +110,8 @@ void TfrmAutoCreatePlan::suiButton1Click() {
 
 void TfrmAutoCreatePlan::suiButton2Click() {
     if (dtsAutoPlan->isEmpty()) return;
+    // Each ticked line becomes a new plan: the plan window's 新增.
+    if (!GrantedOrRefused(OperatorMayAdd(FormConnection(), QStringLiteral("frmSCMPlan")))) return;
     if (dtsAutoPlan->state() != DataSetState::Browse) dtsAutoPlan->post();
     const PlanConversion done = ConvertOrderLinesToPlans(FormConnection(), *dtsAutoPlan, strCurUserName);
     // The lines that got no plan are named, never passed over in silence.

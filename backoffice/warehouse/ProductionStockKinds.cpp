@@ -48,10 +48,17 @@ void ProductionStockKind::approve(DocumentContext& ctx) const {
 }
 
 void ProductionStockKind::unApprove(DocumentContext& ctx) const {
+    // Undone, the document moves the order's lines back: still within 0 and their quantity.
+    if (const QString past = CheckDocumentSources(ctx.c, masterTable, ctx.number, SourceMove::UnApproval);
+        !past.isEmpty())
+        throw DocumentRefused(past);
     PostProductionUnApproval(ctx.c, masterTable, ctx.number, ctx.userName, blnMinusStorage);
 }
 
 void ProductionStockKind::red(DocumentContext& ctx) const {
+    if (const QString past = CheckDocumentSources(ctx.c, masterTable, ctx.number, SourceMove::RedReversal);
+        !past.isEmpty())
+        throw DocumentRefused(past);
     PostProductionRed(ctx.c, masterTable, ctx.number, blnMinusStorage);
 }
 

@@ -17,6 +17,7 @@
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
+#include "core/ui/OpenerRights.h"
 #include "core/ui/uProgressForm.h"
 #include "db/CostAdjustment.h"
 
@@ -484,7 +485,9 @@ void TfrmCKAllCheck::AfterEngineStep() {
     // The lines are never typed.
     dbgDetail->setReadOnly(true);
     const bool stored = dtsMain->isActive() && !dtsMain->isEmpty();
-    suibtDistrCheck->setEnabled(stored && dtsMain->asInt(QStringLiteral("CheckFlag")) != 1);
+    // The summary rewrites the stored sheet: a change, under the right to change it.
+    suibtDistrCheck->setEnabled(stored && dtsMain->asInt(QStringLiteral("CheckFlag")) != 1 &&
+                                FormGrants(this, QStringLiteral("bEdit")));
     if (!bSave->isEnabled()) suibtCreateGoods->setEnabled(false);
 }
 
@@ -562,6 +565,7 @@ void TfrmCKAllCheck::suibtCreateGoodsClick() {
 }
 
 void TfrmCKAllCheck::suibtDistrCheckClick() {
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bEdit")))) return;
     const QString number =
         dtsMain->isActive() && !dtsMain->isEmpty() ? dtsMain->text(QStringLiteral("OrderNo")) : QString();
     if (number.isEmpty() ||
@@ -572,12 +576,23 @@ void TfrmCKAllCheck::suibtDistrCheckClick() {
     // The counts are gathered and written into the stored sheet in one
     // transaction, under the claim approval takes, and shown; a sheet another
     // workstation approved meanwhile is refused and shown as it is stored.
+    // The log line tells of the rewrite and commits with it.
     GatheringResult r;
+    bool logWritten = true;
+    QString logError;
     {
         TransactionGuard guard(conn());
         r = GatherIntoOpenWholeCheck(conn(), number);
-        if (r.refusal.isEmpty()) guard.commit();
+        if (r.refusal.isEmpty()) {
+            logWritten =
+                TryWriteUserLog(conn(), strCurUserName,
+                                QStringLiteral("盘点数据汇总[") + kind().moduleCName +
+                                    QStringLiteral("]完毕,单据编号为(") + number + QStringLiteral(")"),
+                                &logError);
+            guard.commit();
+        }
     }
+    if (!logWritten) ShowUserLogFailure(logError);
     ReopenBill();
     if (!r.refusal.isEmpty()) {
         ShowInfo(r.refusal);

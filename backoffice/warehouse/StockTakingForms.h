@@ -105,7 +105,7 @@ class TfrmCKAllCheck : public TfrmCountSheet {
     void bEditExecute() override;
     void bCheckExecute() override;
     void suibtCreateGoodsClick(); // "开始盘点"
-    void suibtDistrCheckClick();  // "盘点数据汇总"
+    void suibtDistrCheckClick();  // "盘点数据汇总": rewrites the stored sheet, under bEdit, and logs it
 
   protected:
     void AfterEngineStep() override;

@@ -84,7 +84,12 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 bool IsMoneyFieldName(const QString& f) {
     for (const char* tail : {"Amount", "Price", "Money", "Cost", "Collated", "Adjust"})
         if (f.endsWith(QLatin1String(tail), Qt::CaseInsensitive)) return true;
-    return false;
+    // A price of a level ("SPriceLevel1"); "PriceLevel" alone is which level.
+    qsizetype end = f.size();
+    while (end > 0 && f[end - 1].isDigit())
+        --end;
+    return end < f.size() &&
+           QStringView(f).left(end).endsWith(QLatin1String("PriceLevel"), Qt::CaseInsensitive);
 }
 
 QString DecimalDisplayText(const Decimal& value, const QString& fieldName) {

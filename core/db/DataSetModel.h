@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <exception>
 
-// Whether a column holds money by its name: an amount, a price, a cost, a
-// settled or adjusted sum.
+// Whether a column holds money by its name: an amount, a price (a level's
+// price too, "SPriceLevel1"), a cost, a settled or adjusted sum.
 bool IsMoneyFieldName(const QString& fieldName);
 // A decimal as a grid shows it, alike whatever scale the column is stored or
 // summed with: money with two places (more only where the value has them),

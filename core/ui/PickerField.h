@@ -67,6 +67,9 @@ class TDBPickerField : public QWidget, public DataAwareControl {
     void setDataField(DataSet* dataSet, const QString& fieldName) override;
     DataSet* dataSet() const override { return m_key.dataSet(); }
     QString dataField() const override { return m_key.fieldName(); }
+    // The code and name fields written with the key (empty when none).
+    const QString& codeField() const { return m_codeField; }
+    const QString& nameField() const { return m_nameField; }
     void refreshFromData() override;
     void setDataReadOnly(bool readOnly) override;
     bool isDataReadOnly() const override;

@@ -289,6 +289,8 @@ void TfrmRootBaseInfo::PrepareEditor(TfrmRootSet& editor, int mode, const QStrin
     editor.strTypeNameValue = strBTypeNameValue;
     editor.strKeyValue = key;
     editor.intEdit = mode;
+    // The editor's own actions (saving a new record, the continue box) ask this list's rights.
+    editor.strRightModuleNo = strModuleNo;
 }
 
 void TfrmRootBaseInfo::OpenEditor(int mode, const QString& key) {

@@ -1,4 +1,5 @@
 #include "core/ActionErrors.h"
+#include "core/AddRights.h"
 #include "core/ui/RootSet.h"
 
 #include "core/Globals.h"
@@ -11,6 +12,9 @@
 #include "core/db/Connection.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DetailSection.h"
+#include "core/ui/PickerField.h"
+#include "core/ui/RootBaseInfo.h"
+#include "core/ui/uSelect.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +25,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -36,6 +41,8 @@ class QuietControls {
   private:
     DataSet& m_ds;
 };
+const QString kNoRightText = QStringLiteral("对不起！您没有权限使用该功能，请与系统管理员联系!");
+const QString kAdministratorOnlyText = QStringLiteral("对不起，只有系统管理员有该权限！");
 } // namespace
 
 void SendRefreshList(QObject* owner, const QString& keyValue) {
@@ -88,6 +95,50 @@ QString TfrmRootSet::ModuleCaption() const {
     return strModuleCName.isEmpty() ? windowTitle() : strModuleCName;
 }
 
+// ---- rights -------------------------------------------------------------------------------------
+
+QString TfrmRootSet::RightsModule() const {
+    if (!strRightModuleNo.isEmpty()) return strRightModuleNo;
+    // An opener that named none: the list or selector the editor belongs to.
+    if (auto* selector = qobject_cast<const TfrmSelect*>(parentWidget())) return selector->strRightModuleNo;
+    if (auto* list = qobject_cast<const TfrmRootBaseInfo*>(parentWidget())) return list->strModuleNo;
+    return QString();
+}
+
+bool TfrmRootSet::MayAddRecords() const {
+    const QString module = RightsModule();
+    // As the module's own window grants its toolbar's 新增 (one answer for every road to the add).
+    return module.isEmpty() || OperatorMayAdd(RecordConnection(), module);
+}
+
+bool TfrmRootSet::OperatorIsAdministrator() const {
+    // Nobody logged in (the account's own set-up) is asked nothing, as a window's rights check is not.
+    if (strCurUserName.isEmpty() && strCurUserNo.isEmpty()) return true;
+    return IsSystemAdminNo(RecordConnection(), strCurUserNo);
+}
+
+bool TfrmRootSet::IsAdministratorsRow() const {
+    const DataSet& ds = *dtsBaseInfo;
+    if (strAdministratorFlag.isEmpty() || !ds.isActive() || ds.currentRow() < 0 ||
+        !ds.hasField(strAdministratorFlag) || ds.isNull(strAdministratorFlag))
+        return false;
+    return ds.asInt(strAdministratorFlag) == 1;
+}
+
+QStringList TfrmRootSet::ContinuedFields() const {
+    QStringList fields;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        auto* control = dynamic_cast<DataAwareControl*>(w);
+        if (!control || control->dataSet() != dtsBaseInfo || control->dataField().isEmpty()) continue;
+        fields << control->dataField();
+        if (auto* picker = qobject_cast<TDBPickerField*>(w)) {
+            if (!picker->codeField().isEmpty()) fields << picker->codeField();
+            if (!picker->nameField().isEmpty()) fields << picker->nameField();
+        }
+    }
+    return fields;
+}
+
 // ---- showing ------------------------------------------------------------------------------------
 
 void TfrmRootSet::showEvent(QShowEvent* e) {
@@ -128,6 +179,18 @@ void TfrmRootSet::IniForm() {
         return;
     }
     if (intEdit == 1) dtsBaseInfo->append();
+    try {
+        m_mayAdd = MayAddRecords();
+        // An administrator's row is shown, not edited, to anyone else.
+        if (intEdit == 2 && IsAdministratorsRow() && !OperatorIsAdministrator()) {
+            ShowInfo(kAdministratorOnlyText);
+            intEdit = 3;
+        }
+    } catch (const DbError& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
+        m_mayAdd = false;
+        if (intEdit == 2 && IsAdministratorsRow()) intEdit = 3;
+    }
     for (const QPointer<TDetailSection>& section : m_sections) {
         if (!section) continue;
         try {
@@ -148,6 +211,9 @@ void TfrmRootSet::SetEditControlsEnabled() {
     }
     for (const QPointer<TDetailSection>& section : m_sections)
         if (section) section->setEditable(on);
+    // The continue box starts new records: only for an operator who may add them.
+    suichkContinue->setEnabled(on && m_mayAdd);
+    if (!m_mayAdd) suichkContinue->setChecked(false);
 }
 
 // ---- the description table ----------------------------------------------------------------------
@@ -279,6 +345,18 @@ bool TfrmRootSet::SaveRecord() {
     // Asked before posting: a posted new row counts as a change even when
     // nothing was typed into it, and would be written empty.
     if (!HasUnsavedChanges()) return false;
+    const bool adding = intEdit == 1;
+    // Saving a new record is the module's 新增, whichever road opened the editor.
+    // Asked over the record's connection, taken up again once when the server
+    // dropped the session while the editor stood open, as the save itself is.
+    bool mayAdd = true, administrator = true;
+    WriteAfterReconnect(RecordConnection(), [&] {
+        mayAdd = !adding || MayAddRecords();
+        administrator = strAdministratorFlag.isEmpty() || OperatorIsAdministrator();
+    });
+    if (!mayAdd) throw DbError(TranslateText(kNoRightText));
+    if (!administrator && !IsSafeIdentifier(strAdministratorFlag))
+        throw DbError(QStringLiteral("invalid column name: %1").arg(strAdministratorFlag));
     ds.post();
     // A pasted NUL or a text past its column is named by its caption here,
     // before the connection or the engine would refuse it in their own words.
@@ -287,7 +365,6 @@ bool TfrmRootSet::SaveRecord() {
         throw DbError(QStringLiteral("invalid table or key name: %1.%2").arg(strTableName, strTableKey));
 
     Connection& c = RecordConnection();
-    const bool adding = intEdit == 1;
     const QString keyBefore = strKeyValue;
     const std::unique_ptr<DataSet> before = ds.clone();
     QString key;
@@ -320,6 +397,14 @@ bool TfrmRootSet::SaveRecord() {
             }
             PrepareRecord(c);
             CheckUniqueFields(c);
+            // An administrator's row, as stored now, and the mark itself are an administrator's to write.
+            if (!administrator &&
+                ((!adding && c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                          .arg(strAdministratorFlag, strTableName, strTableKey),
+                                      {key})
+                                     .toInt() == 1) ||
+                 IsAdministratorsRow()))
+                throw DbError(TranslateText(kAdministratorOnlyText));
             ds.post();
             ds.applyToTable(c, strTableName, {strTableKey});
             if (!changeColumn.isEmpty())
@@ -365,15 +450,25 @@ void TfrmRootSet::suibtSaveClick() {
     }
 }
 
-void TfrmRootSet::AddData() {
+bool TfrmRootSet::AddData() {
+    // The next record is a new one: the module's 新增, as its toolbar's.
+    try {
+        if (!MayAddRecords()) {
+            ShowInfo(kNoRightText);
+            return false;
+        }
+    } catch (const DbError& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
+        return false;
+    }
     if (strOrgDptNo.trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("请在本单位信息中设置机构标志。"));
-        return;
+        return false;
     }
     strKeyValue.clear();
     DataSet& ds = *dtsBaseInfo;
     if (!ds.isActive()) IniForm();
-    if (!ds.isActive()) return;
+    if (!ds.isActive()) return false;
     CommitControlEdits();
     // The buffer: the current row's values, with every column of the record.
     QVector<FieldDef> fields;
@@ -384,6 +479,14 @@ void TfrmRootSet::AddData() {
     dts->append();
     if (ds.currentRow() >= 0) CopyCurrentRow(ds, *dts);
     dts->post();
+    // Only what the operator sees in a box goes along: a column without one
+    // (an administrator's mark, a system row's flag, a balance) would make
+    // the new record something nobody typed.
+    QSet<QString> kept;
+    for (const QString& f : ContinuedFields())
+        kept.insert(f.toLower());
+    kept.remove(strTableKey.toLower());
+    kept.remove(QStringLiteral("downlogno"));
     intEdit = 1;
     {
         // The controls follow the new record once, not once per column.
@@ -395,13 +498,16 @@ void TfrmRootSet::AddData() {
             if (!ds.isModified()) ds.createFields(fields);
             ds.append();
         }
-        CopyCurrentRow(*dts, ds);
-        // The key and change number are the next save's to give.
-        ds.setValue(strTableKey, QVariant());
-        if (ds.hasField(QStringLiteral("DownLogNo"))) ds.setValue(QStringLiteral("DownLogNo"), QVariant());
+        const int from = dts->currentRow() >= 0 ? dts->rawIndexOf(dts->currentRow()) : -1;
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            const int sf = dts->fieldIndex(ds.field(f).name);
+            const bool keep = from >= 0 && sf >= 0 && kept.contains(ds.field(f).name.toLower());
+            ds.setValue(f, keep ? dts->storedValue(from, sf) : QVariant());
+        }
     }
     suibtSave->setEnabled(true);
     SetEditControlsEnabled();
+    return true;
 }
 
 // ---- keys and closing -------------------------------------------------------------------------------

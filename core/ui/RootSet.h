@@ -91,6 +91,15 @@ class TfrmRootSet : public TfrmRootDialog {
     int intEdit = 1;          // 1 add, 2 edit, 3 view
     QString strTypeNOValue;   // add: the category chosen in the opener's tree
     QString strTypeNameValue; // and its name
+    // The module whose rights govern the editor: the list's own module, or a
+    // selector's strRightModuleNo. A new record is saved (and the continue box
+    // offered) only for an operator holding 新增 (bAdd) there, whichever road
+    // opened the editor. Empty: the owning list's or selector's module.
+    QString strRightModuleNo;
+    // A column whose value 1 marks an administrator's row (the operators'
+    // SystemFlag): only an administrator edits such a row, and only an
+    // administrator writes the mark. Empty: the table has no such rows.
+    QString strAdministratorFlag;
 
     // ---- components ----------------------------------------------------------------------
     QWidget* pnlBody;         // descendants place their controls here
@@ -108,8 +117,11 @@ class TfrmRootSet : public TfrmRootDialog {
     // saved; false when nothing had changed. Errors (DbError, or a refusal of
     // the numbering) reach the caller with the dataset as before the attempt.
     virtual bool SaveRecord();
-    // Starts a new record with the values of the current one ("保留当前数据继续录入").
-    void AddData();
+    // Starts a new record with the values of the current one ("保留当前数据继续录入"):
+    // only the columns the editor shows a box for (ContinuedFields) go along.
+    // Refused with the rights message without 新增 on the editor's module.
+    // True when the new record was started.
+    bool AddData();
     // Data-aware controls and check boxes: disabled in view mode, enabled otherwise.
     virtual void SetEditControlsEnabled();
     // True when the record holds changes not saved yet.
@@ -122,6 +134,14 @@ class TfrmRootSet : public TfrmRootDialog {
 
     // The caption that the log lines name.
     QString ModuleCaption() const;
+    // The module the editor's rights are asked on (see strRightModuleNo).
+    QString RightsModule() const;
+    // True when the operator logged in may save new records here: 新增 on
+    // RightsModule as the module's window grants it (nobody logged in, or a
+    // module that is no main module, grants it). Errors reach the caller.
+    bool MayAddRecords() const;
+    // True when the operator logged in may edit or mark administrators' rows.
+    bool OperatorIsAdministrator() const;
 
     // ---- the description table ---------------------------------------------------------
     // Places a caption and an edit bound to dtsBaseInfo for every field, one
@@ -167,6 +187,14 @@ class TfrmRootSet : public TfrmRootDialog {
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
+    // The columns a record started by the continue box takes from the one
+    // before: those a data-aware control of the editor shows (a picker's key,
+    // code and name). The key, the change number and every column without a
+    // box (a system mark, a balance) start empty.
+    virtual QStringList ContinuedFields() const;
+    // True when the record open is an administrator's row (strAdministratorFlag).
+    bool IsAdministratorsRow() const;
+
     // Refuses, inside the saving transaction, a value of a unique field that
     // another row holds (DbError "【caption】value 已存在。").
     void CheckUniqueFields(Connection& c);
@@ -185,4 +213,5 @@ class TfrmRootSet : public TfrmRootDialog {
     QHash<QString, QLabel*> m_fieldLabels;
     QGridLayout* m_fieldGrid = nullptr;
     QList<QPointer<TDetailSection>> m_sections;
+    bool m_mayAdd = true; // read at each opening: the continue box follows it
 };

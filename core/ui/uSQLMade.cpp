@@ -188,9 +188,11 @@ void TfrmSQLMade::buildGrids() {
 // ---- showing and closing -----------------------------------------------------------------
 
 void TfrmSQLMade::FormShow() {
-    // The maintainer's tool: no module rights check, no initialisation pass,
-    // no translation and no log; only the entries of the chosen kind. However
-    // it was opened, it stays shut to all but a logged-in system administrator.
+    // The maintainer's tool: no module rights check, no initialisation pass
+    // and no log; only the entries of the chosen kind. However it was opened,
+    // it stays shut to all but a logged-in system administrator. Its own
+    // texts speak the operator's language like any window's; the entries'
+    // names and statements are data and stay as stored.
     const auto* owner = qobject_cast<const TfrmRoot*>(parentWidget());
     if (!MaySqlDictionaryEditor(owner ? owner->strModuleNo : QString())) {
         m_refused = true;
@@ -199,6 +201,7 @@ void TfrmSQLMade::FormShow() {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
+    TranslateComponent();
     try {
         ShowType(cmbType->currentText());
         if (QFile::exists(UserSettingFileName())) {

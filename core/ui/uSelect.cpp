@@ -1,5 +1,6 @@
 #include "core/ActionErrors.h"
 #include "core/ui/uSelect.h"
+#include "core/AddRights.h"
 #include "core/InputText.h"
 
 #include "core/DMFM.h"
@@ -305,6 +306,8 @@ void TfrmSelect::runEditor(int mode) {
     frmSRootSet->strTypeNOValue.clear();
     frmSRootSet->strTypeNameValue.clear();
     frmSRootSet->intEdit = mode;
+    // The editor's own actions (saving a new record, the continue box) ask the same module.
+    frmSRootSet->strRightModuleNo = strRightModuleNo;
     frmSRootSet->exec();
     // The rows again, under the same condition; an edited row stays current.
     const int row = dtsSelect->currentRow();
@@ -321,7 +324,8 @@ void TfrmSelect::runEditor(int mode) {
 
 bool TfrmSelect::allowed(const QString& right) {
     try {
-        if (HasRight(FormConnection(), strCurUserNo, strRightModuleNo, right)) return true;
+        // The one answer the module's list and the record editor's save give.
+        if (OperatorMayTakeAction(FormConnection(), strRightModuleNo, right)) return true;
     } catch (const DbError& e) {
         ReportActionError(e, QStringLiteral("存取数据库错误！"));
         return false;

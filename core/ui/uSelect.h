@@ -114,7 +114,8 @@ class TfrmSelect : public TfrmRootDialog {
   private:
     void buildFrame();
     void runEditor(int mode);
-    // The operator holds the right on strRightModuleNo; otherwise says so.
+    // The operator may take the action ("bAdd", "bEdit") on strRightModuleNo as
+    // the module's list grants it; otherwise says so.
     bool allowed(const QString& right);
     QString m_statement; // the dictionary text, "%s" still in it
     Condition m_current;

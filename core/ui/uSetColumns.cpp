@@ -9,6 +9,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -134,6 +135,13 @@ QString TfrmSetColumns::NodeDataNo(const QTreeWidgetItem* node) {
 
 void TfrmSetColumns::IniForm() {
     TfrmRootDialog::IniForm();
+    // The settings are every operator's columns: an administrator's change,
+    // whichever road opened the dialog (the main menu, a tile, a window's
+    // "修改模块列"). Anyone else reads the refusal and the dialog closes unread.
+    if (!CurrentOperatorIsAdministrator(FormConnection())) {
+        QMetaObject::invokeMethod(this, &TfrmRootDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     LoadModuleTree();
     blnChange = false;
     blnSave = false;
@@ -198,6 +206,7 @@ void TfrmSetColumns::FindClick() {
 }
 
 void TfrmSetColumns::SaveClick() {
+    if (!CurrentOperatorIsAdministrator(FormConnection())) return;
     try {
         SaveModuleColumns(FormConnection(), *m_columns);
     } catch (const std::exception& e) {
@@ -216,6 +225,7 @@ void TfrmSetColumns::SaveClick() {
 void TfrmSetColumns::DefaultClick() {
     QTreeWidgetItem* node = suiTreeModule->currentItem();
     if (!node || node->childCount() > 0 || !node->parent()) return;
+    if (!CurrentOperatorIsAdministrator(FormConnection())) return;
     if (!AskYesNo(QStringLiteral("确认要恢复默认值吗？"))) return;
     try {
         RestoreDefaultColumns(FormConnection(), NodeDataNo(node));

@@ -5,7 +5,9 @@
 // operators set their columns take part, and fixed columns are not offered.
 // Opened from the main menu on its module tree, or from a window's "修改模块列"
 // directly on that window's module (strIniDataNo), in which case the first save
-// closes it with blnSave set.
+// closes it with blnSave set. Only a system administrator may change them: the
+// dialog asks when it is shown and again where it writes (saving, restoring
+// the defaults), so every road that opens it meets the same test.
 
 #include "core/ui/Root.h"
 
@@ -61,7 +63,7 @@ class TfrmSetColumns : public TfrmRootDialog {
 
 // Opens the settings on one module (the window's dictionary key) and, when
 // they were saved, tells the administrator that reopening the window shows
-// them. Administrators only: the caller offers the item to them alone. True
+// them. Administrators only: anyone else reads the dialog's refusal. True
 // when the settings were saved.
 bool EditModuleColumns(QWidget* owner, const QString& dataNo);
 // "修改模块列" of a window: the settings for a system administrator; anyone

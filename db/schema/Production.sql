@@ -178,9 +178,11 @@ CREATE TABLE SCInStoreOrder (
     RedMan           VARCHAR(50),
     RedDate          TIMESTAMP,
     HasRed           SMALLINT DEFAULT 0,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    CostSeq          BIGINT
 );
 CREATE INDEX IX_SCInStoreOrder_OrderDate ON SCInStoreOrder(OrderDate);
+CREATE INDEX IX_SCInStoreOrder_CostSeq ON SCInStoreOrder(CostSeq);
 CREATE TABLE SCInStoreOrderDetail (
     OrderNo          VARCHAR(30) NOT NULL,
     SerialNo         INTEGER NOT NULL,

@@ -22,9 +22,11 @@ CREATE TABLE CKInitStore (
     RedMan           VARCHAR(50),
     RedDate          TIMESTAMP,
     HasRed           SMALLINT DEFAULT 0,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    CostSeq          BIGINT
 );
 CREATE INDEX IX_CKInitStore_OrderDate ON CKInitStore(OrderDate);
+CREATE INDEX IX_CKInitStore_CostSeq ON CKInitStore(CostSeq);
 CREATE TABLE CKInitStoreDetail (
     OrderNo          VARCHAR(30) NOT NULL,
     SerialNo         INTEGER NOT NULL,
@@ -169,9 +171,11 @@ CREATE TABLE CKCombine (
     RedMan           VARCHAR(50),
     RedDate          TIMESTAMP,
     HasRed           SMALLINT DEFAULT 0,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    CostSeq          BIGINT
 );
 CREATE INDEX IX_CKCombine_OrderDate ON CKCombine(OrderDate);
+CREATE INDEX IX_CKCombine_CostSeq ON CKCombine(CostSeq);
 CREATE TABLE CKCombineDetail (
     OrderNo          VARCHAR(30) NOT NULL,
     SerialNo         INTEGER NOT NULL,

@@ -164,9 +164,11 @@ CREATE TABLE CKAdjustPc (
     CheckFlag        SMALLINT DEFAULT 0,
     CheckMan         VARCHAR(50),
     CheckDate        TIMESTAMP,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    CostSeq          BIGINT
 );
 CREATE INDEX IX_CKAdjustPc_OrderDate ON CKAdjustPc(OrderDate);
+CREATE INDEX IX_CKAdjustPc_CostSeq ON CKAdjustPc(CostSeq);
 
 CREATE TABLE CKAdjustPcDetail (
     OrderNo          VARCHAR(30) NOT NULL,

@@ -323,9 +323,11 @@ CREATE TABLE CKJHCheck (
     RedMan           VARCHAR(50),
     RedDate          TIMESTAMP,
     HasRed           SMALLINT DEFAULT 0,
-    Memo             VARCHAR(400)
+    Memo             VARCHAR(400),
+    CostSeq          BIGINT
 );
 CREATE INDEX IX_CKJHCheck_OrderDate ON CKJHCheck(OrderDate);
+CREATE INDEX IX_CKJHCheck_CostSeq ON CKJHCheck(CostSeq);
 CREATE INDEX IX_CKJHCheck_SupplierNo ON CKJHCheck(SupplierNo);
 CREATE INDEX IX_CKJHCheck_StoreNo ON CKJHCheck(StoreNo);
 CREATE INDEX IX_CKJHCheck_BillOrderNo ON CKJHCheck(BillOrderNo);

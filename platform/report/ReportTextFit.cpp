@@ -50,6 +50,10 @@ QString WrapReportText(const ReportObject& object, const QString& text, double w
     if (text.isEmpty() || !canMeasure()) return text;
     const double width = std::max(1.0, (widthMm - 2 * kReportTextPadMm) * kPxPerMm * kSlack);
     const QFont font = fontOf(object);
+    // Most values fit their cell on one line: measured once, they are not laid out.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+        QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text) <= width)
+        return text;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QStringList out;

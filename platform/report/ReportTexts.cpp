@@ -108,6 +108,7 @@ const QHash<QString, QString>& OwnEnglish() {
             {"合计金额", "Total amount"},
             {"签收人", "Received By"},
             {"打印员", "Printed by"},
+            {"打印日期", "Printed on"},
         };
         QHash<QString, QString> out;
         for (const auto& row : rows)
@@ -140,6 +141,13 @@ namespace {
 // One literal of a printed text: its stem in English, the colon of a
 // caption written the English way; unchanged when nothing knows the stem.
 QString TranslateLiteral(const QString& literal) {
+    // Each line by itself: a column title's levels stand on lines of their own.
+    if (literal.contains(QLatin1Char('\n'))) {
+        QStringList lines = literal.split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = TranslateLiteral(line);
+        return lines.join(QLatin1Char('\n'));
+    }
     qsizetype start = 0, end = literal.size();
     while (start < end && literal[start].isSpace())
         ++start;

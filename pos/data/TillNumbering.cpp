@@ -13,11 +13,9 @@ constexpr int kTillCodeDigits = 3;
 
 QString NextTableSerial(Connection& c, const QString& table, const QString& field, int width) {
     if (width >= 7) throw DbError(TranslateText(QStringLiteral("表序号超过6位。")));
-    return TakeUnderLock(c, QStringLiteral("serial:") + table, [&]() -> QString {
-        const qint64 largest = MaxFieldValue(c, table, field);
-        if (largest <= 0) return QStringLiteral("0001");
-        return QString::number(largest + 1);
-    });
+    // The back office numbers the same tables (its record editors): one key
+    // form and one lock, the table's, whichever program takes the number.
+    return NextSerialNo(c, table, field, width, AccountOrganCode(c));
 }
 
 QString TillCode(Connection& client) {

@@ -13,11 +13,11 @@
 
 namespace pos {
 
-// The next numeric key of a table: the largest value of the field read as a
-// number, plus one, as plain decimal text ("41" gives "42"); "0001" for an
-// empty table. The largest value is read under the table's lock inside the
-// caller's transaction (or a transaction of its own). A width of 7 or more
-// throws DbError "表序号超过6位。".
+// The next record key of a table in the back office's form and under its
+// lock (NextSerialNo): the account's organisation code (AccountOrganCode)
+// followed by a serial of the width, continuing the largest key of that form,
+// read under the table's lock inside the caller's transaction (or a
+// transaction of its own). A width of 7 or more throws DbError "表序号超过6位。".
 QString NextTableSerial(Connection& c, const QString& table, const QString& field, int width);
 
 // The till code kept in the local file; empty when the till has none.

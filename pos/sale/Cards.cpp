@@ -134,21 +134,25 @@ Decimal TopUpCard(Connection& server, Connection& client, const QString& cardsCo
                   const QString& operatorName, const QDate& day) {
     Decimal now;
     {
-        // The card lock first and the card's row after it, in the order every
-        // card sale takes them (see SaveSaleOrder), so a top-up beside the
-        // tills' card sales never waits in a circle with one of them. The row
-        // lock keeps the balance read here the one the update changes.
-        TransactionGuard tx(server, QStringLiteral("QTCards"));
-        QSqlQuery lock = server.query(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?") +
-                                          server.dialect().forUpdate(),
-                                      {cardsCode});
-        if (!lock.next())
-            throw DbError(QStringLiteral("【") + tr("会员卡号") + QStringLiteral(":") + cardsCode +
-                          QStringLiteral("】") + tr("不存在。"));
-        const Decimal before = Decimal::fromVariant(lock.value(0));
-        lock.finish();
-        if (before + amount < Decimal()) throw DbError(tr("卡内余额不够！"));
+        // The top-ups' lock first (the table's, under which the back office
+        // numbers its top-ups too), then the card lock and the card's row, in
+        // the order the back office's top-up editor and every card sale take
+        // them (see SaveSaleOrder), so a top-up beside either never waits in a
+        // circle with it. The row lock keeps the balance read here the one the
+        // update changes.
+        TransactionGuard tx(server, QStringLiteral("QTADDCardAmount"));
         const QString addNo = NextTableSerial(server, QStringLiteral("QTADDCardAmount"), QStringLiteral("AddCardNo"), 6);
+        const Decimal before = TakeUnderLock(server, QStringLiteral("QTCards"), [&] {
+            QSqlQuery lock =
+                server.query(QStringLiteral("SELECT COALESCE(Amount,0) FROM QTCards WHERE CardsCode=?") +
+                                 server.dialect().forUpdate(),
+                             {cardsCode});
+            if (!lock.next())
+                throw DbError(QStringLiteral("【") + tr("会员卡号") + QStringLiteral(":") + cardsCode +
+                              QStringLiteral("】") + tr("不存在。"));
+            return Decimal::fromVariant(lock.value(0));
+        });
+        if (before + amount < Decimal()) throw DbError(tr("卡内余额不够！"));
         server.exec(QStringLiteral("INSERT INTO QTADDCardAmount(AddCardNo,CardsCode,AddDate,Operator,EndAmount,Amount) "
                                    "VALUES(?,?,?,?,?,?)"),
                     {addNo, cardsCode, QDateTime(day, QTime(0, 0)), operatorName, QVariant::fromValue(before),

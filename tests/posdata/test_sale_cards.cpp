@@ -88,7 +88,7 @@ TEST_P(SaleCardsTest, ServicesRaiseTheChangeNumberAndTheLocalCopyFollows) {
     EXPECT_EQ(pos::TopUpCard(server(), local, "V1", Decimal(50), "收银员", today), Decimal(130));
     EXPECT_EQ(num(server(), "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 130.0);
     EXPECT_EQ(num(local, "SELECT Amount FROM QTCards WHERE CardsCode='V1'"), 130.0);
-    EXPECT_EQ(value(server(), "SELECT AddCardNo FROM QTADDCardAmount WHERE CardsCode='V1'"), "0001");
+    EXPECT_EQ(value(server(), "SELECT AddCardNo FROM QTADDCardAmount WHERE CardsCode='V1'"), "1111000001");
     EXPECT_EQ(num(server(), "SELECT EndAmount FROM QTADDCardAmount WHERE CardsCode='V1'"), 80.0);
     EXPECT_GT(num(server(), "SELECT DownLogNo FROM QTCards WHERE CardsCode='V1'"), before);
     // Taking more than the balance: nothing changes.

@@ -17,14 +17,27 @@ class TillNumberingTest : public PosDataTest {
     }
 };
 
+// The till's record keys take the back office's form: the account's
+// organisation code ("1111" while JBOrgan has none) and a serial of the width,
+// continuing the largest key of that form; keys of another form are passed over.
 TEST_P(TillNumberingTest, NextTableSerialContinuesTheLargestNumber) {
     struct Case {
         QStringList keys;
         int width;
         QString expected;
+        QString organCode;
     };
-    const Case cases[] = {{{}, 4, "0001"}, {{"41"}, 4, "42"}, {{"9", "10"}, 4, "11"}, {{"41"}, 7, ""}};
+    const Case cases[] = {{{}, 4, "11110001", {}},
+                          {{"11110041"}, 4, "11110042", {}},
+                          {{"9", "10", "11110010"}, 4, "11110011", {}},
+                          {{"41"}, 6, "1111000001", {}},
+                          {{"11110041"}, 4, "12340001", "1234"},
+                          {{"41"}, 7, "", {}}};
     for (const Case& c : cases) {
+        server().exec("DELETE FROM JBOrgan");
+        if (!c.organCode.isEmpty())
+            insert(server(), "JBOrgan", {"OrganNO", "OrganCode", "OrganName"},
+                   {"001", c.organCode, "Korvan"});
         server().exec("DELETE FROM QTCardDiscount");
         for (const QString& k : c.keys)
             insert(server(), "QTCardDiscount", {"IntegralNo"}, {k});

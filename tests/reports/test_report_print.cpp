@@ -514,7 +514,8 @@ TEST_P(ReportPrintTest, TheGeneratorLaysOutOneSystemTemplatePerWindow) {
     EXPECT_GT(turned.pageWidth, turned.pageHeight);
     EXPECT_EQ(turned.firstBand(BandKind::MasterData)->objects.size(), 11); // the visible columns
     EXPECT_EQ(turned.firstBand(BandKind::ReportSummary), nullptr);
-    EXPECT_TRUE(ReportTemplateText(wide, ReadReportTemplateColumns(c, "SQLTstWide")).contains("金额 第1列"));
+    EXPECT_TRUE(
+        ReportTemplateText(wide, ReadReportTemplateColumns(c, "SQLTstWide")).contains("金额\\n第1列"));
 }
 
 // Every registered report window ships its line, and a new account holds its

@@ -162,7 +162,8 @@ TEST_P(ReportRoadChartsTest, TheClientLevelChartOpensByNameFromTheHiddenClientRe
         EXPECT_TRUE(itemRuns);
         EXPECT_EQ(rows, QStringList({"A:2"}));
         EXPECT_EQ(bars, QStringList({"A:2"}));
-        EXPECT_EQ(title, QStringLiteral("客户等级分析统计")); // the phrase table has no English for it
+        EXPECT_EQ(title, language == 0 ? QStringLiteral("客户等级分析统计")
+                                       : QStringLiteral("Customer Level Analysis"));
         EXPECT_EQ(gridToggle, language == 0 ? QStringLiteral("隐藏网格") : QStringLiteral("Hide Grid"));
         EXPECT_EQ(chartsAfterAgain, 1);
         for (const QString& d : dialogs)

@@ -13,6 +13,7 @@
 #include "core/Language.h"
 #include "core/Password.h"
 #include "core/ProAndFunc.h"
+#include "core/db/Decimal.h"
 #include "db/AccountDatabase.h"
 #include "db/OpeningStockPosting.h"
 

@@ -3,7 +3,8 @@
 // Chinese and once in English. The main window's status bar and tab strip,
 // the goods editor, the colour list, the store list, the purchase receipt and
 // its bill picker show no text of the other language, and no grid title is
-// cut by its column.
+// cut by its column. Logged in English, every window the main menu opens, and
+// every document window's bill picker, shows its own texts in English.
 
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -13,18 +14,24 @@
 #include "tests/shell/RoadSteps.h"
 
 #include "backoffice/basedata/GoodsWindows.h"
+#include "backoffice/documents/RootOrder.h"
 #include "backoffice/documents/RootSelectOrder.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
+#include "backoffice/shell/MenuRegistry.h"
 #include "backoffice/shell/TessalyProgram.h"
 #include "backoffice/shell/uUseAccount.h"
 #include "core/DMFM.h"
 #include "core/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/Root.h"
 #include "core/ui/RootBaseInfo.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QMdiArea>
@@ -35,6 +42,18 @@
 #include <functional>
 
 namespace {
+
+// A window that runs its own loop until it is answered (message boxes aside:
+// the driver answers those).
+bool IsDialog(QWidget* w) {
+    return (qobject_cast<QDialog*>(w) && !qobject_cast<QMessageBox*>(w)) || qobject_cast<TfrmRootDialog*>(w);
+}
+void Reject(QWidget* w) {
+    if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    else if (auto* r = qobject_cast<TfrmRootDialog*>(w))
+        r->reject();
+}
 
 QWidget* ActiveForm(TfrmMain& main, const char* formName) {
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
@@ -293,4 +312,127 @@ TEST_P(WindowLanguagesRoadTest, SwitchingTheOperatorToEnglishTurnsTheMainWindowT
                 subWindowsAfter.contains(QStringLiteral("frmGuidForm maximized")))
         << subWindowsAfter.join(", ").toStdString();
     EXPECT_EQ(activeAfter, QStringLiteral("frmMainDock"));
+}
+
+// Logged in English, every window the main menu opens shows its title, labels,
+// buttons, tabs, grid titles and footers in English; a document window's bill
+// picker ("查询单") too. Each window is opened from its menu item, looked at
+// and closed again, one after the other in one run of the program.
+TEST_P(WindowLanguagesRoadTest, EveryRegisteredWindowShowsItsCaptionsInEnglish) {
+    // The menu items that open a window, each window once.
+    QStringList items, forms;
+    for (const MenuItemDef& d : MainMenuItems()) {
+        if (d.name.isEmpty() || d.form.isEmpty() || d.launch == LaunchPattern::None ||
+            d.launch == LaunchPattern::OwnCode || forms.contains(d.form, Qt::CaseInsensitive))
+            continue;
+        items << d.name;
+        forms << d.form;
+    }
+    // The window of a form: the active tab of the work area, or a window of its own.
+    const auto shown = [](TfrmMain& main, const QString& form) -> QWidget* {
+        if (QMdiSubWindow* sub = main.mdiArea()->activeSubWindow())
+            if (sub->widget() && sub->widget()->objectName().compare(form, Qt::CaseInsensitive) == 0 &&
+                sub->widget()->isVisible())
+                return sub->widget();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &main && w->isVisible() && w->objectName().compare(form, Qt::CaseInsensitive) == 0)
+                return w;
+        return nullptr;
+    };
+    // What windows show that is data, not their own text: the account's name,
+    // and the stores a colour-size pivot spreads across its columns.
+    const auto isData = [](const QString& form, const QString& text) {
+        return text.startsWith(QLatin1String("lblAccountNAme=")) ||
+               (form == QLatin1String("frmQryCKSalesHP") && text.startsWith(QLatin1String("dbgReport=")));
+    };
+    QStringList leftovers, looked, unopened;
+    int at = 0, waited = 0;
+    QPointer<QWidget> window, picker;
+    enum { Open, Look, Pick, LookPicker, Close } phase = Open;
+    const int rc = RunLoggedIn(1, boxes, [&](TfrmMain& main) -> bool {
+        switch (phase) {
+        case Open:
+            if (at >= items.size()) return true;
+            main.resize(1200, 760);
+            waited = 0;
+            Later(&main, [&main, item = items[at]] { main.runMenuItem(item); });
+            phase = Look;
+            return false;
+        case Look: {
+            window = shown(main, forms[at]);
+            if (!window) {
+                if (++waited < 40) return false;
+                unopened << forms[at];
+                ++at;
+                phase = Open;
+                return false;
+            }
+            QApplication::processEvents();
+            looked << forms[at];
+            for (const QString& text : ChineseCaptions(window, true))
+                if (!isData(forms[at], text)) leftovers << forms[at] + QStringLiteral(": ") + text;
+            auto* bill = qobject_cast<TfrmRootOrder*>(window.data());
+            auto* query = bill ? bill->findChild<QToolButton*>(QStringLiteral("suitbQuery")) : nullptr;
+            if (query && query->isVisible() && query->isEnabled()) {
+                waited = 0;
+                Later(query, [query] { query->click(); });
+                phase = Pick;
+                return false;
+            }
+            phase = Close;
+            return false;
+        }
+        case Pick:
+            picker = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != window && w->isVisible() && IsDialog(w)) picker = w;
+            if (!picker) {
+                if (++waited < 40) return false;
+                phase = Close;
+                return false;
+            }
+            phase = LookPicker;
+            return false;
+        case LookPicker:
+            QApplication::processEvents();
+            looked << picker->objectName();
+            for (const QString& text : ChineseCaptions(picker, true))
+                leftovers << forms[at] + QStringLiteral(" / ") + picker->objectName() + QStringLiteral(": ") +
+                                 text;
+            Later(picker, [p = picker] { Reject(p); });
+            phase = Close;
+            return false;
+        case Close: {
+            // Whatever the window opened goes first.
+            bool open = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != window && w->isVisible() && IsDialog(w)) {
+                    Later(w, [d = QPointer<QWidget>(w)] { Reject(d); });
+                    open = true;
+                }
+            if (open) return false;
+            if (window) {
+                if (QMdiSubWindow* sub = main.mdiArea()->activeSubWindow(); sub && sub->widget() == window)
+                    sub->close();
+                else if (IsDialog(window))
+                    Reject(window);
+                else
+                    window->close();
+                if (window && window->isVisible()) return false;
+            }
+            ++at;
+            phase = Open;
+            return false;
+        }
+        }
+        return true;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(at, items.size()) << "stopped at " << forms.value(at).toStdString() << " in phase " << phase;
+    for (const char* form : {"frmCGroupInfo", "frmSGroup", "frmSelectSCMPlan"})
+        EXPECT_TRUE(looked.contains(QString::fromLatin1(form), Qt::CaseInsensitive)) << form;
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.size() << " texts:\n" << leftovers.join('\n').toStdString();
+    // Every window the menu offers opens; the hidden "结算方式" item shows no window of its form name.
+    EXPECT_TRUE(unopened.isEmpty() || unopened == QStringList{QStringLiteral("frmBalanceType")})
+        << unopened.join(", ").toStdString();
 }

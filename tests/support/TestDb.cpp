@@ -31,7 +31,8 @@ QString scriptsHash() {
         h.addData((t.moduleNo + t.caption + t.dataNo + t.sumFields.join(',') + t.dataset).toUtf8());
     h.addData(ReportTemplateText({QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("d"), {"A", "B"}},
                                  {{QStringLiteral("A"), QStringLiteral("a"), 80},
-                                  {QStringLiteral("B"), QStringLiteral("b"), 80}})
+                                  {QStringLiteral("B"), QStringLiteral("b"), 80},
+                                  {QStringLiteral("SPriceLevel1"), QStringLiteral("金额|一级批发价"), 80}})
                   .toUtf8());
     // And the document windows' generated templates.
     for (const ShippedDocumentTemplate& k : ShippedDocumentTemplates())

@@ -3,8 +3,10 @@
 // cost (receipts, purchase returns, opening stock, finished-goods receipts,
 // combining, cost adjustments), run through their kinds as the windows run
 // them, "重算成本" changes no goods row, no store row and no line. Random
-// histories (the seed is printed; TESSALY_COST_SEED runs one again), and the
-// history where a clearing at 0 happened while a since-undone receipt counted.
+// histories with several postings within one second (the seed is printed;
+// TESSALY_COST_SEED runs one again), documents approved against their
+// numbers within one second, and the history where a clearing at 0
+// happened while a since-undone receipt counted.
 
 #include "backoffice/documents/DocumentEngine.h"
 #include "backoffice/trade/InOutKinds.h"
@@ -20,13 +22,18 @@
 
 #include <QSqlQuery>
 #include <iostream>
+#include <latch>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <thread>
 
 namespace {
 
 using Fields = QVector<QPair<QString, QVariant>>;
 
-// The masters whose approval stamps order the replay.
+// The masters of the documents that post on cost, whose approval stamps the
+// histories move.
 const char* const kCostMasters[] = {"CKJHCheck", "CKInitStore", "CKCombine", "SCInStoreOrder", "CKAdjustPc"};
 
 class CostHistoryTest : public DbTest {
@@ -117,13 +124,24 @@ class CostHistoryTest : public DbTest {
             .toStdString();
     }
     // A day passes between two actions, as it does between a user's clicks:
-    // every approval stamp so far moves a day back. (Two postings of one
-    // goods within the same second are replayed by kind and number.)
+    // every approval stamp so far moves a day back.
     void aDayPasses() {
         auto& c = conn();
         for (const char* m : kCostMasters)
             c.exec(QStringLiteral("UPDATE %1 SET CheckDate = %2 WHERE CheckDate IS NOT NULL")
                        .arg(QLatin1String(m), c.dialect().addDays(QStringLiteral("CheckDate"), QStringLiteral("-1"))));
+    }
+
+    // The clock stands still: every stamp made since the last call is the
+    // same second, the one every earlier call's stamps had (before the days
+    // that passed since moved them back), so the postings in between fall
+    // within one second, whatever their kinds and numbers.
+    void withinOneSecond() {
+        auto& c = conn();
+        const QDateTime second(QDate(2001, 1, 1), QTime(10, 0));
+        for (const char* m : kCostMasters)
+            c.exec(QStringLiteral("UPDATE %1 SET CheckDate = ? WHERE CheckDate > ?").arg(QLatin1String(m)),
+                   {second, second});
     }
 
     // A receipt (type 1) or purchase return (type 2) of one line, approved.
@@ -192,6 +210,130 @@ TEST_P(CostHistoryTest, TheRedCopyIsStampedWithTheReversal) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString().toStdString(), "王五");
     EXPECT_EQ(q.value(1).toInt(), 1);
+}
+
+// Documents saved in one order and approved in another, all within one
+// second: the postings' order is the approvals', which neither the stamps
+// nor the kinds and numbers tell, and the recomputation replays it.
+TEST_P(CostHistoryTest, PostingsWithinOneSecondAreReplayedInTheirOrder) {
+    enum Doc { Receipt, Return, Opening };
+    struct Step {
+        Doc doc;
+        int qty;
+        const char* price;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> saved;   // numbered in this order
+        std::vector<int> approved; // indexes into saved, in approval order
+        const char* sums;          // CostQty CostAmount CostPrice
+    };
+    const Case cases[] = {
+        // Receipt PK1 10 at 5, return PK2 of 10, receipt PK3 10 at 7, approved
+        // PK3, PK2, PK1: the return takes the 70 of PK3, PK1 brings 50.
+        {"receipts and a return approved against their numbers",
+         {{Receipt, 10, "5"}, {Return, 10, "6"}, {Receipt, 10, "7"}},
+         {2, 1, 0},
+         "10 50 5"},
+        // Opening stock 10 at 5, then a return of 10 (taking the 50), then a
+        // receipt 10 at 9: the receipts' kind sorts before opening stock.
+        {"opening stock before a return and a receipt",
+         {{Return, 10, "6"}, {Receipt, 10, "9"}, {Opening, 10, "5"}},
+         {2, 0, 1},
+         "10 90 9"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString g = QStringLiteral("W%1").arg(++n);
+        addGoods(g);
+        std::vector<std::pair<const DocumentKind*, QString>> docs;
+        for (const Step& st : k.saved) {
+            const DocumentKind& kind = st.doc == Opening
+                                           ? static_cast<const DocumentKind&>(InitStoreKind())
+                                           : static_cast<const DocumentKind&>(PurchaseReceiptKind());
+            DocumentEngine e(conn(), kind);
+            if (st.doc == Opening)
+                newWith(e, {{"StoreNo", "S1"}});
+            else
+                newWith(e, {{"InOutTypeNo", st.doc == Return ? 2 : 1},
+                            {"CollateType", 0},
+                            {"SupplierNo", "SU"},
+                            {"StoreNo", "S1"}});
+            addLine(e, g, st.qty, st.price);
+            ASSERT_EQ(e.save(), QString()) << messages.join('|').toStdString();
+            docs.emplace_back(&kind, e.strMTableIDValue);
+        }
+        for (const int i : k.approved) {
+            DocumentEngine e(conn(), *docs[size_t(i)].first);
+            e.openBill(docs[size_t(i)].second);
+            ASSERT_EQ(e.approve(), QString()) << messages.join('|').toStdString();
+        }
+        withinOneSecond();
+        EXPECT_EQ(sums(g), k.sums);
+        EXPECT_EQ(recomputationChanges().join('\n').toStdString(), "");
+        EXPECT_EQ(sums(g), k.sums);
+    }
+}
+
+// Two workstations approving a receipt and a purchase return of one goods at
+// the same moment, each on its own connection: whichever posts first, the
+// recomputation replays them in the order they posted, although both fall
+// within one second and the return has the lower number.
+TEST_P(CostHistoryTest, TwoWorkstationsPostingOneGoodsAtOnceAreReplayedInTheirOrder) {
+    const QString srv = server(), db = accountDb();
+    std::mutex shown;
+    SetMessageHandler([&](int type, const QString&, const QString& message, int, const QString&) {
+        std::lock_guard<std::mutex> lock(shown);
+        messages << message;
+        return type == mdtQuestion ? 6 : 7;
+    });
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const QString g = QStringLiteral("X%1").arg(round);
+        addGoods(g);
+        ASSERT_FALSE(receipt(1, g, 10, "5").isEmpty());
+        aDayPasses();
+        // Saved in this order: the return's number is the lower one.
+        QString numbers[2];
+        for (int i = 0; i < 2; ++i) {
+            DocumentEngine e(conn(), PurchaseReceiptKind());
+            newWith(e, {{"InOutTypeNo", i == 0 ? 2 : 1},
+                        {"CollateType", 0},
+                        {"SupplierNo", "SU"},
+                        {"StoreNo", "S1"}});
+            addLine(e, g, 10, i == 0 ? "6" : "7");
+            ASSERT_EQ(e.save(), QString()) << messages.join('|').toStdString();
+            numbers[i] = e.strMTableIDValue;
+        }
+        std::latch start(2);
+        QString results[2] = {QStringLiteral("not run"), QStringLiteral("not run")};
+        const auto workstation = [&](int n) {
+            Connection c;
+            const bool opened = c.open(srv, "postgres", QString(), db);
+            std::optional<DocumentEngine> e;
+            if (opened) {
+                e.emplace(c, PurchaseReceiptKind());
+                e->openBill(numbers[n]);
+            }
+            start.arrive_and_wait();
+            if (!opened) return;
+            results[n] = e->approve();
+            e.reset();
+            c.close();
+        };
+        std::thread one(workstation, 0), two(workstation, 1);
+        one.join();
+        two.join();
+        ASSERT_EQ(results[0] + results[1], QString()) << messages.join('|').toStdString();
+        withinOneSecond();
+        // Return first: 0 and 0, then 10 at 7; receipt first: 20 and 120, the
+        // return takes 60.
+        const std::string posted = sums(g);
+        EXPECT_TRUE(posted == "10 70 7" || posted == "10 60 6") << posted;
+        EXPECT_EQ(recomputationChanges().join('\n').toStdString(), "");
+        EXPECT_EQ(sums(g), posted);
+    }
 }
 
 // Random histories over two goods and a product made of the second.
@@ -280,7 +422,10 @@ TEST_P(CostHistoryTest, RandomHistoriesLeaveNothingForTheRecomputationToChange) 
                                                       error.isEmpty() ? QString() : " refused: " + error);
                 if (error.isEmpty()) approved.erase(approved.begin() + i);
             }
-            aDayPasses();
+            // Mostly several postings within one second, now and then a day
+            // between two of them.
+            withinOneSecond();
+            if (pick(3) == 0) aDayPasses();
         }
         const QStringList changes = recomputationChanges();
         EXPECT_TRUE(changes.isEmpty()) << story.join("; ").toStdString() << "\n" << changes.join('\n').toStdString();

@@ -2,16 +2,21 @@
 // (two shortfalls; the safety stock; a balance of exactly zero), the query's
 // periods from Wednesday 15 May 2024 by day, week and month; then on both
 // engines a run and its confirmation, a confirmation failed halfway, two
-// connections integrating one goods at once, the period sums, and an MRP
-// run failed halfway.
+// connections integrating one goods at once (the later confirmation of a
+// line planned meanwhile refused, also in a race), the period sums, and an
+// MRP run failed halfway.
 
 #include "backoffice/warehouse/MrpBalance.h"
 #include "backoffice/warehouse/ProductionMrp.h"
+#include "backoffice/warehouse/ProductionPlanning.h"
+#include "core/Language.h"
 #include "core/Globals.h"
 #include "tests/support/DocumentInvariantHarness.h"
 #include "tests/support/TestDb.h"
 
 #include <QSqlQuery>
+#include <latch>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -96,7 +101,10 @@ class MrpTest : public DbTest {
         d.createFields(
             {productionField("btSelect", FieldType::Boolean), productionField("OrderNo", FieldType::Text),
              productionField("SerialNo", FieldType::Integer), productionField("GoodsNo", FieldType::Text)});
-        for (const char* o : {"SO1", "SO2"}) {
+        QStringList listed{"SO1", "SO2"};
+        for (const QString& o : ticked)
+            if (!listed.contains(o)) listed << o;
+        for (const QString& o : listed) {
             d.append();
             d.setValue("btSelect", ticked.contains(o));
             d.setValue("OrderNo", o);
@@ -145,7 +153,11 @@ TEST_P(MrpTest, ARunAndItsConfirmation) {
         P_GetTSStoreQty(conn(), "P", QDateTime(QDate(2026, 3, 1), {}), QDateTime(QDate(2026, 3, 31), {}), 1)
             .scQty,
         Decimal(12));
-    // A second confirmed integration replaces the goods' rows.
+    // A second confirmed integration (of a new order's line) replaces the goods' rows.
+    conn().exec("INSERT INTO XSOrder(OrderNo, OrderDate, DeliveryDate, CheckFlag) VALUES('SO3',?,?,1)",
+                {QDateTime(QDate(2026, 3, 1), {}), QDate(2026, 3, 20)});
+    conn().exec("INSERT INTO XSOrderDetail(OrderNo, SerialNo, GoodsNo, Quantity) VALUES('SO3',1,'P',4)");
+    lines(orders, {"SO3"});
     RunMrpIntegration(conn(), orders, false, suggestions);
     ConfirmMrpIntegration(conn(), orders, "王五");
     EXPECT_EQ(conn()
@@ -241,11 +253,83 @@ TEST_P(MrpTest, TwoConnectionsIntegratingOneGoods) {
     EXPECT_EQ(suggestionsOf(sa), (QStringList{"03-09 5", "03-14 7"}));
     EXPECT_EQ(suggestionsOf(sb), (QStringList{"03-09 5"}));
     EXPECT_EQ(ConfirmMrpIntegration(conn(), a, "甲").size(), 2);
-    EXPECT_EQ(ConfirmMrpIntegration(*other, b, "乙").size(), 1);
-    // The later confirmation's rows are the goods' integration: opening,
-    // suggestion, SO1 and the plan MP9.
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM SCMrpPlanBala WHERE IsZhenghe=1").toInt(), 4);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM SCMrpPlanBala WHERE OrderNo='SO2'").toInt(), 0);
+    // SO1 was planned by the first confirmation: the second would plan its
+    // demand twice, and is refused whole.
+    try {
+        ConfirmMrpIntegration(*other, b, "乙");
+        ADD_FAILURE() << "a line planned meanwhile was confirmed again";
+    } catch (const DbError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), TranslateText(QStringLiteral("该行已转主生产计划单。")));
+    }
+    // The first confirmation's rows stay the goods' integration: opening,
+    // two suggestions, SO1, SO2 and the plan MP9; its two plans beside MP9.
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM SCMrpPlanBala WHERE IsZhenghe=1").toInt(), 6);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM SCMPlan").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XSOrderDetail WHERE PlanFlag=1").toInt(), 2);
+}
+
+// A line converted by "转主生产计划" after the run stops the confirmation.
+TEST_P(MrpTest, ALineConvertedMeanwhileStopsTheConfirmation) {
+    DataSet orders, suggestions, converted;
+    lines(orders, {"SO2"});
+    RunMrpIntegration(conn(), orders, false, suggestions);
+    std::unique_ptr<Connection> other = openAccount();
+    P_AutoCreatePlan(*other, QDate(2026, 3, 1), QDate(2026, 3, 31), "SO2", QString(), converted);
+    ASSERT_EQ(converted.rowCount(), 1);
+    converted.edit();
+    converted.setValue("btSelect", true);
+    converted.post();
+    ASSERT_EQ(ConvertOrderLinesToPlans(*other, converted, "乙").plans.size(), 1);
+    EXPECT_THROW(ConfirmMrpIntegration(conn(), orders, "甲"), DbError);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM SCMPlan").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM SCMrpPlanBala").toInt(), 0);
+}
+
+// Two planners confirming overlapping integrations at the same moment, each
+// on its own connection: exactly one lands, the other is refused whole.
+TEST_P(MrpTest, TwoPlannersConfirmingAtOnceLandOnce) {
+    const QString srv = server(), db = accountDb();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        conn().exec("UPDATE XSOrderDetail SET PlanFlag=0");
+        conn().exec("DELETE FROM SCMPlan WHERE OrderNo<>'MP9'");
+        conn().exec("DELETE FROM SCMrpPlanBala");
+        std::latch start(2);
+        QString results[2];
+        bool ran[2] = {false, false};
+        const auto planner = [&](int n) {
+            Connection c;
+            const bool opened = c.open(srv, "postgres", QString(), db);
+            DataSet orders, suggestions;
+            if (opened) {
+                lines(orders, n == 0 ? QStringList{"SO1", "SO2"} : QStringList{"SO1"});
+                RunMrpIntegration(c, orders, false, suggestions);
+            }
+            start.arrive_and_wait();
+            if (!opened) return;
+            ran[n] = true;
+            try {
+                ConfirmMrpIntegration(c, orders, n == 0 ? "甲" : "乙");
+            } catch (const std::exception& e) {
+                results[n] = QString::fromUtf8(e.what());
+            }
+            c.close();
+        };
+        std::thread one(planner, 0), two(planner, 1);
+        one.join();
+        two.join();
+        ASSERT_TRUE(ran[0] && ran[1]);
+        const QStringList both{results[0], results[1]};
+        EXPECT_EQ(both.count(QString()), 1) << both.join(" / ").toStdString();
+        EXPECT_TRUE(both.contains(TranslateText(QStringLiteral("该行已转主生产计划单。"))))
+            << both.join(" / ").toStdString();
+        // SO1's demand is planned once: by the first planner's two plans, or
+        // the second's one.
+        const int plans = conn().scalar("SELECT COUNT(*) FROM SCMPlan WHERE OrderNo<>'MP9'").toInt();
+        EXPECT_EQ(plans, results[0].isEmpty() ? 2 : 1);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XSOrderDetail WHERE PlanFlag=1").toInt(),
+                  results[0].isEmpty() ? 2 : 1);
+    }
 }
 
 TEST_P(MrpTest, AnMrpRunFailedHalfwayLeavesNothing) {

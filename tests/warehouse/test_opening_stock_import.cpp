@@ -345,11 +345,12 @@ TEST_P(OpeningStockImportTest, WorkstationsImportingOneNewBarcodeAtOnceMakeOneGo
         EXPECT_EQ(made, 1) << barcode.toStdString();
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBGoods WHERE BarCode=?", {barcode}).toInt(), 1);
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM JBClothBarcode WHERE BarCode=?", {barcode}).toInt(), 1);
-        if (file)
+        if (file) {
             EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT DownLogNo) FROM JBGoods WHERE BarCode LIKE ?",
                                     {QStringLiteral("OWN%1-%").arg(round)})
                           .toInt(),
                       kStations);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/Rights.h"
 #include "core/db/Connection.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -149,9 +150,13 @@ void TfrmClientManage::OpenPage() {
     if (page < 0 || page >= pageSql.size() || pageSql[page].isEmpty()) return;
     const QString client = CurrentKey();
     // Without a client (the list emptied by a search or a query) no page
-    // shows another client's records, and nothing acts on them.
-    for (QAction* a : {NAdd, NEdit, NDelete, NOpen})
-        a->setEnabled(!client.isEmpty());
+    // shows another client's records, and nothing acts on them. A record is
+    // added, changed or deleted under the window's own rights to add, change
+    // and delete, as greyed as its tool bar.
+    const std::pair<QAction*, const char*> items[] = {
+        {NAdd, "bAdd"}, {NEdit, "bEdit"}, {NDelete, "bDeleteOrder"}, {NOpen, nullptr}};
+    for (const auto& [item, right] : items)
+        item->setEnabled(!client.isEmpty() && (!right || FormGrants(this, QString::fromLatin1(right))));
     if (client.isEmpty()) {
         for (DataSet* ds : pageData)
             ds->close();
@@ -192,6 +197,7 @@ void TfrmClientManage::openEditor(int mode, const QString& key) {
 void TfrmClientManage::AddRecord() {
     const int page = suiPageControl1->currentIndex();
     if (ClientPages()[page].table.isEmpty()) return;
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bAdd")))) return;
     if (strOrgDptNo.trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("请在本单位信息中设置机构标志"));
         return;
@@ -203,6 +209,7 @@ void TfrmClientManage::AddRecord() {
 void TfrmClientManage::EditRecord() {
     const int page = suiPageControl1->currentIndex();
     if (ClientPages()[page].table.isEmpty()) return;
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bEdit")))) return;
     const QString key = pageKey(page);
     if (key.isEmpty()) return;
     openEditor(2, key);
@@ -220,6 +227,7 @@ bool TfrmClientManage::DeleteRecordOfPage() {
     const int page = suiPageControl1->currentIndex();
     const ClientPage& p = ClientPages()[page];
     if (p.table.isEmpty()) return false;
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bDeleteOrder")))) return false;
     const QString key = pageKey(page);
     if (key.isEmpty()) return false;
     DataSet* ds = pageData[page];

@@ -37,7 +37,9 @@ class TfrmClientManage : public TfrmRootBaseInfo {
     void bAddExecute() override;
     // Reopens the active page for the current client (nothing without one).
     void OpenPage();
-    // The record actions on the active page.
+    // The record actions on the active page: adding, changing and deleting
+    // under the window's rights bAdd, bEdit and bDeleteOrder (refused with the
+    // rights message without them), viewing under the viewing right alone.
     void AddRecord();
     void EditRecord();
     void ViewRecord();

@@ -12,6 +12,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -231,6 +232,7 @@ void TfrmKHBaseData::openEditor(int mode) {
 }
 
 void TfrmKHBaseData::AddRow() {
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bAdd"))) return;
     if (strOrgDptNo.trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("请在本单位信息中设置机构标志"));
         return;
@@ -240,6 +242,7 @@ void TfrmKHBaseData::AddRow() {
 
 void TfrmKHBaseData::EditRow() {
     if (currentKey().isEmpty()) return;
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bEdit"))) return;
     openEditor(2);
 }
 
@@ -253,6 +256,7 @@ bool TfrmKHBaseData::DeleteRow() {
     const KHLookupList& l = KHLookupLists()[i];
     const QString key = currentKey();
     if (key.isEmpty()) return false;
+    if (!CurrentOperatorMay(FormConnection(), strModuleNo, QStringLiteral("bDelete"))) return false;
     DataSet* ds = lists[i];
     if (ds->hasField(QStringLiteral("SysFlag")) && ds->asInt(QStringLiteral("SysFlag")) == 1) {
         ShowError(QStringLiteral("系统默认，不能删除。"));

@@ -48,6 +48,9 @@ class TfrmKHBaseData : public TfrmRootMDI {
     // Shows the list of the index, opening it when it has no current row.
     void ShowList(int index);
     // The actions on the shown list; the editor is the caller's to drive.
+    // Adding, editing and deleting test the module's "bAdd", "bEdit" and
+    // "bDelete" here, so the buttons and the pop-up items ask alike; viewing
+    // (a double-click, "打开") needs only the window.
     TfrmRootSet* CreateEditor(int mode);
     void AddRow();
     void EditRow();

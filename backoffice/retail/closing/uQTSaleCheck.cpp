@@ -4,6 +4,7 @@
 #include "core/Language.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridExport.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -50,6 +51,9 @@ void TfrmQTSaleCheck::setShortfalls(DataSet* list) {
 }
 
 void TfrmQTSaleCheck::suiButton1Click() {
+    // The list is part of the day closing: its export is that module's "导出".
+    if (!CurrentOperatorMay(FormConnection(), QStringLiteral("frmQTDaySale_Total"), QStringLiteral("bExcel")))
+        return;
     try {
         ExportGrid(ExportSourceFromGrid(*DBGridEh1), windowTitle(), this);
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 // "零售数据检查": the store, goods, colours and sizes whose open till
-// quantity the stock does not cover, exported on "导 出".
+// quantity the stock does not cover, exported on "导 出" by an operator who
+// holds the day closing's (frmQTDaySale_Total) right to export.
 
 #include "core/ui/Root.h"
 

@@ -118,7 +118,24 @@ SaleTotals RecalculateSale(SaleModel& sale, SaleAsk& ask) {
     return t;
 }
 
-bool ApplyDiscountBox(SaleModel& sale, SaleAsk& ask, QString& text, bool cardDiscountMarked) {
+bool IsTypedDiscount(const QString& text, const QString& putByProgram) {
+    bool ok = false;
+    const Decimal rate = Decimal::fromString(text.trimmed(), &ok);
+    if (!ok || rate == Decimal(100)) return false;
+    bool putOk = false;
+    const Decimal put = Decimal::fromString(putByProgram.trimmed(), &putOk);
+    return !putOk || rate != put;
+}
+
+bool ApplyDiscountBox(SaleModel& sale, SaleAsk& ask, QString& text, bool cardDiscountMarked,
+                      const QString& putByProgram) {
+    // The box is a road to the line discount: a rate typed into it is tested
+    // for the same right as the discount keys, before it can price a line.
+    if (IsTypedDiscount(text, putByProgram) && !CashierHasRight(8)) {
+        ask.show(SaleMessage::Information, RightRefusalText());
+        text = QStringLiteral("100");
+        return false;
+    }
     return CheckDiscountBox(ask, sale.lines, text, cardDiscountMarked);
 }
 

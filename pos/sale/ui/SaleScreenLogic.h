@@ -35,7 +35,15 @@ struct SaleTotals {
 SaleTotals RecalculateSale(SaleModel& sale, SaleAsk& ask);
 
 // The discount box's leave rule; text gets what the box shows afterwards.
-bool ApplyDiscountBox(SaleModel& sale, SaleAsk& ask, QString& text, bool cardDiscountMarked);
+// `putByProgram` is the rate the program itself last put into the box (a
+// card's rate, the whole-sale rate, 100): any other rate but 100 was typed by
+// the cashier and is a discount, which needs right 8 like the discount keys;
+// without it the refusal box is shown and the box goes back to 100.
+bool ApplyDiscountBox(SaleModel& sale, SaleAsk& ask, QString& text, bool cardDiscountMarked,
+                      const QString& putByProgram);
+// True when the box's text is a rate the cashier typed that discounts: a
+// number other than 100 and other than the rate the program put there.
+bool IsTypedDiscount(const QString& text, const QString& putByProgram);
 
 // The sale's shop assistant by number (on the connection of the mode).
 void SetSaleAssistant(SaleModel& sale, const QString& employeeNo);
