@@ -433,6 +433,10 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
     if (tx) tx->commit();
 }
 
+int RowsPerInsertStatement(int width) {
+    return std::max(1, std::min(64, 900 / std::max(1, width)));
+}
+
 bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table) {
     if (!ds.isActive() || ds.isEmpty()) return true;
     if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) ds.post();
@@ -442,11 +446,7 @@ bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table) {
     if (cols.isEmpty()) throw DbError(QStringLiteral("the rows share no column with table %1").arg(table));
     const int n = int(fields.size());
     const int rows = ds.rowCount();
-    // Many rows to a statement: a large document's lines cost a fraction of
-    // the statements (and, on a server, of the round trips) one row each
-    // would. The bound values of one statement stay well within what either
-    // engine takes.
-    const int perStatement = std::max(1, std::min(64, 900 / n));
+    const int perStatement = RowsPerInsertStatement(n);
     const QString row = QStringLiteral("(") + QStringLiteral("?,").repeated(n - 1) + QStringLiteral("?)");
     const auto statementFor = [&](int count) {
         QString sql = QStringLiteral("insert into %1(%2) values").arg(table, cols.join(','));

@@ -68,6 +68,12 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds);
 // share). Returns true.
 bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table);
 
+// How many rows of `width` values one multi-row INSERT takes: a large
+// document's rows cost a fraction of the statements (and, on a server, of the
+// round trips) one row each would, and the bound values of one statement stay
+// well within what either engine takes.
+int RowsPerInsertStatement(int width);
+
 // A dataset value as ExecSQLForEachRow binds it on this connection's engine.
 QVariant BindableValue(const Connection& c, const QVariant& v);
 

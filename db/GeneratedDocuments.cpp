@@ -91,22 +91,30 @@ CSRowsBySerial csRowsBySerial(const DataSet& cs) {
     return out;
 }
 
-void makeGoodsBillCS(Connection& c, const GoodsBillKind& kind, const QString& newNo, const DataSet& cs,
-                     const QVector<int>& rawRows, int newSerial) {
-    const QString sql =
-        QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) VALUES(?,?,?,?,?)")
-            .arg(kind.detailCS);
+// The new bill's colour-size rows of line `newSerial`, copied from the raw
+// rows of `cs`, added to `out`.
+void addGoodsBillCS(QVector<QVariantList>& out, const QString& newNo, const DataSet& cs,
+                    const QVector<int>& rawRows, int newSerial) {
     const int color = cs.fieldIndex(QStringLiteral("ColorNo"));
     const int size = cs.fieldIndex(QStringLiteral("SizeNo"));
     const int quantity = cs.fieldIndex(QStringLiteral("Quantity"));
     const auto at = [&](int raw, int f) { return f < 0 ? QVariant() : cs.rawValue(raw, f); };
     for (int raw : rawRows)
-        c.execReused(sql, {newNo, newSerial, at(raw, color), at(raw, size), at(raw, quantity)}).finish();
+        out.push_back({newNo, newSerial, at(raw, color), at(raw, size), at(raw, quantity)});
+}
+
+void insertGoodsBillCS(Connection& c, const GoodsBillKind& kind, const QVector<QVariantList>& rows) {
+    posting::InsertRows(c, kind.detailCS,
+                        {QStringLiteral("OrderNo"), QStringLiteral("SerialNo"), QStringLiteral("ColorNo"),
+                         QStringLiteral("SizeNo"), QStringLiteral("Quantity")},
+                        rows);
 }
 
 void makeGoodsBillCS(Connection& c, const GoodsBillKind& kind, const QString& sourceNo, const QString& newNo,
                      const DataSet& cs, int newSerial, int sourceSerial) {
-    makeGoodsBillCS(c, kind, newNo, cs, csRowsBySerial(cs).value({sourceNo, sourceSerial}), newSerial);
+    QVector<QVariantList> rows;
+    addGoodsBillCS(rows, newNo, cs, csRowsBySerial(cs).value({sourceNo, sourceSerial}), newSerial);
+    insertGoodsBillCS(c, kind, rows);
 }
 
 // The goods' current cost prices (0 for goods without one), read in a few
@@ -142,21 +150,16 @@ QHash<QString, Decimal> costPrices(Connection& c, const DataSet& lines) {
 
 void makeGoodsBillDetail(Connection& c, const GoodsBillKind& kind, const DataSet& lines, const DataSet& cs,
                          const QString& newNo, bool costFromGoods) {
-    const QString sql =
-        QStringLiteral(
-            "INSERT INTO %1(OrderNo, SerialNo, GoodsNo, Quantity, OrigPrice, Price, DisCount, %2, "
-            "TaxRate, TaxAmount, Amount, CKPrice, CKAmount, PatchPrice, PatchAmount, Unit, MixUnit, "
-            "UnitRate, RelatedOrderNo, OrderSerialNo, Memo) "
-            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?)")
-            .arg(kind.detail, kind.lineAmount);
     const CSRowsBySerial rowsOf = csRowsBySerial(cs);
     const QHash<QString, Decimal> costs = costFromGoods ? costPrices(c, lines) : QHash<QString, Decimal>();
+    QVector<QVariantList> detail, colorSize;
+    detail.reserve(lines.rowCount());
     for (int row = 0; row < lines.rowCount(); ++row) {
         const QString goods = TextOr(lines, QStringLiteral("GoodsNo"), row);
         if (goods.isEmpty()) continue;
         const QString sourceNo = TextOr(lines, QStringLiteral("OrderNo"), row);
         const int serial = FieldOr(lines, QStringLiteral("SerialNo"), row).toInt();
-        makeGoodsBillCS(c, kind, newNo, cs, rowsOf.value({sourceNo, serial}), serial);
+        addGoodsBillCS(colorSize, newNo, cs, rowsOf.value({sourceNo, serial}), serial);
         QVariant ckPrice = FieldOr(lines, QStringLiteral("Price"), row);
         QVariant ckAmount = FieldOr(lines, kind.lineAmount, row);
         if (costFromGoods) {
@@ -164,18 +167,26 @@ void makeGoodsBillDetail(Connection& c, const GoodsBillKind& kind, const DataSet
             ckPrice = cost.toVariant();
             ckAmount = (cost * DecimalOr(lines, QStringLiteral("Quantity"), row)).toVariant();
         }
-        c.execReused(
-             sql,
-             {newNo, serial, goods, FieldOr(lines, QStringLiteral("Quantity"), row),
-              FieldOr(lines, QStringLiteral("OrigPrice"), row), FieldOr(lines, QStringLiteral("Price"), row),
-              FieldOr(lines, QStringLiteral("DisCount"), row), FieldOr(lines, kind.lineAmount, row),
-              FieldOr(lines, QStringLiteral("TaxRate"), row),
-              FieldOr(lines, QStringLiteral("TaxAmount"), row), FieldOr(lines, QStringLiteral("Amount"), row),
-              ckPrice, ckAmount, FieldOr(lines, QStringLiteral("Unit"), row),
-              FieldOr(lines, QStringLiteral("MixUnit"), row), FieldOr(lines, QStringLiteral("UnitRate"), row),
-              posting::TextOrNull(sourceNo), serial, FieldOr(lines, QStringLiteral("Memo"), row)})
-            .finish();
+        detail.push_back(
+            {newNo, serial, goods, FieldOr(lines, QStringLiteral("Quantity"), row),
+             FieldOr(lines, QStringLiteral("OrigPrice"), row), FieldOr(lines, QStringLiteral("Price"), row),
+             FieldOr(lines, QStringLiteral("DisCount"), row), FieldOr(lines, kind.lineAmount, row),
+             FieldOr(lines, QStringLiteral("TaxRate"), row), FieldOr(lines, QStringLiteral("TaxAmount"), row),
+             FieldOr(lines, QStringLiteral("Amount"), row), ckPrice, ckAmount, 0, 0,
+             FieldOr(lines, QStringLiteral("Unit"), row), FieldOr(lines, QStringLiteral("MixUnit"), row),
+             FieldOr(lines, QStringLiteral("UnitRate"), row), posting::TextOrNull(sourceNo), serial,
+             FieldOr(lines, QStringLiteral("Memo"), row)});
     }
+    posting::InsertRows(c, kind.detail,
+                        {QStringLiteral("OrderNo"), QStringLiteral("SerialNo"), QStringLiteral("GoodsNo"),
+                         QStringLiteral("Quantity"), QStringLiteral("OrigPrice"), QStringLiteral("Price"),
+                         QStringLiteral("DisCount"), kind.lineAmount, QStringLiteral("TaxRate"),
+                         QStringLiteral("TaxAmount"), QStringLiteral("Amount"), QStringLiteral("CKPrice"),
+                         QStringLiteral("CKAmount"), QStringLiteral("PatchPrice"), QStringLiteral("PatchAmount"),
+                         QStringLiteral("Unit"), QStringLiteral("MixUnit"), QStringLiteral("UnitRate"),
+                         QStringLiteral("RelatedOrderNo"), QStringLiteral("OrderSerialNo"), QStringLiteral("Memo")},
+                        detail);
+    insertGoodsBillCS(c, kind, colorSize);
     // The master's totals are its lines' sums, whatever the source's totals were.
     c.exec(QStringLiteral(
                "UPDATE %1 SET "

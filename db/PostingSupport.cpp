@@ -4,6 +4,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 namespace posting {
 
 QString Name(const QString& name) {
@@ -34,6 +36,40 @@ QVariant RawFieldOr(const DataSet& ds, const QString& field, int rawRow) {
 
 QDateTime ServerDate(Connection& c) {
     return QDateTime(GetServerTime(c).date(), QTime(0, 0));
+}
+
+void InsertRows(Connection& c, const QString& table, const QStringList& columns,
+                const QVector<QVariantList>& rows) {
+    if (rows.isEmpty()) return;
+    const int width = int(columns.size());
+    const int most = RowsPerInsertStatement(width);
+    const QString row = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
+    QStringList names;
+    for (const QString& column : columns)
+        names << Name(column);
+    const QString head =
+        QStringLiteral("INSERT INTO %1(%2) VALUES ").arg(Name(table), names.join(QStringLiteral(", ")));
+    for (qsizetype from = 0; from < rows.size(); from += most) {
+        const qsizetype n = std::min<qsizetype>(most, rows.size() - from);
+        QVariantList values;
+        values.reserve(n * width);
+        for (qsizetype i = from; i < from + n; ++i) {
+            if (rows[i].size() != width)
+                throw DbError(QStringLiteral("InsertRows: a row of %1 values for %2 columns of %3")
+                                  .arg(rows[i].size())
+                                  .arg(width)
+                                  .arg(table));
+            values += rows[i];
+        }
+        const QString sql = head + QStringList(n, row).join(QLatin1Char(','));
+        // A whole chunk's statement is kept for the next bill; a shorter
+        // last one (its length differs from bill to bill) is not.
+        if (n == most)
+            c.execReused(sql, values).finish();
+        else
+            c.exec(sql, values);
+    }
 }
 
 } // namespace posting

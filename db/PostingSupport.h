@@ -38,4 +38,11 @@ inline QVariant TextOrNull(const QString& text) {
 // The server's date without its time, as a stamp of a generated bill.
 QDateTime ServerDate(Connection& c);
 
+// Inserts `rows` into `table`, each row the values of `columns` in their
+// order, many rows a statement (RowsPerInsertStatement) rather than one
+// statement a row: a generated bill of a thousand lines writes its ten
+// thousand colour-size rows in about a hundred and sixty statements.
+void InsertRows(Connection& c, const QString& table, const QStringList& columns,
+                const QVector<QVariantList>& rows);
+
 } // namespace posting

@@ -8,6 +8,7 @@
 #include "core/ProgramEnding.h"
 #include "core/Rights.h"
 #include "core/SqlHelpers.h"
+#include "db/PostingOrders.h"
 
 #include <QSqlRecord>
 #include <QUuid>
@@ -652,6 +653,11 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
             postPending(*l);
             postPending(*cs);
             if (m_kind.hasLines()) dropUncountedLines(m_kind, *l);
+            // The sources the reversal moves back are taken before the red
+            // copy's number: an approval against the same sources takes them
+            // first and numbers what it generates after, and the other way
+            // round two workstations would wait on each other in a circle.
+            LockDocumentSources(m_c, m_kind.masterTable, number, false);
             const QString redNo = GetBillNo(m_c, m_kind.billName, 1);
             if (redNo.isEmpty()) throw DocumentRefused(tr("无法生成新的单据编号！"));
             m->first();

@@ -178,3 +178,59 @@ TEST_P(GeneratedDocumentsTest, OrderReceiptMadePostedAndRemoved) {
     EXPECT_EQ(snapshot(tradeTables()), before);
     tx.commit();
 }
+
+// A large order's receipt and a large sales order's delivery are written many
+// rows a statement: every line and colour-size row arrives once with its own
+// values, however the count falls on the statements' size.
+TEST_P(GeneratedDocumentsTest, LargeBillsKeepEveryLineAndColourSizeRow) {
+    struct Case {
+        const char* source;
+        const char* sourceTable;
+        const char* amountColumn;
+        bool delivery;
+    };
+    for (const Case& k : {Case{"PO9", "JHOrder", "BuyAmount", false}, Case{"SO9", "XSOrder", "SaleAmount", true}}) {
+        for (const int count : {1, 42, 43, 64, 65, 130}) {
+            SCOPED_TRACE(std::string(k.source) + " " + std::to_string(count));
+            TransactionGuard tx(conn());
+            conn().exec(QStringLiteral("INSERT INTO %1(OrderNo, OrderDate, StoreNo, CheckFlag) "
+                                       "VALUES(?, '2026-12-10 00:00:00', 'W1', 0)")
+                            .arg(k.sourceTable),
+                        {k.source});
+            for (int i = 1; i <= count; ++i) {
+                line(QString(k.sourceTable) + "Detail", k.source, i, i % 2 ? "G1" : "G2",
+                     QString::number(i + 1), "2.5", k.amountColumn);
+                cs(QString(k.sourceTable) + "DetailCS", k.source, i, "R", "S", QString::number(i));
+                cs(QString(k.sourceTable) + "DetailCS", k.source, i, "B", "S", "1");
+            }
+            DataSet master, lines, csRows;
+            openRows(master, k.sourceTable, k.source, false);
+            openRows(lines, QString(k.sourceTable) + "Detail", k.source);
+            openRows(csRows, QString(k.sourceTable) + "DetailCS", k.source);
+            const QString table = k.delivery ? "CKXSCheck" : "CKJHCheck";
+            const GeneratingBill bill{k.delivery ? "frmSaleOrder" : "frmBuyOrder", "操作员"};
+            if (k.delivery) {
+                MakeOutCheck(conn(), master, "G9", "memo", bill);
+                MakeOutCheckDetail(conn(), lines, csRows, "G9", bill);
+            } else {
+                MakeInCheck(conn(), master, "G9", "memo", bill);
+                MakeInCheckDetail(conn(), lines, csRows, "G9", bill);
+            }
+            const QString l = QStringLiteral(" FROM %1Detail WHERE OrderNo='G9'").arg(table);
+            EXPECT_EQ(num("SELECT COUNT(*)" + l), Decimal(count));
+            EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*)") + l +
+                          QStringLiteral(" AND Quantity = SerialNo + 1 AND Price = 2.5 AND %1 = (SerialNo + 1) * 2.5 "
+                                         "AND OrderSerialNo = SerialNo AND RelatedOrderNo = '%2' AND "
+                                         "GoodsNo = CASE WHEN SerialNo % 2 = 1 THEN 'G1' ELSE 'G2' END")
+                              .arg(k.delivery ? "SaleAmount" : "BuyAmount", k.source)),
+                      Decimal(count));
+            const QString c = QStringLiteral(" FROM %1DetailCS WHERE OrderNo='G9'").arg(table);
+            EXPECT_EQ(num("SELECT COUNT(*)" + c), Decimal(2 * count));
+            EXPECT_EQ(num("SELECT COUNT(*)" + c + " AND ColorNo='R' AND Quantity = SerialNo"), Decimal(count));
+            EXPECT_EQ(num("SELECT COUNT(*)" + c + " AND ColorNo='B' AND Quantity = 1"), Decimal(count));
+            // The master's amount is its lines' sum: 2.5 * (2 + 3 + ... + count + 1).
+            EXPECT_EQ(num(QStringLiteral("SELECT Amount FROM %1 WHERE OrderNo='G9'").arg(table)),
+                      d("2.5") * Decimal(count * (count + 3) / 2));
+        }
+    }
+}

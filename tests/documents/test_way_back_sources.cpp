@@ -356,6 +356,14 @@ TEST_P(WayBackSourcesTest, ApprovingAgainstASourceWhileUndoingWhatItReliesOn) {
         std::lock_guard<std::mutex> lock(shown);
         return type == mdtQuestion ? 6 : 7;
     });
+    // No two workstations ever wait on each other in a circle: every road
+    // takes its sources before it numbers anything.
+    const auto deadlocks = [this] {
+        if (!conn().isPostgres()) return 0;
+        conn().query("SELECT pg_stat_clear_snapshot()").finish();
+        return conn().scalar("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()").toInt();
+    };
+    const int deadlocksBefore = deadlocks();
     constexpr int kRounds = 6;
     int serial = 0;
     for (const Road& road : roads)
@@ -401,4 +409,5 @@ TEST_P(WayBackSourcesTest, ApprovingAgainstASourceWhileUndoingWhatItReliesOn) {
                     EXPECT_EQ(value(sql, {source}), "0") << source.toStdString() << ": " << both;
             }
         }
+    EXPECT_EQ(deadlocks(), deadlocksBefore);
 }
