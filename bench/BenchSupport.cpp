@@ -1,5 +1,7 @@
 #include "bench/BenchSupport.h"
 
+#include "core/Globals.h"
+#include "core/Messages.h"
 #include "db/AccountDatabase.h"
 
 #include <QCoreApplication>
@@ -43,7 +45,17 @@ QString BenchAccountName(const QString& prefix) {
     return QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
 }
 
+void UseBenchSession() {
+    ResetGlobals();
+    strCurUserNo = QStringLiteral("001");
+    strCurUserCode = QStringLiteral("system");
+    strCurUserName = QStringLiteral("Administrator");
+    strOrgDptNo = QStringLiteral("1111");
+    SetMessageHandler(nullptr);
+}
+
 void RunBenchGuarded(benchmark::State& state, const std::function<void()>& body) {
+    UseBenchSession();
     try {
         body();
     } catch (const std::exception& e) {
@@ -51,6 +63,8 @@ void RunBenchGuarded(benchmark::State& state, const std::function<void()>& body)
     } catch (...) {
         state.SkipWithError("bench: the set-up failed");
     }
+    // A handler a benchmark installed captures its locals; none outlives it.
+    SetMessageHandler(nullptr);
 }
 
 bool BenchEngineAvailable(Engine engine) {

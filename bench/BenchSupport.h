@@ -39,9 +39,16 @@ void FillBenchChainStock(Connection& c, int stores, int goods);
 // not listed there is refused (a std::runtime_error).
 QString BenchAccountName(const QString& prefix);
 
-// Runs a benchmark's body; a failed set-up (anything thrown) ends that
-// benchmark with its message (State::SkipWithError), not the whole run.
-// RegisterForEngines runs every benchmark it registers through it.
+// The session every benchmark starts from, whatever ran before it (repetitions
+// run interleaved in random order): the globals as a fresh program has them,
+// the account's administrator (001, "system") logged in, and no message
+// handler, so every message is answered "No". A benchmark that needs another
+// operator or other globals sets them itself after this.
+void UseBenchSession();
+
+// Runs a benchmark's body from UseBenchSession; a failed set-up (anything
+// thrown) ends that benchmark with its message (State::SkipWithError), not the
+// whole run. RegisterForEngines runs every benchmark it registers through it.
 void RunBenchGuarded(benchmark::State& state, const std::function<void()>& body);
 
 // A fresh account of its own on the engine's benchmark server, named
