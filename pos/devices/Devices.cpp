@@ -337,7 +337,8 @@ QStringList TextReceiptLines(int width, const DataSet& header, const DataSet& li
         // keeps it apart from its neighbour, so no two figures read as one.
         QString numbers = leftIn(q.toString(), Q);
         const auto append = [&numbers](const QString& column) {
-            if (!numbers.isEmpty() && !numbers.endsWith(QLatin1Char(' ')) && !column.startsWith(QLatin1Char(' ')))
+            if (!numbers.isEmpty() && !numbers.endsWith(QLatin1Char(' ')) &&
+                !column.startsWith(QLatin1Char(' ')))
                 numbers += QLatin1Char(' ');
             numbers += column;
         };

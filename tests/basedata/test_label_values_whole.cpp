@@ -45,8 +45,9 @@ struct LabelGoods {
 
 QVector<LabelGoods> Goods() {
     return {
-        {"ordinary", QStringLiteral("A2026-XL-0012"), QStringLiteral("男式纯棉加厚长袖休闲格衬衫加长款春秋季"),
-         QStringLiteral("藏青色"), QStringLiteral("XL"), QStringLiteral("A2026XL0012R1"), "12345.67"},
+        {"ordinary", QStringLiteral("A2026-XL-0012"),
+         QStringLiteral("男式纯棉加厚长袖休闲格衬衫加长款春秋季"), QStringLiteral("藏青色"),
+         QStringLiteral("XL"), QStringLiteral("A2026XL0012R1"), "12345.67"},
         // The declared sizes of the code (40), the name (100) and the barcode
         // (40); colour and size names as long as real ones run.
         {"declared size", Repeat(QStringLiteral("A2026-XL-0012-"), 40),
@@ -71,9 +72,10 @@ class LabelValuesTest : public PartnerWindowTest {
                     {no, QStringLiteral("C%1").arg(n), g.colorName});
         conn().exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES(?,?,?)",
                     {no, QStringLiteral("S%1").arg(n), g.sizeName});
-        conn().exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BarCode, CGroupNo, SGroupNo, CSOptions, "
-                    "BarcodeType, SRefPrice) VALUES(?,?,?,?,'001','001',0,1,?)",
-                    {no, g.goodsCode, g.goodsName, g.goodsCode, QString::fromLatin1(g.price)});
+        conn().exec(
+            "INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, BarCode, CGroupNo, SGroupNo, CSOptions, "
+            "BarcodeType, SRefPrice) VALUES(?,?,?,?,'001','001',0,1,?)",
+            {no, g.goodsCode, g.goodsName, g.goodsCode, QString::fromLatin1(g.price)});
         conn().exec("INSERT INTO JBClothBarcode(GoodsNo, BarCode, ColorNo, SizeNo) VALUES(?,?,?,?)",
                     {no, g.barcode, no, no});
     }
@@ -99,7 +101,8 @@ class LabelValuesTest : public PartnerWindowTest {
         const QString texts = LaidOutTexts(r).join('\n');
         const QString price = Decimal::fromString(QString::fromLatin1(g.price)).toString(2);
         for (const QString& whole : {g.goodsCode, g.colorName, g.sizeName, price})
-            if (!texts.contains(whole)) faults << QStringLiteral("\"%1\" is not whole in: %2").arg(whole, texts);
+            if (!texts.contains(whole))
+                faults << QStringLiteral("\"%1\" is not whole in: %2").arg(whole, texts);
         const QString priceCaption = english ? QStringLiteral("Retail Price") : QStringLiteral("售价");
         if (!texts.contains(priceCaption + (english ? QStringLiteral(": ") : QStringLiteral("：")) + price))
             faults << QStringLiteral("no \"%1\" before the price in: %2").arg(priceCaption, texts);
@@ -124,7 +127,9 @@ TEST_P(LabelValuesTest, TheTemplateAndTheDirectPrintKeepEveryValueOnTheLabelInBo
     SetLabelPrinter([&direct](const PreparedReport& r) { direct.append(r); });
     for (const int language : {0, 1})
         for (const LabelGoods& g : goods) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(language ? "en" : "zh", QString::fromLatin1(g.name)).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 %2")
+                             .arg(language ? "en" : "zh", QString::fromLatin1(g.name))
+                             .toStdString());
             intLanguage = language;
             std::unique_ptr<TfrmPrintBarcode> d = openDialog();
             ASSERT_TRUE(d);

@@ -67,12 +67,13 @@ struct Word {
 // The words of a PDF's first page with their horizontal extent as drawn.
 QVector<Word> DrawnWords(const QString& pdf) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                          QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+             QStringLiteral("1"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
     QVector<Word> out;
     constexpr double kMmPerPt = 25.4 / 72;
     for (auto it = word.globalMatch(html); it.hasNext();) {
@@ -162,14 +163,17 @@ TEST_P(ReceiptPrintRoadTest, TheTemplateReceiptOfATillSaleDrawsEveryFigureWholeI
         }
         return false;
     };
-    const int rc = RunTill(c, boxes, [](TfrmMain&) {}, mainShown, steps);
+    const int rc = RunTill(
+        c, boxes, [](TfrmMain&) {}, mainShown, steps);
     EXPECT_EQ(rc, 0) << boxes.join(" / ").toStdString();
     ASSERT_EQ(stage, Done) << boxes.join(" / ").toStdString();
     ASSERT_FALSE(orderNo.isEmpty());
-    EXPECT_EQ(Decimal::fromVariant(conn().scalar("SELECT Price FROM QTSaleOrderDetail WHERE OrderNo=?", {orderNo})),
-              Decimal::fromString(QStringLiteral("12345.67")));
+    EXPECT_EQ(
+        Decimal::fromVariant(conn().scalar("SELECT Price FROM QTSaleOrderDetail WHERE OrderNo=?", {orderNo})),
+        Decimal::fromString(QStringLiteral("12345.67")));
 
-    const QStringList pdfs = QDir(printed.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    const QStringList pdfs =
+        QDir(printed.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     ASSERT_EQ(pdfs.size(), 1) << pdfs.join(' ').toStdString() << " " << boxes.join(" / ").toStdString();
     const QVector<Word> words = DrawnWords(QDir(printed.path()).filePath(pdfs.first()));
     ASSERT_FALSE(words.isEmpty());
@@ -189,7 +193,8 @@ TEST_P(ReceiptPrintRoadTest, TheTemplateReceiptOfATillSaleDrawsEveryFigureWholeI
     // Price, amount and the total each print 12345.67 whole inside its column.
     int inColumn = 0;
     for (const Word& w : words) {
-        EXPECT_LE(w.right, layout.pageWidth - layout.marginRight + 0.01) << w.text.toStdString() << " runs off the paper";
+        EXPECT_LE(w.right, layout.pageWidth - layout.marginRight + 0.01)
+            << w.text.toStdString() << " runs off the paper";
         EXPECT_GE(w.left, layout.marginLeft - 0.01) << w.text.toStdString() << " runs off the paper";
         if (w.text != QLatin1String("12345.67")) continue;
         for (const auto& [left, right] : columns)
@@ -203,5 +208,6 @@ TEST_P(ReceiptPrintRoadTest, TheTemplateReceiptOfATillSaleDrawsEveryFigureWholeI
     for (const Word& w : words)
         texts << w.text;
     EXPECT_EQ(texts.count(QStringLiteral("12345.67")), 3) << texts.join(' ').toStdString();
-    EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("应收额：12345.67"))) << texts.join(' ').toStdString();
+    EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("应收额：12345.67")))
+        << texts.join(' ').toStdString();
 }

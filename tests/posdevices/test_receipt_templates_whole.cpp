@@ -3,9 +3,9 @@
 // each laid out by the engine in Chinese and in English over a sale of
 // ordinary figures (12,345.67, 123,456.78) and one whose texts and figures
 // fill their columns' declared sizes (a 100-character goods name, thirteen
-// digits before the point, as many as the program's exact decimals hold). Every text fits its box on the page, every figure
-// prints with every digit, money with two places. And the text receipt keeps
-// a figure wider than its column apart from the next one.
+// digits before the point, as many as the program's exact decimals hold). Every text fits its box on the
+// page, every figure prints with every digit, money with two places. And the text receipt keeps a figure
+// wider than its column apart from the next one.
 
 #include "core/Gbk.h"
 #include "core/ProAndFunc.h"
@@ -28,7 +28,8 @@ namespace {
 
 // A text of n characters: Chinese, or a code's letters and digits.
 QString Chinese(int n) {
-    const QString base = QStringLiteral("男式纯棉加厚长袖休闲格衬衫华联纺织服装进出口有限公司上海浦东新区第一分公司");
+    const QString base =
+        QStringLiteral("男式纯棉加厚长袖休闲格衬衫华联纺织服装进出口有限公司上海浦东新区第一分公司");
     QString s;
     while (s.size() < n)
         s += base;
@@ -50,14 +51,14 @@ FieldDef Def(const char* name, FieldType type = FieldType::Text) {
 
 struct Sale {
     const char* name;
-    QString goods;       // goods name (declared 100 characters)
-    const char* price;   // NUMERIC(18,4)
-    const char* qty;     // NUMERIC(18,4)
-    const char* amount;  // NUMERIC(18,4)
-    const char* real;    // the sale's amount due
-    const char* back;    // change
-    QString text;        // shop, cashier, assistant, card holder (declared 50 to 100)
-    QString orderNo;     // declared 40
+    QString goods;      // goods name (declared 100 characters)
+    const char* price;  // NUMERIC(18,4)
+    const char* qty;    // NUMERIC(18,4)
+    const char* amount; // NUMERIC(18,4)
+    const char* real;   // the sale's amount due
+    const char* back;   // change
+    QString text;       // shop, cashier, assistant, card holder (declared 50 to 100)
+    QString orderNo;    // declared 40
 };
 
 QVector<Sale> Sales() {
@@ -71,8 +72,9 @@ QVector<Sale> Sales() {
 }
 
 void FillSale(const Sale& s, DataSet& header, DataSet& lines) {
-    header.createFields({Def("OrderNo"), Def("OrderDate", FieldType::DateTime), Def("RealAmount", FieldType::Decimal),
-                         Def("BackAmount", FieldType::Decimal), Def("CardCode"), Def("CashAmount", FieldType::Decimal),
+    header.createFields({Def("OrderNo"), Def("OrderDate", FieldType::DateTime),
+                         Def("RealAmount", FieldType::Decimal), Def("BackAmount", FieldType::Decimal),
+                         Def("CardCode"), Def("CashAmount", FieldType::Decimal),
                          Def("CardAmount", FieldType::Decimal)});
     header.append();
     header.setValue("OrderNo", s.orderNo);
@@ -106,8 +108,12 @@ Decimal Exact(const char* v) {
     EXPECT_TRUE(ok) << v;
     return d;
 }
-QString Money(const char* v) { return Exact(v).toString(2); }
-QString Figure(const char* v) { return Exact(v).toString(); }
+QString Money(const char* v) {
+    return Exact(v).toString(2);
+}
+QString Figure(const char* v) {
+    return Exact(v).toString();
+}
 
 class ReceiptTemplatesTest : public ::testing::Test {
   protected:
@@ -196,9 +202,9 @@ TEST_F(ReceiptTemplatesTest, TheReceiptAndTheReprintKeepEveryFigureWholeInBothLa
                 EXPECT_TRUE(texts.contains(s.text + QStringLiteral("欢迎光临"))) << texts.toStdString();
                 EXPECT_TRUE(texts.contains(s.text + QStringLiteral("谢谢惠顾"))) << texts.toStdString();
                 if (language == 1) {
-                    const QStringList chinese = LaidOutChinese(prepared, {s.text + QStringLiteral("欢迎光临"),
-                                                                           s.text + QStringLiteral("谢谢惠顾"),
-                                                                           s.text, s.goods});
+                    const QStringList chinese =
+                        LaidOutChinese(prepared, {s.text + QStringLiteral("欢迎光临"),
+                                                  s.text + QStringLiteral("谢谢惠顾"), s.text, s.goods});
                     EXPECT_TRUE(chinese.isEmpty()) << chinese.join('\n').toStdString();
                 }
             }
@@ -207,7 +213,9 @@ TEST_F(ReceiptTemplatesTest, TheReceiptAndTheReprintKeepEveryFigureWholeInBothLa
 TEST_F(ReceiptTemplatesTest, TheHandOverSlipKeepsEveryFigureAndNameWholeInBothLanguages) {
     for (const int language : {0, 1})
         for (const Sale& s : Sales()) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(language ? "en" : "zh", QString::fromLatin1(s.name)).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 %2")
+                             .arg(language ? "en" : "zh", QString::fromLatin1(s.name))
+                             .toStdString());
             SetPosLanguage(language);
             setTexts(s);
             // The shift as the hand-over reads it from QTOnOverOrder.
@@ -279,6 +287,7 @@ TEST_F(ReceiptTemplatesTest, TheTextReceiptKeepsAWideFigureApartFromTheNext) {
         // The numbers follow the goods name on its own line (the name fills its column).
         const int at = out.indexOf(s.goods);
         ASSERT_GE(at, 0) << out.join('\n').toStdString();
-        EXPECT_EQ(out.at(at + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts), want) << out.at(at + 1).toStdString();
+        EXPECT_EQ(out.at(at + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts), want)
+            << out.at(at + 1).toStdString();
     }
 }

@@ -46,8 +46,9 @@ TESSALY_BOTH_ENGINES(ListPrintValuesRoadTest);
 
 // A text of the column's declared length: a code's letters and digits, or Chinese.
 QString Filled(bool code, int length) {
-    const QString base = code ? QStringLiteral("A2026-XL-0012-B")
-                              : QStringLiteral("华联纺织服装进出口有限公司上海浦东新区第一分公司男式纯棉加厚长袖休闲格衬衫");
+    const QString base =
+        code ? QStringLiteral("A2026-XL-0012-B")
+             : QStringLiteral("华联纺织服装进出口有限公司上海浦东新区第一分公司男式纯棉加厚长袖休闲格衬衫");
     QString s;
     while (s.size() < length)
         s += base;
@@ -70,31 +71,48 @@ struct List {
 
 const QVector<List>& Lists() {
     static const QVector<List> lists = {
-        {"Color1", "frmColorInfo", "JBColor",
+        {"Color1",
+         "frmColorInfo",
+         "JBColor",
          {{"ColorNo", 20, true}, {"ColorCode", 20, true}, {"ColorName", 50, false}, {"Memo", 200, false}}},
-        {"Size1", "frmSizeInfo", "JBSize",
+        {"Size1",
+         "frmSizeInfo",
+         "JBSize",
          {{"SizeNo", 20, true}, {"SizeCode", 20, true}, {"SizeName", 50, false}, {"Memo", 200, false}}},
         {"NCGroup", "frmCGroupInfo", "JBCGroup", {{"CGroupNo", 20, true}, {"CGroupName", 100, false}}},
         {"NSGroup", "frmSGroup", "JBSGroup", {{"SGroupNo", 20, true}, {"SGroupName", 100, false}}},
-        {"NXTUser", "frmUserInfo", "JBUser",
+        {"NXTUser",
+         "frmUserInfo",
+         "JBUser",
          {{"UserNo", 20, true}, {"UserCode", 20, true}, {"UserName", 50, false}}},
-        {"NJBStore", "frmStoreInfo", "JBStore",
+        {"NJBStore",
+         "frmStoreInfo",
+         "JBStore",
          {{"StoreNo", 20, true},
           {"StoreCode", 20, true},
           {"StoreName", 100, false},
           {"Place", 200, false},
           {"LAndHeight", 50, true},
           {"Memo", 400, false}}},
-        {"NJBPayType", "frmRePayTypeInfo", "JBAccountDetail",
+        {"NJBPayType",
+         "frmRePayTypeInfo",
+         "JBAccountDetail",
          {{"AccSubjectNo", 20, true},
           {"AccSubjectCode", 20, true},
           {"AccSubjectName", 100, false},
           {"BankNo", 60, true},
           {"BeginAmount", 0, false},
           {"Amount", 0, false}}},
-        {"NJBExpense", "frmExpenseInfo", "JBExpense",
-         {{"ExpenseNo", 20, true}, {"ExpenseCode", 20, true}, {"ExpenseName", 100, false}, {"Memo", 400, false}}},
-        {"NJBBrand", "frmBrandInfo", "JBBrand",
+        {"NJBExpense",
+         "frmExpenseInfo",
+         "JBExpense",
+         {{"ExpenseNo", 20, true},
+          {"ExpenseCode", 20, true},
+          {"ExpenseName", 100, false},
+          {"Memo", 400, false}}},
+        {"NJBBrand",
+         "frmBrandInfo",
+         "JBBrand",
          {{"BrandNo", 20, true},
           {"BrandCode", 20, true},
           {"BrandName", 100, false},
@@ -102,19 +120,36 @@ const QVector<List>& Lists() {
           {"ProducerName", 100, false},
           {"Telephone", 50, true},
           {"Fax", 50, true}}},
-        {"NJBOtherInOut", "frmInOutTypeInFo", "JBSTInOutType", {{"STInOutTypeNo", 20, true}, {"Name", 50, false}}},
-        {"NJBEmployee", "frmEmployeeInfo", "JBEmployee",
+        {"NJBOtherInOut",
+         "frmInOutTypeInFo",
+         "JBSTInOutType",
+         {{"STInOutTypeNo", 20, true}, {"Name", 50, false}}},
+        {"NJBEmployee",
+         "frmEmployeeInfo",
+         "JBEmployee",
          {{"EmployeeNo", 20, true},
           {"EmployeeCode", 20, true},
           {"EmployeeName", 50, false},
           {"Sex", 10, false},
           {"Diploma", 20, false},
           {"Duty", 50, false}}},
-        {"NJBClient", "frmClientInfo", "JBClient",
-         {{"ClientNo", 20, true}, {"ClientCode", 20, true}, {"ClientName", 100, false}, {"LinkMan", 50, false}}},
-        {"NJBClientLevel", "frmClientLevelInfo", "JBClientLevel",
-         {{"ClientLevelNo", 20, true}, {"LevelCode", 20, true}, {"LevelName", 50, false}, {"Memo", 200, false}}},
-        {"NJBSupplier", "frmSupplierInfo", "JBSupplier",
+        {"NJBClient",
+         "frmClientInfo",
+         "JBClient",
+         {{"ClientNo", 20, true},
+          {"ClientCode", 20, true},
+          {"ClientName", 100, false},
+          {"LinkMan", 50, false}}},
+        {"NJBClientLevel",
+         "frmClientLevelInfo",
+         "JBClientLevel",
+         {{"ClientLevelNo", 20, true},
+          {"LevelCode", 20, true},
+          {"LevelName", 50, false},
+          {"Memo", 200, false}}},
+        {"NJBSupplier",
+         "frmSupplierInfo",
+         "JBSupplier",
          {{"SupplierNo", 20, true},
           {"SupplierCode", 20, true},
           {"SupplierName", 100, false},
@@ -124,7 +159,8 @@ const QVector<List>& Lists() {
     return lists;
 }
 
-// The money of the two rows: an ordinary whole amount and one of thirteen digits (as many as the program's exact decimals hold).
+// The money of the two rows: an ordinary whole amount and one of thirteen digits (as many as the program's
+// exact decimals hold).
 const char* const kMoney[] = {"500", "1234567890123.4567"};
 
 // The value a row holds in a column: row 0 ordinary, row 1 at the declared size.
@@ -141,7 +177,8 @@ QString RowValue(const Column& c, int row) {
 }
 
 void WriteRows(Connection& c) {
-    if (c.exists("SELECT 1 FROM JBColor WHERE ColorNo=?", {RowValue(Lists().first().columns.first(), 1)})) return;
+    if (c.exists("SELECT 1 FROM JBColor WHERE ColorNo=?", {RowValue(Lists().first().columns.first(), 1)}))
+        return;
     for (const List& l : Lists()) {
         QStringList names, marks;
         for (const Column& col : l.columns) {
@@ -212,8 +249,9 @@ TEST_P(ListPrintValuesRoadTest, EveryBaseDataListPrintsEveryValueWholeInBothLang
                     if (w->objectName() == QLatin1String(Lists()[at].form) && w->isVisible()) list = w;
                 if (!list) return false;
                 blnPrintPreview = true;
-                printing.start(list->suitbPrint,
-                               QDir(m_dir.path()).filePath(QStringLiteral("%1-%2.pdf").arg(Lists()[at].form, lang)));
+                printing.start(
+                    list->suitbPrint,
+                    QDir(m_dir.path()).filePath(QStringLiteral("%1-%2.pdf").arg(Lists()[at].form, lang)));
                 step = Printing;
                 return false;
             }

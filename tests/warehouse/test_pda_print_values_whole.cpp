@@ -49,7 +49,8 @@ class PdaPrintValuesTest : public DbTest {
 };
 TESSALY_BOTH_ENGINES(PdaPrintValuesTest);
 
-const QString kName = QStringLiteral("华联纺织服装进出口有限公司上海浦东新区第一分公司男式纯棉加厚长袖休闲格衬衫");
+const QString kName =
+    QStringLiteral("华联纺织服装进出口有限公司上海浦东新区第一分公司男式纯棉加厚长袖休闲格衬衫");
 const QString kCode = QStringLiteral("A2026-XL-0012-B");
 
 // The declared sizes: names of warehouses, clients and goods 100, colour and
@@ -66,11 +67,13 @@ const char* const kAmount = "1234567890123.45";
 
 TEST_P(PdaPrintValuesTest, EveryHandHeldPrintoutKeepsEveryValueWhole) {
     Connection& c = conn();
-    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('W1','01',?), ('W2','02',?)", {kStore1, kStore2});
+    c.exec("INSERT INTO JBStore(StoreNo, StoreCode, StoreName) VALUES('W1','01',?), ('W2','02',?)",
+           {kStore1, kStore2});
     c.exec("INSERT INTO JBClient(ClientNo, ClientCode, ClientName) VALUES('K1','K1',?)", {kClient});
     c.exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('C1','C1',?)", {kColor});
     c.exec("INSERT INTO JBSize(SizeNo, SizeCode, SizeName) VALUES('S1','S1',?)", {kSize});
-    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions) VALUES('G1',?,?,1)", {kGoodsCode, kGoodsName});
+    c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions) VALUES('G1',?,?,1)",
+           {kGoodsCode, kGoodsName});
     const QString number = Filled(QStringLiteral("DB20261215-000001-"), 30);
     c.exec("INSERT INTO CKMove(OrderNo, OrderDate, OutStoreNo, InStoreNo, CheckFlag) "
            "VALUES(?, '2026-12-01 00:00:00', 'W1', 'W2', 0)",
@@ -78,20 +81,23 @@ TEST_P(PdaPrintValuesTest, EveryHandHeldPrintoutKeepsEveryValueWhole) {
     c.exec("INSERT INTO CKXSCheck(OrderNo, OrderDate, StoreNo, ClientNo, CheckFlag) "
            "VALUES(?, '2026-12-02 00:00:00', 'W1', 'K1', 0)",
            {number});
-    c.exec("INSERT INTO CKCheck(OrderNo, OrderDate, StoreNo, CheckFlag) VALUES(?, '2026-12-03 00:00:00', 'W1', 0)",
+    c.exec("INSERT INTO CKCheck(OrderNo, OrderDate, StoreNo, CheckFlag) VALUES(?, '2026-12-03 00:00:00', "
+           "'W1', 0)",
            {number});
     for (const char* t : {"CKMoveDetail", "CKXSCheckDetail", "CKCheckDetail"}) {
         const bool taking = QLatin1String(t) == QLatin1String("CKCheckDetail");
-        c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity%2) "
-                              "VALUES(?, 1, 'G1', 1, ?%3)")
-                   .arg(QLatin1String(t), taking ? QStringLiteral(", AccountQuantity, RealQuantity")
-                                                 : QStringLiteral(", Amount"),
-                        taking ? QStringLiteral(", ?, ?") : QStringLiteral(", ?")),
-               taking ? QVariantList{number, kQuantity, kQuantity, kQuantity}
-                      : QVariantList{number, kQuantity, kAmount});
+        c.exec(
+            QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, GoodsNo, CSOptions, Quantity%2) "
+                           "VALUES(?, 1, 'G1', 1, ?%3)")
+                .arg(QLatin1String(t),
+                     taking ? QStringLiteral(", AccountQuantity, RealQuantity") : QStringLiteral(", Amount"),
+                     taking ? QStringLiteral(", ?, ?") : QStringLiteral(", ?")),
+            taking ? QVariantList{number, kQuantity, kQuantity, kQuantity}
+                   : QVariantList{number, kQuantity, kAmount});
         c.exec(QStringLiteral("INSERT INTO %1CS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity%2) "
                               "VALUES(?, 1, 'C1', 'S1', ?%3)")
-                   .arg(QLatin1String(t), taking ? QStringLiteral(", AccountQuantity, RealQuantity") : QString(),
+                   .arg(QLatin1String(t),
+                        taking ? QStringLiteral(", AccountQuantity, RealQuantity") : QString(),
                         taking ? QStringLiteral(", ?, ?") : QString()),
                taking ? QVariantList{number, kColorQuantity, kColorQuantity, kColorQuantity}
                       : QVariantList{number, kColorQuantity});
@@ -122,7 +128,8 @@ TEST_P(PdaPrintValuesTest, EveryHandHeldPrintoutKeepsEveryValueWhole) {
         EXPECT_EQ(printed.values("frDBDataSet1.Quantity"), QStringList({QString::fromLatin1(kQuantity)}));
         EXPECT_EQ(printed.values("frDBDataSet2.ColorName"), QStringList({kColor}));
         EXPECT_EQ(printed.values("frDBDataSet2.SizeName"), QStringList({kSize}));
-        EXPECT_EQ(printed.values("frDBDataSet2.Quantity"), QStringList({QString::fromLatin1(kColorQuantity)}));
+        EXPECT_EQ(printed.values("frDBDataSet2.Quantity"),
+                  QStringList({QString::fromLatin1(kColorQuantity)}));
         for (const char* object : {"frDBDataSet1.Amount", "SUM(frDBDataSet1.Amount)"})
             for (const QString& v : printed.values(QString::fromLatin1(object)))
                 EXPECT_EQ(v, money) << object;
