@@ -8,6 +8,7 @@
 #include "platform/excel/XlsxWorkbook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -448,6 +449,8 @@ int PrintLabelsDirect(const DataSet& labels, int language) {
     DataSet print;
     const int count = BuildLabelPrintRows(labels, print);
     report.data.addDataset(QString::fromLatin1(kLabelPrintDataset), print);
+    // The label's captions follow the operator's language, as the template print's do.
+    report.data.setTextTranslator(TranslateReportText);
     PreparedReport prepared;
     try {
         prepared = report.prepare();

@@ -333,13 +333,22 @@ QStringList TextReceiptLines(int width, const DataSet& header, const DataSet& li
         auto value = [&](const char* f) { return Decimal::fromVariant(linesIn.valueAt(r, QString::fromLatin1(f))); };
         const QString goods = linesIn.valueAt(r, goodsField).toString().trimmed();
         const Decimal q = value("Quantity"), p = value("Price"), a = value("Amount"), d = value("Discount");
-        QString numbers = leftIn(q.toString(), Q) + rightIn(p.toString(), P);
+        // A figure wider than its column keeps every digit, and one space
+        // keeps it apart from its neighbour, so no two figures read as one.
+        QString numbers = leftIn(q.toString(), Q);
+        const auto append = [&numbers](const QString& column) {
+            if (!numbers.isEmpty() && !numbers.endsWith(QLatin1Char(' ')) &&
+                !column.startsWith(QLatin1Char(' ')))
+                numbers += QLatin1Char(' ');
+            numbers += column;
+        };
+        append(rightIn(p.toString(), P));
         if (discountOn) {
             const QString dText =
                 linesIn.valueAt(r, QStringLiteral("Discount")).isValid() && d != Decimal(100) ? d.toString() : QString();
-            numbers += rightIn(dText, D);
+            append(rightIn(dText, D));
         }
-        numbers += rightIn(a.toString(), A);
+        append(rightIn(a.toString(), A));
         if (PrinterColumns(goods) >= N) {
             out << goods;
             out << pad(N) + numbers;
