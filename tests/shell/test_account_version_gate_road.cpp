@@ -12,11 +12,13 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDb.h"
 
+#include "backoffice/shell/AccountManager.h"
 #include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/StartupRoutines.h"
 #include "backoffice/shell/TessalyProgram.h"
 #include "backoffice/shell/uUseAccount.h"
+#include "core/DMFM.h"
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
@@ -26,7 +28,9 @@
 #include "db/AccountDatabase.h"
 #include "db/UpgradePackage.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QTableView>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -147,6 +151,22 @@ class AccountVersionGateTest : public EmptyDataFolderTest {
             state << column.toLower();
         return state;
     }
+    // What a newer program's upgrade leaves in the account: its package is
+    // this one's and one version more, run through the upgrade in place.
+    void upgradeAsNewerProgram(Connection& account, const Decimal& newer) {
+        const QString path = m_dir.filePath(QStringLiteral("Upgrade-%1.dat").arg(account.database()));
+        ASSERT_TRUE(QFile::copy(BaseUpgradePackage(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        UpgradePackage package;
+        ASSERT_TRUE(package.open(path));
+        package.connection().exec(
+            "INSERT INTO XTUpgrade(UpgradeID, CurrVersion, TableSQL, ProceViewSQL) "
+            "SELECT COALESCE(MAX(UpgradeID),0)+1, ?, ?, '' FROM XTUpgrade",
+            {newer.toString(), QStringLiteral("ALTER TABLE JBGoods ADD COLUMN NewerProgram INTEGER;")});
+        const UpgradePlan plan = PlanAccountUpgrade(account, package.connection());
+        ASSERT_EQ(plan.kind, UpgradeKind::InPlace);
+        UpgradeAccountInPlace(account, package.connection(), plan);
+    }
     // The first start makes the default account at the program's version.
     void makeAccount() {
         SetUpgradePackagePath(BaseUpgradePackage());
@@ -167,20 +187,9 @@ TEST_P(AccountVersionGateTest, AnAccountOneVersionNewerIsRefusedBeforeTheLogInWr
     if (HasFatalFailure()) return;
     const Decimal newer = programVersion() + Decimal::fromString("0.001");
     {
-        // The newer program's package: this one's and one version more.
-        const QString path = m_dir.filePath("Upgrade-newer.dat");
-        ASSERT_TRUE(QFile::copy(BaseUpgradePackage(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        UpgradePackage package;
-        ASSERT_TRUE(package.open(path));
-        package.connection().exec(
-            "INSERT INTO XTUpgrade(UpgradeID, CurrVersion, TableSQL, ProceViewSQL) "
-            "SELECT COALESCE(MAX(UpgradeID),0)+1, ?, ?, '' FROM XTUpgrade",
-            {newer.toString(), QStringLiteral("ALTER TABLE JBGoods ADD COLUMN NewerProgram INTEGER;")});
         auto c = account();
-        const UpgradePlan plan = PlanAccountUpgrade(*c, package.connection());
-        ASSERT_EQ(plan.kind, UpgradeKind::InPlace);
-        UpgradeAccountInPlace(*c, package.connection(), plan);
+        upgradeAsNewerProgram(*c, newer);
+        if (HasFatalFailure()) return;
     }
     // A program killed while its package was open left its copy.
     qint64 gone = 0;
@@ -270,4 +279,112 @@ TEST_P(AccountVersionGateTest, AnAccountOneVersionOlderIsNotOpenedForWorkUntilUp
         EXPECT_EQ(after, expected);
         intLanguage = 0;
     }
+}
+
+// At an account switch the newer account is refused on the account page in
+// the same way: nothing is written to it, and the program works on with the
+// account it had.
+TEST_P(AccountVersionGateTest, AnAccountSwitchToANewerAccountKeepsTheAccountInUse) {
+    makeAccount();
+    if (HasFatalFailure()) return;
+    const Decimal newer = programVersion() + Decimal::fromString("0.001");
+    const QString second = QStringLiteral("vergate2");
+    // The second account lives on the test server beside the default one;
+    // the run leaves it behind on neither engine's server.
+    const auto dropSecond = [&] {
+        if (GetParam() != Engine::PostgreSQL) return;
+        Connection server;
+        if (server.open(TestServerFor(GetParam()), "postgres", QString(), QString()))
+            DropTestDatabase(server, second);
+    };
+    dropSecond();
+    {
+        Connection msdb;
+        ASSERT_TRUE(msdb.open(TestServerFor(GetParam()), "postgres", QString(), MsdbName()));
+        NewAccountRequest request;
+        request.accountName = QStringLiteral("乙帐套");
+        request.dbName = second;
+        CreateAccount(msdb, request, BaseUpgradePackage());
+        Connection b;
+        ASSERT_TRUE(b.open(TestServerFor(GetParam()), "postgres", QString(), second));
+        upgradeAsNewerProgram(b, newer);
+        if (HasFatalFailure()) return;
+    }
+    const auto secondState = [&] {
+        Connection b;
+        EXPECT_TRUE(b.open(TestServerFor(GetParam()), "postgres", QString(), second));
+        QStringList state;
+        for (const char* t : {"XTUpgrade", "XTDataVersion", "XTUserLog", "JBUser"})
+            state << DumpTable(b, QLatin1String(t)).join('\n');
+        return state;
+    };
+    const QStringList before = secondState();
+
+    enum { LoggingIn, Switch, Choose, Refused, Back, Closing } phase = LoggingIn;
+    QStringList boxes;
+    QString accountAfter;
+    int ticks = 0;
+    QTimer driver;
+    driver.setInterval(30);
+    QObject::connect(&driver, &QTimer::timeout, [&]() {
+        if (++ticks > 3000) {
+            ADD_FAILURE() << "the run did not end; boxes: " << boxes.join(" / ").toStdString();
+            AbandonRun(driver);
+            return;
+        }
+        if (AnswerMessageBox(boxes, true)) {
+            if (phase == Choose && boxes.last().startsWith(QStringLiteral("%1: ").arg(mdtError)))
+                phase = Refused;
+            return;
+        }
+        TfrmMain* main = VisibleWindow<TfrmMain>();
+        if (TfrmUseAccount* w = VisibleWizard()) {
+            if (phase == LoggingIn) {
+                DriveLoginWizard();
+            } else if (phase == Choose && w->page() == TfrmUseAccount::tbsSelectAccount) {
+                QAbstractItemModel* m = w->dbgAccount->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    if (m->index(r, 2).data().toString().compare(second, Qt::CaseInsensitive) == 0) {
+                        w->dbgAccount->selectRow(r);
+                        w->dbgAccount->setCurrentIndex(m->index(r, 1));
+                    }
+                QTimer::singleShot(0, w->findChild<QPushButton*>("suibtNext"), &QPushButton::click);
+            } else if (phase == Refused) {
+                // Refused, the user leaves the wizard.
+                phase = Back;
+                QTimer::singleShot(0, w, &QWidget::close);
+            } else if (phase == Choose && w->page() == TfrmUseAccount::tbsLogin) {
+                ADD_FAILURE() << "the newer account reached the log-in page";
+                QTimer::singleShot(0, w, &QWidget::close);
+                phase = Back;
+            }
+            return;
+        }
+        if (!main) return;
+        if (phase == LoggingIn) {
+            phase = Switch;
+        } else if (phase == Switch) {
+            phase = Choose;
+            QTimer::singleShot(0, main, [main] { main->runMenuItem(QStringLiteral("NXTChangeAccount")); });
+        } else if (phase == Back) {
+            accountAfter = MainConnection().database();
+            phase = Closing;
+            QTimer::singleShot(0, main, [main] { main->close(); });
+        }
+    });
+    driver.start();
+    const int rc = RunTessaly();
+    driver.stop();
+    SetMessageHandler(nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(phase, Closing) << boxes.join(" / ").toStdString();
+    EXPECT_EQ(accountAfter.toLower(), DefaultAccountDatabase().toLower());
+    const QStringList refusals = boxes.filter(QStringLiteral("%1: ").arg(mdtError));
+    ASSERT_EQ(refusals.size(), 1) << boxes.join(" / ").toStdString();
+    EXPECT_TRUE(refusals[0].contains(newer.toString())) << refusals[0].toStdString();
+    EXPECT_TRUE(refusals[0].contains(programVersion().toString())) << refusals[0].toStdString();
+    EXPECT_FALSE(holdsEngineText(boxes.join('\n'))) << boxes.join(" / ").toStdString();
+    EXPECT_EQ(secondState(), before);
+    TDMFM::instance().closeAll();
+    dropSecond();
 }
