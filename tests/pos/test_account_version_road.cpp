@@ -94,24 +94,33 @@ TEST_P(TillAccountVersionTest, AnAccountOfAnotherDataVersionIsRefusedBeforeTheSt
          }},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
         k.make(conn());
-        const TableSnapshot before = TakeTableSnapshot(conn(), SnapshotTableNames(conn()));
-        QStringList boxes;
-        bool mainShown = false;
-        RunTill(choices(), boxes, [](TfrmMain&) {}, mainShown);
-        const std::string shown = boxes.join(" / ").toStdString();
-        EXPECT_FALSE(mainShown) << shown;
-        ASSERT_EQ(boxes.size(), 1) << shown;
-        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("%1|").arg(mdtError))) << shown;
-        EXPECT_TRUE(boxes[0].contains(k.account.toString())) << shown;
-        EXPECT_TRUE(boxes[0].contains(program.toString())) << shown;
-        EXPECT_EQ(SnapshotDifferences(before, TakeTableSnapshot(conn(), SnapshotTableNames(conn())))
-                      .join('\n')
-                      .toStdString(),
-                  "");
-        TDMFM::instance().closeAll();
-        ResetPosGlobals();
+        for (const int language : {0, 1}) {
+            SCOPED_TRACE(std::string(k.name) + (language == 0 ? ", Chinese" : ", English"));
+            const TableSnapshot before = TakeTableSnapshot(conn(), SnapshotTableNames(conn()));
+            RoadChoices c = choices();
+            c.language = language;
+            QStringList boxes;
+            bool mainShown = false;
+            RunTill(
+                c, boxes, [](TfrmMain&) {}, mainShown);
+            const std::string shown = boxes.join(" / ").toStdString();
+            EXPECT_FALSE(mainShown) << shown;
+            ASSERT_EQ(boxes.size(), 1) << shown;
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("%1|").arg(mdtError))) << shown;
+            EXPECT_TRUE(boxes[0].contains(k.account.toString())) << shown;
+            EXPECT_TRUE(boxes[0].contains(program.toString())) << shown;
+            EXPECT_TRUE(boxes[0].contains(language == 0 ? QStringLiteral("本程序的数据版本")
+                                                        : QStringLiteral("this program's data version")))
+                << shown;
+            EXPECT_EQ(SnapshotDifferences(before, TakeTableSnapshot(conn(), SnapshotTableNames(conn())))
+                          .join('\n')
+                          .toStdString(),
+                      "");
+            TDMFM::instance().closeAll();
+            ResetPosGlobals();
+            intLanguage = 0;
+        }
         k.undo(conn());
     }
     // At its own version the same till starts.
