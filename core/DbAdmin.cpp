@@ -457,10 +457,15 @@ void MergeReportTemplates(Connection& source, Connection& destination) {
     while (rows.next()) {
         const QString module = rows.value(moduleAt).toString();
         const QString name = rows.value(nameAt).toString();
-        if (names[module].contains(name)) continue; // the destination keeps its own template of that name
+        bool isDefault = defaultAt >= 0 && rows.value(defaultAt).toInt() == 1;
+        // A system template stands under its own flag: where the destination
+        // has none, it comes whatever the operators' templates are called
+        // (theirs stay as they are). Any other template of a name the
+        // destination has is the destination's own.
+        const bool systemWanted = isDefault && !withDefault.contains(module);
+        if (!systemWanted && names[module].contains(name)) continue;
         QString number = rows.value(numberAt).toString();
         if (numbers[module].contains(number)) number = nextReportNo(numbers[module], number);
-        bool isDefault = defaultAt >= 0 && rows.value(defaultAt).toInt() == 1;
         if (isDefault && withDefault.contains(module))
             isDefault = false; // one default template per module: the destination's
         for (int i = 0; i < columns.size(); ++i) {

@@ -92,7 +92,11 @@ void CopyAccountData(Connection& source, Connection& destination);
 
 // Adds the source's print templates whose module and name the destination
 // lacks, in one transaction; the destination's own templates stay as they are.
-// A copied template whose number is taken gets the next free number.
+// A source's system template (IsDefault 1) of a module where the destination
+// has none comes whatever the destination's templates are called, so an
+// operator's template saved under the system template's name never keeps the
+// system template out. A copied template whose number is taken gets the next
+// free number.
 void MergeReportTemplates(Connection& source, Connection& destination);
 
 // True when the connection can still run a query on the account.

@@ -512,6 +512,9 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"版本号不能为空！", "The version number cannot be empty!"},
     {"版本号请输入数字！", "Enter the version as a number!"},
     {"本次版本号必须大于上一次版本号！", "The new version must be greater than the last one!"},
+    // The account's data version held against the program's.
+    {"该帐套的数据版本是%1，比本程序的数据版本%2新，本程序不能使用该帐套。请先更新本程序。", "This account is at data version %1, newer than this program's data version %2: this program cannot work on it. Please update this program first."},
+    {"该帐套的数据版本是%1，比本程序的数据版本%2旧，须由系统管理员升级后才能使用。", "This account is at data version %1, older than this program's data version %2: a system administrator must upgrade it before it can be used."},
     // The base-data import.
     {"供应商代码", "Supplier Code"},
     {"员工代码", "Employee Code"},

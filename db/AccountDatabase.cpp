@@ -92,6 +92,7 @@ void FillAccountDatabase(Connection& account, bool demo, bool newcomerShop) {
     WriteShippedReportTemplates(account);
     // The template already has every later version's structure: it is born at the newest.
     AppendVersionRows(account, ProgramVersionScripts());
+    StampAccountVersion(account, Decimal::fromString(ProgramDataVersion()));
     tx.commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/Dialect.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -124,9 +125,12 @@ QVector<CostSums> ReplayCostSums(Connection& c, const QString& goodsSelect, cons
     }
     // Per goods and document, in posting order: by their places, which
     // follow the postings however many fall within one second. Documents
-    // posted before there were places come first, by their stamps (a time
-    // the documents do not carry first on both engines), then by kind and
-    // number.
+    // posted without a place come by their stamps (a time the documents do
+    // not carry first on both engines), then by kind and number: those of
+    // before the account had places come before every placed one, and those
+    // an older program still posts into the upgraded account (it writes no
+    // place) each come before the first placed posting stamped after it, so
+    // an older workstation's posting is replayed where it happened.
     const QString postings =
         QStringLiteral(
             "SELECT GoodsNo, CASE WHEN PostSeq IS NULL THEN 0 ELSE 1 END AS Placed, COALESCE(PostSeq,0) AS "
@@ -135,21 +139,49 @@ QVector<CostSums> ReplayCostSums(Connection& c, const QString& goodsSelect, cons
             "GROUP BY GoodsNo, PostSeq, PostedAt, KindRank, OrderNo "
             "ORDER BY GoodsNo, 2, 3, 4, PostedAt, KindRank, OrderNo")
             .arg(parts.join(QStringLiteral(" UNION ALL ")));
+    struct Posting {
+        bool placed;
+        QDateTime at; // invalid when the posting carries no stamp
+        Decimal qty, amount;
+    };
     // Each goods' sums replayed with the posting's own rounding and clearing:
     // nothing left at cost is worth nothing, so that a quantity at cost that
     // passes through 0 leaves no remainder, as the posting leaves none.
     const Decimal epsilon = Decimal::fromString(QLatin1String(kReplayEpsilon));
     QVector<CostSums> sums;
+    QVector<Posting> unplaced, placed;
+    const auto replayGoods = [&] {
+        if (sums.isEmpty()) return;
+        CostSums& s = sums.last();
+        const auto apply = [&](const Posting& p) {
+            s.qty = (s.qty + p.qty).rounded(4);
+            s.amount = s.qty.abs() < epsilon ? Decimal() : (s.amount + p.amount).rounded(6);
+        };
+        int u = 0;
+        for (const Posting& p : placed) {
+            while (u < unplaced.size() &&
+                   (!unplaced[u].at.isValid() || (p.at.isValid() && unplaced[u].at <= p.at)))
+                apply(unplaced[u++]);
+            apply(p);
+        }
+        while (u < unplaced.size())
+            apply(unplaced[u++]);
+        unplaced.clear();
+        placed.clear();
+    };
     // Read whole before anything is written: the reading holds the connection.
     QSqlQuery q = c.query(postings, values);
     while (q.next()) {
         const QString g = q.value(0).toString();
-        if (sums.isEmpty() || sums.last().goodsNo != g) sums.append(CostSums{g, {}, {}});
-        CostSums& s = sums.last();
-        s.qty = (s.qty + Decimal::fromVariant(q.value(7))).rounded(4);
-        s.amount =
-            s.qty.abs() < epsilon ? Decimal() : (s.amount + Decimal::fromVariant(q.value(8))).rounded(6);
+        if (sums.isEmpty() || sums.last().goodsNo != g) {
+            replayGoods();
+            sums.append(CostSums{g, {}, {}});
+        }
+        const Posting p{q.value(1).toInt() == 1, q.value(3).toInt() == 1 ? q.value(4).toDateTime() : QDateTime(),
+                        Decimal::fromVariant(q.value(7)), Decimal::fromVariant(q.value(8))};
+        (p.placed ? placed : unplaced).append(p);
     }
+    replayGoods();
     return sums;
 }
 

@@ -3,6 +3,8 @@
 #include "core/db/Decimal.h"
 #include "db/AccountDatabase.h"
 #include "db/ReportTemplates.h"
+#include "core/Language.h"
+#include "core/SqlHelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,6 +135,40 @@ Decimal AccountDataVersion(Connection& account, const QList<VersionScript>& ship
         current = std::max(current, v);
     }
     return current;
+}
+
+Decimal AccountStampedVersion(Connection& account) {
+    if (!account.hasTable(QStringLiteral("XTDataVersion"))) return Decimal();
+    return Decimal::fromVariant(account.scalar(QStringLiteral("SELECT MAX(CurrVersion) FROM XTDataVersion")));
+}
+
+void StampAccountVersion(Connection& account, const Decimal& version) {
+    DeleteRows(account, QStringLiteral("XTDataVersion"), Condition());
+    account.exec(QStringLiteral("INSERT INTO XTDataVersion(CurrVersion) VALUES(?)"), {version.toString()}).finish();
+}
+
+AccountVersionCheck CheckAccountVersion(Connection& account, const QList<VersionScript>& shipped) {
+    AccountVersionCheck check;
+    check.program = NewestShippedVersion(shipped);
+    const Decimal stamped = AccountStampedVersion(account);
+    if (stamped > check.program) {
+        check.match = AccountVersionMatch::AccountNewer;
+        check.account = stamped;
+        return check;
+    }
+    check.account = AccountDataVersion(account, shipped);
+    if (check.account < check.program) check.match = AccountVersionMatch::AccountOlder;
+    return check;
+}
+
+QString AccountNewerText(const AccountVersionCheck& check) {
+    return TranslateText(QStringLiteral("该帐套的数据版本是%1，比本程序的数据版本%2新，本程序不能使用该帐套。请先更新本程序。"))
+        .arg(check.account.toString(), check.program.toString());
+}
+
+QString AccountOlderText(const AccountVersionCheck& check) {
+    return TranslateText(QStringLiteral("该帐套的数据版本是%1，比本程序的数据版本%2旧，须由系统管理员升级后才能使用。"))
+        .arg(check.account.isZero() ? QStringLiteral("0") : check.account.toString(), check.program.toString());
 }
 
 void AppendVersionRows(Connection& account, const QList<VersionScript>& versions) {

@@ -55,6 +55,30 @@ Decimal NewestShippedVersion(const QList<VersionScript>& shipped);
 // package that ships the version still runs it. 0 when it holds none.
 Decimal AccountDataVersion(Connection& account, const QList<VersionScript>& shipped);
 
+// The data version that the program which last filled or upgraded the
+// account brought it to (XTDataVersion). The package maker's version rows
+// never raise it, so a developer's account stays his program's; 0 when no
+// program wrote it (an account of an earlier release, which is older anyway).
+Decimal AccountStampedVersion(Connection& account);
+// Writes it. No transaction of its own; the caller's covers it.
+void StampAccountVersion(Connection& account, const Decimal& version);
+
+// An account's data version held against a program's (`shipped`: the
+// versions the program ships). Newer: a newer program filled or upgraded it,
+// and this one must not work on it. Older: it lacks versions this program's
+// routines rely on, and is not opened for work until an administrator
+// upgrades it.
+enum class AccountVersionMatch { Same, AccountNewer, AccountOlder };
+struct AccountVersionCheck {
+    AccountVersionMatch match = AccountVersionMatch::Same;
+    Decimal account; // the account's version (the stamped one when newer)
+    Decimal program; // the program's newest
+};
+AccountVersionCheck CheckAccountVersion(Connection& account, const QList<VersionScript>& shipped);
+// The refusals, translated, naming both versions.
+QString AccountNewerText(const AccountVersionCheck& check);
+QString AccountOlderText(const AccountVersionCheck& check);
+
 // Appends one XTUpgrade row per version (scripts, date and description), so
 // the account says it is at the newest of them. Each version must lie above
 // the account's newest; throws DbError otherwise. No transaction of its own.

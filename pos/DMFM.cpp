@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
 #include "core/Rights.h"
+#include "db/UpgradePackage.h"
 #include "pos/PosGlobals.h"
 #include "pos/data/LocalFile.h"
 #include "pos/uShowMessage.h"
@@ -82,10 +83,11 @@ bool IsDemoDatabaseName(const QString& storedName) {
     return storedName.startsWith(QLatin1String("Demo"), Qt::CaseSensitive);
 }
 
-bool ConnectPosAccount(const QString& server, const QString& login, const QString& password) {
+bool ConnectPosAccount(const QString& server, const QString& login, const QString& password, bool* refused) {
     // Online only once the account is reached: a failure met on the way is
     // this attempt's own, never one to connect again for.
     blnPosOnLine = 0;
+    if (refused) *refused = false;
     Connection& c = TDMFM::instance().conServer;
     if (!ConnectPosServer(c, server, login, MsdbName(), password)) {
         blnPosOnLine = 0;
@@ -101,6 +103,23 @@ bool ConnectPosAccount(const QString& server, const QString& login, const QStrin
     if (!found) {
         ShowError(QStringLiteral("无法取得帐套信息！"));
         blnPosOnLine = 0;
+        return false;
+    }
+    // The till's routines are this program's: an account of another data
+    // version is not worked on, and nothing of the start-up writes to it.
+    AccountVersionCheck check;
+    try {
+        check = CheckAccountVersion(c, ProgramShippedVersions());
+    } catch (const DbError& e) {
+        ReportActionError(e, QStringLiteral("存取数据库错误！"));
+        c.close();
+        return false;
+    }
+    if (check.match != AccountVersionMatch::Same) {
+        ShowError(check.match == AccountVersionMatch::AccountNewer ? AccountNewerText(check)
+                                                                  : AccountOlderText(check));
+        c.close();
+        if (refused) *refused = true;
         return false;
     }
     blnPosOnLine = 1;

@@ -48,7 +48,12 @@ extern bool blnPosMinusStorage;
 // blnPosDemoData when the account's database name as stored begins with
 // "Demo" (exactly that case). False when the server or the account cannot be
 // reached (after the boxes of SelectPosAccount and "无法取得帐套信息！").
-bool ConnectPosAccount(const QString& server, const QString& login, const QString& password);
+// An account of another data version than this program's (filled or
+// upgraded by a newer program, or not yet upgraded to this one's) is
+// refused with a sentence naming both versions, before anything is written
+// to it: false, conServer closed, and *refused set.
+bool ConnectPosAccount(const QString& server, const QString& login, const QString& password,
+                       bool* refused = nullptr);
 // The test of the demonstration name.
 bool IsDemoDatabaseName(const QString& storedName);
 

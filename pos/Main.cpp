@@ -240,7 +240,11 @@ bool TfrmMain::InitConnectToServer() {
         login = ReadIniString(strPosIniFile, section, QStringLiteral("DBAName"));
     }
     const QString password = UnscrambleText(ReadIniString(strPosIniFile, section, QStringLiteral("DBAPSW")));
-    if (ConnectPosAccount(server, login, password)) return true;
+    bool refused = false;
+    if (ConnectPosAccount(server, login, password, &refused)) return true;
+    // An account of another data version is no failed connection: the till
+    // does not start on it, online or off.
+    if (refused) return false;
     return AskYesNo(TranslateText(QStringLiteral("连接服务器失败，不能进行【连网销售】！系统进入【断网销售】模式。")) +
                     CRLF + TranslateText(QStringLiteral("是否进入【断网销售】吗？")));
 }

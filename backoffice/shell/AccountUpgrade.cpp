@@ -8,11 +8,17 @@
 #include "platform/db/EngineAdmin.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
 
 namespace {
 QString& packagePathOverride() {
@@ -118,8 +124,38 @@ void UpgradePackage::close() {
     }
 }
 
+namespace {
+// Whether a process of that id runs now.
+bool processRuns(qint64 pid) {
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(pid);
+    return true; // without a way to tell, a copy is never taken for stale
+#endif
+}
+} // namespace
+
+int RemoveStalePackageCopies() {
+    // upgpkg_<process>_<n>.db with its -wal and -shm: a program killed while
+    // its package was open leaves them. Only copies of processes that are
+    // gone are removed; a running program's copy is its own.
+    static const QRegularExpression copy(QStringLiteral("^upgpkg_(\\d+)_\\d+\\.db(-wal|-shm)?$"));
+    QDir folder(DataFolder());
+    int removed = 0;
+    for (const QString& name : folder.entryList({QStringLiteral("upgpkg_*")}, QDir::Files)) {
+        const QRegularExpressionMatch m = copy.match(name);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || processRuns(pid)) continue;
+        if (folder.remove(name)) ++removed;
+    }
+    return removed;
+}
+
 bool UpgradePackage::open(const QString& path, QString* error) {
     close();
+    RemoveStalePackageCopies();
     if (!QFileInfo::exists(path)) {
         if (error) *error = TranslateText(QStringLiteral("文件")) + QStringLiteral("【") + path +
                             QStringLiteral("】") + TranslateText(QStringLiteral("不存在。"));
@@ -192,7 +228,14 @@ UpgradePlan PlanAccountUpgrade(Connection& account, Connection& package) {
         const Decimal v = Decimal::fromVariant(q.value(0));
         if (v > plan.current) plan.steps << UpgradeStep{v, q.value(1).toString(), q.value(2).toString()};
     }
-    if (plan.current > plan.newest)
+    // A newer program that filled or upgraded the account stamped its own
+    // version, which this one does not ship: the account is not this one's.
+    const Decimal stamped = AccountStampedVersion(account);
+    if (stamped > plan.newest) {
+        plan.current = stamped;
+        plan.steps.clear();
+        plan.kind = UpgradeKind::AccountNewer;
+    } else if (plan.current > plan.newest)
         plan.kind = UpgradeKind::AccountNewer;
     else if (plan.steps.isEmpty())
         plan.kind = UpgradeKind::None;
@@ -260,6 +303,7 @@ void UpgradeAccountInPlace(Connection& account, Connection& package, const Upgra
             mergeMissingRows(account, package, QLatin1String(t));
         AccountFaultPoint(QStringLiteral("upgrade:tables"));
         MergeReportTemplates(package, account);
+        StampAccountVersion(account, plan.newest);
         tx.commit();
     } catch (...) {
         // Column lists read inside the rolled-back transaction are stale.
@@ -296,6 +340,7 @@ void StampDataVersion(Connection& account, Connection& package) {
     TransactionGuard tx(account);
     DeleteRows(account, QStringLiteral("XTUpgrade"), Condition());
     CopyTableRows(package, account, QStringLiteral("XTUpgrade"), Condition(), QStringLiteral("XTUpgrade"));
+    StampAccountVersion(account, NewestShippedVersion(ShippedVersions(package)));
     tx.commit();
 }
 

@@ -37,6 +37,12 @@ class UpgradePackage {
     QString m_copy;
 };
 
+// Removes the private package copies (with their -wal and -shm) that
+// programs killed while their package was open left in the data folder:
+// those of processes that no longer run. Each open does it first. Returns
+// how many files went.
+int RemoveStalePackageCopies();
+
 struct UpgradeStep {
     Decimal version;
     QString tableSql;

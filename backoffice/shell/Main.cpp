@@ -310,6 +310,8 @@ bool TfrmMain::IniMain() {
                  TranslateText(QStringLiteral("请重新登陆。")));
         return false;
     }
+    // Refused, with its reason already shown: not opened for work.
+    if (upgrade == 3) return false;
     blnAccountUpToDate = true;
     return true;
 }
@@ -377,17 +379,24 @@ int TfrmMain::UpdateOldAccount() {
         return 0;
     }
     if (plan.kind == UpgradeKind::None) return 1;
+    AccountVersionCheck check;
+    check.account = plan.current;
+    check.program = plan.newest;
     if (plan.kind == UpgradeKind::AccountNewer) {
         // An account written by a newer program is not worked on by this one.
-        ShowError(failed, QStringLiteral("%1 %2 / %3")
-                              .arg(TranslateText(QStringLiteral("版本")), plan.current.toString(),
-                                   plan.newest.toString()));
-        return 0;
+        check.match = AccountVersionMatch::AccountNewer;
+        ShowError(AccountNewerText(check));
+        return 3;
     }
+    // This program's routines need its data version: an account below it
+    // is not opened for work until an administrator has upgraded it.
+    check.match = AccountVersionMatch::AccountOlder;
     if (!AskYesNo(TranslateText(QStringLiteral("系统检测到新版本，将升级到新版本。")) + "\r\n " +
                   TranslateText(QStringLiteral("强烈建议您升级前先备份该帐套数据！")) + "\r\n" +
-                  TranslateText(QStringLiteral("是否需要升级？"))))
-        return 1;
+                  TranslateText(QStringLiteral("是否需要升级？")))) {
+        ShowInfo(AccountOlderText(check));
+        return 3;
+    }
     bool admin = false;
     try {
         admin = IsSystemAdmin(MainConnection(), strCurUserCode);
@@ -395,8 +404,9 @@ int TfrmMain::UpdateOldAccount() {
     }
     if (!admin) {
         ShowInfo(QStringLiteral("【") + title + QStringLiteral("】") +
-                 TranslateText(QStringLiteral("对不起，只有系统管理员有该权限！")));
-        return 1;
+                     TranslateText(QStringLiteral("对不起，只有系统管理员有该权限！")),
+                 AccountOlderText(check));
+        return 3;
     }
     TfrmMsg busy(this);
     if (plan.kind == UpgradeKind::Rebuild) {
@@ -630,7 +640,7 @@ void TfrmMain::NXTChangeAccountClick() {
         ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("完毕")) +
                  "！" + TranslateText(QStringLiteral("系统将退出。")) +
                  TranslateText(QStringLiteral("请重新登陆。")));
-    else
+    else if (upgrade != 3) // a refusal has said why
         ShowInfo(TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) +
                  "！" + TranslateText(QStringLiteral("请重新登陆。")));
     m_closing = true;

@@ -31,7 +31,8 @@ class TfrmMain : public TfrmRoot {
     // behind a busy notice; errors are shown and the start-up goes on.
     void CreateDemoAccount();
     bool UpdateAccountInp(const QString& accountName, const QString& dbName, const QString& dataFolder);
-    // 0 failed, 1 nothing to do, 2 done (the program must restart).
+    // 0 failed, 1 nothing to do, 2 done (the program must restart), 3 the
+    // account refused (of another data version, not upgraded), its reason shown.
     int UpdateOldAccount();
     void VersionPrc();
     void IniForm() override;

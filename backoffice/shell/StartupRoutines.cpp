@@ -186,18 +186,17 @@ void RenameLanguageFiles(const QString& folder, int language) {
 }
 
 int CheckAccountDataVersion(Connection& account, QString* message) {
-    // The account's version as the status bar and the upgrade read it; an
-    // account without a shipped version row counts as version 0.
-    const Decimal have = AccountDataVersion(account);
-    const QString version = have.isZero() ? QString() : have.toString();
-    const QString program = ProgramDataVersionText();
-    const Decimal want = Decimal::fromString(program);
-    if (have == want)
+    // The account's version as the status bar and the upgrade read it, and
+    // the version a newer program stamped; an account without a shipped
+    // version row counts as version 0.
+    const AccountVersionCheck check = CheckAccountVersion(account, InstalledShippedVersions());
+    if (check.match == AccountVersionMatch::Same)
         return 1;
     if (message)
         *message = TranslateText(QStringLiteral("系统升级")) + " " + TranslateText(QStringLiteral("失败")) + "！" +
-                   "\n" + QStringLiteral("%1 %2 / %3").arg(TranslateText(QStringLiteral("版本")),
-                                                          version.isEmpty() ? QStringLiteral("0") : version, program);
+                   "\n" +
+                   (check.match == AccountVersionMatch::AccountNewer ? AccountNewerText(check)
+                                                                     : AccountOlderText(check));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "core/ActionErrors.h"
 
 #include "backoffice/shell/AccountManager.h"
+#include "backoffice/shell/AccountUpgrade.h"
 #include "backoffice/shell/AutoBackup.h"
 #include "backoffice/shell/AutoDayClose.h"
 #include "backoffice/shell/Main.h"
@@ -394,6 +395,30 @@ void TfrmUseAccount::loadAccounts() {
     }
 }
 
+namespace {
+// An account that a newer program has filled or upgraded is refused before
+// the log-in touches it: it is looked at on a connection of its own, so the
+// main connection stays where it was (an account switch keeps the account
+// in use). False also when it cannot be reached: the connection that
+// follows says why.
+bool refusedAsNewer(const QString& server, const QString& admin, const QString& dbName,
+                    const QString& password) {
+    AccountVersionCheck check;
+    {
+        Connection probe;
+        if (!ConnectDatabase(probe, server, admin, dbName, password)) return false;
+        try {
+            check = CheckAccountVersion(probe, InstalledShippedVersions());
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+    if (check.match != AccountVersionMatch::AccountNewer) return false;
+    ShowError(AccountNewerText(check));
+    return true;
+}
+} // namespace
+
 void TfrmUseAccount::suibtNextClick() {
     const QModelIndex idx = dbgAccount->currentIndex();
     if (!idx.isValid())
@@ -408,6 +433,7 @@ void TfrmUseAccount::suibtNextClick() {
     for (int c = 0; c < row.count(); ++c)
         if (row.fieldName(c).compare(QLatin1String("DBName"), Qt::CaseInsensitive) == 0)
             dbName = row.value(c).toString();
+    if (refusedAsNewer(server, admin, dbName, password)) return;
     WriteWizardSetting(QStringLiteral("SysSet"), QStringLiteral("DBName"), dbName);
     // The account's options become the globals only once it is connected; a
     // connection that fails says so and leaves the page as it is.

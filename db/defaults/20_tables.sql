@@ -24,6 +24,7 @@ INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTSqlField', 0, 1);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTReport', 0, 1);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTTables', 0, 1);
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTUpgrade', 0, 1);
+INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('XTDataVersion', 0, 1);
 
 -- Level 0: tables that reference no other table.
 INSERT INTO XTTables(TableName, TLevel, SysDefault) VALUES ('JBUser', 0, 0);

@@ -80,6 +80,12 @@ CREATE TABLE XTUpgrade (
     Description  TEXT
 );
 
+-- The data version the program that last filled or upgraded the account
+-- brought it to: one row. The package maker's version rows never raise it.
+CREATE TABLE XTDataVersion (
+    CurrVersion NUMERIC(18,4) NOT NULL PRIMARY KEY
+);
+
 CREATE TABLE XTReport (
     ModuleNo   VARCHAR(60) NOT NULL,
     ReportNo   VARCHAR(20) NOT NULL,

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -155,6 +156,107 @@ TEST_P(AccountUpgradeTest, InPlaceRunsEveryVersionAndReplacesTheSystemTables) {
               "自己的模板");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XTReport WHERE ModuleNo='frmX'").toInt(), 2);
     EXPECT_EQ(PlanAccountUpgrade(conn(), pkg()).kind, UpgradeKind::None);
+}
+
+// A version renews system print templates: its script deletes the
+// account's old system rows and the package brings the new ones. An
+// operator's template saved under exactly the system template's name (as the
+// designer's export proposes it) keeps neither the renewed system template
+// out nor is touched itself; an account that keeps its system template gets
+// no second one.
+TEST_P(AccountUpgradeTest, TheRenewedSystemTemplateComesWhateverTheOperatorsTemplatesAreCalled) {
+    struct Case {
+        const char* name;
+        bool renewed;        // the version deletes the account's system row
+        bool sameName;       // the operator's template has the system template's name
+    };
+    const Case cases[] = {
+        {"an operator's template named like the system's", true, true},
+        {"an operator's template of its own name", true, false},
+        {"the account keeps its system template", false, true},
+    };
+    QStringList modules;
+    {
+        QSqlQuery q = pkg().query("SELECT ModuleNo FROM XTReport WHERE IsDefault = 1 ORDER BY ModuleNo LIMIT 3");
+        while (q.next()) modules << q.value(0).toString();
+    }
+    ASSERT_EQ(modules.size(), 3);
+    QStringList deleted;
+    for (int i = 0; i < 3; ++i) {
+        const Case& k = cases[i];
+        const QString m = modules[i];
+        const QString system =
+            conn().scalar("SELECT ReportName FROM XTReport WHERE ModuleNo = ? AND IsDefault = 1", {m}).toString();
+        ASSERT_FALSE(system.isEmpty()) << k.name;
+        conn().exec("INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES(?,?,?,?,0)",
+                    {m, QStringLiteral("901"), k.sameName ? system : QStringLiteral("我的格式"),
+                     QStringLiteral("operator's copy")});
+        pkg().exec("UPDATE XTReport SET Report = ? WHERE ModuleNo = ? AND IsDefault = 1",
+                   {QStringLiteral("renewed layout"), m});
+        if (k.renewed) deleted << QStringLiteral("'%1'").arg(m);
+    }
+    addVersion(later("0.001"), QStringLiteral("DELETE FROM XTReport WHERE COALESCE(IsDefault, 0) = 1 AND ModuleNo IN (%1);")
+                                   .arg(deleted.join(',')));
+    UpgradeAccountInPlace(conn(), pkg(), PlanAccountUpgrade(conn(), pkg()));
+    for (int i = 0; i < 3; ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.name);
+        const QString m = modules[i];
+        QStringList system;
+        QSqlQuery q = conn().query(
+            "SELECT Report FROM XTReport WHERE ModuleNo = ? AND COALESCE(IsDefault, 0) = 1", {m});
+        while (q.next()) system << q.value(0).toString();
+        ASSERT_EQ(system.size(), 1) << system.join(" | ").toStdString();
+        if (k.renewed) EXPECT_EQ(system[0], "renewed layout");
+        else EXPECT_NE(system[0], "renewed layout");
+        EXPECT_EQ(conn().scalar("SELECT Report FROM XTReport WHERE ModuleNo = ? AND ReportNo = '901' AND "
+                                "COALESCE(IsDefault, 0) = 0",
+                                {m})
+                      .toString(),
+                  "operator's copy");
+    }
+}
+
+// A program killed while its package was open left its private copy with
+// the -wal and -shm beside it; the next open removes those of a process that
+// is gone and leaves a running program's copy alone.
+TEST(UpgradePackageFile, TheCopiesOfAProgramThatIsGoneAreRemoved) {
+    QTemporaryDir dir;
+    const QString previous = DataFolder();
+    SetDataFolder(dir.path());
+    qint64 gone = 0;
+    {
+        QProcess p;
+        p.start("sleep", {"0.1"});
+        ASSERT_TRUE(p.waitForStarted());
+        gone = p.processId();
+        ASSERT_TRUE(p.waitForFinished());
+    }
+    QProcess running;
+    running.start("sleep", {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    struct Row {
+        qint64 pid;
+        bool stays;
+    };
+    const Row rows[] = {{gone, false}, {running.processId(), true}};
+    for (const Row& r : rows)
+        for (const char* end : {".db", ".db-wal", ".db-shm"}) {
+            QFile f(dir.filePath(QStringLiteral("upgpkg_%1_3%2").arg(r.pid).arg(QLatin1String(end))));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+    UpgradePackage package;
+    EXPECT_TRUE(package.open(BaseUpgradePackage()));
+    package.close();
+    for (const Row& r : rows)
+        for (const char* end : {".db", ".db-wal", ".db-shm"})
+            EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("upgpkg_%1_3%2").arg(r.pid).arg(QLatin1String(end)))),
+                      r.stays)
+                << r.pid << end;
+    running.kill();
+    running.waitForFinished();
+    SetDataFolder(previous);
 }
 
 TEST_P(AccountUpgradeTest, AFailureAnywhereLeavesTheAccountAsBefore) {

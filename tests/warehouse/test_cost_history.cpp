@@ -336,6 +336,45 @@ TEST_P(CostHistoryTest, TwoWorkstationsPostingOneGoodsAtOnceAreReplayedInTheirOr
     }
 }
 
+// A workstation still on the release before the places posts into the
+// upgraded account: its cost adjustment (10 to 13) carries no place, only its
+// stamp, between a placed receipt before it and a placed one after it. The
+// replay puts it where it happened: "重算成本" keeps what the postings left,
+// and un-approving the later receipt leaves the adjusted cost.
+TEST_P(CostHistoryTest, AnOlderWorkstationsPostingWithoutAPlaceIsReplayedByItsStamp) {
+    addGoods("OW");
+    ASSERT_FALSE(receipt(1, "OW", 10, "10").isEmpty());
+    aDayPasses();
+    DocumentEngine adjust(conn(), CKAdjustPcKind());
+    adjust.newBill();
+    adjust.appendLine();
+    adjust.lines().setValue("GoodsNo", "OW");
+    adjust.lines().setValue("Quantity", 10);
+    adjust.lines().setValue("CKOPrice", 10);
+    adjust.lines().setValue("CkNPrice", 13);
+    adjust.lines().setValue("Price", 13);
+    adjust.lines().setValue("Amount", 130);
+    adjust.lines().post();
+    const QString adjustment = saveAndApprove(adjust);
+    ASSERT_FALSE(adjustment.isEmpty()) << messages.join('|').toStdString();
+    // As the older program writes it: no place.
+    conn().exec("UPDATE CKAdjustPc SET CostSeq = NULL WHERE OrderNo = ?", {adjustment});
+    EXPECT_EQ(sums("OW"), "10 130 13");
+    aDayPasses();
+    const QString later = receipt(1, "OW", 2, "13");
+    ASSERT_FALSE(later.isEmpty());
+    aDayPasses();
+    EXPECT_EQ(sums("OW"), "12 156 13");
+    EXPECT_EQ(recomputationChanges().join('\n').toStdString(), "");
+    EXPECT_EQ(sums("OW"), "12 156 13");
+    DocumentEngine e(conn(), PurchaseReceiptKind());
+    e.openBill(later);
+    ASSERT_EQ(e.unApprove(), QString()) << messages.join('|').toStdString();
+    EXPECT_EQ(sums("OW"), "10 130 13");
+    EXPECT_EQ(recomputationChanges().join('\n').toStdString(), "");
+    EXPECT_EQ(sums("OW"), "10 130 13");
+}
+
 // Random histories over two goods and a product made of the second.
 TEST_P(CostHistoryTest, RandomHistoriesLeaveNothingForTheRecomputationToChange) {
     const QByteArray fixed = qgetenv("TESSALY_COST_SEED");
