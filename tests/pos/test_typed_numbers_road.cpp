@@ -439,7 +439,9 @@ TEST_P(TypedNumbersRoadTest, EveryTypedNumberIsReadOnceOrRefusedWithTheBoxsWords
                                          : dialogExpect(t);
             const bool refused = !e.refusal.isEmpty();
             // A refused entry box scans nothing.
-            ASSERT_EQ(n.hasLine, !(entryRoad && refused));
+            const bool lineExpected = !(entryRoad && refused);
+            EXPECT_EQ(n.hasLine, lineExpected);
+            if (n.hasLine != lineExpected) continue;
             // The box's own words, and nothing the engine or a range check said.
             if (refused) {
                 EXPECT_FALSE(n.boxes.filter(e.refusal).isEmpty()) << e.refusal.toStdString();
