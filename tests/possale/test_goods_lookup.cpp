@@ -219,9 +219,18 @@ TEST_P(GoodsLookupTest, AFixedDiscountIsARateInTheGoodsOwnField) {
         double discount;
         const char* memo;
     };
-    const Case cases[] = {{"85", false, 85, "【固定折扣】"}, {"85", true, 76.5, "【固定折扣】"},
-                          {"0", false, 100, ""},          {"广州", false, 100, ""},
-                          {"", false, 100, ""},           {"150", false, 100, ""}};
+    // The field is read as the back office reads it: a plain number or none ("5e1", "nan").
+    const Case cases[] = {{"85", false, 85, "【固定折扣】"},
+                          {"85", true, 76.5, "【固定折扣】"},
+                          {"0", false, 100, ""},
+                          {"广州", false, 100, ""},
+                          {"", false, 100, ""},
+                          {"150", false, 100, ""},
+                          {"5e1", false, 100, ""},
+                          {"nan", false, 100, ""},
+                          {"inf", false, 100, ""},
+                          {"１２", false, 100, ""},
+                          {" 85 ", false, 85, "【固定折扣】"}};
     setOnline(false);
     int i = 0;
     for (const Case& c : cases) {
