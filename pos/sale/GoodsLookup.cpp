@@ -251,6 +251,14 @@ bool AddSaleLine(SaleAsk& ask, DataSet& header, DataSet& lines, const DataSet& g
         ~Resume() { d.resumeHooks(); }
     } resume{lines};
     lines.append();
+    // A line that fails half-way (a value no Decimal holds) is dropped whole,
+    // never left behind to be sold at whatever it had got so far.
+    struct DropUnposted {
+        DataSet& d;
+        ~DropUnposted() {
+            if (d.state() == DataSetState::Insert) d.cancel();
+        }
+    } dropUnposted{lines};
     auto copy = [&](const char* to, const char* from) {
         lines.setValue(QString::fromLatin1(to), goodsRow.value(QString::fromLatin1(from)));
     };

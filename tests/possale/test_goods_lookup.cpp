@@ -6,6 +6,8 @@
 
 #include "db/Procedures.h"
 
+#include <limits>
+
 using namespace pos;
 
 class GoodsLookupTest : public SaleTest {
@@ -169,6 +171,29 @@ TEST_P(GoodsLookupTest, ATextWithANulCharacterIsRefusedBeforeAnyLookUp) {
         EXPECT_TRUE(ask.saw(QStringLiteral("【商品】含有空字符（NUL），请删除后重试。")))
             << ask.messages.join("/").toStdString();
         EXPECT_EQ(sale.lines.rowCount(), 0);
+    }
+}
+
+// A value no Decimal holds that reaches a new line (a rate, a price or a
+// quantity) fails the scan and leaves no line behind to be sold at 0.
+TEST_P(GoodsLookupTest, ALineThatFailsHalfWayIsNotKept) {
+    setOnline(false);
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const struct Case {
+        const char* what;
+        double discount, price, quantity;
+    } cases[] = {{"rate nan", nan, 0, 1},
+                 {"rate inf", inf, 0, 1},
+                 {"price inf", 100, inf, 1},
+                 {"quantity nan", 100, 0, nan}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sale.newSale("T1");
+        EXPECT_ANY_THROW(FindSaleGoodsLocal(ask, "B200", sale.intSerialNo, sale.header, QString(), false,
+                                            sale.lines, c.discount, c.price, c.quantity));
+        EXPECT_EQ(sale.lines.rowCount(), 0);
+        EXPECT_EQ(sale.lines.state(), DataSetState::Browse);
     }
 }
 
