@@ -1,26 +1,28 @@
 #include "pos/InputRules.h"
 
-#include "core/db/Decimal.h"
-
-#include <QRegularExpression>
+#include "core/Language.h"
+#include "core/TypedNumber.h"
 
 namespace pos {
 
-QString InputRefusal(int dataType, const QString& text) {
+QString InputRefusal(int dataType, const QString& text, Decimal* value) {
     if (text.isEmpty()) return QStringLiteral("不能为空。");
-    const QString t = text.trimmed();
-    if (dataType == idtInteger) {
-        static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
-        if (!whole.match(t).hasMatch()) return QStringLiteral("请输入整数！");
-    } else if (dataType == idtDecimal) {
-        static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-        if (!number.match(t).hasMatch()) return QStringLiteral("您输入的不是数字。");
+    if (dataType != idtInteger && dataType != idtDecimal) return {};
+    TypedNumberRules rules;
+    rules.wholeOnly = dataType == idtInteger;
+    const TypedNumber n = ReadTypedNumber(text, rules);
+    switch (n.fault) {
+    case TypedNumberFault::None:
+        if (value) *value = n.value;
+        return {};
+    case TypedNumberFault::PastRange:
         // An amount past what the till can hold is refused, never read as another.
-        bool ok = false;
-        Decimal::fromString(t, &ok);
-        if (!ok) return QStringLiteral("数值超出范围：") + t;
+        return TranslateText(QStringLiteral("数值超出范围：")) + text.trimmed();
+    case TypedNumberFault::Empty:
+    case TypedNumberFault::NotNumber:
+        break;
     }
-    return {};
+    return dataType == idtInteger ? QStringLiteral("请输入整数！") : QStringLiteral("您输入的不是数字。");
 }
 
 QString KeypadAppend(const QString& text, const QString& key, bool caps) {

@@ -8,6 +8,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
+#include "core/TypedNumber.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Decimal.h"
 #include "pos/CashierLogin.h"
@@ -557,13 +558,15 @@ void TfrmQTSale::reconnectOrGoOffline() {
     showMode();
 }
 
-bool TfrmQTSale::askValue(const QString& title, const QString& prompt, int dataType, QString& text) {
+bool TfrmQTSale::askValue(const QString& title, const QString& prompt, int dataType, QString& text,
+                          Decimal& number) {
     TfrmRootInput input(this);
     input.intDataType = dataType;
     input.setPrompt(title, prompt);
     input.exec();
     if (!input.blnSave || input.strResult.isEmpty()) return false;
     text = input.strResult;
+    number = input.decResult;
     return true;
 }
 
@@ -575,17 +578,42 @@ SaleAsk& TfrmQTSale::ask() {
 // ---- the actions ----------------------------------------------------------------------------------------------
 
 void TfrmQTSale::putDiscount(const QString& rate) {
-    m_discountPut = rate;
-    suiEdtDiscount->setText(rate);
+    putDiscount(rate, ReadTypedNumber(rate).value);
+}
+
+void TfrmQTSale::putDiscount(const QString& text, Decimal rate) {
+    m_discountPut = text;
+    m_discountRate = rate;
+    suiEdtDiscount->setText(text);
 }
 
 bool TfrmQTSale::applyDiscountBox() {
     QString text = suiEdtDiscount->text();
-    const bool stands = ApplyDiscountBox(*m_sale, ask(), text,
-                                         suiEdtDiscount->property("cardDiscount").toBool(), m_discountPut);
-    // What the rule leaves in the box is the rate that counts from now on.
-    putDiscount(text);
+    Decimal rate;
+    const bool stands = ApplyDiscountBox(
+        *m_sale, ask(), text, suiEdtDiscount->property("cardDiscount").toBool(), m_discountPut, rate);
+    // What the rule leaves in the box is the rate that counts from now on,
+    // as the rule read it.
+    putDiscount(text, rate);
     return stands;
+}
+
+bool TfrmQTSale::readEntryNumber(QLineEdit* box, const QString& caption, const QString& fallback,
+                                 Decimal& value) {
+    const QString text = box->text();
+    if (text.trimmed().isEmpty()) {
+        value = Decimal(); // none given: one piece at the goods' own price
+        return true;
+    }
+    const TypedNumber n = ReadTypedNumber(text);
+    if (n.ok()) {
+        value = n.value;
+        return true;
+    }
+    ask().show(SaleMessage::Warning, Bracketed(caption) + QStringLiteral(":") + text + CRLF +
+                                         TranslateText(QStringLiteral("您输入的不是数字。")));
+    box->setText(fallback);
+    return false;
 }
 
 void TfrmQTSale::ScanGoods() {
@@ -600,12 +628,15 @@ void TfrmQTSale::ScanGoods() {
                  QStringLiteral("】"));
         return;
     }
-    const double quantity = suiEdtQuntity->text().trimmed().toDouble();
-    const double discount = suiEdtDiscount->text().trimmed().toDouble();
-    const double price = suiEdtPrice->text().trimmed().isEmpty() ? 0.0 : suiEdtPrice->text().trimmed().toDouble();
+    // The entry box's numbers, each read once: the rate is the one the box's
+    // rule read and let stand.
+    Decimal quantity, price;
+    if (!readEntryNumber(suiEdtQuntity, QStringLiteral("数量"), QStringLiteral("1"), quantity)) return;
+    if (!readEntryNumber(suiEdtPrice, QStringLiteral("单价"), QString(), price)) return;
+    const double discount = m_discountRate.toDouble();
     m_sale->intSerialNo = intSerialNo;
-    FindSaleGoodsByMode(ask(), text, intSerialNo, *dtsMain, QString(), false, *dtsDetail, discount, price,
-                        quantity == 0 ? 1 : quantity);
+    FindSaleGoodsByMode(ask(), text, intSerialNo, *dtsMain, QString(), false, *dtsDetail, discount,
+                        price.toDouble(), quantity.isZero() ? 1 : quantity.toDouble());
     m_sale->intSerialNo = intSerialNo;
     focusGoods();
     if (intPosCardPriceMode != 1) putDiscount(QStringLiteral("100"));
@@ -628,9 +659,10 @@ void TfrmQTSale::ChooseAssistant() {
 void TfrmQTSale::WholeSaleDiscount() {
     if (!hasLines()) return;
     QString text;
-    if (!askValue(QStringLiteral("整单折"), QStringLiteral("折扣"), idtDecimal, text)) return;
-    if (ApplyWholeSaleDiscount(ask(), *dtsDetail, text.toDouble())) {
-        putDiscount(text);
+    Decimal rate;
+    if (!askValue(QStringLiteral("整单折"), QStringLiteral("折扣"), idtDecimal, text, rate)) return;
+    if (ApplyWholeSaleDiscount(ask(), *dtsDetail, rate.toDouble())) {
+        putDiscount(text, rate);
         RefreshTotals();
     }
     focusGoods();
@@ -654,8 +686,9 @@ void TfrmQTSale::ChangeQuantity() {
         dtsDetail->text(QStringLiteral("Memo")) == QStringLiteral("【礼品】"))
         return;
     QString text;
-    if (askValue(QStringLiteral("商品数量"), QStringLiteral("数量"), idtDecimal, text))
-        SetLineQuantity(*m_sale, ask(), text.toDouble());
+    Decimal quantity;
+    if (askValue(QStringLiteral("商品数量"), QStringLiteral("数量"), idtDecimal, text, quantity))
+        SetLineQuantity(*m_sale, ask(), quantity.toDouble());
     RefreshTotals();
     focusGoods();
 }
@@ -668,8 +701,9 @@ void TfrmQTSale::ChangePrice() {
     }
     if (!ensureRight(9)) return;
     QString text;
-    if (askValue(QStringLiteral("单价"), QStringLiteral("单价"), idtDecimal, text))
-        SetLineValue(*m_sale, QStringLiteral("Price"), text.toDouble());
+    Decimal price;
+    if (askValue(QStringLiteral("单价"), QStringLiteral("单价"), idtDecimal, text, price))
+        SetLineValue(*m_sale, QStringLiteral("Price"), price.toVariant());
     RefreshTotals();
     focusGoods();
 }
@@ -682,8 +716,9 @@ void TfrmQTSale::ChangeDiscount() {
     }
     if (!ensureRight(8)) return;
     QString text;
-    if (askValue(QStringLiteral("折扣"), QStringLiteral("折扣"), idtDecimal, text)) {
-        const double rate = text.toDouble();
+    Decimal typed;
+    if (askValue(QStringLiteral("折扣"), QStringLiteral("折扣"), idtDecimal, text, typed)) {
+        const double rate = typed.toDouble();
         if (fltPosPremiumRate != 0 && fltPosPremiumRate != 100 && rate < fltPosPremiumRate) {
             ShowInfo(TranslateText(QStringLiteral("对不起，您的折扣率权限不够。")) + CRLF +
                      TranslateText(QStringLiteral("最低折扣")) + QStringLiteral(":") + shortestText(fltPosPremiumRate) +
@@ -821,8 +856,9 @@ void TfrmQTSale::OpenKeyboardProgram() {
 
 void TfrmQTSale::WithdrawCash() {
     QString text;
-    if (!askValue(QStringLiteral("取款金额"), QStringLiteral("取款金额"), idtDecimal, text)) return;
-    AddShiftAmount(TDMFM::instance().conClient, strPosShiftNo, false, Decimal::fromString(text.trimmed()));
+    Decimal amount;
+    if (!askValue(QStringLiteral("取款金额"), QStringLiteral("取款金额"), idtDecimal, text, amount)) return;
+    AddShiftAmount(TDMFM::instance().conClient, strPosShiftNo, false, amount);
     OpenCashDrawer();
 }
 

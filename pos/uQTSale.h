@@ -12,6 +12,7 @@
 // reconnection, which falls back to offline selling when it cannot reconnect.
 
 #include <QHash>
+#include "core/db/Decimal.h"
 #include "pos/uFullSreen.h"
 
 #include <QKeySequence>
@@ -139,11 +140,18 @@ class TfrmQTSale : public TfrmRootFullSreen {
     bool hasLines() const;
     bool ensureRight(int right);
     // The text from the one-value input dialog; false when cancelled.
-    bool askValue(const QString& title, const QString& prompt, int dataType, QString& text);
+    // An input dialog's confirmed text and the number it read from it.
+    bool askValue(const QString& title, const QString& prompt, int dataType, QString& text, Decimal& number);
     void focusGoods();
     // Puts a rate into the discount box as the program's own (100, a card's
     // rate, the whole-sale rate): only a rate typed over it needs right 8.
     void putDiscount(const QString& rate);
+    // The box shows `text`, and `rate` is the rate it stands for.
+    void putDiscount(const QString& text, Decimal rate);
+    // A number of the entry box (the hidden quantity and price boxes), by the
+    // one reader; a text that is none: the message, the box back to
+    // `fallback`, false.
+    bool readEntryNumber(QLineEdit* box, const QString& caption, const QString& fallback, Decimal& value);
     // The discount box's rule on what it holds now (Enter in the box, or a
     // scan that finds a rate typed but not yet confirmed); false when it
     // refused the rate and put its own back.
@@ -151,6 +159,7 @@ class TfrmQTSale : public TfrmRootFullSreen {
 
     SaleAsk& ask();
     QString m_discountPut = QStringLiteral("100"); // the rate the program last put into the box
+    Decimal m_discountRate = Decimal(100);         // the rate that text stands for, as read once
     std::unique_ptr<SaleModel> m_sale;
     // The key each action answers to: the cashier's recorded key (function
     // keys dialog) unless another action holds it, else its own.

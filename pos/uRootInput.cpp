@@ -174,7 +174,8 @@ bool TfrmRootInput::FormKeyDown(QWidget* focused, QKeyEvent* e) {
 
 void TfrmRootInput::pressOK() {
     const QString text = suiEdtInput->text();
-    const QString refusal = InputRefusal(intDataType, text);
+    Decimal number;
+    const QString refusal = InputRefusal(intDataType, text, &number);
     if (!refusal.isEmpty()) {
         ShowInfo(refusal);
         suiEdtInput->selectAll();
@@ -182,6 +183,7 @@ void TfrmRootInput::pressOK() {
         return;
     }
     strResult = text;
+    decResult = number;
     blnSave = true;
     accept();
 }

@@ -4,6 +4,7 @@
 // free on-screen keyboard (TfrmScreenEdit, opened by ShowScreenKeyboard for a
 // double-clicked edit), and the screen lock (TfrmLockScreen, TfrmOpenLock).
 
+#include "core/db/Decimal.h"
 #include "pos/Root.h"
 
 class QLabel;
@@ -35,6 +36,9 @@ class TfrmRootInput : public TfrmRootDialog {
     explicit TfrmRootInput(QWidget* owner = nullptr, const QString& formName = QStringLiteral("frmRootInput"));
     int intDataType = 2;
     QString strResult;
+    // The number the dialog read from the confirmed text (types 1 and 3): the
+    // value every routine after the dialog takes, never the text again.
+    Decimal decResult;
     bool blnSave = false;
     QLineEdit* suiEdtInput;
     QLabel* lblMsg;

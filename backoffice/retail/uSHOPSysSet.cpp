@@ -3,6 +3,7 @@
 #include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/TypedNumber.h"
 #include "core/db/Decimal.h"
 #include "core/ui/RightAtAction.h"
 
@@ -17,6 +18,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
+
+#include <climits>
 
 const QStringList& ReceiptLayoutKeys() {
     static const QStringList keys = {QStringLiteral("品名+数量+单价+金额"), QStringLiteral("代码+数量+单价+金额"),
@@ -265,14 +268,15 @@ QVariantMap TfrmSHOPSysSet::typedValues(QString* refusal, QLineEdit** refused) c
     const auto number = [&](const char* col, QLineEdit* e, bool whole, const char* caption) {
         const QString t = e->text().trimmed();
         if (t.isEmpty()) return true;
-        bool ok = false;
-        if (whole) {
-            const int n = t.toInt(&ok);
-            if (ok) v.insert(QString::fromLatin1(col).toLower(), n);
-        } else {
-            const Decimal d = Decimal::fromString(t, &ok);
-            if (ok) v.insert(QString::fromLatin1(col).toLower(), QVariant::fromValue(d));
-        }
+        // Read as every typed number is; a whole number past 32 bits is no setting.
+        TypedNumberRules rules;
+        rules.wholeOnly = whole;
+        const TypedNumber n = ReadTypedNumber(t, rules);
+        bool ok = n.ok() && (!whole || (n.value >= Decimal(INT_MIN) && n.value <= Decimal(INT_MAX)));
+        if (ok && whole)
+            v.insert(QString::fromLatin1(col).toLower(), int(n.value.units() / Decimal::kOne));
+        else if (ok)
+            v.insert(QString::fromLatin1(col).toLower(), QVariant::fromValue(n.value));
         if (!ok) {
             if (refusal)
                 *refusal =

@@ -3,6 +3,7 @@
 #include "core/DMFM.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/TypedNumber.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -60,17 +61,19 @@ void TfrmSelectDateNDisc::suibtOKClick() {
         ShowInfo(QStringLiteral("Please choose the beginning date and ending date!"));
         return;
     }
-    // A discount that is not a number keeps the dialog open with a message
-    // (instead of an unhandled conversion error).
-    bool ok = false;
-    const double disc = edtDisc->text().trimmed().toDouble(&ok);
-    if (!ok || disc < 0) {
+    // A discount that is not a plain number (read as every typed number is:
+    // no exponent, "nan" or "inf", no sign) keeps the dialog open with a
+    // message; the roll-over takes the number read here.
+    TypedNumberRules rules;
+    rules.signAllowed = false;
+    const TypedNumber disc = ReadTypedNumber(edtDisc->text(), rules);
+    if (!disc.ok()) {
         ShowInfo(TranslateText(QStringLiteral("折扣(小数)")) + QStringLiteral(": ") + edtDisc->text());
         edtDisc->setFocus();
         edtDisc->selectAll();
         return;
     }
-    fltDisc = disc;
+    fltDisc = disc.value.toDouble();
     blnOK = true;
     accept();
 }

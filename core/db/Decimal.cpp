@@ -114,7 +114,11 @@ Decimal Decimal::fromString(const QString& text, bool* ok) {
     }
     __int128 whole = 0;
     int digits = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
+    // ASCII digits only: QChar::isDigit takes every script's digits ("１２"),
+    // whose code points are no digit values here. A number a user types is
+    // read by ReadTypedNumber (core/TypedNumber.h), built on this.
+    const auto digitAt = [&t](qsizetype k) { return t[k].unicode() >= '0' && t[k].unicode() <= '9'; };
+    for (; i < t.size() && digitAt(i); ++i, ++digits) {
         whole = whole * 10 + (t[i].unicode() - '0');
         if (whole > __int128(9223372036854LL) * 10)
             return Decimal();
@@ -124,7 +128,7 @@ Decimal Decimal::fromString(const QString& text, bool* ok) {
     bool roundUp = false;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
+        for (; i < t.size() && digitAt(i); ++i, ++digits) {
             if (fracDigits < kScale) {
                 frac = frac * 10 + (t[i].unicode() - '0');
                 ++fracDigits;

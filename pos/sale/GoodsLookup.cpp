@@ -2,6 +2,7 @@
 
 #include "core/InputText.h"
 #include "core/Language.h"
+#include "core/TypedNumber.h"
 #include "db/Procedures.h"
 #include "pos/DMFM.h"
 #include "pos/PosGlobals.h"
@@ -18,12 +19,18 @@ QString tr(const char* text) {
     return TranslateText(QString::fromUtf8(text));
 }
 
-// The goods' fixed till discount travels in ProduceArea: only a rate (a
-// number above 0 and at most 100) counts; a place name leaves the discount alone.
+// The goods' fixed till discount travels in ProduceArea, typed in the goods'
+// editor: only a rate (a plain number above 0 and at most 100, read as every
+// typed number is) counts; a place name, "5e1" or "nan" leaves the discount alone.
+bool fixedDiscount(const QString& produceArea, double& rate) {
+    const TypedNumber n = ReadTypedNumber(produceArea);
+    if (!n.ok() || n.value <= Decimal() || n.value > Decimal(100)) return false;
+    rate = n.value.toDouble();
+    return true;
+}
 bool hasFixedDiscount(const QString& produceArea) {
-    bool ok = false;
-    const double rate = produceArea.trimmed().toDouble(&ok);
-    return ok && rate > 0 && rate <= 100;
+    double rate = 0;
+    return fixedDiscount(produceArea, rate);
 }
 
 // Colour or size of the current goods row from the cashier; false after the message.
@@ -244,6 +251,14 @@ bool AddSaleLine(SaleAsk& ask, DataSet& header, DataSet& lines, const DataSet& g
         ~Resume() { d.resumeHooks(); }
     } resume{lines};
     lines.append();
+    // A line that fails half-way (a value no Decimal holds) is dropped whole,
+    // never left behind to be sold at whatever it had got so far.
+    struct DropUnposted {
+        DataSet& d;
+        ~DropUnposted() {
+            if (d.state() == DataSetState::Insert) d.cancel();
+        }
+    } dropUnposted{lines};
     auto copy = [&](const char* to, const char* from) {
         lines.setValue(QString::fromLatin1(to), goodsRow.value(QString::fromLatin1(from)));
     };
@@ -270,8 +285,8 @@ bool AddSaleLine(SaleAsk& ask, DataSet& header, DataSet& lines, const DataSet& g
                                                       strPosCardSalesType == QString::fromUtf8("固定折扣"));
     double d = discount;
     const QString produceArea = goodsRow.text(QStringLiteral("ProduceArea"));
-    if (hasFixedDiscount(produceArea)) {
-        d = produceArea.trimmed().toDouble();
+    if (double fixed = 0; fixedDiscount(produceArea, fixed)) {
+        d = fixed;
         if (cardMultiplies) d = d * fltPosCardDiscount / 100;
     }
     if (hasScheme && cxFlag == kCXFixedDiscount) {

@@ -1,6 +1,7 @@
 #include "pos/sale/LinePricing.h"
 
 #include "core/Language.h"
+#include "core/TypedNumber.h"
 #include "core/db/Decimal.h"
 #include "pos/DMFM.h"
 #include "pos/PosGlobals.h"
@@ -241,24 +242,32 @@ bool ApplyWholeSaleDiscount(SaleAsk& ask, DataSet& lines, double rate) {
     return true;
 }
 
-bool CheckDiscountBox(SaleAsk& ask, DataSet& lines, QString& text, bool cardDiscountMarked) {
-    bool ok = false;
-    const double rate = text.trimmed().toDouble(&ok);
-    if (!ok) {
+bool CheckDiscountBox(SaleAsk& ask, DataSet& lines, QString& text, bool cardDiscountMarked,
+                      Decimal* rateRead) {
+    const TypedNumber typed = ReadTypedNumber(text);
+    // The rate the box stands for once the rule is done: what it read, or what it put back.
+    const auto leave = [&text, rateRead](const QString& shown, Decimal rate) {
+        text = shown;
+        if (rateRead) *rateRead = rate;
+    };
+    if (typed.fault == TypedNumberFault::Empty || typed.fault == TypedNumberFault::NotNumber) {
         ask.show(SaleMessage::Warning, tr("【") + tr("折扣") + tr("】") + QStringLiteral(":") + text +
                                            QStringLiteral("\r\n") + tr("您输入的不是数字。"));
-        text = QStringLiteral("100");
+        leave(QStringLiteral("100"), Decimal(100));
         return false;
     }
-    if (rate > 100 || rate < 1) {
+    // Digits too many to hold are a rate far above 100.
+    if (!typed.ok() || typed.value > Decimal(100) || typed.value < Decimal(1)) {
         ask.show(SaleMessage::Warning, tr("折扣率必须在1-100之间。"));
-        text = QStringLiteral("100");
+        leave(QStringLiteral("100"), Decimal(100));
         return false;
     }
+    const double rate = typed.value.toDouble();
     if (!CheckLowestDiscount(ask, rate)) {
-        text = number(fltPosPremiumRate);
+        leave(number(fltPosPremiumRate), Decimal::fromDouble(fltPosPremiumRate));
         return false;
     }
+    if (rateRead) *rateRead = typed.value;
     if (intPosCardPriceMode == 0 && rate < 100 && cardDiscountMarked) {
         ApplyDiscountPromotions(lines, QString(), rate);
         intPosCardPriceMode = 1;

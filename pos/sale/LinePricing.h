@@ -91,7 +91,11 @@ bool ApplyWholeSaleDiscount(SaleAsk& ask, DataSet& lines, double rate);
 // 1..100: the message and "100"; below the lowest discount: the message and
 // the lowest rate. cardDiscountMarked: the box holds a card discount. Returns
 // true when the rate stands (and, with intPosCardPriceMode 0, a card rate
-// below 100 was given to every line: the caller refreshes the totals).
-bool CheckDiscountBox(SaleAsk& ask, DataSet& lines, QString& text, bool cardDiscountMarked);
+// below 100 was given to every line: the caller refreshes the totals). The
+// text is read once, by the reader of typed numbers (no exponent, "nan" or
+// "inf"); *rateRead gets the rate the box stands for afterwards (the one read,
+// or the one put back), which is the rate the next scan prices with.
+bool CheckDiscountBox(SaleAsk& ask, DataSet& lines, QString& text, bool cardDiscountMarked,
+                      Decimal* rateRead = nullptr);
 
 } // namespace pos

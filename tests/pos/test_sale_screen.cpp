@@ -445,6 +445,116 @@ TEST_P(SaleScreenTest, AStoredValueCardPaysPartAndCashTheRest) {
     sale.close();
 }
 
+// Every part of the stored-value card and bank-card dialogs, with every
+// hostile text the on-screen keyboard can put there (the key filter lets
+// "1.2.3" and "--5" through on its own): refused with the payment's words,
+// the focus on the part, or read as the one number the dialog's rules and the
+// saved sale take.
+TEST_P(SaleScreenTest, APaymentPartIsOnePlainNumberOrRefused) {
+    srv().exec("INSERT INTO QTCards (CardNo, CardsCode, HolderNAme, CardType, SalesType, Discount, Amount, "
+               "PointTotal, StopFlag) VALUES ('K1', 'V1', ?, ?, ?, 100, 80, 0, 0)",
+               {QStringLiteral("李四"), QStringLiteral("储值卡"), QStringLiteral("固定折扣")});
+    const QString refusal = QStringLiteral("0|您输入的非数字类型！");
+    const struct Case {
+        QString text;
+        bool number;
+    } cases[] = {
+        {"5e1", false},
+        {"0.5e2", false},
+        {"nan", false},
+        {"inf", false},
+        {"-0", true},
+        {"1e400", false},
+        {QString::fromUtf8("１２"), false},
+        {"12,5", false},
+        {"+5", true},
+        {"0x10", false},
+        {"", true},
+        {QString(400, QLatin1Char('7')), false},
+        {"1.2.3", false},
+        {"--5", false},
+        {" 50 ", true},
+    };
+    MessageRecorder boxes;
+    TfrmQTSale sale;
+    openScreen(sale);
+    ModalScript()
+        .on<TfrmSelectCards>([](TfrmSelectCards& d) {
+            d.suiEdtCardCode->setText("V1");
+            key(d.suiEdtCardCode, Qt::Key_Return);
+            key(d.suiEdtCardCode, Qt::Key_F12);
+        })
+        .run([&] { key(sale.suiEdtGoods, Qt::Key_F4); });
+    ASSERT_EQ(strPosCardCode, "V1") << boxes.joined().toStdString();
+    scan(sale, "6900001");
+    scan(sale, "6900001");
+    ASSERT_EQ(sale.lblAmount->text(), "100") << boxes.joined().toStdString();
+    const QString orderNo = sale.lblOrderNo->text();
+    // Types each text into a part and presses Enter there, or (a text that is
+    // no number) the dialog's "确 定": a refusal, or the dialog goes on with
+    // the part's number.
+    const auto tryParts = [&](QDialog& d, std::initializer_list<QLineEdit*> parts, QPushButton* ok) {
+        for (QLineEdit* part : parts) {
+            for (const Case& c : cases) {
+                for (const bool confirming : {false, true}) {
+                    if (confirming && c.number) continue; // a number may end the dialog: Enter only
+                    SCOPED_TRACE(part->objectName().toStdString() + " \"" + c.text.toStdString() + "\"" +
+                                 (confirming ? ", confirmed" : ", Enter"));
+                    boxes.shown.clear();
+                    for (QLineEdit* other : parts)
+                        other->setText(QStringLiteral("0"));
+                    part->setText(c.text);
+                    part->setFocus();
+                    if (confirming) {
+                        ok->click();
+                    } else {
+                        key(part, Qt::Key_Return);
+                    }
+                    if (!c.number) {
+                        EXPECT_EQ(boxes.shown, QStringList({refusal}));
+                        EXPECT_EQ(QApplication::focusWidget(), part);
+                        EXPECT_TRUE(d.isVisible());
+                    } else {
+                        EXPECT_FALSE(boxes.shown.contains(refusal)) << boxes.joined().toStdString();
+                    }
+                    if (!d.isVisible()) {
+                        ADD_FAILURE() << "the dialog closed";
+                        return;
+                    }
+                }
+            }
+        }
+    };
+    ModalScript()
+        .on<TfrmCardPay>([&](TfrmCardPay& d) {
+            tryParts(d, {d.suiEdtCardPay, d.suiEdtCash}, d.btnOK);
+            boxes.shown.clear();
+            d.suiEdtCardPay->setText(QStringLiteral(" 50 "));
+            d.suiEdtCash->setText(QStringLiteral("+50"));
+            d.btnOK->click();
+            EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.joined().toStdString();
+        })
+        .on<TfrmQTXSPay>([&](TfrmQTXSPay& pay) {
+            ModalScript()
+                .on<TfrmBankCardPay>([&](TfrmBankCardPay& b) {
+                    tryParts(b, {b.suiEdtCardPay, b.suEdtCashCard, b.suiEdtCash}, b.btnOK);
+                    b.btnCancel->click();
+                })
+                .run([&] { key(pay.suiEdtReciveAmount, Qt::Key_F4); });
+            pay.btnOK->click();
+        })
+        .run([&] { key(sale.suiEdtGoods, Qt::Key_F12); });
+    // The sale was saved with the parts as they were read.
+    EXPECT_EQ(
+        Decimal::fromVariant(srv().scalar("SELECT CardAmount FROM QTSaleOrder WHERE OrderNo=?", {orderNo})),
+        Decimal(50))
+        << boxes.joined().toStdString();
+    EXPECT_EQ(
+        Decimal::fromVariant(srv().scalar("SELECT CashAmount FROM QTSaleOrder WHERE OrderNo=?", {orderNo})),
+        Decimal(50));
+    sale.close();
+}
+
 TEST_P(SaleScreenTest, ASuspendedSaleComesBackWithItsLines) {
     MessageRecorder boxes;
     TfrmQTSale sale;

@@ -6,6 +6,8 @@
 
 #include "db/Procedures.h"
 
+#include <limits>
+
 using namespace pos;
 
 class GoodsLookupTest : public SaleTest {
@@ -172,6 +174,29 @@ TEST_P(GoodsLookupTest, ATextWithANulCharacterIsRefusedBeforeAnyLookUp) {
     }
 }
 
+// A value no Decimal holds that reaches a new line (a rate, a price or a
+// quantity) fails the scan and leaves no line behind to be sold at 0.
+TEST_P(GoodsLookupTest, ALineThatFailsHalfWayIsNotKept) {
+    setOnline(false);
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const struct Case {
+        const char* what;
+        double discount, price, quantity;
+    } cases[] = {{"rate nan", nan, 0, 1},
+                 {"rate inf", inf, 0, 1},
+                 {"price inf", 100, inf, 1},
+                 {"quantity nan", 100, 0, nan}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sale.newSale("T1");
+        EXPECT_ANY_THROW(FindSaleGoodsLocal(ask, "B200", sale.intSerialNo, sale.header, QString(), false,
+                                            sale.lines, c.discount, c.price, c.quantity));
+        EXPECT_EQ(sale.lines.rowCount(), 0);
+        EXPECT_EQ(sale.lines.state(), DataSetState::Browse);
+    }
+}
+
 TEST_P(GoodsLookupTest, GiftsForPointsAndSchemeGiftsCarryTheirMarks) {
     setOnline(false);
     // a gift taken for card points
@@ -219,9 +244,18 @@ TEST_P(GoodsLookupTest, AFixedDiscountIsARateInTheGoodsOwnField) {
         double discount;
         const char* memo;
     };
-    const Case cases[] = {{"85", false, 85, "【固定折扣】"}, {"85", true, 76.5, "【固定折扣】"},
-                          {"0", false, 100, ""},          {"广州", false, 100, ""},
-                          {"", false, 100, ""},           {"150", false, 100, ""}};
+    // The field is read as the back office reads it: a plain number or none ("5e1", "nan").
+    const Case cases[] = {{"85", false, 85, "【固定折扣】"},
+                          {"85", true, 76.5, "【固定折扣】"},
+                          {"0", false, 100, ""},
+                          {"广州", false, 100, ""},
+                          {"", false, 100, ""},
+                          {"150", false, 100, ""},
+                          {"5e1", false, 100, ""},
+                          {"nan", false, 100, ""},
+                          {"inf", false, 100, ""},
+                          {"１２", false, 100, ""},
+                          {" 85 ", false, 85, "【固定折扣】"}};
     setOnline(false);
     int i = 0;
     for (const Case& c : cases) {

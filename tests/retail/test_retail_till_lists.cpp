@@ -8,6 +8,7 @@
 #include "core/Language.h"
 #include "core/Rights.h"
 #include "core/db/DataSet.h"
+#include "core/db/Decimal.h"
 #include "db/InUseRegistry.h"
 #include "core/ui/DataControls.h"
 #include "tests/retail/CrmTestSupport.h"
@@ -240,6 +241,71 @@ TEST_P(TillListsTest, TheTillParametersRefuseATextThatIsNotANumber) {
         }
     }
     intLanguage = 0;
+}
+
+// Every hostile text in every number field of the till parameters: refused
+// naming the field with nothing saved, or read as one plain number, which is
+// the number stored.
+TEST_P(TillListsTest, TheTillParametersReadEveryTypedNumberOnce) {
+    Connection& c = MainConnection();
+    const QString fourHundredDigits(400, QLatin1Char('7'));
+    const struct Field {
+        const char* edit;
+        const char* column;
+        const char* caption;
+    } fields[] = {{"suidbAmountPonit", "AmountPoint", "金额小数位数"},
+                  {"suidbPerAmount", "PerJFAmount", "每一积分金额"},
+                  {"suiDBBackDays", "BackDays", "销售后的X天内允许退换货"}};
+    const struct Case {
+        QString text;
+        const char* read; // nullptr: refused
+    } cases[] = {
+        {"5e1", nullptr},
+        {"0.5e2", nullptr},
+        {"nan", nullptr},
+        {"inf", nullptr},
+        {"-0", "0"},
+        {"1e400", nullptr},
+        {QString::fromUtf8("１２"), nullptr},
+        {"12,5", nullptr},
+        {"+5", "5"},
+        {"0x10", nullptr},
+        {fourHundredDigits, nullptr},
+        {" 50 ", "50"},
+    };
+    for (const Field& f : fields) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(f.edit) + " \"" + k.text.toStdString() + "\"");
+            c.exec("DELETE FROM QTSysSet");
+            c.exec("INSERT INTO QTSysSet(PrintContent, AmountPoint, PerJFAmount, BackDays) "
+                   "VALUES('条码+数量+单价+金额', 2, 5, 7)");
+            ListMessages messages;
+            TfrmSHOPSysSet d;
+            d.show();
+            d.suidbBack->setChecked(true);
+            auto* edit = d.findChild<QLineEdit*>(QString::fromLatin1(f.edit));
+            ASSERT_TRUE(edit);
+            RetypeField(edit, k.text);
+            ASSERT_EQ(edit->text(), k.text);
+            d.suibtSaveClick();
+            const QString stored =
+                Decimal::fromVariant(
+                    c.scalar(QStringLiteral("SELECT %1 FROM QTSysSet").arg(QLatin1String(f.column))))
+                    .toString();
+            if (!k.read) {
+                EXPECT_EQ(messages.texts, QStringList({Bracketed(QString::fromUtf8(f.caption)) +
+                                                       TranslateText(QStringLiteral("必须是数字。"))}));
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM QTSysSet WHERE AmountPoint=2 AND PerJFAmount=5 AND "
+                                   "BackDays=7")
+                              .toInt(),
+                          1);
+            } else {
+                EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" / ").toStdString();
+                EXPECT_EQ(stored.toStdString(), k.read);
+            }
+        }
+    }
 }
 
 TEST_P(TillListsTest, TheShiftLogFiltersByBoundValues) {

@@ -4,6 +4,7 @@
 #include "core/Language.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
+#include "core/TypedNumber.h"
 #include "pos/CashierLogin.h"
 #include "pos/DMFM.h"
 #include "pos/PosGlobals.h"
@@ -119,24 +120,28 @@ SaleTotals RecalculateSale(SaleModel& sale, SaleAsk& ask) {
 }
 
 bool IsTypedDiscount(const QString& text, const QString& putByProgram) {
-    bool ok = false;
-    const Decimal rate = Decimal::fromString(text.trimmed(), &ok);
-    if (!ok || rate == Decimal(100)) return false;
-    bool putOk = false;
-    const Decimal put = Decimal::fromString(putByProgram.trimmed(), &putOk);
-    return !putOk || rate != put;
+    const TypedNumber typed = ReadTypedNumber(text);
+    // Digits too many to hold are a rate too: the box's range refuses them
+    // once the right has let them through.
+    if (typed.fault == TypedNumberFault::PastRange) return true;
+    if (!typed.ok() || typed.value == Decimal(100)) return false;
+    const TypedNumber put = ReadTypedNumber(putByProgram);
+    return !put.ok() || typed.value != put.value;
 }
 
 bool ApplyDiscountBox(SaleModel& sale, SaleAsk& ask, QString& text, bool cardDiscountMarked,
-                      const QString& putByProgram) {
+                      const QString& putByProgram, Decimal& rate) {
     // The box is a road to the line discount: a rate typed into it is tested
     // for the same right as the discount keys, before it can price a line.
+    // The right, the box's rule and the scan read the text by the one reader,
+    // so a text is the same rate (or no rate) to all three.
     if (IsTypedDiscount(text, putByProgram) && !CashierHasRight(8)) {
         ask.show(SaleMessage::Information, RightRefusalText());
         text = QStringLiteral("100");
+        rate = Decimal(100);
         return false;
     }
-    return CheckDiscountBox(ask, sale.lines, text, cardDiscountMarked);
+    return CheckDiscountBox(ask, sale.lines, text, cardDiscountMarked, &rate);
 }
 
 void SetSaleAssistant(SaleModel& sale, const QString& employeeNo) {

@@ -39,8 +39,10 @@ SaleTotals RecalculateSale(SaleModel& sale, SaleAsk& ask);
 // card's rate, the whole-sale rate, 100): any other rate but 100 was typed by
 // the cashier and is a discount, which needs right 8 like the discount keys;
 // without it the refusal box is shown and the box goes back to 100.
+// `rate` gets the rate the box stands for afterwards, the one the next scan
+// prices with.
 bool ApplyDiscountBox(SaleModel& sale, SaleAsk& ask, QString& text, bool cardDiscountMarked,
-                      const QString& putByProgram);
+                      const QString& putByProgram, Decimal& rate);
 // True when the box's text is a rate the cashier typed that discounts: a
 // number other than 100 and other than the rate the program put there.
 bool IsTypedDiscount(const QString& text, const QString& putByProgram);

@@ -49,10 +49,8 @@ bool ScreenSaleAsk::enterNumber(const QString& caption, const QString& prompt, d
     input.setPrompt(caption, prompt);
     input.exec();
     if (!input.blnSave || input.strResult.trimmed().isEmpty()) return false;
-    bool ok = false;
-    const double v = input.strResult.trimmed().toDouble(&ok);
-    if (!ok) return false;
-    value = v;
+    // The number the dialog read and accepted, not the text read a second way.
+    value = input.decResult.toDouble();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/TypedNumber.h"
 #include "pos/DMFM.h"
 #include "pos/PosGlobals.h"
 #include "pos/sale/Cards.h"
@@ -52,8 +53,23 @@ QLineEdit* amountEdit(QWidget* parent, const char* name) {
     return e;
 }
 
+// A part as the one reader of typed numbers reads it; an empty part is 0.
 Decimal amountOf(const QLineEdit* e) {
-    return Decimal::fromString(e->text().trimmed());
+    return ReadTypedNumber(e->text()).value;
+}
+
+// The parts typed (the key filter lets "1.2.3" or "--5" through, the
+// on-screen keyboard anything) must be plain numbers before any rule reads
+// them: the first that is not gets the payment's own refusal and the focus.
+bool partsAreNumbers(std::initializer_list<QLineEdit*> parts) {
+    for (QLineEdit* e : parts) {
+        if (e->text().trimmed().isEmpty() || ReadTypedNumber(e->text()).ok()) continue;
+        ShowInfo(QStringLiteral("您输入的非数字类型！"));
+        e->setFocus();
+        e->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void zeroWhenEmpty(QLineEdit* e) {
@@ -134,6 +150,7 @@ bool TfrmCardPay::FormKeyDown(QWidget* focused, QKeyEvent* e) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (focused == suiEdtCardPay) {
             zeroWhenEmpty(suiEdtCardPay);
+            if (!partsAreNumbers({suiEdtCardPay})) return true;
             const QString refusal = CheckCardPart(fltRealAmount, amountOf(suiEdtCardPay), balance);
             if (!refusal.isEmpty()) {
                 ShowInfo(refusal);
@@ -147,6 +164,7 @@ bool TfrmCardPay::FormKeyDown(QWidget* focused, QKeyEvent* e) {
         }
         if (focused == suiEdtCash) {
             zeroWhenEmpty(suiEdtCash);
+            if (!partsAreNumbers({suiEdtCardPay, suiEdtCash})) return true;
             const QString refusal = CheckCardCashPart(fltRealAmount, amountOf(suiEdtCardPay), amountOf(suiEdtCash));
             if (!refusal.isEmpty()) {
                 ShowInfo(refusal);
@@ -167,6 +185,7 @@ bool TfrmCardPay::FormKeyDown(QWidget* focused, QKeyEvent* e) {
 }
 
 void TfrmCardPay::confirm() {
+    if (!partsAreNumbers({suiEdtCardPay, suiEdtCash})) return;
     const Decimal card = amountOf(suiEdtCardPay);
     const Decimal cash = amountOf(suiEdtCash);
     const QString refusal = CheckCardPayOk(fltRealAmount, card, cash, balance);
@@ -233,6 +252,9 @@ bool TfrmBankCardPay::FormKeyDown(QWidget* focused, QKeyEvent* e) {
         if (focused == suiEdtCardPay || focused == suEdtCashCard || focused == suiEdtCash) {
             for (QLineEdit* edit : {suiEdtCardPay, suEdtCashCard, suiEdtCash})
                 zeroWhenEmpty(edit);
+            if (!partsAreNumbers(
+                    {qobject_cast<QLineEdit*>(focused), suiEdtCardPay, suEdtCashCard, suiEdtCash}))
+                return true;
             const Decimal bank = amountOf(suiEdtCardPay), voucher = amountOf(suEdtCashCard),
                           cash = amountOf(suiEdtCash);
             if (focused == suiEdtCash) {
@@ -260,6 +282,7 @@ bool TfrmBankCardPay::FormKeyDown(QWidget* focused, QKeyEvent* e) {
 }
 
 void TfrmBankCardPay::confirm() {
+    if (!partsAreNumbers({suiEdtCardPay, suEdtCashCard, suiEdtCash})) return;
     const Decimal bank = amountOf(suiEdtCardPay), voucher = amountOf(suEdtCashCard), cash = amountOf(suiEdtCash);
     const QString refusal = CheckBankPayOk(fltRealAmount, bank, cash, voucher);
     if (!refusal.isEmpty()) {

@@ -235,9 +235,8 @@ void TfrmQTXSPay::RoundOff() {
     input.setPrompt(QStringLiteral("抹零金额"), QStringLiteral("抹零金额"));
     input.exec();
     if (!input.blnSave || input.strResult.trimmed().isEmpty()) return;
-    bool ok = false;
-    const Decimal x = Decimal::fromString(input.strResult.trimmed(), &ok);
-    if (!ok || x.isZero()) return;
+    const Decimal x = input.decResult; // as the dialog read it
+    if (x.isZero()) return;
     suiEdtAmount->setText(MoneyText(RoundOffPayable(dtsMain.asDecimal(QStringLiteral("Amount")), x)));
     recomputeChange();
 }

@@ -253,7 +253,7 @@ void TfrmSelectCards::PointsService() {
     input.setPrompt(QStringLiteral("充减积分"), QStringLiteral("积分"));
     input.exec();
     if (!input.blnSave) return;
-    const Decimal points = Decimal::fromString(input.strResult.trimmed());
+    const Decimal points = input.decResult; // as the dialog read it
     if (points.isZero()) return;
     try {
         const Decimal now = AddCardPoints(TDMFM::instance().conServer, TDMFM::instance().conClient, strPosCardCode,
@@ -277,7 +277,7 @@ void TfrmSelectCards::TopUp() {
     input.setPrompt(QStringLiteral("储值卡充值"), QStringLiteral("金额"));
     input.exec();
     if (!input.blnSave) return;
-    const Decimal amount = Decimal::fromString(input.strResult.trimmed());
+    const Decimal amount = input.decResult; // as the dialog read it
     if (amount.isZero()) return;
     try {
         const Decimal balance = TopUpCard(TDMFM::instance().conServer, TDMFM::instance().conClient, strPosCardCode,
