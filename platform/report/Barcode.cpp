@@ -1,6 +1,7 @@
 #include "platform/report/Barcode.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <zint.h>
 
 namespace {
@@ -100,7 +101,9 @@ void DrawBarcode(QPainter& painter, const QRectF& target, const BarcodeShape& sh
             x -= w / 2;
         else if (l.hAlign == 2)
             x -= w;
-        painter.drawText(QPointF(x, target.top() + l.position.y() * sy), l.text);
+        // Its descenders stay within the box too, as the printed font draws them.
+        const double baseline = std::min(target.top() + l.position.y() * sy, target.bottom() - fm.descent());
+        painter.drawText(QPointF(x, baseline), l.text);
     }
     painter.restore();
 }

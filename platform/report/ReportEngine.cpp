@@ -8,6 +8,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 // ---------------------------------------------------------------------------
@@ -203,6 +204,9 @@ namespace {
 
 // ExprNode::slot of a reference to one of the template's own variables.
 constexpr int kTemplateVariable = -2;
+// Below this much room at a page's foot a band taller than a page starts on
+// the next page rather than with a sliver here, mm.
+constexpr double kMinSplitRoomMm = 8;
 
 struct Slot {
     QString name;
@@ -262,8 +266,7 @@ class Layout {
         newPage();
         if (m_master) walkMasterRows();
         if (m_summary) {
-            ensureRoom(bandHeight(*m_summary, BandKind::ReportSummary, -1));
-            emitBand(*m_summary, BandKind::ReportSummary, -1);
+            placeBand(*m_summary, BandKind::ReportSummary, -1);
         }
         finishPage();
         return m_pages;
@@ -664,9 +667,36 @@ class Layout {
         ++m_page;
         resetAll(m_pageAcc);
         m_y = m_t.marginTop;
-        if (m_page == 1 && m_title) emitBand(*m_title, BandKind::ReportTitle, -1);
+        if (m_page == 1 && m_title) placeTitle();
+        const double headerTop = m_y;
         if (m_pageHeader) emitBand(*m_pageHeader, BandKind::PageHeader, -1);
+        m_headerHeight = m_y - headerTop;
         m_bodyTop = m_y;
+    }
+
+    // The title opens the first page; one taller than the page body
+    // continues on the next pages before the page header and the rows.
+    void placeTitle() {
+        LaidBand laid = layBand(*m_title, BandKind::ReportTitle, -1);
+        for (;;) {
+            const double room = bodyBottom() - m_y;
+            if (laid.height <= room + 1e-9 || room <= 1e-6) break;
+            LaidBand rest = splitLaid(laid, room, true);
+            emitLaid(std::move(laid));
+            finishPage();
+            m_pages.append(PreparedPage());
+            ++m_page;
+            m_y = m_t.marginTop;
+            laid = std::move(rest);
+        }
+        emitLaid(std::move(laid));
+        if (m_pageHeader && m_y + bandHeight(*m_pageHeader, BandKind::PageHeader, -1) > bodyBottom() + 1e-9 &&
+            m_y > m_t.marginTop + 1e-9) {
+            finishPage();
+            m_pages.append(PreparedPage());
+            ++m_page;
+            m_y = m_t.marginTop;
+        }
     }
 
     void finishPage() {
@@ -682,10 +712,136 @@ class Layout {
         newPage();
     }
 
-    // Bands never split: a band that does not fit goes to the next page, unless
-    // the page is still empty (a band taller than a page is cut, not looped on).
+    // A band laid out at one row: its items relative to its top, and its height.
+    struct LaidBand {
+        QVector<PreparedItem> items;
+        double height = 0;
+    };
+
+    // A band that does not fit what is left of the page goes to the next page
+    // whole, when a page holds it; one taller than a page body starts here
+    // and continues on the next pages (see placeBand).
     void ensureRoom(double height) {
-        if (m_y + height > bodyBottom() + 1e-9 && m_y > m_bodyTop + 1e-9) breakPage();
+        const double room = bodyBottom() - m_y;
+        if (height <= room + 1e-9 || pageIsEmpty()) return;
+        if (height <= freshRoom() + 1e-9 || room < kMinSplitRoomMm) breakPage();
+    }
+
+    // The room of a page's body below its page header.
+    double freshRoom() const { return bodyBottom() - m_t.marginTop - m_headerHeight; }
+    // Whether the page has all the room a page has (the title of the first
+    // page takes some).
+    bool pageIsEmpty() const { return bodyBottom() - m_y >= freshRoom() - 1e-9; }
+
+    // Places the band at the current position, as it is laid out now (sums,
+    // row, page); addRow runs first, after any page break, so the row's own
+    // values count on the page it starts on.
+    void placeBand(const CompiledBand& cb, BandKind kind, int level,
+                   const std::function<void()>& addRow = {}) {
+        ensureRoom(bandHeight(cb, kind, level));
+        if (addRow) addRow();
+        LaidBand laid = layBand(cb, kind, level);
+        // What does not fit the page body continues on the next page, below
+        // its page header: the texts' lines that fit stay here, the rest
+        // carry over, and the boxes continue (a row of framed cells is
+        // framed on each page). Nothing is drawn below the body.
+        for (;;) {
+            const double room = bodyBottom() - m_y;
+            const bool fresh = pageIsEmpty();
+            if (laid.height <= room + 1e-9 || (fresh && room <= 1e-6)) {
+                emitLaid(std::move(laid));
+                return;
+            }
+            if (!fresh && room < kMinSplitRoomMm) {
+                breakPage();
+                continue;
+            }
+            LaidBand rest = splitLaid(laid, room, fresh);
+            emitLaid(std::move(laid));
+            breakPage();
+            laid = std::move(rest);
+        }
+    }
+
+    // Cuts the laid band at `at` (mm from its top): it keeps what lies above
+    // the cut and gives back what goes below, moved up to the top of a band.
+    LaidBand splitLaid(LaidBand& laid, double at, bool fresh) const {
+        LaidBand rest;
+        QVector<PreparedItem> here;
+        QVector<bool> toBottom; // a rest item that ended at the band's bottom stretches with it
+        const double bottom = laid.height;
+        double restHeight = bottom - at;
+        for (PreparedItem& item : laid.items) {
+            const QRectF r = item.rect;
+            if (r.bottom() <= at + 1e-9) {
+                here.append(std::move(item));
+                continue;
+            }
+            if (r.top() >= at - 1e-9) {
+                item.rect.translate(0, -at);
+                restHeight = std::max(restHeight, item.rect.bottom());
+                toBottom.append(r.bottom() >= bottom - 1e-3);
+                rest.items.append(std::move(item));
+                continue;
+            }
+            const ObjectKind kind = item.object->kind;
+            const bool textual =
+                kind == ObjectKind::Text || kind == ObjectKind::Field || kind == ObjectKind::Expression;
+            const bool boxes = kind == ObjectKind::Rectangle ||
+                               (kind == ObjectKind::Line && std::abs(r.left() - r.right()) < 1e-6);
+            if (!(textual && (item.lines || item.text.isEmpty())) && !boxes) {
+                // A picture, barcode or unbroken text is not cut: it moves on
+                // whole, unless the page is empty, where it is held to the body.
+                if (fresh) {
+                    item.rect.setBottom(at);
+                    here.append(std::move(item));
+                } else {
+                    item.rect.translate(0, -r.top());
+                    restHeight = std::max(restHeight, item.rect.bottom());
+                    toBottom.append(false);
+                    rest.items.append(std::move(item));
+                }
+                continue;
+            }
+            PreparedItem tail = item;
+            item.rect.setBottom(at);
+            tail.rect = QRectF(r.left(), 0, r.width(), r.bottom() - at);
+            if (item.lines && !item.text.isEmpty()) {
+                const QStringList lines = item.text.split(QLatin1Char('\n'));
+                int keep = item.lineHeight > 0
+                               ? int(std::floor((at - r.top() - kReportTextAirMm) / item.lineHeight + 1e-6))
+                               : int(lines.size());
+                // A box at the top of an empty page keeps a line, however
+                // short the page: the rest would never fit anywhere else.
+                keep = std::clamp(keep, fresh && r.top() <= 1e-6 ? 1 : 0, int(lines.size()));
+                item.text = lines.mid(0, keep).join(QLatin1Char('\n'));
+                tail.text = lines.mid(keep).join(QLatin1Char('\n'));
+                if (!tail.text.isEmpty())
+                    tail.rect.setHeight(std::max(
+                        tail.rect.height(), ReportTextHeightMm(item.lineHeight, int(lines.size()) - keep)));
+            } else if (textual) {
+                tail.text.clear();
+            }
+            here.append(std::move(item));
+            restHeight = std::max(restHeight, tail.rect.bottom());
+            toBottom.append(r.bottom() >= bottom - 1e-3);
+            rest.items.append(std::move(tail));
+        }
+        for (int i = 0; i < rest.items.size(); ++i)
+            if (toBottom[i]) rest.items[i].rect.setBottom(restHeight);
+        rest.height = restHeight;
+        laid.items = std::move(here);
+        laid.height = at;
+        return rest;
+    }
+
+    void emitLaid(LaidBand laid) {
+        PreparedPage& page = m_pages.last();
+        for (PreparedItem& item : laid.items) {
+            item.rect.translate(0, m_y);
+            page.items.append(std::move(item));
+        }
+        m_y += laid.height;
     }
 
     // A band's items, placed relative to its top, and its height: a wrapping
@@ -693,11 +849,6 @@ class Layout {
     // height than the box has, the band grows by what they lack. Every object
     // ending at that box's bottom stretches with it (a row of framed cells
     // stays one height) and what lies below moves down, so nothing is cut.
-    struct LaidBand {
-        QVector<PreparedItem> items;
-        double height = 0;
-    };
-
     LaidBand layBand(const CompiledBand& cb, BandKind kind, int level) const {
         const BandKind savedKind = m_currentBand;
         const int savedLevel = m_currentLevel;
@@ -716,8 +867,9 @@ class Layout {
                 !item.text.isEmpty()) {
                 item.text = WrapReportText(*co.object, item.text, co.object->width);
                 item.lines = true;
+                item.lineHeight = ReportLineHeightMm(*co.object, item.text);
                 const double lack =
-                    ReportTextHeightMm(*co.object, int(item.text.count(QLatin1Char('\n'))) + 1) -
+                    ReportTextHeightMm(item.lineHeight, int(item.text.count(QLatin1Char('\n'))) + 1) -
                     co.object->height;
                 if (lack > 1e-6) {
                     const double bottom = co.object->y + co.object->height;
@@ -755,15 +907,8 @@ class Layout {
         return cb.grows ? layBand(cb, kind, level).height : cb.band->height;
     }
 
-    void emitBand(const CompiledBand& cb, BandKind kind, int level) {
-        LaidBand laid = layBand(cb, kind, level);
-        PreparedPage& page = m_pages.last();
-        for (PreparedItem& item : laid.items) {
-            item.rect.translate(0, m_y);
-            page.items.append(std::move(item));
-        }
-        m_y += laid.height;
-    }
+    // Places the band as it stands (page header, footer, title): never split.
+    void emitBand(const CompiledBand& cb, BandKind kind, int level) { emitLaid(layBand(cb, kind, level)); }
 
     // ---- rows ---------------------------------------------------------------------
 
@@ -780,8 +925,7 @@ class Layout {
     void closeGroups(int fromLevel) {
         for (int l = int(m_groups.size()) - 1; l >= fromLevel; --l) {
             if (m_groups[l].footer) {
-                ensureRoom(bandHeight(*m_groups[l].footer, BandKind::GroupFooter, l));
-                emitBand(*m_groups[l].footer, BandKind::GroupFooter, l);
+                placeBand(*m_groups[l].footer, BandKind::GroupFooter, l);
             }
         }
     }
@@ -791,8 +935,7 @@ class Layout {
             resetAll(m_groupAcc[l]);
             const CompiledBand& h = m_groups[l].header;
             if (h.band->newPage && !firstRow && m_y > m_bodyTop + 1e-9) breakPage();
-            ensureRoom(bandHeight(h, BandKind::GroupHeader, l));
-            emitBand(h, BandKind::GroupHeader, l);
+            placeBand(h, BandKind::GroupHeader, l);
         }
     }
 
@@ -836,17 +979,13 @@ class Layout {
                 m_detailRow = -1;
             }
             contributions(FromMaster, c);
-            ensureRoom(bandHeight(*m_master, BandKind::MasterData, -1));
-            addEverywhere(c);
-            emitBand(*m_master, BandKind::MasterData, -1);
+            placeBand(*m_master, BandKind::MasterData, -1, [&] { addEverywhere(c); });
             m_detailLine = 0;
             for (int r : rows) {
                 m_detailRow = r;
                 ++m_detailLine;
                 contributions(FromDetail, c);
-                ensureRoom(bandHeight(*m_detail, BandKind::DetailData, -1));
-                addEverywhere(c);
-                emitBand(*m_detail, BandKind::DetailData, -1);
+                placeBand(*m_detail, BandKind::DetailData, -1, [&] { addEverywhere(c); });
             }
             m_detailRow = -1;
         }
@@ -876,6 +1015,7 @@ class Layout {
     QVector<PreparedPage> m_pages;
     int m_page = 0, m_totalPages = 0;
     double m_y = 0, m_bodyTop = 0;
+    double m_headerHeight = 0; // the page header's height on the current page
     int m_masterRow = -1, m_detailRow = -1, m_detailLine = 0;
     // The band being evaluated: what its sums add up (set while laying it out).
     mutable BandKind m_currentBand = BandKind::ReportTitle;

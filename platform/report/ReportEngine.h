@@ -79,6 +79,8 @@ struct PreparedItem {
     // The text is already broken into the lines its box holds (a wrapping
     // text): painted line by line as it stands, never wrapped again.
     bool lines = false;
+    // The pitch, mm, at which those lines are drawn one below the other.
+    double lineHeight = 0;
 };
 
 struct PreparedPage {

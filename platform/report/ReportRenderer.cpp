@@ -39,14 +39,7 @@ class Painter {
 
     const QFont& fontOf(const ReportObject* o) {
         auto it = m_fonts.find(o);
-        if (it == m_fonts.end()) {
-            QFont f(o->fontFamily);
-            f.setPointSizeF(o->fontSize);
-            f.setBold(o->bold);
-            f.setItalic(o->italic);
-            f.setUnderline(o->underline);
-            it = m_fonts.insert(o, f);
-        }
+        if (it == m_fonts.end()) it = m_fonts.insert(o, ReportFont(*o));
         return *it;
     }
 
@@ -74,6 +67,29 @@ class Painter {
         m_p.restore();
     }
 
+    // The lines the layout broke a text into, each in a slot of the pitch the
+    // layout measured, so they take exactly the height the band grew by.
+    void paintLines(const PreparedItem& item, const QRectF& r) {
+        const ReportObject* o = item.object;
+        const double pitch = item.lineHeight * m_sy;
+        const int count = int(item.text.count(QLatin1Char('\n'))) + 1;
+        const double block = pitch * count;
+        double y = r.top() + (r.height() - block) / 2;
+        if (o->vAlign & Qt::AlignTop)
+            y = r.top();
+        else if (o->vAlign & Qt::AlignBottom)
+            y = r.bottom() - block;
+        const int flags = int(o->hAlign) | Qt::AlignVCenter;
+        qsizetype start = 0;
+        for (int i = 0; i < count; ++i, y += pitch) {
+            qsizetype end = item.text.indexOf(QLatin1Char('\n'), start);
+            if (end < 0) end = item.text.size();
+            if (end > start)
+                m_p.drawText(QRectF(r.left(), y, r.width(), pitch), flags, item.text.mid(start, end - start));
+            start = end + 1;
+        }
+    }
+
     void paintItem(const PreparedItem& item) {
         const ReportObject* o = item.object;
         const QRectF r = toDevice(item.rect);
@@ -83,11 +99,15 @@ class Painter {
         case ObjectKind::Expression: {
             if (!item.text.isEmpty()) {
                 useFont(o);
-                int flags = int(o->hAlign | o->vAlign);
-                if (o->wordWrap && !item.lines) flags |= Qt::TextWordWrap;
                 // A small inner margin keeps text off the frame lines.
                 const double pad = kReportTextPadMm * m_sx;
-                m_p.drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
+                if (item.lines && item.lineHeight > 0) {
+                    paintLines(item, r.adjusted(pad, 0, -pad, 0));
+                } else {
+                    int flags = int(o->hAlign | o->vAlign);
+                    if (o->wordWrap && !item.lines) flags |= Qt::TextWordWrap;
+                    m_p.drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
+                }
             }
             paintFrame(o, r);
             break;

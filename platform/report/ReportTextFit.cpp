@@ -1,9 +1,10 @@
 #include "platform/report/ReportTextFit.h"
 
-#include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
@@ -30,7 +31,34 @@ const QPaintDevice& measuringDevice() {
     return device;
 }
 
-QFont fontOf(const ReportObject& o) {
+bool canMeasure() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Whether every character of the text is drawn in the font itself, so the
+// font's own line is the line drawn. (The metrics' own test answers for the
+// fallback fonts too.)
+bool allInFont(const QFont& font, const QString& text) {
+    static thread_local QHash<QString, QRawFont> faces;
+    auto it = faces.find(font.key());
+    if (it == faces.end()) it = faces.insert(font.key(), QRawFont::fromFont(font));
+    const QRawFont& face = *it;
+    if (!face.isValid()) return false;
+    for (auto c = text.cbegin(); c != text.cend(); ++c) {
+        if (*c == QLatin1Char('\n')) continue;
+        if (c->isHighSurrogate() && c + 1 != text.cend() && (c + 1)->isLowSurrogate()) {
+            if (!face.supportsCharacter(QChar::surrogateToUcs4(*c, *(c + 1)))) return false;
+            ++c;
+            continue;
+        }
+        if (!face.supportsCharacter(*c)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QFont ReportFont(const ReportObject& o) {
     QFont f(o.fontFamily);
     f.setPointSizeF(o.fontSize);
     f.setBold(o.bold);
@@ -40,16 +68,10 @@ QFont fontOf(const ReportObject& o) {
     return f;
 }
 
-bool canMeasure() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-} // namespace
-
 QString WrapReportText(const ReportObject& object, const QString& text, double widthMm) {
     if (text.isEmpty() || !canMeasure()) return text;
     const double width = std::max(1.0, (widthMm - 2 * kReportTextPadMm) * kPxPerMm * kSlack);
-    const QFont font = fontOf(object);
+    const QFont font = ReportFont(object);
     // Most values fit their cell on one line: measured once, they are not laid out.
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
         QFontMetricsF(font, &measuringDevice()).horizontalAdvance(text) <= width)
@@ -76,9 +98,26 @@ QString WrapReportText(const ReportObject& object, const QString& text, double w
     return out.join(QLatin1Char('\n'));
 }
 
-double ReportTextHeightMm(const ReportObject& object, int lines) {
-    if (lines <= 0 || !canMeasure()) return 0;
-    const QFontMetricsF metrics(fontOf(object), &measuringDevice());
-    // Lines as the painter stacks them, and a little air above and below.
-    return (metrics.height() * lines) / kPxPerMm + 2 * kReportTextPadMm * 0.5;
+double ReportLineHeightMm(const ReportObject& object, const QString& text) {
+    if (!canMeasure()) return 0;
+    const QFont font = ReportFont(object);
+    const QFontMetricsF metrics(font, &measuringDevice());
+    // A line as the painter draws it alone: its fonts' ascent and descent,
+    // and their leading as the air between two lines.
+    double px = metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading());
+    if (!allInFont(font, text)) {
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            if (paragraph.isEmpty()) continue;
+            QTextLayout layout(paragraph, font, &measuringDevice());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            if (line.isValid()) {
+                line.setLineWidth(1e9);
+                px =
+                    std::max(px, double(line.ascent() + line.descent() + std::max(qreal(0), line.leading())));
+            }
+            layout.endLayout();
+        }
+    }
+    return px / kPxPerMm / kSlack;
 }

@@ -467,3 +467,116 @@ TEST(ReportEngine, AWrappingTextGrowsItsBandAndMovesWhatLiesBelow) {
     }
     EXPECT_EQ(row, 60);
 }
+
+namespace {
+
+// A page 120 mm high: the page header (a caption and the column titles), a
+// body of rows whose remark column holds a few characters a line, and the
+// page count in the footer.
+const char* kRemarkTemplate = R"T(TessalyReport 1
+Report Name="采购订单明细表" Width=100 Height=120 Left=10 Top=10 Right=10 Bottom=10
+Band Kind=PageHeader Height=16
+Text X=0 Y=0 W=80 H=8 Text="采购订单明细表" Size=12 HAlign=Center
+Text X=0 Y=10 W=30 H=6 Text="单号" Frame=LTRB WordWrap=1
+Text X=30 Y=10 W=12 H=6 Text="备注" Frame=LTRB WordWrap=1
+Text X=42 Y=10 W=38 H=6 Text="金额" Frame=LTRB WordWrap=1
+Band Kind=MasterData Height=6 Dataset=rows
+Field X=0 Y=0 W=30 H=6 Text="rows.OrderNo" Frame=LTRB WordWrap=1
+Field X=30 Y=0 W=12 H=6 Text="rows.Remark" Frame=LTRB WordWrap=1
+Field X=42 Y=0 W=38 H=6 Text="rows.Amount" Decimals=2 HAlign=Right Frame=LTRB WordWrap=1
+Band Kind=ReportSummary Height=6
+Text X=0 Y=0 W=42 H=6 Text="合计" Frame=LTRB
+Expression X=42 Y=0 W=38 H=6 Text="SUM(rows.Amount)" Decimals=2 HAlign=Right Frame=LTRB
+Band Kind=PageFooter Height=8
+Text X=0 Y=2 W=80 H=5 Text="第[PAGE#]页 共[TOTALPAGES]页" HAlign=Center
+End
+)T";
+
+} // namespace
+
+// A row taller than a page continues on the next pages below the page header
+// and its column titles: the remark's lines carry over in order, the row's
+// cells stay framed one height on each page, nothing is drawn outside the
+// page body, and the rows after it follow.
+TEST(ReportLayoutPages, ARowTallerThanAPageContinuesOnTheNextPages) {
+    const QString remark =
+        QStringLiteral("面料需经检验合格后方可入库，色差超过标准的整批退回供应商重新生产。").repeated(6) +
+        QStringLiteral("A2026-XL-0012 end");
+    const auto rows =
+        MakeDataSet({Text("OrderNo"), Text("Remark"), Money("Amount")},
+                    {{QStringLiteral("CG20261215-0001"), QStringLiteral("加急"), Dec("12345.67")},
+                     {QStringLiteral("CG20261215-0002"), remark, Dec("98.5")},
+                     {QStringLiteral("CG20261215-0003"), QStringLiteral("普通"), Dec("118200")}});
+    ReportData rd;
+    rd.addDataset(QStringLiteral("rows"), *rows);
+    const PreparedReport prepared =
+        PrepareReport(ReportLayout::fromText(QString::fromUtf8(kRemarkTemplate)), rd);
+    ASSERT_GE(prepared.pages.size(), 3);
+
+    int remarks = 0;
+    QString pieces;
+    for (int p = 0; p < prepared.pages.size(); ++p) {
+        const auto& items = prepared.pages[p].items;
+        int titles = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            const PreparedItem& item = items[i];
+            if (item.text == QStringLiteral("采购订单明细表") || item.text == QStringLiteral("备注"))
+                ++titles;
+            if (item.object->text != QLatin1String("rows.Remark")) continue;
+            // The row's three cells share its top and height on every page.
+            ASSERT_GE(i, 1);
+            ASSERT_LT(i + 1, items.size());
+            EXPECT_DOUBLE_EQ(items[i - 1].rect.top(), item.rect.top()) << p;
+            EXPECT_DOUBLE_EQ(items[i - 1].rect.height(), item.rect.height()) << p;
+            EXPECT_DOUBLE_EQ(items[i + 1].rect.height(), item.rect.height()) << p;
+            pieces += QString(item.text).remove(QLatin1Char('\n'));
+            ++remarks;
+        }
+        EXPECT_EQ(titles, 2) << "page " << p + 1 << " lacks its header";
+    }
+    // The rows' remarks in order, the long one in pieces over the pages.
+    EXPECT_EQ(pieces, QStringLiteral("加急") + remark + QStringLiteral("普通"));
+    EXPECT_GT(remarks, 3); // the long one in more than one piece
+    const QStringList faults = DrawnOutsideTheirPlaces(prepared);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    const QStringList pages = RenderedPages(prepared);
+    ASSERT_EQ(pages.size(), prepared.pages.size());
+    for (int p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("第%1页 共%2页").arg(p + 1).arg(pages.size()))) << p;
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("130644.17")));
+}
+
+// A wrapped text's lines are drawn within the cell its row grew to, however
+// many lines it has and whichever font draws them: the object's own, or a
+// fallback font with taller lines for characters the object's font lacks.
+TEST(ReportLayoutPages, AGrownCellHoldsItsLinesAsThePdfDrawsThem) {
+    const struct {
+        const char* font;
+        QString text;
+    } cases[] = {
+        {"WenQuanYi Zen Hei", QStringLiteral("华联纺织服装进出口有限公司上海浦东新区第一分公司").repeated(5)},
+        {"WenQuanYi Zen Hei", QStringLiteral("A2026-XL-0012 B2026-XXL-0034 ").repeated(12)},
+        {"DejaVu Sans", QStringLiteral("华联纺织服装进出口有限公司上海浦东新区第一分公司").repeated(5)},
+        {"DejaVu Sans", QStringLiteral("款号 A2026-XL-0012 颜色 深蓝 ").repeated(10)},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.font);
+        const auto rows = MakeDataSet({Text("Name")}, {{tc.text}, {QStringLiteral("短")}});
+        const ReportLayout t = ReportLayout::fromText(
+            QStringLiteral("TessalyReport 1\n"
+                           "Report Name=Lines Width=100 Height=297 Left=10 Top=10 Right=10 Bottom=10\n"
+                           "Band Kind=MasterData Height=6 Dataset=rows\n"
+                           "Field X=0 Y=0 W=24 H=6 Text=rows.Name Frame=LTRB WordWrap=1 Size=9 Font=\"%1\"\n"
+                           "Field X=24 Y=0 W=20 H=6 Text=rows.Name Frame=LTRB WordWrap=1 Size=12 "
+                           "Font=\"%1\" VAlign=Bottom\n"
+                           "End\n")
+                .arg(QString::fromLatin1(tc.font)));
+        ReportData rd;
+        rd.addDataset(QStringLiteral("rows"), *rows);
+        const PreparedReport prepared = PrepareReport(t, rd);
+        ASSERT_GE(prepared.pages.size(), 1);
+        EXPECT_GT(prepared.pages[0].items[0].rect.height(), 40);
+        const QStringList faults = DrawnOutsideTheirPlaces(prepared);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
