@@ -332,11 +332,11 @@ End
 -- page from its print rows, with the colour-size barcode in Code 128.
 INSERT INTO XTReport(ModuleNo, ReportNo, ReportName, Report, IsDefault) VALUES ('frmPrintBarcode', '30', '条码标签', 'TessalyReport 1
 Report Name="条码标签" Width=60 Height=40 Left=2 Top=2 Right=2 Bottom=2
-Band Kind=MasterData Height=20.8 Dataset=dtsPrint
-Barcode X=1 Y=0 W=54 H=8 Text="[dtsPrint.BarCode]" Type=Code128
-Field X=0 Y=8.3 W=56 H=3.2 Text="dtsPrint.GoodsName" Size=6.5 Bold=1 WordWrap=1
-Text X=0 Y=11.5 W=56 H=2.9 Text="商品编号：[dtsPrint.GoodsCode]" Size=6 WordWrap=1
-Text X=0 Y=14.4 W=56 H=2.9 Text="颜色：[dtsPrint.ColorName]  尺码：[dtsPrint.SizeName]" Size=6 WordWrap=1
-Text X=0 Y=17.3 W=56 H=3.5 Text="售价：[dtsPrint.SRefPrice]" Decimals=2 Size=7 Bold=1 WordWrap=1
+Band Kind=MasterData Height=18.8 Dataset=dtsPrint
+Barcode X=1 Y=0 W=54 H=7 Text="[dtsPrint.BarCode]" Type=Code128
+Field X=0 Y=7.3 W=56 H=2.9 Text="dtsPrint.GoodsName" Size=6 Bold=1 WordWrap=1
+Text X=0 Y=10.2 W=56 H=2.7 Text="商品编号：[dtsPrint.GoodsCode]" Size=5.5 WordWrap=1
+Text X=0 Y=12.9 W=56 H=2.7 Text="颜色：[dtsPrint.ColorName]  尺码：[dtsPrint.SizeName]" Size=5.5 WordWrap=1
+Text X=0 Y=15.6 W=56 H=3.2 Text="售价：[dtsPrint.SRefPrice]" Decimals=2 Size=6.5 Bold=1 WordWrap=1
 End
 ', 1);

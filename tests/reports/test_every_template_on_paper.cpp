@@ -29,46 +29,9 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <deque>
-#include <iostream>
 #include <optional>
 
 namespace {
-
-// Templates whose faults are mended on another branch at the same time as
-// this test is written: their faults are shown but do not fail the test, and
-// one that no longer fails is named so its row can go. Empty it once the
-// mended templates are merged.
-const QSet<QString> kTemplatesMendedElsewhere = {
-    // The base-data lists' templates.
-    QStringLiteral("XTReport frmBrandInfo 9"),
-    QStringLiteral("XTReport frmCGroupInfo 3"),
-    QStringLiteral("XTReport frmClientInfo 12"),
-    QStringLiteral("XTReport frmClientLevelInfo 13"),
-    QStringLiteral("XTReport frmColorInfo 1"),
-    QStringLiteral("XTReport frmEmployeeInfo 11"),
-    QStringLiteral("XTReport frmExpenseInfo 8"),
-    QStringLiteral("XTReport frmInOutTypeInFo 10"),
-    QStringLiteral("XTReport frmRePayTypeInfo 7"),
-    QStringLiteral("XTReport frmSGroup 4"),
-    QStringLiteral("XTReport frmSizeInfo 2"),
-    QStringLiteral("XTReport frmStoreInfo 6"),
-    QStringLiteral("XTReport frmSupplierInfo 14"),
-    QStringLiteral("XTReport frmUserInfo 5"),
-    // The barcode label, in the account and as the direct print's file.
-    QStringLiteral("XTReport frmPrintBarcode 30"),
-    QStringLiteral("backoffice/basedata/m.btw"),
-    // The hand-held prints.
-    QStringLiteral("backoffice/warehouse/PDAPrint/CKCheck.frf"),
-    QStringLiteral("backoffice/warehouse/PDAPrint/CKMove.frf"),
-    QStringLiteral("backoffice/warehouse/PDAPrint/CKXSCheck.frf"),
-    // The till's receipts and hand-over slip.
-    QStringLiteral("pos/SysFile/QTOver.frf"),
-    QStringLiteral("pos/SysFile/QTOverE.frf"),
-    QStringLiteral("pos/SysFile/QTPrint.frf"),
-    QStringLiteral("pos/SysFile/QTPrintE.frf"),
-    QStringLiteral("pos/SysFile/QTSalePrint.frf"),
-    QStringLiteral("pos/SysFile/QTSalePrintE.frf"),
-};
 
 struct Template {
     QString where; // "XTReport frmColorInfo 1" or the file's path in the source tree
@@ -440,23 +403,11 @@ TEST_P(EveryTemplateOnPaperTest, EveryTemplatePrintsEveryValueWholeWithinItsCell
         collect();
     intLanguage = language;
     EXPECT_GE(laidOut, 4 * 150);
-    QStringList failing, mended;
+    QStringList failing;
     for (auto it = faults.cbegin(); it != faults.cend(); ++it) {
-        const bool elsewhere = kTemplatesMendedElsewhere.contains(it.key());
-        if (it->isEmpty()) {
-            if (elsewhere) mended << it.key();
-            continue;
-        }
-        const QString shown = it.key() + QStringLiteral(" (%1 faults)\n  ").arg(it->size()) +
-                              it->mid(0, 6).join(QStringLiteral("\n  "));
-        if (elsewhere)
-            std::cout << "mended elsewhere, still failing here: " << it.key().toStdString() << " ("
-                      << it->size() << " faults)\n";
-        else
-            failing << shown;
+        if (it->isEmpty()) continue;
+        failing << it.key() + QStringLiteral(" (%1 faults)\n  ").arg(it->size()) +
+                       it->mid(0, 6).join(QStringLiteral("\n  "));
     }
     EXPECT_TRUE(failing.isEmpty()) << failing.size() << " templates:\n" << failing.join('\n').toStdString();
-    EXPECT_TRUE(mended.isEmpty()) << "these templates print whole now; take them out of "
-                                     "kTemplatesMendedElsewhere:\n"
-                                  << mended.join('\n').toStdString();
 }
