@@ -43,7 +43,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -327,11 +329,25 @@ QStringList CutTexts(const PreparedReport& report) {
 }
 
 // The whole texts drawn, each as one text again (its line breaks taken out).
+// A row taller than what is left of a page continues on the next one, its
+// cells' text carried over: a cell's last piece on a page and its first on
+// the next are one text again as well.
 QStringList DrawnTexts(const PreparedReport& report) {
     QStringList out;
-    for (const PreparedPage& page : report.pages)
-        for (const PreparedItem& item : page.items)
-            out << QString(item.text).remove(QLatin1Char('\n'));
+    QHash<const ReportObject*, QString> lastOnPage;
+    for (const PreparedPage& page : report.pages) {
+        QHash<const ReportObject*, QString> last;
+        QSet<const ReportObject*> continued;
+        for (const PreparedItem& item : page.items) {
+            const QString text = QString(item.text).remove(QLatin1Char('\n'));
+            out << text;
+            if (!continued.contains(item.object) && lastOnPage.contains(item.object))
+                out << lastOnPage.value(item.object) + text;
+            continued.insert(item.object);
+            last[item.object] = text;
+        }
+        lastOnPage = last;
+    }
     return out;
 }
 
