@@ -43,6 +43,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
@@ -190,7 +191,11 @@ TEST_P(ShownTextsRoadTest, WhatEnglishShowsOneStepFurther) {
         [&](TfrmMain& main) -> bool {
             auto* guide = main.findChild<TfrmGuidForm*>();
             if (!guide) return false;
+            main.resize(1200, 760);
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(guide->parentWidget()))
+                main.mdiArea()->setActiveSubWindow(sub);
             QApplication::processEvents();
+            SaveShot(&main, QStringLiteral("shown-texts-navigator-en"));
             for (QTreeWidget* t : guide->findChildren<QTreeWidget*>())
                 for (const QString& text : NodeTexts(t))
                     if (text.contains(QLatin1Char('&'))) leftovers << QStringLiteral("navigator: ") + text;
@@ -315,6 +320,8 @@ TEST_P(ShownTextsRoadTest, TheDesktopSummaryShowsEveryFigureWithItsPlaces) {
         SCOPED_TRACE(language);
         QStringList faults;
         int lines = 0;
+        bool queried = false;
+        QString retailTotal;
         const QVector<Step> steps = {
             [&](TfrmMain& main) -> bool {
                 QWidget* dock = nullptr;
@@ -327,46 +334,74 @@ TEST_P(ShownTextsRoadTest, TheDesktopSummaryShowsEveryFigureWithItsPlaces) {
                 QApplication::processEvents();
                 auto* summary = dock->findChild<QTreeWidget*>(QStringLiteral("cxListView5"));
                 if (!summary || summary->topLevelItemCount() == 0) return ++waited > 200;
-                SaveShot(&main, QStringLiteral("shown-texts-desktop-%1").arg(language));
-                // The turnover chart's scale, read as drawn: no label cut to "…".
-                if (auto* chart = dock->findChild<QChartView*>(QStringLiteral("dbChartLine"))) {
-                    for (const QSize size :
-                         {QSize(1200, 760), QSize(1024, 700), QSize(800, 600), QSize(640, 480)}) {
-                        main.resize(size);
-                        QApplication::processEvents();
-                        QStringList texts;
-                        for (QGraphicsItem* item : chart->scene()->items())
-                            if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
-                                texts << t->toPlainText();
-                        SaveShot(&main,
-                                 QStringLiteral("shown-texts-desktop-%1-%2").arg(language).arg(size.width()));
-                        for (const QString& t : texts)
-                            if (t.contains(QChar(0x2026)) || t.contains(QLatin1String("...")))
-                                faults << QStringLiteral("chart label at %1x%2: ")
-                                                  .arg(size.width())
-                                                  .arg(size.height()) +
-                                              t;
-                    }
-                    main.resize(1200, 760);
-                    QApplication::processEvents();
+                // A till's sale of today with wide figures, then the block's "查询".
+                if (!queried) {
+                    if (!MainConnection().exists(
+                            QStringLiteral("SELECT 1 FROM QTSaleOrder WHERE OrderNo='DESK-1'")))
+                        MainConnection().exec(
+                            QStringLiteral(
+                                "INSERT INTO QTSaleOrder(OrderNo, OrderDate, RealAmount, CashAmount, "
+                                "CardAmount, BankCardAmount, Card1Amount) VALUES(?, ?, ?, ?, ?, ?, ?)"),
+                            {QStringLiteral("DESK-1"),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                                 QStringLiteral(" 12:00:00"),
+                             QStringLiteral("1234567.8"), QStringLiteral("1000000"),
+                             QStringLiteral("200000.5"), QStringLiteral("34567.3"), QStringLiteral("0")});
+                    if (auto* query = dock->findChild<QPushButton*>(QStringLiteral("cxButton5")))
+                        query->click();
+                    queried = true;
+                    return false;
+                }
+                auto* chart = dock->findChild<QChartView*>(QStringLiteral("dbChartLine"));
+                if (!chart) {
+                    ADD_FAILURE() << "no turnover chart";
+                    return true;
                 }
                 const QFontMetrics fm(summary->font());
-                const int room = summary->viewport()->width();
-                const int needed = summary->header()->sectionPosition(1) + summary->header()->sectionSize(1);
-                const bool scrolls = summary->horizontalScrollBar()->maximum() >= needed - room;
+                for (const QSize size :
+                     {QSize(1200, 760), QSize(1024, 700), QSize(800, 600), QSize(640, 480)}) {
+                    main.resize(size);
+                    QApplication::processEvents();
+                    const QString at = QStringLiteral(" at %1x%2: ").arg(size.width()).arg(size.height());
+                    SaveShot(&main,
+                             QStringLiteral("shown-texts-desktop-%1-%2").arg(language).arg(size.width()));
+                    // The chart's scale, read as drawn.
+                    for (QGraphicsItem* item : chart->scene()->items())
+                        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
+                            if (t->toPlainText().contains(QChar(0x2026)) ||
+                                t->toPlainText().contains(QLatin1String("...")))
+                                faults << QStringLiteral("chart label") + at + t->toPlainText();
+                    // The figures: each as wide as its column shows it, and the
+                    // list scrolls to a column that runs past its edge.
+                    const int room = summary->viewport()->width();
+                    const int needed =
+                        summary->header()->sectionPosition(1) + summary->header()->sectionSize(1);
+                    const bool reachable =
+                        needed <= room || summary->horizontalScrollBar()->maximum() >= needed - room;
+                    for (int i = 0; i < summary->topLevelItemCount(); ++i) {
+                        QTreeWidgetItem* row = summary->topLevelItem(i);
+                        const QString label = row->text(0), value = row->text(1);
+                        if (summary->header()->sectionSize(1) < fm.horizontalAdvance(value))
+                            faults << QStringLiteral("cut") + at + label + QStringLiteral(" ") + value;
+                        if (!reachable)
+                            faults << QStringLiteral("out of reach") + at + label + QStringLiteral(" ") +
+                                          value;
+                    }
+                }
+                main.resize(1200, 760);
+                QApplication::processEvents();
                 for (int i = 0; i < summary->topLevelItemCount(); ++i) {
                     QTreeWidgetItem* row = summary->topLevelItem(i);
                     ++lines;
                     const QString label = row->text(0), value = row->text(1);
-                    if (summary->header()->sectionSize(1) < fm.horizontalAdvance(value))
-                        faults << QStringLiteral("cut: ") + label + QStringLiteral(" ") + value;
-                    if (needed > room && !scrolls)
-                        faults << QStringLiteral("out of reach: ") + label + QStringLiteral(" ") + value;
                     const bool money = label.contains(QStringLiteral("金额")) ||
                                        label.contains(QLatin1String("amount"), Qt::CaseInsensitive);
                     if (money &&
                         !QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$")).match(value).hasMatch())
                         faults << QStringLiteral("places: ") + label + QStringLiteral(" ") + value;
+                    if (label.contains(QStringLiteral("零售总金额")) ||
+                        label.contains(QLatin1String("Total Retail Amount")))
+                        retailTotal = value;
                 }
                 return true;
             },
@@ -375,6 +410,7 @@ TEST_P(ShownTextsRoadTest, TheDesktopSummaryShowsEveryFigureWithItsPlaces) {
         const int rc = runSteps(language, steps);
         EXPECT_EQ(rc, 0);
         EXPECT_GE(lines, 5);
+        EXPECT_EQ(retailTotal, QStringLiteral("1234567.80"));
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     }
 }
@@ -444,6 +480,8 @@ TEST_P(ShownTextsRoadTest, TheNavigatorOpensTheClientRelationsWindows) {
             menuHidden = !main.menuItem(QStringLiteral("NKH"))->isVisible();
             if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(guide->parentWidget()))
                 main.mdiArea()->setActiveSubWindow(sub);
+            QApplication::processEvents();
+            SaveShot(&main, QStringLiteral("shown-texts-navigator-zh"));
             TNavBar::Group* group = guide->ZCDHMain->group(QStringLiteral("bgKH"));
             if (!group) {
                 ADD_FAILURE() << "no client-relations group";
