@@ -40,6 +40,8 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -416,52 +418,55 @@ TEST_P(ShownTextsRoadTest, TheDesktopSummaryShowsEveryFigureWithItsPlaces) {
 }
 
 // With many windows open as tabs, the strip ends where its "拆分窗体" button
-// begins: no tab, no tab's close button, lies under the button.
+// begins, in either language: no tab, no tab's close button, lies under it.
 TEST_P(ShownTextsRoadTest, TheLastTabIsNotUnderTheSplitButton) {
     const QStringList items = {"NJBSupplier", "NJBClient", "NJBGoods",    "NJBStore",  "Color1",
                                "Size1",       "NJBBrand",  "NJBEmployee", "NJBExpense"};
-    QStringList faults;
-    int opened = 0;
-    QVector<Step> steps;
-    for (const QString& item : items)
-        steps << [item, &opened](TfrmMain& main) -> bool {
-            main.resize(1200, 760);
-            const int before = main.mdiArea()->subWindowList().size();
-            main.runMenuItem(item);
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        QStringList faults;
+        int opened = 0;
+        QVector<Step> steps;
+        for (const QString& item : items)
+            steps << [item, &opened](TfrmMain& main) -> bool {
+                main.resize(1200, 760);
+                const int before = main.mdiArea()->subWindowList().size();
+                main.runMenuItem(item);
+                QApplication::processEvents();
+                opened += main.mdiArea()->subWindowList().size() > before;
+                return true;
+            };
+        steps << [&](TfrmMain& main) -> bool {
+            if (++waited < 10) return false;
+            QTabBar* tabs = main.mdiArea()->findChild<QTabBar*>();
+            auto* split = main.findChild<QToolButton*>(QStringLiteral("dxTabbedMDIManager1Split"));
+            if (!tabs || !split) {
+                ADD_FAILURE() << "no tab strip";
+                return true;
+            }
+            tabs->setCurrentIndex(tabs->count() - 1);
             QApplication::processEvents();
-            opened += main.mdiArea()->subWindowList().size() > before;
+            SaveShot(&main, QStringLiteral("shown-texts-many-tabs-%1").arg(language));
+            const QRect button(split->mapTo(main.mdiArea(), QPoint(0, 0)), split->size());
+            const QRect strip(tabs->mapTo(main.mdiArea(), QPoint(0, 0)), tabs->size());
+            if (strip.intersects(button)) faults << QStringLiteral("the strip runs under the button");
+            const int last = tabs->count() - 1;
+            const QRect tab(tabs->mapTo(main.mdiArea(), tabs->tabRect(last).topLeft()),
+                            tabs->tabRect(last).size());
+            if (tab.intersects(button)) faults << QStringLiteral("the last tab lies under the button");
+            for (QWidget* close :
+                 {tabs->tabButton(last, QTabBar::RightSide), tabs->tabButton(last, QTabBar::LeftSide)})
+                if (close && close->isVisible() &&
+                    QRect(close->mapTo(main.mdiArea(), QPoint(0, 0)), close->size()).intersects(button))
+                    faults << QStringLiteral("the last tab's close button lies under the button");
             return true;
         };
-    steps << [&](TfrmMain& main) -> bool {
-        if (++waited < 10) return false;
-        QTabBar* tabs = main.mdiArea()->findChild<QTabBar*>();
-        auto* split = main.findChild<QToolButton*>(QStringLiteral("dxTabbedMDIManager1Split"));
-        if (!tabs || !split) {
-            ADD_FAILURE() << "no tab strip";
-            return true;
-        }
-        tabs->setCurrentIndex(tabs->count() - 1);
-        QApplication::processEvents();
-        SaveShot(&main, QStringLiteral("shown-texts-many-tabs"));
-        const QRect button(split->mapTo(main.mdiArea(), QPoint(0, 0)), split->size());
-        const QRect strip(tabs->mapTo(main.mdiArea(), QPoint(0, 0)), tabs->size());
-        if (strip.intersects(button)) faults << QStringLiteral("the strip runs under the button");
-        const int last = tabs->count() - 1;
-        const QRect tab(tabs->mapTo(main.mdiArea(), tabs->tabRect(last).topLeft()),
-                        tabs->tabRect(last).size());
-        if (tab.intersects(button)) faults << QStringLiteral("the last tab lies under the button");
-        for (QWidget* close :
-             {tabs->tabButton(last, QTabBar::RightSide), tabs->tabButton(last, QTabBar::LeftSide)})
-            if (close && close->isVisible() &&
-                QRect(close->mapTo(main.mdiArea(), QPoint(0, 0)), close->size()).intersects(button))
-                faults << QStringLiteral("the last tab's close button lies under the button");
-        return true;
-    };
-    waited = 0;
-    const int rc = runSteps(0, steps);
-    EXPECT_EQ(rc, 0);
-    EXPECT_GE(opened, 7);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        waited = 0;
+        const int rc = runSteps(language, steps);
+        EXPECT_EQ(rc, 0);
+        EXPECT_GE(opened, 7);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
 }
 
 // The client-relations menu is hidden in the main menu as shipped, but the
@@ -529,57 +534,74 @@ TEST_P(ShownTextsRoadTest, TheNavigatorOpensTheClientRelationsWindows) {
 }
 
 // The goods picker ("选商品" of "条码打印") shows a row's prices alike, as
-// money with two places: the sale price, an averaged cost price with six
-// places stored and a purchase price of nothing.
+// money with two places, in either language: the sale price, an averaged cost
+// price with six places stored and a purchase price of nothing; its choice of
+// search ("按编号查询", "按名称查询") reads whole.
 TEST_P(ShownTextsRoadTest, TheGoodsPickerShowsEveryPriceAsMoney) {
-    QMap<QString, QString> shown;
-    const QVector<Step> steps = {
-        [&](TfrmMain& main) -> bool {
-            main.resize(1200, 760);
-            MainConnection().exec(
-                QStringLiteral("UPDATE JBGoods SET SRefPrice=?, CostPrice=?, BRefPrice=? WHERE BarCode=?"),
-                {QStringLiteral("59"), QStringLiteral("25.421053"), QStringLiteral("0"),
-                 QStringLiteral("6920000000011")});
-            Later(&main, [&main] { main.runMenuItem(QStringLiteral("PrintBarCode1")); });
-            return true;
-        },
-        [&](TfrmMain&) -> bool {
-            auto* labels = VisibleTopLevel<TfrmPrintBarcode>();
-            if (!labels) return ++waited > 200;
-            labels->edtGoods->clear();
-            Later(labels, [labels] { labels->btSelectGoods->click(); });
-            waited = 0;
-            return true;
-        },
-        [&](TfrmMain&) -> bool {
-            auto* picker = VisibleTopLevel<TfrmSelectGoods>();
-            if (!picker) return ++waited > 200;
-            QApplication::processEvents();
-            DataGrid* grid = picker->dbgSelect;
-            const int barcode = picker->dtsSelect->fieldIndex(QStringLiteral("BarCode"));
-            for (int row = 0; row < picker->dtsSelect->rowCount(); ++row)
-                if (picker->dtsSelect->valueAt(row, barcode).toString() == QLatin1String("6920000000011"))
-                    for (const char* field : {"SRefPrice", "CostPrice", "BRefPrice"}) {
-                        const int column = grid->columnOfField(QLatin1String(field));
-                        if (column >= 0) shown[QLatin1String(field)] = grid->cellText(row, column);
-                    }
-            SaveShot(picker, QStringLiteral("shown-texts-goods-picker"));
-            Later(picker, [picker] { picker->reject(); });
-            return true;
-        },
-        [&](TfrmMain&) -> bool {
-            if (VisibleTopLevel<TfrmSelectGoods>()) return false;
-            if (auto* labels = VisibleTopLevel<TfrmPrintBarcode>())
-                Later(labels, [labels] { labels->btQuit->click(); });
-            return true;
-        },
-        [&](TfrmMain&) -> bool { return !VisibleTopLevel<TfrmPrintBarcode>(); },
-    };
-    const int rc = runSteps(0, steps);
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(shown.value(QStringLiteral("SRefPrice")), QStringLiteral("59.00"));
-    EXPECT_EQ(shown.value(QStringLiteral("CostPrice")), QStringLiteral("25.42"));
-    EXPECT_EQ(shown.value(QStringLiteral("BRefPrice")), QStringLiteral("0.00"));
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        QMap<QString, QString> shown;
+        QStringList cut;
+        waited = 0;
+        const QVector<Step> steps = {
+            [&](TfrmMain& main) -> bool {
+                main.resize(1200, 760);
+                MainConnection().exec(
+                    QStringLiteral(
+                        "UPDATE JBGoods SET SRefPrice=?, CostPrice=?, BRefPrice=? WHERE BarCode=?"),
+                    {QStringLiteral("59"), QStringLiteral("25.421053"), QStringLiteral("0"),
+                     QStringLiteral("6920000000011")});
+                Later(&main, [&main] { main.runMenuItem(QStringLiteral("PrintBarCode1")); });
+                return true;
+            },
+            [&](TfrmMain&) -> bool {
+                auto* labels = VisibleTopLevel<TfrmPrintBarcode>();
+                if (!labels) return ++waited > 200;
+                labels->edtGoods->clear();
+                Later(labels, [labels] { labels->btSelectGoods->click(); });
+                waited = 0;
+                return true;
+            },
+            [&](TfrmMain&) -> bool {
+                auto* picker = VisibleTopLevel<TfrmSelectGoods>();
+                if (!picker) return ++waited > 200;
+                QApplication::processEvents();
+                DataGrid* grid = picker->dbgSelect;
+                const int barcode = picker->dtsSelect->fieldIndex(QStringLiteral("BarCode"));
+                for (int row = 0; row < picker->dtsSelect->rowCount(); ++row)
+                    if (picker->dtsSelect->valueAt(row, barcode).toString() == QLatin1String("6920000000011"))
+                        for (const char* field : {"SRefPrice", "CostPrice", "BRefPrice"}) {
+                            const int column = grid->columnOfField(QLatin1String(field));
+                            if (column >= 0) shown[QLatin1String(field)] = grid->cellText(row, column);
+                        }
+                // Its search choice shows each item whole.
+                QComboBox* how = picker->suicmbSelectType;
+                QStyleOptionComboBox option;
+                option.initFrom(how);
+                const QRect field = how->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                 QStyle::SC_ComboBoxEditField, how);
+                for (int i = 0; i < how->count(); ++i)
+                    if (field.width() < how->fontMetrics().horizontalAdvance(how->itemText(i)))
+                        cut << how->itemText(i);
+                SaveShot(picker, QStringLiteral("shown-texts-goods-picker-%1").arg(language));
+                Later(picker, [picker] { picker->reject(); });
+                return true;
+            },
+            [&](TfrmMain&) -> bool {
+                if (VisibleTopLevel<TfrmSelectGoods>()) return false;
+                if (auto* labels = VisibleTopLevel<TfrmPrintBarcode>())
+                    Later(labels, [labels] { labels->btQuit->click(); });
+                return true;
+            },
+            [&](TfrmMain&) -> bool { return !VisibleTopLevel<TfrmPrintBarcode>(); },
+        };
+        const int rc = runSteps(language, steps);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(shown.value(QStringLiteral("SRefPrice")), QStringLiteral("59.00"));
+        EXPECT_EQ(shown.value(QStringLiteral("CostPrice")), QStringLiteral("25.42"));
+        EXPECT_EQ(shown.value(QStringLiteral("BRefPrice")), QStringLiteral("0.00"));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
+    }
 }
 
 // Logged in English, the editor that "新增" of every list the main menu opens
