@@ -32,29 +32,29 @@
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMap>
-#include <QMessageBox>
-#include <QSet>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTreeWidgetItemIterator>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 
 namespace {
@@ -284,7 +284,9 @@ TEST_P(ShownTextsRoadTest, HelpShowsInAWindowOfItsOwn) {
                 main.resize(1200, 760);
                 EXPECT_EQ(main.menuItem(QStringLiteral("NHelpDocunment"))->shortcut(),
                           QKeySequence(Qt::Key_F1));
-                EXPECT_TRUE(main.runMenuItem(QStringLiteral("NHelpDocunment")));
+                // The key, as the operator presses it.
+                main.activateWindow();
+                Later(&main, [&main] { QTest::keyClick(&main, Qt::Key_F1); });
                 return true;
             },
             [&](TfrmMain& main) -> bool {
