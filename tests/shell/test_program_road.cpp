@@ -661,10 +661,9 @@ TEST_P(ProgramRoadTest, CalculatorHelpAndBackgroundFromTheMainWindow) {
                 state = Help;
                 return false;
             case Help: {
-                if (auto* help = VisibleTopLevel<THelpWindow>()) {
+                // The help window stays open; the program's end closes it.
+                if (auto* help = VisibleTopLevel<THelpWindow>())
                     helpShown = help->txtHelp->source().toLocalFile();
-                    help->close();
-                }
                 SaveShot(&main, QStringLiteral("main-window-%1").arg(c.language));
                 // The background, behind the windows that opened with the main window.
                 main.mdiArea()->closeAllSubWindows();

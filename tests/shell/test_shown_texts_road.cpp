@@ -299,8 +299,7 @@ TEST_P(ShownTextsRoadTest, HelpShowsInAWindowOfItsOwn) {
                 help->txtHelp->setSource(QUrl(c.language ? QStringLiteral("tessaly-help-zh.html")
                                                          : QStringLiteral("tessaly-help-en.html")));
                 followed = help->txtHelp->toPlainText();
-                help->close();
-                return true;
+                return true; // the window stays open; the program's end closes it
             },
         };
         waited = 0;
