@@ -203,6 +203,31 @@ QString TranslateText(const QString& text) {
     return TranslatePhrase(text, intLanguage);
 }
 
+QString WithoutAccelerator(const QString& caption) {
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption[i];
+        if (c != u'&') {
+            out.append(c);
+            continue;
+        }
+        if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        // "(&A)": the bracketed key goes with its brackets, and a blank before it.
+        if (!out.isEmpty() && out.back() == u'(' && i + 2 < caption.size() && caption[i + 2] == u')') {
+            out.chop(1);
+            while (!out.isEmpty() && out.back() == u' ')
+                out.chop(1);
+            i += 2;
+        }
+    }
+    return out;
+}
+
 QString Bracketed(const QString& caption) {
     return QStringLiteral("【") + TranslateText(caption) + QStringLiteral("】");
 }

@@ -10,6 +10,10 @@ class DataSet;
 QString LookupPhrase(const QString& text, int language);
 QString TranslatePhrase(const QString& text, int language);
 QString TranslateText(const QString& text);
+// A menu caption as a place without menu keys shows it (a tree node, a tile):
+// the accelerator mark "(&A)" left out, a lone "&" before a letter dropped and
+// "&&" shown as "&".
+QString WithoutAccelerator(const QString& caption);
 // A caption in the messages' brackets, translated: "【颜色名称】".
 QString Bracketed(const QString& caption);
 // The refusal of an empty required field: "【颜色名称】不能为空。", translated.

@@ -907,6 +907,14 @@ const WindowPhraseRow kWindowPhrases[] = {
     {"模块名：", "Module:"},
     {"组件名", "Component"},
     {"翻译", "Translation"},
+    // Texts of windows reached one step further than their list: the client
+    // editor's last page, the size-group editor, the opening stock's bill menu,
+    // the category trees' workbook columns and the help window.
+    {"详细信息", "Details"},
+    {"尺码组编辑", "Edit Size Group"},
+    {"导入期初", "Import Opening Stock"},
+    {"上级编号", "Parent No."},
+    {"树编码", "Tree Code"},
 };
 // clang-format on
 

@@ -43,7 +43,7 @@ GoodsSelectorBase::GoodsSelectorBase(QWidget* owner, const QString& formName) : 
 void GoodsSelectorBase::IniForm() {
     TfrmSelect::IniForm();
     // The sale price as the cost and purchase prices show when they may be seen.
-    dbgSelect->setFieldDisplayFormat(QStringLiteral("SRefPrice"), QStringLiteral("0.###"));
+    dbgSelect->setFieldDisplayFormat(QStringLiteral("SRefPrice"), QStringLiteral("0.00"));
     MaskPrices();
 }
 

@@ -169,17 +169,18 @@ QVector<SummaryLine> LoadBusinessSummary(Connection& c, const QDate& begin, cons
         line("一共有零售店", QStringLiteral("A total retail:"), QString::number(r.ShopQty));
         line("零售总件数", TranslatePhrase(QStringLiteral("零售总件数"), 1) + QStringLiteral(":"),
              r.QSaleQty.toString());
-        line("零售总金额", QStringLiteral("Retail Total Amount:"), r.QSaleAmount.toString());
+        line("零售总金额", QStringLiteral("Retail Total Amount:"), r.QSaleAmount.toString(2));
         line("零售退货件数", QStringLiteral("Retail Total Back Qty:"), r.QSaleOutQty.toString());
-        line("零售现金收款金额", QStringLiteral("Retail Cash Amount:"), r.QCashAmount.toString());
-        line("零售储值卡收款金额", QStringLiteral("Retail cards Amount:"), r.QCardAmount.toString());
-        line("零售银行卡收款金额", QStringLiteral("Retail bank amount:"), r.QBankCardAmount.toString());
-        line("零售其他收款金额", QStringLiteral("Retail Other amount:"), r.QOrtherAmount.toString());
+        line("零售现金收款金额", QStringLiteral("Retail Cash Amount:"), r.QCashAmount.toString(2));
+        line("零售储值卡收款金额", QStringLiteral("Retail cards Amount:"), r.QCardAmount.toString(2));
+        line("零售银行卡收款金额", QStringLiteral("Retail bank amount:"), r.QBankCardAmount.toString(2));
+        line("零售其他收款金额", QStringLiteral("Retail Other amount:"), r.QOrtherAmount.toString(2));
     }
     line("销售总件数", QStringLiteral("Sales background Total Qty"), r.HSaleQty.toString());
     line("销售退货件数", QStringLiteral("Sales background Total Back Qty"), r.HSaleOutQty.toString());
-    line("销售总金额", QStringLiteral("Sales background Total Amount"), r.HSaleAmount.toString());
-    line("销售现金收款金额", QStringLiteral("Sales background Cash Amount:"), r.HCashAmount.toString());
-    line("销售银行卡收款金额", QStringLiteral("Sales background Bank Amount:"), r.HBankCardAmount.toString());
+    line("销售总金额", QStringLiteral("Sales background Total Amount"), r.HSaleAmount.toString(2));
+    line("销售现金收款金额", QStringLiteral("Sales background Cash Amount:"), r.HCashAmount.toString(2));
+    line("销售银行卡收款金额", QStringLiteral("Sales background Bank Amount:"),
+         r.HBankCardAmount.toString(2));
     return out;
 }

@@ -1,4 +1,5 @@
 #include "backoffice/shell/Main.h"
+#include "backoffice/shell/HelpWindow.h"
 
 #include "backoffice/documents/CSShowForm.h"
 #include "backoffice/retail/OAMessages.h"
@@ -182,7 +183,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
                 return true;
             }
         }
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) placeSplitButton();
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) {
+            placeSplitButton();
+            // The work area lays the strip over its whole width; it ends where
+            // the split button begins, so the last tab and its close button
+            // (or the strip's scroll buttons) are never under it.
+            const int room = (m_splitButton->isVisible() ? m_splitButton->x() : m_mdi->width()) - tabs->x();
+            if (room > 0 && tabs->width() > room) tabs->resize(room, tabs->height());
+        }
     }
     return TfrmRoot::eventFilter(watched, e);
 }
@@ -722,15 +730,13 @@ void TfrmMain::N55Click() {
     startProgram(QStringLiteral("Calculator"), QStringLiteral("galculator"), TranslateText(QStringLiteral("计算器")));
 }
 
-// Our own help page, in the operator's language, in the desktop's browser.
+// Our own help page, in the operator's language, in a window of the program:
+// a desktop without a browser (or one that cannot open the page) shows it too.
 void TfrmMain::NHelpDocunmentClick() {
     const QString page = writeHelpPages(intLanguage);
-    if (!QFile::exists(page)) {
+    if (!QFile::exists(page) || !ShowHelpWindow(this, page))
         ShowError(TranslateText(QStringLiteral("文件")) + QStringLiteral("【") + page + QStringLiteral("】") +
                   TranslateText(QStringLiteral("不存在。")));
-        return;
-    }
-    if (qEnvironmentVariableIsEmpty("TESSALY_NO_BROWSER")) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
 void TfrmMain::N57Click() {

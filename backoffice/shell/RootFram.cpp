@@ -151,12 +151,16 @@ void TTileControl::paintEvent(QPaintEvent*) {
         if (!it.picture.isNull())
             p.drawPixmap(picRect, it.picture);
         else
-            p.drawPixmap(picRect, TileGlyph(it.text, picRect.size(),
+            p.drawPixmap(picRect, TileGlyph(shownText(i), picRect.size(),
                                             it.large ? QColor(Qt::white) : QColor(0x2f, 0x7f, 0xc8)));
         // A tile whose window is not in the program yet reads greyed; header tiles never do.
         p.setPen(it.enabled || IsHeaderTile(it.name) ? textColour : QColor(0x90, 0x90, 0x90));
-        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, it.text);
+        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, shownText(i));
     }
+}
+
+QString TTileControl::shownText(int index) const {
+    return index >= 0 && index < items.size() ? WithoutAccelerator(items[index].text) : QString();
 }
 
 QPixmap TileGlyph(const QString& caption, QSize size, const QColor& colour) {

@@ -38,6 +38,8 @@ class TTileControl : public QWidget {
     TileColors colors;
 
     int indexOf(const QString& name) const; // case ignored; -1 when none
+    // The caption a tile draws: its menu item's, without the accelerator mark.
+    QString shownText(int index) const;
     // Where a tile is drawn now; empty for a hidden or unplaced tile.
     QRect tileRect(int index) const;
     // Clicks a tile as the mouse does (a hidden or disabled tile does nothing).

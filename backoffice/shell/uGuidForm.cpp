@@ -49,7 +49,7 @@ bool AddActionsToTree(const QList<QAction*>& subItems, QTreeWidgetItem* parent) 
         const bool separator = a->isSeparator() || a->text() == QLatin1String("-");
         QTreeWidgetItem* node = nullptr;
         if (!separator && !a->text().isEmpty() && a->isVisible() && parent) {
-            node = new QTreeWidgetItem(parent, {a->text()});
+            node = new QTreeWidgetItem(parent, {WithoutAccelerator(a->text())});
             node->setData(0, kNameRole, a->objectName());
             node->setData(0, Qt::UserRole + 2, a->menu() ? 0 : 2); // selected-image index
         }

@@ -237,8 +237,11 @@ QTreeWidget* TfrmMainDockBase::makeList(const char* name) {
     list->setRootIsDecorated(false);
     list->setColumnHidden(2, true); // the key
     list->header()->setStretchLastSection(false);
+    // Both texts as wide as they are: a long caption (the English summary's)
+    // pushes the figure right, and the list scrolls to it, never squeezing it away.
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setMinimumHeight(150);
     return list;
 }
@@ -387,6 +390,9 @@ void TfrmMainDockBase::BindSalesChart() {
     y->setRange(0, top > 0 ? top * 1.15 : 100);
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%g"));
+    // A small chart keeps its scale readable: the chart elides a label it
+    // finds short of room, which left every step of the scale "...".
+    y->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     LineSeries1->attachAxis(x);

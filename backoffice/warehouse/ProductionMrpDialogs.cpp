@@ -332,6 +332,7 @@ TfrmQrySCRequery::TfrmQrySCRequery(QWidget* owner)
 
 void TfrmQrySCRequery::FormShow() {
     TfrmRootDialog::FormShow();
+    TranslateComboBox(suiComboBox1); // the calendar's steps, in the operator's language
     MrpProjection(FormConnection(), QString(), MrpOpening(), MrpCalendar::Day, intIsZhenghe, *dtsProjection);
     if (blnClick) suiBtQueryClick();
 }

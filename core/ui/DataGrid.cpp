@@ -1606,9 +1606,12 @@ void ApplyPriceMask(DataGrid& grid, const QStringList& fieldNames, bool canView)
     for (const QString& name : fieldNames) {
         if (name.trimmed().isEmpty()) continue;
         grid.setFieldMasked(name, !canView);
-        // Money shows as every grid shows it, with two places; another price
-        // field with up to three.
-        if (canView) grid.setFieldDisplayFormat(name, IsMoneyFieldName(name) ? QString() : QStringLiteral("0.###"));
+        // Money shows with two places, whatever places the value was stored or
+        // averaged with (a cost price carries six), so a row's prices read
+        // alike; another price field with up to three.
+        if (canView)
+            grid.setFieldDisplayFormat(name, IsMoneyFieldName(name) ? QStringLiteral("0.00")
+                                                                    : QStringLiteral("0.###"));
     }
 }
 

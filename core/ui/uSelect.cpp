@@ -57,6 +57,8 @@ void TfrmSelect::buildFrame() {
     suicmbSelectType->addItem(QStringLiteral("按编号查询"), QStringLiteral("按编号查询"));
     suicmbSelectType->addItem(QStringLiteral("按名称查询"), QStringLiteral("按名称查询"));
     suicmbSelectType->setCurrentIndex(0);
+    // As wide as its items in the operator's language (the English ones are longer).
+    suicmbSelectType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     siobtQuery = new QPushButton(QStringLiteral("查询"), top);
     siobtQuery->setObjectName(QStringLiteral("siobtQuery"));
     siobtQuery->setAutoDefault(false);

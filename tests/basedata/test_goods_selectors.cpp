@@ -178,7 +178,8 @@ TEST_P(GoodsSelectorTest, PricesAreMaskedForOperatorsWithoutTheRights) {
             ASSERT_GE(g->columnOfField("CostPrice"), 0);
             EXPECT_EQ(g->cellText(0, g->columnOfField("CostPrice")), c.cost);
             EXPECT_EQ(g->cellText(0, g->columnOfField("BRefPrice")), c.buy);
-            EXPECT_EQ(g->cellText(0, g->columnOfField("SRefPrice")), "99.9");
+            // The sale price as money, like the prices beside it.
+            EXPECT_EQ(g->cellText(0, g->columnOfField("SRefPrice")), "99.90");
             EXPECT_EQ(s->dtsSelect->asDecimal("CostPrice"), Decimal::fromString("12.5"));
             if (!multi) SaveShot(s.get(), QStringLiteral("frmSelectGoodsOne-masked-%1").arg(c.user));
             // A new search keeps the masks.

@@ -165,12 +165,13 @@ TEST_F(DataGridTest, MaskedColumnShowsStarsWhileTheDataSetKeepsValues) {
     // Its title does not sort: the order would tell what the mask hides.
     QTest::mouseClick(grid.header()->viewport(), Qt::LeftButton, {}, titleCentre(grid, 4));
     EXPECT_EQ(ds.sortText(), "");
-    // With the right the same column shows money as every grid does: two
-    // places, more only where the value has them, its sum too.
+    // With the right the same column shows money with two places, whatever
+    // places the value has, its sum too; the dataset keeps the exact value.
     ApplyPriceMask(grid, {"CostPrice"}, true);
-    EXPECT_EQ(grid.cellText(0, 4), "12.3456");
+    EXPECT_EQ(grid.cellText(0, 4), "12.35");
     EXPECT_EQ(grid.cellText(1, 4), "30.00");
-    EXPECT_EQ(grid.footerText(4), "148.8456");
+    EXPECT_EQ(grid.footerText(4), "148.85");
+    EXPECT_EQ(ds.valueAt(0, ds.fieldIndex("CostPrice")).value<Decimal>(), Decimal::fromString("12.3456"));
 }
 
 TEST_F(DataGridTest, TitleClicksSortWithMarksAndCtrlAddsKeys) {
@@ -683,7 +684,7 @@ TEST_P(DataGridRightsTest, CostPricesAreMaskedForOperatorsWithoutTheRight) {
     const struct {
         const char* user;
         const char* shown;
-    } cases[] = {{"002", "******"}, {"003", "12.3456"}, {"001", "12.3456"}};
+    } cases[] = {{"002", "******"}, {"003", "12.35"}, {"001", "12.35"}};
     for (const auto& c : cases) {
         strCurUserNo = c.user;
         DataGrid grid;
@@ -691,7 +692,7 @@ TEST_P(DataGridRightsTest, CostPricesAreMaskedForOperatorsWithoutTheRight) {
         grid.setDataSet(&ds);
         MaskCostPrice(grid, conn(), {"CostPrice"});
         EXPECT_EQ(grid.cellText(0, 4), c.shown) << c.user;
-        EXPECT_EQ(grid.footerText(4), QString(c.shown) == "******" ? "******" : "148.8456") << c.user;
+        EXPECT_EQ(grid.footerText(4), QString(c.shown) == "******" ? "******" : "148.85") << c.user;
         EXPECT_EQ(ds.valueAt(0, ds.fieldIndex("CostPrice")).value<Decimal>(), Decimal::fromString("12.3456"));
     }
 }

@@ -14,6 +14,7 @@
 #include "backoffice/reports/PrintTemplateStore.h"
 #include "backoffice/reports/ReportDesign.h"
 #include "backoffice/shell/AccountUpgrade.h"
+#include "backoffice/shell/HelpWindow.h"
 #include "backoffice/shell/Main.h"
 #include "backoffice/shell/StartupRoutines.h"
 #include "backoffice/shell/TessalyProgram.h"
@@ -23,6 +24,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ProAndFunc.h"
+#include "core/db/Connection.h"
 #include "core/ui/Root.h"
 #include "core/ui/RootBaseInfo.h"
 #include "core/ui/RootSet.h"
@@ -54,6 +56,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -602,8 +605,8 @@ TEST_P(ProgramRoadTest, TheDesignersFieldButtonPutsInTheChosenField) {
 }
 
 // The desktop calculator that install-deps.sh installs, started from the
-// menu; a missing one is said so. Help ("帮助说明") opens our own page in
-// the operator's language. The background behind the module windows is the
+// menu; a missing one is said so. Help ("帮助说明") shows our own page in
+// the operator's language, in a window of the program. The background behind the module windows is the
 // logo holder's picture, stretched over the whole area.
 TEST_P(ProgramRoadTest, CalculatorHelpAndBackgroundFromTheMainWindow) {
     // A stand-in calculator first on the path, which leaves a mark when started.
@@ -635,7 +638,7 @@ TEST_P(ProgramRoadTest, CalculatorHelpAndBackgroundFromTheMainWindow) {
         QColor pictureCentre;
         QSize viewport, texture;
         bool logoHidden = false;
-        QString logoTitle, logoName;
+        QString logoTitle, logoName, helpShown;
         const int rc = run(c.language, [&](TfrmMain& main) -> bool {
             switch (state) {
             case Calculator:
@@ -658,6 +661,9 @@ TEST_P(ProgramRoadTest, CalculatorHelpAndBackgroundFromTheMainWindow) {
                 state = Help;
                 return false;
             case Help: {
+                // The help window stays open; the program's end closes it.
+                if (auto* help = VisibleTopLevel<THelpWindow>())
+                    helpShown = help->txtHelp->source().toLocalFile();
                 SaveShot(&main, QStringLiteral("main-window-%1").arg(c.language));
                 // The background, behind the windows that opened with the main window.
                 main.mdiArea()->closeAllSubWindows();
@@ -694,9 +700,11 @@ TEST_P(ProgramRoadTest, CalculatorHelpAndBackgroundFromTheMainWindow) {
         EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("%1: ").arg(int(mdtError)))) << boxes[0].toStdString();
         EXPECT_TRUE(boxes[0].contains("/nonexistent/calc")) << boxes[0].toStdString();
 
-        ASSERT_EQ(opened.urls.size(), 1);
-        const QString page = opened.urls[0].toLocalFile();
-        EXPECT_TRUE(page.endsWith("/" + c.page)) << page.toStdString();
+        // The help shows in the program's own window, asking no browser; the
+        // page it shows is written into the data folder.
+        EXPECT_TRUE(opened.urls.isEmpty()) << opened.urls.size();
+        EXPECT_TRUE(helpShown.endsWith("/" + c.page)) << helpShown.toStdString();
+        const QString page = DataFolder() + QStringLiteral("/help/") + c.page;
         QFile f(page);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << page.toStdString();
         const QString html = QString::fromUtf8(f.readAll());

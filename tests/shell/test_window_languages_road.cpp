@@ -315,9 +315,10 @@ TEST_P(WindowLanguagesRoadTest, SwitchingTheOperatorToEnglishTurnsTheMainWindowT
 }
 
 // Logged in English, every window the main menu opens shows its title, labels,
-// buttons, tabs, grid titles and footers in English; a document window's bill
-// picker ("查询单") too. Each window is opened from its menu item, looked at
-// and closed again, one after the other in one run of the program.
+// buttons, tabs, grid titles and footers, the items of its own drop-down lists
+// and its menu items in English; a document window's bill picker ("查询单")
+// too. Each window is opened from its menu item, looked at and closed again,
+// one after the other in one run of the program.
 TEST_P(WindowLanguagesRoadTest, EveryRegisteredWindowShowsItsCaptionsInEnglish) {
     // The menu items that open a window, each window once.
     QStringList items, forms;
@@ -340,10 +341,13 @@ TEST_P(WindowLanguagesRoadTest, EveryRegisteredWindowShowsItsCaptionsInEnglish) 
         return nullptr;
     };
     // What windows show that is data, not their own text: the account's name,
-    // and the stores a colour-size pivot spreads across its columns.
+    // the stores a colour-size pivot spreads across its columns, and the kinds
+    // of dictionary statement the statement editor files them under (stored as
+    // they stand).
     const auto isData = [](const QString& form, const QString& text) {
         return text.startsWith(QLatin1String("lblAccountNAme=")) ||
-               (form == QLatin1String("frmQryCKSalesHP") && text.startsWith(QLatin1String("dbgReport=")));
+               (form == QLatin1String("frmQryCKSalesHP") && text.startsWith(QLatin1String("dbgReport="))) ||
+               (form == QLatin1String("frmSQLMade") && text.startsWith(QLatin1String("cmbType[")));
     };
     QStringList leftovers, looked, unopened;
     int at = 0, waited = 0;
@@ -369,7 +373,7 @@ TEST_P(WindowLanguagesRoadTest, EveryRegisteredWindowShowsItsCaptionsInEnglish) 
             }
             QApplication::processEvents();
             looked << forms[at];
-            for (const QString& text : ChineseCaptions(window, true))
+            for (const QString& text : ChineseCaptions(window, true) + ChineseChoices(window))
                 if (!isData(forms[at], text)) leftovers << forms[at] + QStringLiteral(": ") + text;
             auto* bill = qobject_cast<TfrmRootOrder*>(window.data());
             auto* query = bill ? bill->findChild<QToolButton*>(QStringLiteral("suitbQuery")) : nullptr;
@@ -396,7 +400,7 @@ TEST_P(WindowLanguagesRoadTest, EveryRegisteredWindowShowsItsCaptionsInEnglish) 
         case LookPicker:
             QApplication::processEvents();
             looked << picker->objectName();
-            for (const QString& text : ChineseCaptions(picker, true))
+            for (const QString& text : ChineseCaptions(picker, true) + ChineseChoices(picker))
                 leftovers << forms[at] + QStringLiteral(" / ") + picker->objectName() + QStringLiteral(": ") +
                                  text;
             Later(picker, [p = picker] { Reject(p); });

@@ -4,6 +4,11 @@
 #include "core/ui/GridHeader.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,6 +62,28 @@ QStringList ChineseCaptions(QWidget* w, bool shownOnly) {
         if (shownOnly && !c->isVisibleTo(w)) continue;
         const QString text = ownTexts(c).join(QString());
         if (HasChinese(text)) out << c->objectName() + QStringLiteral("=") + text;
+    }
+    return out;
+}
+
+QStringList ChineseChoices(QWidget* w) {
+    QStringList out;
+    for (QComboBox* c : w->findChildren<QComboBox*>()) {
+        if (c->property("tessNoTranslate").toBool() || !c->isVisibleTo(w) || c->isEditable()) continue;
+        for (int i = 0; i < c->count(); ++i)
+            if (HasChinese(c->itemText(i)) && !c->itemData(i).isValid())
+                out << c->objectName() + QStringLiteral("[") + QString::number(i) + QStringLiteral("]=") +
+                           c->itemText(i);
+    }
+    for (QAction* a : w->findChildren<QAction*>()) {
+        if (a->property("tessNoTranslate").toBool() || a->isSeparator() || !a->isVisible()) continue;
+        // Shown where a menu, a tool bar or a tool button carries it; an action
+        // that is only a key of the window shows no text.
+        bool shown = false;
+        for (QObject* o : a->associatedObjects())
+            shown = shown || qobject_cast<QMenu*>(o) || qobject_cast<QToolBar*>(o) ||
+                    qobject_cast<QToolButton*>(o);
+        if (shown && HasChinese(a->text())) out << a->objectName() + QStringLiteral("=") + a->text();
     }
     return out;
 }

@@ -364,8 +364,8 @@ void TfrmKHSaleChance::IniForm() {
         return;
     }
     MaskCostPrice(*dbgDetail, RecordConnection(), {QStringLiteral("CPrice"), QStringLiteral("CAmount")});
-    dbgDetail->setFieldDisplayFormat(QStringLiteral("CPrice"), QStringLiteral("0.###"));
-    dbgDetail->setFieldDisplayFormat(QStringLiteral("CAmount"), QStringLiteral("0.###"));
+    dbgDetail->setFieldDisplayFormat(QStringLiteral("CPrice"), QStringLiteral("0.00"));
+    dbgDetail->setFieldDisplayFormat(QStringLiteral("CAmount"), QStringLiteral("0.00"));
     dbgDetail->setReadOnly(intEdit == 3);
 }
 
