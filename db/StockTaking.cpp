@@ -197,21 +197,36 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
            {orderNo});
     // The book stock of every row as it stands now: 0, then the store's
     // figure on each goods' first line; and the difference with it.
-    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = 0, Quantity = COALESCE(RealQuantity,0) "
-                          "WHERE OrderNo = ?")
-               .arg(t.cs),
-           {orderNo});
-    // The store's rows are matched to the first lines as a table of their own
-    // (grouped, so that no engine looks the store up again for every row).
-    c.exec(QStringLiteral(
-               "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
-               "FROM (SELECT f.SerialNo AS SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, "
-               "SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
-               "f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b WHERE "
-               "%1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo AND "
-               "%1.SizeNo = b.SizeNo")
-               .arg(t.cs, firsts),
-           {orderNo, store, orderNo});
+    if (c.isSQLite()) {
+        c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = 0, Quantity = COALESCE(RealQuantity,0) "
+                              "WHERE OrderNo = ?")
+                   .arg(t.cs),
+               {orderNo});
+        // The store's rows are matched to the first lines as a table of their own
+        // (grouped, so that no engine looks the store up again for every row).
+        c.exec(QStringLiteral(
+                   "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+                   "FROM (SELECT f.SerialNo AS SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, "
+                   "SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
+                   "f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b WHERE "
+                   "%1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo AND "
+                   "%1.SizeNo = b.SizeNo")
+                   .arg(t.cs, firsts),
+               {orderNo, store, orderNo});
+    } else {
+        // PostgreSQL in one write of every row: rewriting each row twice (0,
+        // then its book) would leave it two dead versions instead of one.
+        c.exec(QStringLiteral(
+                   "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+                   "FROM (SELECT x.SerialNo AS SerialNo, x.ColorNo AS ColorNo, x.SizeNo AS SizeNo, "
+                   "COALESCE(SUM(s.Quantity),0) AS Qty FROM %1 x LEFT JOIN %2 f ON f.SerialNo = x.SerialNo "
+                   "LEFT JOIN CKCurrStoreCS s ON s.GoodsNo = f.GoodsNo AND s.StoreNo = ? AND s.ColorNo = "
+                   "x.ColorNo AND s.SizeNo = x.SizeNo WHERE x.OrderNo = ? GROUP BY x.SerialNo, x.ColorNo, "
+                   "x.SizeNo) b WHERE %1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo "
+                   "AND %1.SizeNo = b.SizeNo")
+                   .arg(t.cs, firsts),
+               {orderNo, store, orderNo, orderNo});
+    }
     // A goods the store keeps without colour-size rows has the store's
     // figure as its book, as the window shows it: on the line's row "001".
     const QString storeOnly =
