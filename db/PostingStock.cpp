@@ -69,6 +69,23 @@ QString colorSizeMovement(const PostingTables& t) {
         .arg(t.detail, t.detailCS);
 }
 
+// The same row by row, not summed: each colour-size row of the document (and
+// each line without such rows) once, with its goods. For an adding upsert on
+// an engine that adds a key met twice (Dialect::upsertAddsRepeatedKeys).
+// Binds the order number twice.
+QString colorSizeRowMovement(const PostingTables& t) {
+    return QStringLiteral(
+               "SELECT u.GoodsNo AS GoodsNo, u.ColorNo AS ColorNo, u.SizeNo AS SizeNo, u.Qty AS Qty FROM ("
+               "SELECT (SELECT d.GoodsNo FROM %1 d WHERE d.OrderNo = x.OrderNo AND d.SerialNo = x.SerialNo) "
+               "AS GoodsNo, x.ColorNo AS ColorNo, x.SizeNo AS SizeNo, COALESCE(x.Quantity,0) AS Qty "
+               "FROM %2 x WHERE x.OrderNo = ? "
+               "UNION ALL "
+               "SELECT d.GoodsNo, '001', '001', COALESCE(d.Quantity,0) FROM %1 d WHERE d.OrderNo = ? "
+               "AND NOT EXISTS (SELECT 1 FROM %2 x WHERE x.OrderNo = d.OrderNo AND x.SerialNo = d.SerialNo)"
+               ") u WHERE u.GoodsNo IS NOT NULL")
+        .arg(t.detail, t.detailCS);
+}
+
 // Per goods, what a document's lines move (before the sign). Binds the order number once.
 QString lineMovement(const PostingTables& t) {
     return QStringLiteral("SELECT d.GoodsNo AS GoodsNo, SUM(COALESCE(d.Quantity,0)) AS Qty FROM %1 d "
@@ -348,7 +365,8 @@ void writeColorSizeRows(Connection& c, const StockPosting& p) {
         write(QStringLiteral(
                   "SELECT m.GoodsNo AS GoodsNo, CAST(? AS VARCHAR(20)) AS StoreNo, m.ColorNo AS ColorNo, "
                   "m.SizeNo AS SizeNo, (%1) * m.Qty AS Qty FROM (%2) m")
-                  .arg(signOf(p.inOutFlag), colorSizeMovement(*p.tables)),
+                  .arg(signOf(p.inOutFlag), d.upsertAddsRepeatedKeys() ? colorSizeRowMovement(*p.tables)
+                                                                       : colorSizeMovement(*p.tables)),
               {p.storeNo, p.orderNo, p.orderNo});
     } else if (!p.colorSize.isEmpty()) {
         QVariantList values{p.storeNo};

@@ -197,21 +197,36 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
            {orderNo});
     // The book stock of every row as it stands now: 0, then the store's
     // figure on each goods' first line; and the difference with it.
-    c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = 0, Quantity = COALESCE(RealQuantity,0) "
-                          "WHERE OrderNo = ?")
-               .arg(t.cs),
-           {orderNo});
-    // The store's rows are matched to the first lines as a table of their own
-    // (grouped, so that no engine looks the store up again for every row).
-    c.exec(QStringLiteral(
-               "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
-               "FROM (SELECT f.SerialNo AS SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, "
-               "SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
-               "f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b WHERE "
-               "%1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo AND "
-               "%1.SizeNo = b.SizeNo")
-               .arg(t.cs, firsts),
-           {orderNo, store, orderNo});
+    if (c.isSQLite()) {
+        c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = 0, Quantity = COALESCE(RealQuantity,0) "
+                              "WHERE OrderNo = ?")
+                   .arg(t.cs),
+               {orderNo});
+        // The store's rows are matched to the first lines as a table of their own
+        // (grouped, so that no engine looks the store up again for every row).
+        c.exec(QStringLiteral(
+                   "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+                   "FROM (SELECT f.SerialNo AS SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, "
+                   "SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
+                   "f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b WHERE "
+                   "%1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo AND "
+                   "%1.SizeNo = b.SizeNo")
+                   .arg(t.cs, firsts),
+               {orderNo, store, orderNo});
+    } else {
+        // PostgreSQL in one write of every row: rewriting each row twice (0,
+        // then its book) would leave it two dead versions instead of one.
+        c.exec(QStringLiteral(
+                   "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
+                   "FROM (SELECT x.SerialNo AS SerialNo, x.ColorNo AS ColorNo, x.SizeNo AS SizeNo, "
+                   "COALESCE(SUM(s.Quantity),0) AS Qty FROM %1 x LEFT JOIN %2 f ON f.SerialNo = x.SerialNo "
+                   "LEFT JOIN CKCurrStoreCS s ON s.GoodsNo = f.GoodsNo AND s.StoreNo = ? AND s.ColorNo = "
+                   "x.ColorNo AND s.SizeNo = x.SizeNo WHERE x.OrderNo = ? GROUP BY x.SerialNo, x.ColorNo, "
+                   "x.SizeNo) b WHERE %1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo "
+                   "AND %1.SizeNo = b.SizeNo")
+                   .arg(t.cs, firsts),
+               {orderNo, store, orderNo, orderNo});
+    }
     // A goods the store keeps without colour-size rows has the store's
     // figure as its book, as the window shows it: on the line's row "001".
     const QString storeOnly =
@@ -318,14 +333,25 @@ GatheredCounts GatherCheckCounts(Connection& c, const QString& wholeOrderNo) {
                                "GROUP BY d.GoodsNo, k.ColorNo, k.SizeNo "
                                "ORDER BY d.GoodsNo, k.ColorNo, k.SizeNo"),
                 {wholeOrderNo});
+    // A whole store is some hundred thousand rows: each goods' rows come
+    // together and each colour and size once, in order, so a row is put at
+    // the end of its goods' map without a search (the map keeps its order
+    // whatever the engine's collation says; a row out of order only costs
+    // the search).
+    CountedGoods* g = nullptr;
     while (q.next()) {
         const QString goods = q.value(0).toString();
-        if (out.goods.isEmpty() || out.goods.last().goodsNo != goods)
+        if (!g || g->goodsNo != goods) {
             out.goods.append(CountedGoods{goods, {}, {}});
-        CountedGoods& g = out.goods.last();
+            g = &out.goods.last();
+        }
         const Decimal qty = Decimal::fromVariant(q.value(3));
-        g.bySize[{q.value(1).toString(), q.value(2).toString()}] += qty;
-        g.total += qty;
+        QPair<QString, QString> key{q.value(1).toString(), q.value(2).toString()};
+        if (!g->bySize.isEmpty() && (g->bySize.lastKey() < key))
+            g->bySize.insert(g->bySize.cend(), std::move(key), qty);
+        else
+            g->bySize[key] += qty;
+        g->total += qty;
     }
     return out;
 }
@@ -458,20 +484,40 @@ CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, co
                           "RealQuantity <> 0)")
                .arg(t.cs),
            {wholeOrderNo});
-    c.exec(QStringLiteral("UPDATE %1 SET RealQuantity = n.Qty FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo "
-                          "WHERE %1.OrderNo = ? AND %1.SerialNo = f.SerialNo AND %1.ColorNo = n.ColorNo AND "
-                          "%1.SizeNo = n.SizeNo")
-               .arg(t.cs, firsts, counted),
-           {wholeOrderNo, wholeOrderNo, wholeOrderNo});
-    // A colour and size counted that the line lacks: added with book stock 0.
-    c.exec(
-        QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
-                       "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, n.ColorNo, n.SizeNo, 0, n.Qty, "
-                       "0 FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo WHERE NOT EXISTS (SELECT 1 FROM %1 x "
-                       "WHERE x.OrderNo = ? AND x.SerialNo = f.SerialNo AND x.ColorNo = n.ColorNo AND "
-                       "x.SizeNo = n.SizeNo)")
-            .arg(t.cs, firsts, counted),
-        {wholeOrderNo, wholeOrderNo, wholeOrderNo, wholeOrderNo});
+    if (c.isSQLite()) {
+        // The counts in one pass over the count sheets: a row the line has
+        // takes its count, a colour and size counted that the line lacks is
+        // added with book stock 0. Each key comes once (one first line per
+        // goods, the counts grouped by goods, colour and size). SQLite would
+        // otherwise group the count sheets' rows twice, once per statement.
+        c.exec(QStringLiteral(
+                   "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                   "Quantity) SELECT * FROM (SELECT CAST(? AS VARCHAR(30)) AS OrderNo, f.SerialNo AS "
+                   "SerialNo, n.ColorNo AS ColorNo, n.SizeNo AS SizeNo, 0 AS AccountQuantity, n.Qty AS "
+                   "RealQuantity, 0 AS Quantity FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo) counts "
+                   "WHERE true ON CONFLICT (OrderNo, SerialNo, ColorNo, SizeNo) DO UPDATE SET "
+                   "RealQuantity = excluded.RealQuantity")
+                   .arg(t.cs, firsts, counted),
+               {wholeOrderNo, wholeOrderNo, wholeOrderNo});
+    } else {
+        // PostgreSQL joins the counts by hash in each statement, which costs
+        // it less than looking every offered row up for a conflict.
+        c.exec(
+            QStringLiteral("UPDATE %1 SET RealQuantity = n.Qty FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo "
+                           "WHERE %1.OrderNo = ? AND %1.SerialNo = f.SerialNo AND %1.ColorNo = n.ColorNo AND "
+                           "%1.SizeNo = n.SizeNo")
+                .arg(t.cs, firsts, counted),
+            {wholeOrderNo, wholeOrderNo, wholeOrderNo});
+        // A colour and size counted that the line lacks: added with book stock 0.
+        c.exec(QStringLiteral(
+                   "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                   "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, n.ColorNo, n.SizeNo, 0, n.Qty, "
+                   "0 FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo WHERE NOT EXISTS (SELECT 1 FROM %1 x "
+                   "WHERE x.OrderNo = ? AND x.SerialNo = f.SerialNo AND x.ColorNo = n.ColorNo AND "
+                   "x.SizeNo = n.SizeNo)")
+                   .arg(t.cs, firsts, counted),
+               {wholeOrderNo, wholeOrderNo, wholeOrderNo, wholeOrderNo});
+    }
     RefreshCountBookStock(c, t.master, wholeOrderNo);
     return findings;
 }

@@ -2,8 +2,10 @@
 
 #include "backoffice/shell/AccountManager.h"
 #include "core/SqlHelpers.h"
+#include "core/db/DataSet.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,48 @@ QString CheckNewVersion(const QString& text, const Decimal& last, Decimal* accep
     if (v <= last) return QStringLiteral("本次版本号必须大于上一次版本号！");
     if (accepted) *accepted = v;
     return QString();
+}
+
+void AppendVersionRow(DataSet& rows, const Decimal& version, const QDate& date) {
+    rows.append();
+    rows.setValue(QStringLiteral("CurrVersion"), version.toString(2));
+    rows.setValue(QStringLiteral("UpgradeDate"), QDateTime(date, QTime(0, 0)));
+    rows.post();
+}
+
+void SaveVersionRows(Connection& c, DataSet& rows) {
+    if (rows.state() != DataSetState::Browse) rows.post();
+    const QString key = QStringLiteral("UpgradeID");
+    const int id = rows.fieldIndex(key);
+    if (id < 0) throw DbError(QStringLiteral("the version rows lack %1").arg(key));
+    const Bookmark current = rows.bookmark();
+    QList<Bookmark> numbered;
+    const auto setId = [&](Bookmark row, const QVariant& value) {
+        rows.gotoBookmark(row);
+        rows.setValue(id, value);
+        rows.post();
+    };
+    try {
+        // The table's lock from the transaction's start: another workstation
+        // saving its new versions waits here, then numbers above these.
+        TransactionGuard tx(c, QStringLiteral("XTUpgrade"));
+        qint64 next = MaxFieldValue(c, QStringLiteral("XTUpgrade"), key);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.valueAt(r, id).isNull()) {
+                rows.setCurrentRow(r);
+                numbered << rows.bookmark();
+                setId(numbered.last(), ++next);
+            }
+        rows.applyToTable(c, QStringLiteral("XTUpgrade"), {key});
+        tx.commit();
+    } catch (...) {
+        // The numbers went with the rollback: the rows give them back too.
+        for (const Bookmark row : numbered)
+            setId(row, QVariant());
+        rows.gotoBookmark(current);
+        throw;
+    }
+    rows.gotoBookmark(current);
 }
 
 bool AccountHoldsGoods(Connection& account) {

@@ -13,6 +13,7 @@
 #include "core/db/Connection.h"
 #include "core/db/Decimal.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,20 @@ Decimal ProposedVersion(const Decimal& last);
 // number of at most two decimal places "版本号请输入数字！", not above the last
 // "本次版本号必须大于上一次版本号！"; an empty result accepts it into *accepted.
 QString CheckNewVersion(const QString& text, const Decimal& last, Decimal* accepted);
+
+class DataSet;
+
+// "新升级": a version row appended to the rows of XTUpgrade as the window
+// holds them (posted, current), without its number: UpgradeID is taken when
+// the row is saved, so two workstations adding versions at once never hold
+// the same one.
+void AppendVersionRow(DataSet& rows, const Decimal& version, const QDate& date);
+// "保存": the rows' changes written to XTUpgrade in one transaction. The rows
+// added take their UpgradeID there, under the table's lock, continuing the
+// largest stored number, in the order they were added. On failure nothing is
+// written and the rows are as they were (the added ones still without a
+// number); throws DbError.
+void SaveVersionRows(Connection& c, DataSet& rows);
 
 // True when the account still holds goods (the package is made on an emptied account).
 bool AccountHoldsGoods(Connection& account);

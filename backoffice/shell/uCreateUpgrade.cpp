@@ -211,17 +211,7 @@ void TfrmCreateUpgrade::suibtNewClick() {
     TfrmVesionInput input(this);
     input.exec();
     if (!input.blnSave) return;
-    RunAction([&] {
-        // Rows added but not yet saved count too: two new versions never share a number.
-        qint64 id = MaxFieldValue(FormConnection(), QStringLiteral("XTUpgrade"), QStringLiteral("UpgradeID"));
-        for (int r = 0; r < dtsUpgrade->rowCount(); ++r)
-            id = std::max<qint64>(id, dtsUpgrade->valueAt(r, QStringLiteral("UpgradeID")).toLongLong());
-        dtsUpgrade->append();
-        dtsUpgrade->setValue(QStringLiteral("UpgradeID"), id + 1);
-        dtsUpgrade->setValue(QStringLiteral("CurrVersion"), input.fltVersion.toString(2));
-        dtsUpgrade->setValue(QStringLiteral("UpgradeDate"), QDateTime(input.dtDate, QTime(0, 0)));
-        dtsUpgrade->post();
-    });
+    RunAction([&] { AppendVersionRow(*dtsUpgrade, input.fltVersion, input.dtDate); });
 }
 
 void TfrmCreateUpgrade::suibtEditClick() { setEditable(true); }
@@ -236,10 +226,7 @@ bool TfrmCreateUpgrade::saveRows() {
     try {
         for (TsuiDBMemo* m : {dbrchTable, dbrchProcView, dbDescition})
             m->commitEdit();
-        if (dtsUpgrade->state() != DataSetState::Browse) dtsUpgrade->post();
-        TransactionGuard tx(FormConnection());
-        dtsUpgrade->applyToTable(FormConnection(), QStringLiteral("XTUpgrade"), {QStringLiteral("UpgradeID")});
-        tx.commit();
+        SaveVersionRows(FormConnection(), *dtsUpgrade);
     } catch (const std::exception& e) {
         // A lost server is taken up again here; the caller says the save failed.
         ReportedAsLostConnection(e);

@@ -118,14 +118,20 @@ public:
     QString upsertAdding(const QString& table, const QStringList& columns, const QStringList& keyColumns,
                          const QStringList& addColumns) const;
     // The same fed by a SELECT that yields the columns in the order given. Each
-    // key must come at most once from it (group by the key): PostgreSQL refuses
-    // to change one row twice in one statement. The SELECT is wrapped so that
+    // key must come at most once from it (group by the key) unless
+    // upsertAddsRepeatedKeys(): PostgreSQL refuses to change one row twice in
+    // one statement. The SELECT is wrapped so that
     // SQLite reads ON CONFLICT as the upsert's, not as a join's. A column of
     // `computed` takes its expression on an existing key instead (it reads the
     // stored row as "<table>.Column" and the offered one as "excluded.Column").
     QString upsertAddingSelect(const QString& table, const QStringList& columns, const QStringList& keyColumns,
                                const QStringList& addColumns, const QString& select,
                                const QHash<QString, QString>& computed = {}) const;
+    // True when an adding upsert may meet one key several times: SQLite takes
+    // the SELECT's rows one by one, so a key offered twice grows by both, and
+    // a source need not be grouped first (grouping costs it a sort of every
+    // row). PostgreSQL's must be.
+    bool upsertAddsRepeatedKeys() const { return isSQLite(); }
     // Text concatenation operator (both engines "||").
     QString concat(const QStringList& parts) const;
 

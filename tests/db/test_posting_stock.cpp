@@ -114,6 +114,47 @@ class PostingStockTest : public DbTest {
 };
 TESSALY_BOTH_ENGINES(PostingStockTest);
 
+// A transfer larger than what is read ahead, so the server's statements post
+// it: 120 lines of G1 with one colour-size row each, RED/M on the odd ones and
+// GREEN/M (which S2 lacks) on the even ones, every colour and size met sixty
+// times. Each row counts, the one inserted into S2 as well; un-approving
+// gives back exactly what went.
+TEST_P(PostingStockTest, ALargeTransferMovesEveryRowOfAColourAndSizeMetOnManyLines) {
+    makeTransferTables();
+    Connection& c = conn();
+    c.exec("UPDATE CKCurrStoreCS SET Quantity = 100 WHERE GoodsNo='G1' AND StoreNo='S1' AND ColorNo='RED'");
+    c.exec("INSERT INTO CKCurrStoreCS(GoodsNo, StoreNo, ColorNo, SizeNo, Quantity) "
+           "VALUES('G1','S1','GREEN','M',100)");
+    c.exec("UPDATE CKCurrStore SET Quantity = 206, Amount = 1030 WHERE GoodsNo='G1' AND StoreNo='S1'");
+    c.exec("INSERT INTO CKMove(OrderNo, OutStoreNo, InStoreNo) VALUES('DBL', 'S1', 'S2')");
+    for (int i = 1; i <= 120; ++i) {
+        c.exec(
+            "INSERT INTO CKMoveDetail(OrderNo, SerialNo, GoodsNo, Quantity, Price) VALUES('DBL',?,'G1',1,8)",
+            {i});
+        c.exec("INSERT INTO CKMoveDetailCS(OrderNo, SerialNo, ColorNo, SizeNo, Quantity) "
+               "VALUES('DBL',?,?,'M',1)",
+               {i, i % 2 ? QStringLiteral("RED") : QStringLiteral("GREEN")});
+    }
+    const QStringList before = snapshot();
+    const auto post = [&](int outFlag, int inFlag, int unCheck) {
+        TransactionGuard tx(c);
+        P_UpdateCKStock(c, "DBL", outFlag, 1, 0, 12, "CKMove", 4, QString());
+        P_UpdateCKStock(c, "DBL", inFlag, 1, 0, 13, "CKMove", unCheck,
+                        unCheck == 0 ? QStringLiteral("张三") : QString());
+        tx.commit();
+    };
+    post(kStockOut, kStockIn, 0);
+    EXPECT_EQ(stock("G1", "S1"), d("86"));
+    EXPECT_EQ(stock("G1", "S2"), d("122"));
+    EXPECT_EQ(stockCS("G1", "S1", "RED", "M"), d("40"));
+    EXPECT_EQ(stockCS("G1", "S1", "GREEN", "M"), d("40"));
+    EXPECT_EQ(stockCS("G1", "S1", "BLUE", "M"), d("6"));
+    EXPECT_EQ(stockCS("G1", "S2", "RED", "M"), d("62"));
+    EXPECT_EQ(stockCS("G1", "S2", "GREEN", "M"), d("60"));
+    post(kStockIn, kStockOut, 1);
+    EXPECT_EQ(snapshot(), before);
+}
+
 // One row per flag combination the documents pass: where G1 and G2 stand
 // afterwards, what the cost sums hold and whether the approval stamp is set.
 // Reversing with the opposite InOutFlag (and IsUnCheck 1 for 0) restores all.

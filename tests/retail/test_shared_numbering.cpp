@@ -8,6 +8,8 @@
 
 #include "backoffice/retail/CardTopUps.h"
 #include "backoffice/retail/RetailTillLists.h"
+#include "backoffice/reports/PrintTemplateStore.h"
+#include "backoffice/shell/BaseDataImport.h"
 #include "core/Language.h"
 #include "core/Numbering.h"
 #include "core/Password.h"
@@ -224,6 +226,39 @@ TEST_P(SharedNumberingTest, EveryTableTwoRoutinesNumberGivesDistinctNumbersOfOne
              tx.commit();
          },
          "SELECT GoodsNo FROM JBGoods WHERE GoodsName IN ('g', 'i')", kKeyForm},
+        {"QTCards", "the card editor's key and the base-data import of 会员资料",
+         [](Connection& c, Connection&, int round, QStringList&) {
+             TransactionGuard tx(c, QStringLiteral("QTCards"));
+             const qint64 n = NextChangeNo(c, QStringLiteral("QTCards"), QStringLiteral("DownLogNo"));
+             c.exec("INSERT INTO QTCards(CardNo, CardsCode, CardType, HolderNAme, Amount, PointTotal, "
+                    "DownLogNo, StopFlag) VALUES(?, ?, ?, 'editor', 0, 0, ?, 0)",
+                    {NextSerialNo(c, QStringLiteral("QTCards"), QStringLiteral("CardNo"), 6),
+                     QStringLiteral("ED-%1").arg(round), QString::fromUtf8(pos::kStoredValueCardType), n});
+             tx.commit();
+         },
+         [](Connection& c, Connection&, int round, QStringList&) {
+             ImportTable rows;
+             rows.columns = QStringList{QStringLiteral("CardsCode"), QStringLiteral("HolderNAme")};
+             for (int i = 1; i <= 2; ++i)
+                 rows.rows << QVector<QVariant>{QStringLiteral("IM-%1-%2").arg(round).arg(i),
+                                                QStringLiteral("import")};
+             const ImportReport r =
+                 ImportBaseRows(c, *ImportKindFor(QStringLiteral("会员资料")), rows,
+                                {{QStringLiteral("CardsCode"), QStringLiteral("CardsCode")},
+                                 {QStringLiteral("HolderNAme"), QStringLiteral("HolderNAme")}});
+             EXPECT_EQ(r.imported, 2) << r.lines.join(' ').toStdString();
+         },
+         "SELECT CardNo FROM QTCards WHERE HolderNAme IN ('editor', 'import')", kKeyForm},
+        {"XTReport", "the designer's new template and a design saved over a template deleted meanwhile",
+         [](Connection& c, Connection&, int round, QStringList&) {
+             AddPrintTemplate(c, QStringLiteral("census"), QStringLiteral("new %1").arg(round), "layout");
+         },
+         [](Connection& c, Connection&, int round, QStringList&) {
+             StorePrintTemplateDesign(c, QStringLiteral("census"), QStringLiteral("99999"),
+                                      QStringLiteral("kept %1").arg(round), "layout");
+         },
+         "SELECT ReportNo FROM XTReport WHERE ModuleNo = 'census'",
+         QRegularExpression(QStringLiteral("^[1-9]\\d{2,}$"))},
     };
     constexpr int kRounds = 12;
     for (const NumberedTable& t : census) {

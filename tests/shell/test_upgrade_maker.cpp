@@ -36,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <barrier>
+#include <thread>
 
 namespace {
 QByteArray fileHash(const QString& path) {
@@ -250,6 +252,75 @@ TEST_P(UpgradeMakerTest, TheRunSavesNewVersionsAndWritesThePackageAndTheProgramI
     EXPECT_TRUE(versionsOf(package).contains("88.50"));
     EXPECT_EQ(fileHash(QDir(PackFolder()).filePath("Tessaly")), fileHash(program));
     EXPECT_TRUE(messages.of(mdtInformation).contains("制作升级程序完成！")) << messages.all().toStdString();
+}
+
+// Two workstations each add a new version and save it at the same moment:
+// the maker's "新升级" and "保存" here, and another workstation's maker (its
+// rows on its own connection) released together with it, round after round.
+// Every save lands, nobody reads "保存失败！", and every row has a number of
+// its own above those the account held.
+TEST_P(UpgradeMakerTest, TwoWorkstationsSavingNewVersionsAtOnceBothLand) {
+    constexpr int kRounds = 6;
+    const qint64 before = conn().scalar("SELECT COALESCE(MAX(UpgradeID), 0) FROM XTUpgrade").toLongLong();
+    const int rowsBefore = conn().scalar("SELECT COUNT(*) FROM XTUpgrade").toInt();
+    // The maker's data folder is the fixture's own: the other workstation
+    // finds an embedded account by its file.
+    SetDataFolder(previousData);
+    const QString file = SQLiteFileFor(accountDb());
+    SetDataFolder(folder.path());
+    const auto otherWorkstation = [&] {
+        if (engine() != Engine::SQLite) return openAccount();
+        auto c = std::make_unique<Connection>();
+        QString error;
+        if (!c->openFile(file, false, &error)) throw DbError(error);
+        return c;
+    };
+    AccountMessages messages;
+    QStringList otherFailures;
+    withDialog([&](TfrmCreateUpgrade& d) {
+        for (int round = 1; round <= kRounds; ++round) {
+            SCOPED_TRACE(round);
+            std::barrier together(2);
+            std::thread other([&, round] {
+                std::unique_ptr<Connection> c;
+                try {
+                    c = otherWorkstation();
+                } catch (const std::exception& e) {
+                    otherFailures << QString::fromUtf8(e.what());
+                    together.arrive_and_wait();
+                    return;
+                }
+                DataSet rows;
+                rows.open(*c, QStringLiteral("Select * From XTUpgrade Where %s Order By CurrVersion"),
+                          Condition::all());
+                AppendVersionRow(rows, Decimal(500 + round), QDate(2027, 1, round));
+                together.arrive_and_wait();
+                try {
+                    SaveVersionRows(*c, rows);
+                } catch (const std::exception& e) {
+                    otherFailures << QString::fromUtf8(e.what());
+                }
+                c->close();
+            });
+            // The version input proposes the next number; taken as it stands.
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* i = qobject_cast<TfrmVesionInput*>(w); i && i->isVisible()) i->suibtOK->click();
+            });
+            d.suibtNew->click();
+            together.arrive_and_wait();
+            d.suibtSave->click();
+            other.join();
+        }
+    });
+    EXPECT_TRUE(otherFailures.isEmpty()) << otherFailures.join(" / ").toStdString();
+    EXPECT_FALSE(messages.of(mdtInformation).contains("保存失败！")) << messages.all().toStdString();
+    EXPECT_EQ(messages.of(mdtInformation).count("保存成功！"), kRounds) << messages.all().toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XTUpgrade").toInt(), rowsBefore + 2 * kRounds);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM XTUpgrade WHERE UpgradeID > ?", {before}).toInt(),
+              2 * kRounds);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT UpgradeID) FROM XTUpgrade").toInt(),
+              rowsBefore + 2 * kRounds);
 }
 
 TEST_P(UpgradeMakerTest, AClerkCannotOpenTheMakerByMenuOrKey) {
