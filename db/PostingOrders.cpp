@@ -541,16 +541,17 @@ QString DocumentTakingFrom(Connection& c, const QString& sourceTable, const QStr
                       "SELECT OrderNo FROM %1 WHERE %2=? AND CheckFlag=1 AND OrderNo<>? ORDER BY OrderNo")
                           .arg(QLatin1String(link.document), QLatin1String(link.names)) +
                       c.dialect().limit(1)
-                : QStringLiteral(
-                      "SELECT m.OrderNo FROM %1 m WHERE m.CheckFlag=1%3%4 AND m.OrderNo<>? AND EXISTS("
-                      "SELECT 1 FROM %1Detail d WHERE d.OrderNo=m.OrderNo AND d.%2=?) ORDER BY m.OrderNo")
+                // Found from the lines naming the source (their index), not
+                // by reading the documents in number order.
+                : QStringLiteral("SELECT m.OrderNo FROM %1Detail d JOIN %1 m ON m.OrderNo=d.OrderNo "
+                                 "WHERE d.%2=? AND m.CheckFlag=1%3%4 AND m.OrderNo<>? ORDER BY m.OrderNo")
                           .arg(QLatin1String(link.document), QLatin1String(link.names),
                                standingCondition(link, QStringLiteral("m")),
                                link.type ? QStringLiteral(" AND m.InOutTypeNo=%1").arg(link.type)
                                          : QString()) +
                       c.dialect().limit(1),
             // Bound as a text even when there is none: a Null would match nothing.
-            isPlanLink(link) ? QVariantList{sourceNo, other} : QVariantList{other, sourceNo});
+            QVariantList{sourceNo, other});
         const QString found = q.next() ? q.value(0).toString().trimmed() : QString();
         q.finish();
         if (!found.isEmpty()) {

@@ -489,6 +489,20 @@ QString LinkWalkTest::walk(quint64 seed, int steps) {
             if (d.family == f && (sales < 0 || int(d.sales) == sales)) out.push_back(d);
         return out;
     };
+    // A long walk keeps its world small: past a kind's share, the oldest
+    // document of the kind is left as it stands (a user stops touching it;
+    // the invariants still read the whole account).
+    const auto forgetOldest = [&docs](Family f, size_t most) {
+        size_t n = 0;
+        for (const WalkDoc& d : docs)
+            n += d.family == f ? 1 : 0;
+        if (n < most) return;
+        for (auto it = docs.begin(); it != docs.end(); ++it)
+            if (it->family == f) {
+                docs.erase(it);
+                return;
+            }
+    };
     const int deadlocksBefore = deadlocks();
     QStringList trail;
     QMap<QString, int> tried, landed;
@@ -499,14 +513,14 @@ QString LinkWalkTest::walk(quint64 seed, int steps) {
         if (way < 4) {
             // A new order, or a new manufacturing order of the plan.
             if (pick(4) == 0) {
-                if (of(Family::Manu).size() >= 5) continue;
+                forgetOldest(Family::Manu, 5);
                 const QString no = newManu(c);
                 what = QStringLiteral("manufacturing order -> %1").arg(no);
                 if (!no.isEmpty()) docs.push_back({Family::Manu, false, &SCManuOrderKind(), no});
             } else {
                 const bool sales = pick(2);
                 const int st = pick(4);
-                if (of(Family::Order).size() >= 20) continue;
+                forgetOldest(Family::Order, 20);
                 const QString no = newOrder(c, sales, st);
                 what = QStringLiteral("order settle %1 -> %2").arg(st).arg(no);
                 if (!no.isEmpty()) docs.push_back({Family::Order, sales, &orderKind(sales), no});
@@ -515,7 +529,8 @@ QString LinkWalkTest::walk(quint64 seed, int steps) {
             // A return loaded from an order.
             const bool sales = pick(2);
             const std::vector<WalkDoc> orders = of(Family::Order, sales);
-            if (orders.empty() || of(Family::Return).size() >= 20) continue;
+            if (orders.empty()) continue;
+            forgetOldest(Family::Return, 20);
             const WalkDoc& o = orders[pick(int(orders.size()))];
             const int st = pick(4);
             const QString no = newReturn(c, sales, o.number, st, result);
@@ -526,7 +541,8 @@ QString LinkWalkTest::walk(quint64 seed, int steps) {
             const bool sales = pick(2);
             const int type = 1 + pick(2);
             const std::vector<WalkDoc> sources = of(type == 1 ? Family::Order : Family::Return, sales);
-            if (sources.empty() || of(Family::Bill).size() >= 40) continue;
+            if (sources.empty()) continue;
+            forgetOldest(Family::Bill, 40);
             const WalkDoc& s = sources[pick(int(sources.size()))];
             const QString no = newBill(c, sales, type, s.number, result);
             what = QStringLiteral("bill type %1 from %2 -> %3").arg(type).arg(s.number, no);
@@ -535,7 +551,8 @@ QString LinkWalkTest::walk(quint64 seed, int steps) {
             // A payment (client receipt) settling part of an approved bill.
             const bool sales = pick(2);
             const std::vector<WalkDoc> bills = of(Family::Bill, sales);
-            if (bills.empty() || of(Family::Payment).size() >= 20) continue;
+            if (bills.empty()) continue;
+            forgetOldest(Family::Payment, 20);
             const WalkDoc& b = bills[pick(int(bills.size()))];
             const int amount = 10 * (1 + pick(3));
             const QString no = newPayment(c, sales, b.number, amount, result);
@@ -548,7 +565,8 @@ QString LinkWalkTest::walk(quint64 seed, int steps) {
         } else if (way < 30) {
             const bool issue = pick(3) != 0;
             const std::vector<WalkDoc> manu = of(Family::Manu);
-            if (manu.empty() || of(issue ? Family::Issue : Family::MaterialBack).size() >= 20) continue;
+            if (manu.empty()) continue;
+            forgetOldest(issue ? Family::Issue : Family::MaterialBack, 20);
             const WalkDoc& m = manu[pick(int(manu.size()))];
             const int qty = 1 + pick(4);
             const QString no =
