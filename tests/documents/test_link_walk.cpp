@@ -37,7 +37,7 @@
 
 namespace {
 
-enum class Family { Order, Return, Bill, Manu, Issue, MaterialBack, Payment };
+enum class Family { Order, Return, Bill, Plan, Manu, Issue, MaterialBack, Payment };
 
 struct WalkDoc {
     Family family;
@@ -478,6 +478,7 @@ QString LinkWalkTest::walk(quint64 seed, int steps) {
             if (no.isEmpty()) return QStringLiteral("order not saved");
             docs.push_back({Family::Order, sales, &orderKind(sales), no});
         }
+    docs.push_back({Family::Plan, false, &SCMPlanKind(), QStringLiteral("MP1")});
     for (int i = 0; i < 2; ++i) {
         const QString no = newManu(conn());
         if (no.isEmpty()) return QStringLiteral("manufacturing order not saved");
@@ -626,7 +627,9 @@ QString LinkWalkTest::walk(quint64 seed, int steps) {
                                docs.end());
             } else {
                 const int qty = 1 + pick(4);
-                if (!e.isEnabled(QStringLiteral("bEdit")) || d.family == Family::Payment) continue;
+                if (!e.isEnabled(QStringLiteral("bEdit")) || d.family == Family::Payment ||
+                    d.family == Family::Plan)
+                    continue;
                 what = QStringLiteral("change %1 to %2").arg(d.number).arg(qty);
                 result = changeQuantity(c, d, qty);
             }
