@@ -274,9 +274,11 @@ QString PastWhatIsLeftText(const QString& sourceNo, const QString& caption, cons
 }
 
 QString SourceNotStandingText(const QString& sourceNo, int why) {
-    if (why == 0) return numbered(sourceNo) + TranslateText(QStringLiteral("不存在。"));
-    if (why == 1) return numbered(sourceNo) + TranslateText(QStringLiteral("未审核"));
-    return numbered(sourceNo) + Bracketed(QStringLiteral("冲红"));
+    if (why == 2) return numbered(sourceNo) + Bracketed(QStringLiteral("冲红"));
+    // The English words need a space before them; the Chinese run on.
+    const QString word = why == 0 ? QStringLiteral("不存在。") : QStringLiteral("未审核");
+    const QString shown = TranslateText(word);
+    return numbered(sourceNo) + (shown == word ? QString() : QStringLiteral(" ")) + shown;
 }
 
 namespace {

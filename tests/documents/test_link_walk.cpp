@@ -948,3 +948,37 @@ TEST_P(LinkWalkTest, AReturnAndItsReceiptReversedAtOnceMeetNoDeadlock) {
     EXPECT_EQ(deadlocks(), before);
     std::printf("both reversals landed in %d of %d rounds\n", bothLanded, rounds);
 }
+
+// The refusals read in the program's words in English too: a document
+// whose source is gone, not approved or reversed names it so.
+TEST_P(LinkWalkTest, ASourceNotStandingIsNamedInEnglishToo) {
+    QString error;
+    const QString manu = newManu(conn(), QString());
+    const QString issue = newMaterials(conn(), TakeMaterialKind(), manu, 4, error);
+    const QString order = newOrder(conn(), false, 0);
+    QString bill = newBill(conn(), false, 1, order, error);
+    ASSERT_FALSE(issue.isEmpty() || bill.isEmpty());
+    intLanguage = 1;
+    {
+        DocumentEngine e(conn(), TakeMaterialKind());
+        e.openBill(issue);
+        EXPECT_EQ(e.approve().toStdString(),
+                  QStringLiteral("Bill No.《%1》 Not Audited").arg(manu).toStdString());
+    }
+    {
+        DocumentEngine e(conn(), PurchaseReceiptKind());
+        e.openBill(bill);
+        EXPECT_EQ(e.approve().toStdString(),
+                  QStringLiteral("Bill No.《%1》 Not Audited").arg(order).toStdString());
+    }
+    {
+        DocumentEngine e(conn(), SCManuOrderKind());
+        e.openBill(manu);
+        e.deleteBill();
+        DocumentEngine i(conn(), TakeMaterialKind());
+        i.openBill(issue);
+        EXPECT_EQ(i.approve().toStdString(),
+                  QStringLiteral("Bill No.《%1》 does not exist.").arg(manu).toStdString());
+    }
+    intLanguage = 0;
+}
