@@ -55,14 +55,18 @@ void P_UpdateManuFinishi(Connection& c, const QString& orderNo, int serialNo, co
 // over; any other table does nothing.
 void PostBillOrderProgress(Connection& c, const QString& table, const QString& orderNo, int inOutFlag);
 
-// What a document takes from its sources ("选单"): a receipt or delivery of
-// type 1 from the order its lines came from (JHOrder, XSOrder: InStoreQty,
+// What a document takes from its sources ("选单"), every link in one table
+// (kSourceLinks, listed in docs/posting.md): a receipt or delivery of type 1
+// from the order its lines came from (JHOrder, XSOrder: InStoreQty,
 // OutStoreQty), one of type 2 from the return (JHReOrder, XSReOrder: the same
 // columns; the order lines that return came from count its ReturnQty), a
-// material issue from the manufacturing order's lines (SCManuOrder:
-// TakeQuantity, raised), a material return from them too (TakeQuantity,
-// lowered), a manufacturing order from its master production plan (SCMPlan:
-// ManuQuantity). A finished-goods receipt names no source.
+// return from the order lines it names (RelateOrderNo: ReturnQty, within
+// what the line received or delivered, less what the other approved,
+// standing returns claim and have not carried out), a material issue from
+// the manufacturing order's lines (SCManuOrder: TakeQuantity, raised), a
+// material return from them too (TakeQuantity, lowered), a manufacturing
+// order from its master production plan (SCMPlan: ManuQuantity). A
+// finished-goods receipt names no source.
 //
 // LockDocumentSources takes, before any other row its action writes (the
 // goods rows come after: docs/posting.md), the rows of the sources the
@@ -71,11 +75,12 @@ void PostBillOrderProgress(Connection& c, const QString& table, const QString& o
 // came from, each sorted by key (FOR NO KEY UPDATE on PostgreSQL, nothing on
 // SQLite, whose write transaction excludes every other writer). Once per
 // transaction; a document that names no source costs one read. With `check`
-// it then reads, under those locks, what each source line has left and
-// returns the refusal of the first source line the document's lines
-// together take past it (empty: every line fits): PastWhatIsLeftText of the
-// source's number. A line naming a source line that is not there is left to
-// the posting. Any other table: nothing.
+// it then reads, under those locks, the state of each source and what each
+// source line has left, and returns the refusal (empty: the document may be
+// approved): a source that is not there, not approved or reversed in red
+// (SourceNotStandingText), or the first source line the document's lines
+// together take past what it has left (PastWhatIsLeftText of the source's
+// number). Any other table: nothing.
 QString LockDocumentSources(Connection& c, const QString& table, const QString& orderNo, bool check);
 
 // The way back holds the same rule. CheckDocumentSources locks as
@@ -83,13 +88,31 @@ QString LockDocumentSources(Connection& c, const QString& table, const QString& 
 // approval, of an un-approval (each source line moved back by the document's
 // lines) or of a red reversal (`orderNo` the red copy, whose negated lines
 // move the approval's way): every source line stays between 0 and its
-// quantity, and an order line that this move lowers keeps received
+// bound, and an order line that this move lowers keeps received
 // (delivered) at least what returns carried back of it (ReturnQty, read with
-// the line). The refusal is the approval's, naming the source; undoing one
-// adds, on a line of its own, "单据编号《…》" of the approved document that
-// took the room (the issue, return or order return in the way), when there is one.
+// the line) and what the approved, standing returns claim. The refusal is
+// the approval's, naming the source; undoing one adds, on a line of its
+// own, "单据编号《…》" of the approved document that took the room (the
+// issue, return or order return in the way), when there is one. A source
+// line that is gone is said so (SourceNotStandingText). Undoing a return
+// only gives room back, and is not checked.
 enum class SourceMove { Approval, UnApproval, RedReversal };
 QString CheckDocumentSources(Connection& c, const QString& table, const QString& orderNo, SourceMove move);
 
+// The other side of the same links: the first approved, standing document
+// (by number) that takes from the source `sourceNo` of `sourceTable`, other
+// than `except` (the one its own approval generated, which its step takes
+// back); empty when none. `caption` gets the name of what it takes.
+QString DocumentTakingFrom(Connection& c, const QString& sourceTable, const QString& sourceNo,
+                           const QString& except, QString* caption = nullptr);
+// A source's own step (un-approval, red reversal, delete) while a document
+// takes from it: "单据编号《source》【入库数量】不能大于0" and, on a line of
+// its own, "单据编号《…》" of that document; empty when none does.
+QString SourceStepRefusal(Connection& c, const QString& sourceTable, const QString& sourceNo,
+                          const QString& generated);
+
 // "单据编号《source》【caption】不能大于" + what is left (0 when less), translated.
 QString PastWhatIsLeftText(const QString& sourceNo, const QString& caption, const Decimal& left);
+// "单据编号《source》" + why it cannot be taken from: 0 "不存在。", 1 "未审核",
+// 2 "【冲红】", translated.
+QString SourceNotStandingText(const QString& sourceNo, int why);

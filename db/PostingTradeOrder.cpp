@@ -78,6 +78,19 @@ void postPay(Connection& c, const TradeOrderSide& side, const QString& billNo, i
         PostClientPay(c, billNo, intType, isQingKuan, isUnCheck, blnAddFlag, blnGetJHPay, checkMan);
 }
 
+// The payable (receivable) of a generated receipt (delivery). The bill's
+// own posting stamps it approved at the moment; a generated bill carries the
+// day of its approval, as it was made.
+void postGeneratedPayable(Connection& c, const TradeOrderSide& side, const QString& goods,
+                          const QString& checkMan) {
+    postPay(c, side, goods, 0, 0, 0, side.addFlag(true), 0, checkMan);
+    // The receipt's posting stamps it; the delivery's leaves its stamp alone.
+    if (side.supplier)
+        c.execReused(QStringLiteral("UPDATE %1 SET CheckDate=? WHERE OrderNo=?").arg(side.goodsBill),
+                     {posting::ServerDate(c), goods})
+            .finish();
+}
+
 void makeGoodsBill(Connection& c, const TradeOrderSide& side, const DataSet& master, const DataSet& lines,
                    const DataSet& cs, const QString& no, const QString& memo, const GeneratingBill& who) {
     if (side.supplier) {
@@ -245,7 +258,7 @@ void PostTradeOrderApproval(Connection& c, const TradeOrderSide& side, const Dat
                       who);
         UpdateBillField(c, side.order, no, side.goodsLink, goods);
         postStock(c, side, goods, side.stockIn, allowNegative);
-        if (st == 1) postPay(c, side, goods, 0, 0, 0, side.addFlag(true), 0, checkMan);
+        if (st == 1) postGeneratedPayable(c, side, goods, checkMan);
     }
     if (st == 2 || st == 3) {
         const QString money = takeNumber(c, side.money);
@@ -285,6 +298,10 @@ void PostTradeOrderRed(Connection& c, const TradeOrderSide& side, const DataSet&
     const int st = settleTypeOf(redMaster);
     const QString redNo = posting::TextOr(redMaster, QStringLiteral("OrderNo"));
     const GeneratingBill who{moduleNo, checkMan};
+    // A return's sources (the order lines it returns) come before any
+    // number, as every red reversal takes them: the document engine took
+    // them already, and then this finds them held.
+    if (side.isReturn) LockDocumentSources(c, side.order, reversedNo, false);
     const QString goodsOf = GetBillField(c, side.order, side.goodsLink, reversedNo);
     const QString moneyOf = GetBillField(c, side.order, side.moneyLink, reversedNo);
     if (st == 1 || st == 3) holdGeneratedBill(c, side, goodsOf);
@@ -314,7 +331,7 @@ void PostTradeOrderRed(Connection& c, const TradeOrderSide& side, const DataSet&
             // The negated lines in the approval's direction take the stock, the
             // cost sums and the progress (on the red copy's own lines) back.
             postStock(c, side, goods, side.stockIn, allowNegative);
-            if (st == 1) postPay(c, side, goods, 0, 0, 0, side.addFlag(true), 0, checkMan);
+            if (st == 1) postGeneratedPayable(c, side, goods, checkMan);
             if (!goodsOf.isEmpty())
                 UpdateBillField(c, side.goodsBill, goodsOf, QStringLiteral("HasRed"), "1");
             goodsMade = true;

@@ -194,57 +194,10 @@ bool returnTables(int kind, ReturnTables& t) {
     return true;
 }
 
-// What the order line has left to return, read under its lock; false when
-// there is no such line.
-bool leftToReturn(Connection& c, const ReturnTables& t, const QString& orderNo, const QVariant& serial,
-                  Decimal& left) {
-    QSqlQuery& q = c.queryReused(QStringLiteral("SELECT COALESCE(%1,0) - COALESCE(ReturnQty,0) FROM %2 "
-                                                "WHERE OrderNo=? AND SerialNo=?%3")
-                                     .arg(t.done, t.orders, c.dialect().forUpdate()),
-                                 {orderNo, serial});
-    const bool found = q.next();
-    if (found) left = Decimal::fromVariant(q.value(0));
-    q.finish();
-    return found;
-}
-
 } // namespace
 
 QString ReturnPastReceivedText(const QString& orderNo, const Decimal& left) {
     return PastWhatIsLeftText(orderNo, QStringLiteral("退货数量"), left);
-}
-
-QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& returnNo) {
-    ReturnTables t;
-    if (!returnTables(kind, t)) return QString();
-    QSqlQuery lines =
-        c.query(QStringLiteral("SELECT RelateOrderNo, OrderSerialNo, SUM(COALESCE(Quantity,0)) "
-                               "FROM %1 WHERE OrderNo=? AND RelateOrderNo IS NOT NULL AND "
-                               "OrderSerialNo IS NOT NULL GROUP BY RelateOrderNo, OrderSerialNo "
-                               "ORDER BY RelateOrderNo, OrderSerialNo")
-                    .arg(t.returns),
-                {returnNo});
-    QList<std::tuple<QString, QVariant, Decimal>> wanted;
-    while (lines.next())
-        wanted.append(
-            {lines.value(0).toString().trimmed(), lines.value(1), Decimal::fromVariant(lines.value(2))});
-    for (const auto& [order, serial, quantity] : wanted) {
-        Decimal left;
-        if (order.isEmpty() || !leftToReturn(c, t, order, serial, left)) continue;
-        // Other approved returns not yet carried out have claimed their part:
-        // read after the order line's lock, which their approvals took too.
-        QSqlQuery& claimed =
-            c.queryReused(QStringLiteral("SELECT SUM(COALESCE(d.Quantity,0) - COALESCE(d.%1,0)) FROM %2 d "
-                                         "JOIN %3 m ON m.OrderNo=d.OrderNo WHERE d.RelateOrderNo=? AND "
-                                         "d.OrderSerialNo=? AND d.OrderNo<>? AND m.CheckFlag=1 AND "
-                                         "COALESCE(m.RedFlag,0)=0 AND COALESCE(m.HasRed,0)=0")
-                              .arg(t.done, t.returns, t.returns.left(t.returns.size() - 6)),
-                          {order, serial, returnNo});
-        if (claimed.next()) left -= Decimal::fromVariant(claimed.value(0));
-        claimed.finish();
-        if (quantity > left) return ReturnPastReceivedText(order, left);
-    }
-    return QString();
 }
 
 ReturnedColourSizes ReturnedByColourSize(Connection& c, int kind, const QString& orderNo) {

@@ -100,15 +100,10 @@ void AddReturnQtyByReturn(Connection& c, int kind, const DataSet& lines, bool po
 // What an order line still has to return: what it received (delivered),
 // InStoreQty (OutStoreQty), less what went back, ReturnQty.
 // "单据编号《order》【退货数量】不能大于" + what is left, translated: the
-// refusal of a return line past it.
+// refusal of a return line past it. A return's approval is checked with
+// every other link between two documents (LockDocumentSources,
+// db/PostingOrders.h).
 QString ReturnPastReceivedText(const QString& orderNo, const Decimal& left);
-// The return's refusal at approval (empty: every line fits): each order line
-// its lines name (RelateOrderNo, OrderSerialNo) is locked, in key order,
-// and what they return together must stay within what it has left to
-// return, less what other approved, standing returns of it have not yet
-// carried out (their lines' Quantity less InStoreQty, OutStoreQty). kind 1 a purchase return (JHReOrderDetail
-// of JHOrderDetail), 2 a sales return (XSReOrderDetail of XSOrderDetail).
-QString ReturnPastReceivedRefusal(Connection& c, int kind, const QString& returnNo);
 // How much of each colour and size of the order's lines went back through
 // approved receipts (deliveries) made from its returns, keyed by the order
 // line's SerialNo, then ColorNo and SizeNo: the colour-size part of ReturnQty.

@@ -193,13 +193,12 @@ bool HasDoneLines(Connection& c, const OrderKind& kind, const QString& orderNo) 
 }
 
 void OrderKind::approve(DocumentContext& ctx) const {
-    // What another return took back meanwhile is read under the order lines' locks.
-    if (m_s.isReturn) {
-        if (const QString refused =
-                ReturnPastReceivedRefusal(ctx.c, m_s.sales ? rkSales : rkPurchase, ctx.number);
+    // A return stands on approved, standing orders and claims what it
+    // returns of them, read under the order lines' locks (the links' table).
+    if (m_s.isReturn)
+        if (const QString refused = LockDocumentSources(ctx.c, masterTable, ctx.number, true);
             !refused.isEmpty())
             throw DocumentRefused(refused);
-    }
     PostTradeOrderApproval(ctx.c, *m_s.side, ctx.master, ctx.lines, ctx.colourSize, moduleNo, ctx.userName,
                            blnMinusStorage);
 }
@@ -210,35 +209,55 @@ void OrderKind::unApprove(DocumentContext& ctx) const {
         throw DocumentRefused(TranslateText(m_s.doneText));
     if (IsOrderSettledElsewhere(ctx.c, *m_s.side, ctx.number)) throw DocumentRefused(OrderSettledText());
     // Its generated receipt (delivery) goes back: the order keeps received
-    // (delivered) what its returns carried back.
-    if (const QString generated = ctx.master.text(m_s.goodsLink).trimmed(); !generated.isEmpty())
+    // (delivered) what its returns carried back or claim.
+    const QString generated = ctx.master.text(m_s.goodsLink).trimmed();
+    if (!generated.isEmpty())
         if (const QString past =
                 CheckDocumentSources(ctx.c, m_s.goodsBill, generated, SourceMove::UnApproval);
             !past.isEmpty())
             throw DocumentRefused(past);
+    // Nothing else may stand on it, whatever its settle type.
+    if (const QString taken = SourceStepRefusal(ctx.c, masterTable, ctx.number, generated); !taken.isEmpty())
+        throw DocumentRefused(taken);
     PostTradeOrderUnApproval(ctx.c, *m_s.side, ctx.master, ctx.userName, blnMinusStorage);
 }
 
 void OrderKind::red(DocumentContext& ctx) const {
     // The reversal takes back what the order's standing generated receipt
     // (delivery) received: checked as that receipt's un-approval would be.
-    if (!m_s.isReturn) {
-        const QString generated =
-            ctx.c
-                .scalar(QStringLiteral("SELECT b.OrderNo FROM %1 o JOIN %2 b ON b.OrderNo=o.%3 "
-                                       "WHERE o.OrderNo=? AND COALESCE(b.HasRed,0)=0")
-                            .arg(m_s.tablePrefix, m_s.goodsBill, m_s.goodsLink),
-                        {ctx.reversedNumber})
-                .toString()
-                .trimmed();
-        if (!generated.isEmpty())
-            if (const QString past =
-                    CheckDocumentSources(ctx.c, m_s.goodsBill, generated, SourceMove::UnApproval);
-                !past.isEmpty())
-                throw DocumentRefused(past);
-    }
+    const QString generated =
+        ctx.c
+            .scalar(QStringLiteral("SELECT b.OrderNo FROM %1 o JOIN %2 b ON b.OrderNo=o.%3 "
+                                   "WHERE o.OrderNo=? AND COALESCE(b.HasRed,0)=0")
+                        .arg(m_s.tablePrefix, m_s.goodsBill, m_s.goodsLink),
+                    {ctx.reversedNumber})
+            .toString()
+            .trimmed();
+    if (!m_s.isReturn && !generated.isEmpty())
+        if (const QString past =
+                CheckDocumentSources(ctx.c, m_s.goodsBill, generated, SourceMove::UnApproval);
+            !past.isEmpty())
+            throw DocumentRefused(past);
+    // No other document may stand on a reversed order or return.
+    if (const QString taken = SourceStepRefusal(ctx.c, masterTable, ctx.reversedNumber, generated);
+        !taken.isEmpty())
+        throw DocumentRefused(taken);
     PostTradeOrderRed(ctx.c, *m_s.side, ctx.master, ctx.lines, ctx.colourSize, ctx.reversedNumber, moduleNo,
                       ctx.userName, blnMinusStorage);
+}
+
+void OrderKind::deleteBill(DocumentContext& ctx) const {
+    // An approved order or return may be deleted, but not from under a
+    // document that stands on it: its row is taken first, as an approval
+    // against it takes it, so the two never pass each other.
+    ctx.c
+        .query(QStringLiteral("SELECT OrderNo FROM %1 WHERE OrderNo=?%2")
+                   .arg(masterTable, ctx.c.dialect().forUpdate()),
+               {ctx.number})
+        .finish();
+    if (const QString taken = SourceStepRefusal(ctx.c, masterTable, ctx.number, QString()); !taken.isEmpty())
+        throw DocumentRefused(taken);
+    DocumentKind::deleteBill(ctx);
 }
 
 const OrderKind& PurchaseOrderKind() {

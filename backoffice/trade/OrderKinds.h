@@ -53,6 +53,7 @@ class OrderKind : public DocumentKind {
     void approve(DocumentContext& ctx) const override;
     void unApprove(DocumentContext& ctx) const override;
     void red(DocumentContext& ctx) const override;
+    void deleteBill(DocumentContext& ctx) const override;
 
   private:
     OrderSettings m_s;

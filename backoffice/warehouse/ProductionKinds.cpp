@@ -166,6 +166,9 @@ void ManuOrderKind::unApprove(DocumentContext& ctx) const {
             QStringLiteral("SELECT 1 FROM SCManuOrder WHERE OrderNo=? AND COALESCE(InStoreQty,0)<>0"),
             {ctx.number}))
         throw DocumentRefused(QStringLiteral("该单入库，不能反审核！"));
+    // No issue or material return may stand on an order that is not approved.
+    if (const QString taken = SourceStepRefusal(ctx.c, masterTable, ctx.number, QString()); !taken.isEmpty())
+        throw DocumentRefused(taken);
     if (const QString past = CheckDocumentSources(ctx.c, masterTable, ctx.number, SourceMove::UnApproval);
         !past.isEmpty())
         throw DocumentRefused(past);

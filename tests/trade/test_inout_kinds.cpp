@@ -51,12 +51,19 @@ void InOutKindTest::runInvariants(const InOutKind& kind) {
                              .arg(collate)
                              .arg(fromSource ? " from its source" : "");
                 k.fill = [this, &kind, type, collate, fromSource](DocumentEngine& e) {
+                    // An approved return claims what it returns of its order,
+                    // which has received nothing here: it waits unapproved
+                    // while the order's own receipt (delivery) is the case.
+                    conn().exec(QStringLiteral("UPDATE %1 SET CheckFlag=? WHERE OrderNo=?")
+                                    .arg(kind.settings().returnTable),
+                                {type == 2 ? 1 : 0, sourceNo(kind.settings().returnTable)});
                     fill(e, kind, type, collate, fromSource);
                 };
                 // The audit trail of a red reversal: the money document settled
                 // at once and its red copy, the last purchase price.
                 k.auditTables = {s.moneyTable, s.moneyDetailTable};
-                k.auditColumns = {"JBGoods.LastBuyDate", "JBGoods.LastBuyPrice"};
+                k.auditColumns = {"JBGoods.LastBuyDate", "JBGoods.LastBuyPrice",
+                                  s.returnTable + ".CheckFlag"};
                 k.saved = [this, &kind, collate](DocumentEngine&, const QString& number) {
                     EXPECT_EQ(
                         value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrderNo=?").arg(kind.csTable),
@@ -271,6 +278,11 @@ TEST_P(InOutKindTest, RefusalsChangeNothingAndSayWhy) {
         noLog.ignoredTables = {"XTUserLog"};
         for (const Case& k : cases) {
             SCOPED_TRACE(QStringLiteral("%1: %2").arg(kind.masterTable, k.name).toStdString());
+            // An approved return claims what it returns of its order, which
+            // has received nothing here: it waits unapproved while a receipt
+            // (delivery) of the order is the case.
+            conn().exec(QStringLiteral("UPDATE %1 SET CheckFlag=? WHERE OrderNo=?").arg(s.returnTable),
+                        {k.type == 2 ? 1 : 0, sourceNo(s.returnTable)});
             const TableSnapshot clean = TakeTableSnapshot(conn(), tables);
             DocumentEngine e(conn(), kind);
             fill(e, kind, k.type, 0, true);
