@@ -422,6 +422,7 @@ RightsRoad treeExport(const QString& item, const QString& module, const QString&
                    std::function<bool(TfrmTypeBase*, RoadContext&)>([](TfrmTypeBase* tree, RoadContext& ctx) {
                        if (!tree->suiButton1->isEnabled()) {
                            ctx.greyed << tree->suiButton1->text();
+                           SaveShot(tree, QStringLiteral("rights-road-%1-export-greyed").arg(tree->objectName()));
                            ctx.memo[QStringLiteral("left")] = true;
                            RoadLater([tree] { QTest::mouseClick(tree->suibtQuit, Qt::LeftButton); });
                            return true;

@@ -423,7 +423,10 @@ class ViewerPressesRoadTest : public DbTest {
                 known = print;
             }
             for (const QString& f : QDir(outFolder).entryList(QDir::Files)) {
-                const bool pdf = f.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+                // A print to a file is a PDF, whatever name the dialog was answered with.
+                QFile written(QDir(outFolder).filePath(f));
+                const bool pdf = written.open(QIODevice::ReadOnly) && written.read(5) == QByteArrayLiteral("%PDF-");
+                written.close();
                 if (!(pdf ? mayPrint : mayExport) && !allowed(path, f))
                     faults << path + QStringLiteral(": wrote the file ") + f;
                 QFile::remove(QDir(outFolder).filePath(f));
