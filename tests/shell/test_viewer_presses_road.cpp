@@ -351,8 +351,9 @@ class ViewerPressesRoadTest : public DbTest {
     }
 
     // One run of the program: the clerk logs in in the language and the crawl
-    // goes through every window of the menu.
-    void crawl(const Profile& profile, int language, int maxDepth) {
+    // goes through every window of the menu, or through every parts-th of
+    // them from the part-th on (several programs then crawl the menu at once).
+    void crawl(const Profile& profile, int language, int maxDepth, int part = 0, int parts = 1) {
         SCOPED_TRACE(profile.name.toStdString() + (language ? " English" : " Chinese"));
         grant(profile);
         const bool mayExport = profile.rights.contains(QStringLiteral("bExcel"));
@@ -367,6 +368,13 @@ class ViewerPressesRoadTest : public DbTest {
             items << d.name;
             forms << d.form;
         }
+        QStringList partItems, partForms;
+        for (int i = part; i < items.size(); i += parts) {
+            partItems << items[i];
+            partForms << forms[i];
+        }
+        items = partItems;
+        forms = partForms;
 
         QTemporaryDir answers(QDir::temp().filePath(QStringLiteral("tessaly-viewer-XXXXXX")));
         ASSERT_TRUE(answers.isValid());
@@ -692,21 +700,41 @@ class ViewerPressesRoadTest : public DbTest {
         // Every window the menu offers opens, but the administrator's, which
         // refuse the clerk as they are shown; the hidden "结算方式" item shows
         // no window of its form name.
-        const QStringList refused = {QStringLiteral("frmBalanceType"), QStringLiteral("frmCreateAccount"),
-                                     QStringLiteral("frmSetColumns"), QStringLiteral("frmSQLMade"),
-                                     QStringLiteral("frmCreateUpgrade")};
+        QStringList refused;
+        for (const QString& form : forms)
+            if (QStringList{QStringLiteral("frmBalanceType"), QStringLiteral("frmCreateAccount"),
+                            QStringLiteral("frmSetColumns"), QStringLiteral("frmSQLMade"),
+                            QStringLiteral("frmCreateUpgrade")}
+                    .contains(form))
+                refused << form;
         EXPECT_EQ(unopened, refused) << unopened.join(", ").toStdString();
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " presses wrote:\n" << faults.join('\n').toStdString();
     }
 };
 TESSALY_BOTH_ENGINES(ViewerPressesRoadTest);
 
-TEST_P(ViewerPressesRoadTest, AViewerPressesEveryControlOfEveryWindowAndNothingIsWritten) {
-    crawl(Profile{QStringLiteral("浏览"), {}}, 0, longRun() ? 3 : 2);
-    if (!longRun()) return;
+// The suite's crawl goes through the menu in three interleaved parts, each a
+// run of the program of its own, so that the parts run side by side; the long
+// run crawls the whole menu in one program, deeper, and its other profiles.
+TEST_P(ViewerPressesRoadTest, AViewerPressesEveryControlOfTheMenusFirstThirdOfWindows) {
+    if (!longRun()) {
+        crawl(Profile{QStringLiteral("浏览"), {}}, 0, 2, 0, 3);
+        return;
+    }
+    crawl(Profile{QStringLiteral("浏览"), {}}, 0, 3);
     crawl(Profile{QStringLiteral("浏览"), {}}, 1, 3);
     for (const int language : {0, 1}) {
         crawl(Profile{QStringLiteral("浏览+打印"), {QStringLiteral("bPrint")}}, language, 3);
         crawl(Profile{QStringLiteral("浏览+导出"), {QStringLiteral("bExcel")}}, language, 3);
     }
+}
+
+TEST_P(ViewerPressesRoadTest, AViewerPressesEveryControlOfTheMenusSecondThirdOfWindows) {
+    if (longRun()) GTEST_SKIP() << "the long run crawls the whole menu in one program";
+    crawl(Profile{QStringLiteral("浏览"), {}}, 0, 2, 1, 3);
+}
+
+TEST_P(ViewerPressesRoadTest, AViewerPressesEveryControlOfTheMenusLastThirdOfWindows) {
+    if (longRun()) GTEST_SKIP() << "the long run crawls the whole menu in one program";
+    crawl(Profile{QStringLiteral("浏览"), {}}, 0, 2, 2, 3);
 }
