@@ -368,6 +368,33 @@ QVector<BillImportLine> WriteBillImportBaseData(Connection& c, const QVector<Bil
             for (const QString& name : *names)
                 if (keyByName(c, *kind, name).isEmpty()) throw AddRightRefused(AddRefusalText(caption, name));
 
+    // Giving an existing goods item a colour or size its group lacks changes
+    // that goods: the goods list's edit. Without it the import stops here,
+    // naming the first row that would widen a group, before anything is written.
+    if (!OperatorMayTakeAction(c, QStringLiteral("frmGoodsInfo"), QStringLiteral("bEdit"))) {
+        QHash<QString, QStringList> members; // a kind's table and group -> its members
+        for (const BillImportRow& r : rows) {
+            const auto it = stored.constFind(r.goodsCode);
+            if (it == stored.cend()) continue;
+            for (const auto& [group, groupNo, name, caption] :
+                 {std::tuple{&ColourGroupKind(), it->cGroupNo, r.colorName, QStringLiteral("颜色名称")},
+                  std::tuple{&SizeGroupKind(), it->sGroupNo, r.sizeName, QStringLiteral("尺码名称")}}) {
+                const bool none = groupNo.isEmpty() || groupNo == kSystemColorSizeKey;
+                const QString cacheKey = group->table + QChar(0x1f) + (none ? QString() : groupNo);
+                if (!members.contains(cacheKey))
+                    members.insert(cacheKey, none ? QStringList{kSystemColorSizeKey}
+                                                  : ReadGroupMembers(c, *group, groupNo));
+                const QString key = keyByName(c, *group->member, name);
+                if (!key.isEmpty() && members.value(cacheKey).contains(key)) continue;
+                throw AddRightRefused(
+                    RowRefusal(r.sheetRow, Bracketed(QStringLiteral("商品编号")) + r.goodsCode + QLatin1Char(' ') +
+                                               Bracketed(caption) + name + QStringLiteral("\r\n") +
+                                               TranslateText(QStringLiteral(
+                                                   "对不起！您没有权限使用该功能，请与系统管理员联系!"))));
+            }
+        }
+    }
+
     const QHash<QString, QString> colourKeys = ensureNames(c, ColourKind(), colourNames, QStringLiteral("C"));
     const QHash<QString, QString> sizeKeys = ensureNames(c, SizeKind(), sizeNames, QStringLiteral("S"));
 

@@ -6,6 +6,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -321,6 +322,9 @@ QChartView* TfrmRootQryChart::CurrentChartView() const {
 }
 
 void TfrmRootQryChart::SpeedButton1Click() {
+    // The chart saved as a picture is the report's export: it follows 导出,
+    // from the button and from the chart's pop-up menu alike.
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bExcel")))) return;
     const QString fileName = chooseFile ? chooseFile(this) : QString();
     if (fileName.isEmpty()) return; // cancelled: nothing written
     SaveChartBitmap(fileName);

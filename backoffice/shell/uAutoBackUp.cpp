@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -147,6 +148,8 @@ void TfrmAutoBackUp::btDirClick() {
 }
 
 void TfrmAutoBackUp::suibtackUpClick() {
+    // The schedule is stored in the account: the window's edit, under its 修改.
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bEdit")))) return;
     const QString path = dbeBackUpDir->text().trimmed();
     if (path.isEmpty()) {
         ShowInfo(QStringLiteral("请输入备份路径名！"));

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,6 +111,9 @@ void TfrmBackUp::btDirClick() {
 }
 
 void TfrmBackUp::suibtackUpClick() {
+    // The backup writes the whole account into a file: the window's export,
+    // under its 导出, before anything is asked or written.
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bExcel")))) return;
     const QString typed = dbeBackUpDir->text().trimmed();
     if (typed.isEmpty()) {
         ShowInfo(TranslateText(QStringLiteral("请输入")) + Bracketed(QStringLiteral("备份路径")));
@@ -183,6 +187,9 @@ void TfrmDataBaseRestore::btDirClick() {
 }
 
 void TfrmDataBaseRestore::suibtackUpClick() {
+    // The restore overwrites the account and disconnects its sessions: the
+    // window's edit, under its 修改, before the question.
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bEdit")))) return;
     if (!AskYesNo(TranslateText(QStringLiteral("警告：恢复以前的数据将覆盖现有帐套的数据。")) + QStringLiteral("\r") +
                   TranslateText(QStringLiteral("确认要恢复数据吗？"))))
         return;

@@ -1,6 +1,9 @@
 #include "backoffice/warehouse/ProductionKinds.h"
 
+#include "core/AddRights.h"
+#include "core/Globals.h"
 #include "core/Language.h"
+#include "core/Rights.h"
 #include "core/db/DataSet.h"
 #include "core/db/Decimal.h"
 #include "db/PostingOrders.h"
@@ -188,11 +191,22 @@ void AddPlanManuQty(Connection& c, const QString& planNo, const Decimal& quantit
 }
 
 bool CompleteManuOrder(Connection& c, const QString& orderNo) {
+    // Completing changes the order: it is the order's edit, whichever road
+    // reaches it, asked before anything is written.
+    if (!OperatorMayTakeAction(c, SCManuOrderKind().moduleNo, QStringLiteral("bEdit")))
+        throw DocumentRefused(QStringLiteral("对不起！您没有权限使用该功能，请与系统管理员联系!"));
     TransactionGuard tx(c);
     QSqlQuery q = c.exec(QStringLiteral("UPDATE SCManuOrder SET InAllFlag=1 WHERE OrderNo=? AND CheckFlag=1 "
                                         "AND COALESCE(InAllFlag,0)=0"),
                          {orderNo});
     if (q.numRowsAffected() == 1) {
+        // The log line is part of the completion: without it nothing is completed.
+        QString error;
+        if (!TryWriteUserLog(c, strCurUserName,
+                             QStringLiteral("完工[") + SCManuOrderKind().moduleCName +
+                                 QStringLiteral(" ]完毕,单据编号为(") + orderNo + QStringLiteral(")"),
+                             &error))
+            throw DbError(error);
         tx.commit();
         return true;
     }

@@ -59,5 +59,7 @@ void AddPlanManuQty(Connection& c, const QString& planNo, const Decimal& quantit
 // Marks an approved manufacturing order completed ("完工") in its own
 // transaction, changing it only from the state it was checked in: refused
 // with "该单未审核，不能完工！" or "该单已完工，不需再完工！" (DocumentRefused).
-// False when there is no such order.
+// It is the order's edit: an operator logged in without 修改 on the order's
+// module is refused before anything is written. The action-log line is
+// written in the same transaction. False when there is no such order.
 bool CompleteManuOrder(Connection& c, const QString& orderNo);

@@ -11,6 +11,7 @@
 #include "core/SqlHelpers.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -246,6 +247,8 @@ void TfrmSCManuOrder::btAAClick() {
         ShowInfo(QStringLiteral("该单已完工，不需再完工！"));
         return;
     }
+    // The order's edit: refused before the question, as the routine refuses it.
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bEdit")))) return;
     if (!AskYesNo(QStringLiteral("确实要做完工处理吗？"))) return;
     try {
         CompleteManuOrder(FormConnection(), number);

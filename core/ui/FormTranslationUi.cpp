@@ -17,6 +17,7 @@
 #include "core/ui/DictionaryGrid.h"
 #include "core/ui/FormKeys.h"
 #include "core/ui/FormTranslationUi.h"
+#include "core/ui/RightAtAction.h"
 #include "core/ui/Root.h"
 
 #include <QAbstractButton>
@@ -315,6 +316,10 @@ void TfrmRoot::N31Click() {
 }
 
 void TfrmRoot::N32Click() {
+    // The collection writes the component-language table every window reads:
+    // the maintainer's work, an administrator's. Nobody logged in is not
+    // asked, as a window's rights check does not ask.
+    if (!strCurUserName.isEmpty() && !CurrentOperatorIsAdministrator(FormConnection())) return;
     QWidget* notice = CreateRegisteredForm(QStringLiteral("frmShowMessage"), this);
     if (notice) {
         if (auto* label = notice->findChild<QLabel*>(QStringLiteral("lblMsg")))

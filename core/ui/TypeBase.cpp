@@ -11,6 +11,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/GridExport.h"
+#include "core/ui/OpenerRights.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -307,7 +308,8 @@ TfrmTypeBase::TfrmTypeBase(QWidget* owner, const QString& formName) : TfrmRootDi
     suibtAdd = button("suibtAdd", QStringLiteral("新 增"), bAdd);
     suibtEdit = button("suibtEdit", QStringLiteral("修  改"), bEdit);
     suibtDelete = button("suibtDelete", QStringLiteral("删   除"), bDeleteOrder);
-    suiButton1 = button("suiButton1", QStringLiteral("导出"), bExport);
+    // The export is the window's guarded 导出: the rights check greys it.
+    suiButton1 = button("suiButton1", QStringLiteral("导出"), bExcel);
     buttons->addStretch(1);
     suibtQuit = button("suibtQuit", QStringLiteral("退   出"), bQuit);
     layout->addLayout(buttons);
@@ -315,7 +317,7 @@ TfrmTypeBase::TfrmTypeBase(QWidget* owner, const QString& formName) : TfrmRootDi
     connect(bAdd, &QAction::triggered, this, &TfrmTypeBase::bAddExecute);
     connect(bEdit, &QAction::triggered, this, &TfrmTypeBase::bEditExecute);
     connect(bDeleteOrder, &QAction::triggered, this, &TfrmTypeBase::bDeleteOrderExecute);
-    connect(bExport, &QAction::triggered, this, &TfrmTypeBase::bExportExecute);
+    connect(bExcel, &QAction::triggered, this, &TfrmTypeBase::bExportExecute);
     connect(bQuit, &QAction::triggered, this, &TfrmTypeBase::reject);
     connect(suitreeBase, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem*, int) { ReturnSelectedType(); });
@@ -527,6 +529,8 @@ bool TfrmTypeBase::ExportTo(const QString& fileName) {
 }
 
 void TfrmTypeBase::bExportExecute() {
+    // Asked where the workbook is written, whatever road triggered it.
+    if (!GrantedOrRefused(FormGrants(this, QStringLiteral("bExcel")))) return;
     const QString fileName = AskExportFileName(windowTitle(), this);
     if (fileName.isEmpty()) return;
     try {

@@ -3,10 +3,12 @@
 #include "core/ActionErrors.h"
 #include "core/CompentEditing.h"
 #include "core/FormTranslation.h"
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RightAtAction.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -130,6 +132,9 @@ void TfrmSetLanguage::OpenCompentRows(const Condition& where) {
 }
 
 void TfrmSetLanguage::SaveClick() {
+    // The component-language table is the maintainer's, as its collection
+    // ("查漏自动增加") is: an administrator's. Nobody logged in is not asked.
+    if (!strCurUserName.isEmpty() && !CurrentOperatorIsAdministrator(TranslationConnection())) return;
     try {
         SaveCompentRows(TranslationConnection(), *m_rows);
     } catch (const std::exception& e) {

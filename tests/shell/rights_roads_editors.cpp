@@ -271,6 +271,68 @@ RightsRoad openingStockImport() {
     return road;
 }
 
+// A workbook of one goods row for a document's "导入": sizes across, two
+// pieces of one size.
+void writeOrderWorkbook(const QString& file, const QString& code, const QString& name, const QString& colour) {
+    XlsxWorkbook book(file);
+    XlsxSheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    const QStringList heads = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("基本单位"),
+                               QStringLiteral("参考进价"), QStringLiteral("参考销价"), QStringLiteral("颜色"),
+                               QStringLiteral("通用码")};
+    for (int col = 0; col < heads.size(); ++col)
+        sheet.writeText(0, col, heads[col]);
+    sheet.writeText(1, 0, code);
+    sheet.writeText(1, 1, name);
+    sheet.writeText(1, 2, QStringLiteral("件"));
+    sheet.writeNumber(1, 3, 30);
+    sheet.writeNumber(1, 4, 59);
+    sheet.writeText(1, 5, colour);
+    sheet.writeNumber(1, 6, 2);
+    book.close();
+}
+
+// The purchase order's "导入" of the workbook: the layout question answered
+// Yes (sizes across), then the file dialog, then the bill cancelled.
+QList<RoadStep> orderImportSteps(const QString& file) {
+    QList<RoadStep> steps;
+    steps << RoadMenu(QStringLiteral("NJHORder")) << [](RoadContext&) {
+        auto* bill = shown<TfrmBuyOrder>();
+        if (!bill) return false;
+        QTest::mouseClick(bill->suitbAdd, Qt::LeftButton);
+        RoadLater([bill] { QTest::mouseClick(bill->btAA, Qt::LeftButton); });
+        return true;
+    };
+    steps << answerOpenDialog(file) << cancelBill<TfrmBuyOrder>() << removeAfterHolder(file);
+    return steps;
+}
+
+// An existing goods item without colours meets a stored colour in the
+// workbook: giving it that colour changes the goods (its colour group), which
+// is the goods list's 修改, and the group would stay after the bill is cancelled.
+RightsRoad workbookImportWidensGroup() {
+    const QString file = roadFile(QStringLiteral("widen.xlsx"));
+    RightsRoad road;
+    road.name = QStringLiteral("purchase order: 导入 giving a stored goods a colour its group lacks");
+    road.base = {{QStringLiteral("frmBuyOrder"), QStringLiteral("*")},
+                 {QStringLiteral("frmGoodsInfo"), QStringLiteral("bView")},
+                 {QStringLiteral("frmGoodsInfo"), QStringLiteral("bAdd")}};
+    road.needed = {{QStringLiteral("frmGoodsInfo"), QStringLiteral("bEdit")}};
+    road.refusal = QStringLiteral("【商品编号】RRK1 【颜色名称】路红");
+    road.prepare = [file](Connection& c) {
+        c.exec("INSERT INTO JBColor(ColorNo, ColorCode, ColorName) VALUES('RRK','RRK',?)", {QStringLiteral("路红")});
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, BarCode, GoodsName, BaseUnit, CSOptions, CGroupNo, "
+               "SGroupNo) VALUES('RRK1','RRK1','RRK1',?,?,0,'001','001')",
+               {QStringLiteral("路衫"), QStringLiteral("件")});
+        writeOrderWorkbook(file, QStringLiteral("RRK1"), QStringLiteral("路衫"), QStringLiteral("路红"));
+    };
+    road.steps = orderImportSteps(file);
+    road.state = [](Connection& c) {
+        return c.scalar("SELECT CGroupNo FROM JBGoods WHERE GoodsNo='RRK1'").toString() + '|' +
+               c.scalar("SELECT COUNT(*) FROM JBCGroup").toString();
+    };
+    return road;
+}
+
 RightsRoad workbookImport() {
     const QString file = roadFile(QStringLiteral("order.xlsx"));
     RightsRoad road;
@@ -280,32 +342,9 @@ RightsRoad workbookImport() {
     road.needed = {{QStringLiteral("frmGoodsInfo"), QStringLiteral("bAdd")}};
     road.refusal = QStringLiteral("【商品编号】RRW1");
     road.prepare = [file](Connection&) {
-        XlsxWorkbook book(file);
-        XlsxSheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
-        const QStringList heads = {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
-                                   QStringLiteral("基本单位"), QStringLiteral("参考进价"),
-                                   QStringLiteral("参考销价"), QStringLiteral("颜色"),
-                                   QStringLiteral("通用码")};
-        for (int col = 0; col < heads.size(); ++col)
-            sheet.writeText(0, col, heads[col]);
-        sheet.writeText(1, 0, QStringLiteral("RRW1"));
-        sheet.writeText(1, 1, QStringLiteral("路裤"));
-        sheet.writeText(1, 2, QStringLiteral("件"));
-        sheet.writeNumber(1, 3, 30);
-        sheet.writeNumber(1, 4, 59);
-        sheet.writeText(1, 5, QStringLiteral("Non-Color"));
-        sheet.writeNumber(1, 6, 2);
-        book.close();
+        writeOrderWorkbook(file, QStringLiteral("RRW1"), QStringLiteral("路裤"), QStringLiteral("Non-Color"));
     };
-    // The layout question is answered Yes (sizes across), then the file dialog.
-    road.steps << RoadMenu(QStringLiteral("NJHORder")) << [](RoadContext&) {
-        auto* bill = shown<TfrmBuyOrder>();
-        if (!bill) return false;
-        QTest::mouseClick(bill->suitbAdd, Qt::LeftButton);
-        RoadLater([bill] { QTest::mouseClick(bill->btAA, Qt::LeftButton); });
-        return true;
-    };
-    road.steps << answerOpenDialog(file) << cancelBill<TfrmBuyOrder>() << removeAfterHolder(file);
+    road.steps = orderImportSteps(file);
     road.state = [](Connection& c) {
         return countOf(c, "SELECT COUNT(*) FROM JBGoods WHERE GoodsCode=?", QStringLiteral("RRW1"));
     };
@@ -414,7 +453,7 @@ RightsRoad baseDataImportBrand() {
 QList<RightsRoad> EditorRoads() {
     QList<RightsRoad> roads;
     roads << goodsColourOrSize(true) << goodsColourOrSize(false) << goodsBrand() << shopWarehouse()
-          << cashierShop() << openingStockImport() << workbookImport() << baseDataImportGoods()
+          << cashierShop() << openingStockImport() << workbookImport() << workbookImportWidensGroup() << baseDataImportGoods()
           << baseDataImportBrand();
     return roads;
 }

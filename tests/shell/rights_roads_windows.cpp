@@ -7,6 +7,9 @@
 #include "tests/support/Screenshot.h"
 
 #include "backoffice/documents/RootSelectOrder.h"
+#include "backoffice/reports/RootQryChart.h"
+#include "backoffice/shell/uAutoBackUp.h"
+#include "backoffice/shell/uBackUp.h"
 #include "backoffice/retail/clients/ClientRecordEditors.h"
 #include "backoffice/retail/clients/uClientManage.h"
 #include "backoffice/trade/MoneyForms.h"
@@ -14,17 +17,23 @@
 #include "backoffice/trade/SettlementDialog.h"
 #include "backoffice/warehouse/ProductionBomForm.h"
 #include "backoffice/warehouse/ProductionMrpDialogs.h"
+#include "backoffice/warehouse/ProductionOrderForm.h"
 #include "backoffice/warehouse/ProductionPlanDialogs.h"
 #include "backoffice/warehouse/StockTakingForms.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/RootBaseInfo.h"
+#include "core/ui/TypeBase.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <memory>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -397,6 +406,222 @@ RightsRoad bomMaintenance() {
     return r;
 }
 
+// ---- a category tree's export and a manufacturing order's completion ---------------------------
+
+// A category tree's "导出" writes the workbook under the tree's 导出: greyed
+// for the clerk (the tree left by "退   出"), the file written for the holder.
+RightsRoad treeExport(const QString& item, const QString& module, const QString& caption) {
+    RightsRoad r;
+    r.name = caption + QStringLiteral("'s 导出 follows 导出");
+    r.base = {{module, QStringLiteral("bView")}};
+    r.needed = {{module, QStringLiteral("bExcel")}};
+    const QString file = exportFile(QStringLiteral("tree-") + module);
+    r.prepare = [file](Connection&) { QFile::remove(file); };
+    r.steps = {RoadMenu(item),
+               RoadOn<TfrmTypeBase>(
+                   std::function<bool(TfrmTypeBase*, RoadContext&)>([](TfrmTypeBase* tree, RoadContext& ctx) {
+                       if (!tree->suiButton1->isEnabled()) {
+                           ctx.greyed << tree->suiButton1->text();
+                           SaveShot(tree, QStringLiteral("rights-road-%1-export-greyed").arg(tree->objectName()));
+                           ctx.memo[QStringLiteral("left")] = true;
+                           RoadLater([tree] { QTest::mouseClick(tree->suibtQuit, Qt::LeftButton); });
+                           return true;
+                       }
+                       RoadLater([tree] { QTest::mouseClick(tree->suiButton1, Qt::LeftButton); });
+                       return true;
+                   })),
+               answerSaveDialog(file),
+               [](RoadContext&) {
+                   if (VisibleTopLevel<QFileDialog>()) return false;
+                   if (auto* tree = VisibleTopLevel<TfrmTypeBase>()) {
+                       RoadLater([tree] { QTest::mouseClick(tree->suibtQuit, Qt::LeftButton); });
+                       return false;
+                   }
+                   return true;
+               }};
+    r.state = [file](Connection&) { return fileState(file); };
+    return r;
+}
+
+QList<RightsRoad> treeExports() {
+    QList<RightsRoad> roads;
+    for (const auto& [item, module, caption] :
+         {std::tuple{"NJBGoodsType", "frmGoodsType", "商品类别"},
+          std::tuple{"NJBSupplierType", "frmSupplierType", "供应商类别"},
+          std::tuple{"NJBClientType", "frmClientTpye", "客户类别"},
+          std::tuple{"NJBDepartment", "frmDepartMent", "部门资料"},
+          std::tuple{"NJBExpenseType", "frmExpenseType", "费用/收入项目类别"},
+          std::tuple{"NJBAccount", "frmAccountObj", "会计科目"}})
+        roads << treeExport(QString::fromLatin1(item), QString::fromLatin1(module), QString::fromUtf8(caption));
+    return roads;
+}
+
+TfrmSCManuOrder* manuOrderWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (TfrmSCManuOrder* w : top->findChildren<TfrmSCManuOrder*>())
+            if (w->isVisible()) return w;
+    return nullptr;
+}
+
+// "完工" of an approved manufacturing order changes the order: it follows the
+// order's 修改, and a completion writes its line in the action log.
+RightsRoad manuOrderCompletion() {
+    RightsRoad r;
+    r.name = QStringLiteral("加工单's 完工 follows 修改 and writes its log line");
+    r.base = {{QStringLiteral("frmSCManuOrder"), QStringLiteral("bView")}};
+    r.needed = {{QStringLiteral("frmSCManuOrder"), QStringLiteral("bEdit")}};
+    r.prepare = [](Connection& c) {
+        c.exec("INSERT INTO JBGoods(GoodsNo, GoodsCode, GoodsName, CSOptions, BaseUnit, CombineFlag) "
+               "VALUES('WRMP','WRMP',?,0,?,1)",
+               {QStringLiteral("路权成品"), QStringLiteral("件")});
+        c.exec("INSERT INTO SCManuOrder(OrderNo, OrderDate, GoodsNo, Quantity, BeginDate, EndDate, CheckFlag, "
+               "CheckMan, InAllFlag) VALUES('WRSC1', ?, 'WRMP', 5, ?, ?, 1, ?, 0)",
+               {QDateTime::currentDateTime(), QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+                QStringLiteral("主管")});
+    };
+    r.steps = {RoadMenu(QStringLiteral("NSCMacOrder")),
+               [](RoadContext&) {
+                   TfrmSCManuOrder* w = manuOrderWindow();
+                   if (!w) return false;
+                   w->bLastOrder->trigger();
+                   return true;
+               },
+               [](RoadContext&) {
+                   TfrmSCManuOrder* w = manuOrderWindow();
+                   if (!w || w->dtsMain->text(QStringLiteral("OrderNo")) != QLatin1String("WRSC1")) return false;
+                   RoadLater([w] { QTest::mouseClick(w->btAA, Qt::LeftButton); });
+                   return true;
+               },
+               RoadCloseWindows()};
+    r.state = [](Connection& c) {
+        return c.scalar("SELECT InAllFlag FROM SCManuOrder WHERE OrderNo='WRSC1'").toString() + '|' +
+               c.scalar("SELECT COUNT(*) FROM XTUserLog WHERE ActionContent LIKE ?",
+                        {QStringLiteral("完工[%WRSC1%")})
+                   .toString();
+    };
+    return r;
+}
+
+// A client analysis's "保存图形" writes the chart as a picture: the report's
+// export, under its 导出, from the button as from the chart's pop-up menu.
+RightsRoad chartPicture() {
+    RightsRoad r;
+    r.name = QStringLiteral("客户等级分析's 保存图形 follows 导出");
+    r.base = {{QStringLiteral("frmQryClientLevel"), QStringLiteral("bView")}};
+    r.needed = {{QStringLiteral("frmQryClientLevel"), QStringLiteral("bExcel")}};
+    const QString file = QFileInfo(exportFile(QStringLiteral("chart"))).path() + QStringLiteral("/chart.bmp");
+    r.prepare = [file](Connection&) { QFile::remove(file); };
+    r.steps = {RoadMenu(QStringLiteral("N280")),
+               RoadOn<TfrmRootQryChart>(std::function<bool(TfrmRootQryChart*, RoadContext&)>(
+                   [file](TfrmRootQryChart* w, RoadContext& ctx) {
+                       // Whatever the first half left, the second writes anew.
+                       if (ctx.withRight) QFile::remove(file);
+                       RoadLater([w] { QTest::mouseClick(w->SpeedButton1, Qt::LeftButton); });
+                       return true;
+                   })),
+               answerSaveDialog(file),
+               [](RoadContext&) { return !VisibleTopLevel<QFileDialog>(); }, RoadCloseWindows()};
+    r.state = [file](Connection&) { return fileState(file); };
+    return r;
+}
+
+// "查漏自动增加" of any window writes the missing rows of the component-language
+// table: the maintainer's work, an administrator's.
+RightsRoad collectUntranslated() {
+    RightsRoad r;
+    r.name = QStringLiteral("颜色资料's 查漏自动增加 is the administrator's");
+    r.base = {{QStringLiteral("frmColorInfo"), QStringLiteral("bView")}};
+    r.administrator = true;
+    r.steps = {RoadMenu(QStringLiteral("Color1")),
+               RoadOn<TfrmRootBaseInfo>(
+                   std::function<bool(TfrmRootBaseInfo*, RoadContext&)>([](TfrmRootBaseInfo* w, RoadContext&) {
+                       QAction* collect = w->findChild<QAction*>(QStringLiteral("N32"));
+                       if (!collect) return false;
+                       RoadLater([collect] { collect->trigger(); });
+                       return true;
+                   })),
+               RoadCloseWindows()};
+    r.state = [](Connection& c) {
+        return c.scalar("SELECT COUNT(*) FROM JBCompent WHERE ModuleNo='frmColorInfo'").toString();
+    };
+    return r;
+}
+
+// The backup windows of the system menu: a backup writes the account into a
+// file (the window's 导出); the restore overwrites it and the automatic
+// backup stores its schedule (each the window's 修改). Each asks before it
+// asks anything else or writes.
+template <class Dialog> Dialog* shownDialog() { return VisibleTopLevel<Dialog>(); }
+
+RightsRoad backupFile() {
+    RightsRoad r;
+    r.name = QStringLiteral("备份数据's 开始备份 follows 导出");
+    r.base = {{QStringLiteral("frmBackUp"), QStringLiteral("bView")}};
+    r.needed = {{QStringLiteral("frmBackUp"), QStringLiteral("bExcel")}};
+    const QString file = QFileInfo(exportFile(QStringLiteral("backup"))).path() + QStringLiteral("/road.dat");
+    r.prepare = [file](Connection&) { QFile::remove(file); };
+    r.steps = {RoadMenu(QStringLiteral("NXTBackUp")),
+               [file](RoadContext&) {
+                   auto* w = shownDialog<TfrmBackUp>();
+                   if (!w) return false;
+                   w->dbeBackUpDir->setText(file);
+                   RoadLater([w] { QTest::mouseClick(w->suibtackUp, Qt::LeftButton); });
+                   return true;
+               },
+               [file](RoadContext& ctx) { return ctx.boxSaid(kRoadRefusedRight) || QFile::exists(file); },
+               RoadCloseWindows()};
+    r.state = [file](Connection&) { return fileState(file); };
+    return r;
+}
+
+RightsRoad autoBackupSchedule() {
+    RightsRoad r;
+    r.name = QStringLiteral("自动备份's 确定 follows 修改");
+    r.base = {{QStringLiteral("frmAutoBackUp"), QStringLiteral("bView")}};
+    r.needed = {{QStringLiteral("frmAutoBackUp"), QStringLiteral("bEdit")}};
+    const QString folder = QFileInfo(exportFile(QStringLiteral("schedule"))).path();
+    r.steps = {RoadMenu(QStringLiteral("N68")),
+               [folder](RoadContext&) {
+                   auto* w = shownDialog<TfrmAutoBackUp>();
+                   if (!w) return false;
+                   w->dbeBackUpDir->setText(folder);
+                   auto* ok = w->findChild<QPushButton*>(QStringLiteral("suibtackUp"));
+                   RoadLater([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+                   return true;
+               },
+               RoadCloseWindows()};
+    r.state = [](Connection& c) {
+        return c.scalar("SELECT COUNT(*) FROM XTBackUp").toString() + '|' +
+               c.scalar("SELECT MAX(PathFile) FROM XTBackUp").toString();
+    };
+    return r;
+}
+
+// The restore is refused before its question: the holder meets the question
+// (and, answering it, a folder that does not exist, so nothing is restored).
+RightsRoad restoreQuestion() {
+    RightsRoad r;
+    r.name = QStringLiteral("恢复数据's 开始 follows 修改");
+    r.base = {{QStringLiteral("frmDataBaseRestore"), QStringLiteral("bView")}};
+    r.needed = {{QStringLiteral("frmDataBaseRestore"), QStringLiteral("bEdit")}};
+    auto asked = std::make_shared<QString>();
+    r.steps = {RoadMenu(QStringLiteral("NXTRestore")),
+               [](RoadContext&) {
+                   auto* w = shownDialog<TfrmDataBaseRestore>();
+                   if (!w) return false;
+                   w->dbeRestoreDir->setText(QStringLiteral("/no/such/folder/road.dat"));
+                   RoadLater([w] { QTest::mouseClick(w->suibtackUp, Qt::LeftButton); });
+                   return true;
+               },
+               [asked](RoadContext& ctx) {
+                   if (ctx.boxSaid(QStringLiteral("确认要恢复数据吗？"))) *asked += QStringLiteral("asked;");
+                   return ctx.boxSaid(kRoadRefusedRight) || ctx.boxSaid(QStringLiteral("您输入的文件路径不存在！"));
+               },
+               RoadCloseWindows()};
+    r.state = [asked](Connection&) { return *asked; };
+    return r;
+}
+
 // ---- writes that make documents of another window ----------------------------------------------
 
 // An approved sales order of 5 pieces of a product in colour and size 001,
@@ -565,5 +790,7 @@ QList<RightsRoad> WindowActionRoads() {
         roads << contactRoad(a);
     roads << wholeCheckSummary() << bomMaintenance();
     roads << salesOrderToPurchase() << salesOrderToPlan() << integrationToPlans();
+    roads << treeExports() << manuOrderCompletion() << chartPicture() << collectUntranslated();
+    roads << backupFile() << autoBackupSchedule() << restoreQuestion();
     return roads;
 }
