@@ -20,8 +20,7 @@ QString Tr(const QString& text) { return TranslateText(text); }
 // read, as text (the statement casts it to NUMERIC).
 QString NumberValue(const QString& text) {
     const TypedNumber n = ReadTypedNumber(text);
-    if (!n.ok())
-        Refuse(Tr(QStringLiteral("您输入的不是数字。")) + " " + text);
+    if (!n.ok()) Refuse(Tr(QStringLiteral("您输入的不是数字。")) + " " + text);
     return n.value.toString();
 }
 
@@ -308,6 +307,8 @@ void AppendFilterRow(DataSet& rows, const FilterRow& row) {
     rows.post();
 }
 
-bool IsNumberText(const QString& text) { return ReadTypedNumber(text).ok(); }
+bool IsNumberText(const QString& text) {
+    return ReadTypedNumber(text).ok();
+}
 
 bool IsDateText(const QString& text) { return ParseDate(text).isValid(); }

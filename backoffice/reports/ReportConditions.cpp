@@ -256,8 +256,8 @@ QString ParameterValueRefusal(const ParameterLimits& limits, const QString& para
     bool ok = false;
     const Decimal number = Decimal::fromVariant(value, &ok);
     // A Decimal holds less than 10^13, so a wider whole part takes any.
-    if (ok && (*digits >= 13 || number.abs() < Decimal::fromString(QStringLiteral("1") +
-                                                                     QString(*digits, QLatin1Char('0')))))
+    if (ok && (*digits >= 13 ||
+               number.abs() < Decimal::fromString(QStringLiteral("1") + QString(*digits, QLatin1Char('0')))))
         return QString();
     return Bracketed(caption) + TranslateText(QStringLiteral("数值超出范围：")) +
            (ok ? number.toString() : value.toString());

@@ -562,7 +562,8 @@ TEST_P(TypedNumbersRoadTest, TheOpeningCashIsTheNumberItsDialogRead) {
         }
         return false;
     };
-    const int rc = RunTill(c, boxes, [](TfrmMain&) {}, mainShown, steps);
+    const int rc = RunTill(
+        c, boxes, [](TfrmMain&) {}, mainShown, steps);
     const std::string shown = boxes.join(" / ").toStdString();
     EXPECT_EQ(rc, 0) << shown;
     ASSERT_EQ(boxesAt.size(), size_t(texts.size())) << shown;

@@ -36,10 +36,18 @@
 namespace {
 
 QStringList BackOfficeHostileTexts() {
-    return {QStringLiteral("5e1"),    QStringLiteral("0.5e2"), QStringLiteral("nan"),
-            QStringLiteral("inf"),    QStringLiteral("-0"),    QStringLiteral("1e400"),
-            QString::fromUtf8("１２"), QStringLiteral("12,5"),  QStringLiteral("+5"),
-            QStringLiteral("0x10"),   QString(),               QString(400, QLatin1Char('7')),
+    return {QStringLiteral("5e1"),
+            QStringLiteral("0.5e2"),
+            QStringLiteral("nan"),
+            QStringLiteral("inf"),
+            QStringLiteral("-0"),
+            QStringLiteral("1e400"),
+            QString::fromUtf8("１２"),
+            QStringLiteral("12,5"),
+            QStringLiteral("+5"),
+            QStringLiteral("0x10"),
+            QString(),
+            QString(400, QLatin1Char('7')),
             QStringLiteral(" 50 ")};
 }
 
@@ -96,7 +104,8 @@ TEST_P(TypedNumbersBackOfficeRoadTest, TheDunningReportsDaysAreOnePlainNumberOrR
         // A good query first, so that a refused text has rows to keep; the
         // plain spellings last, to compare with.
         QStringList texts = QStringList{QStringLiteral("30")} + BackOfficeHostileTexts();
-        for (const QString& p : plain) texts << p;
+        for (const QString& p : plain)
+            texts << p;
         for (const QString& t : texts) {
             const qsizetype before = boxes.size();
             days->setFocus();
@@ -187,7 +196,8 @@ TEST_P(TypedNumbersBackOfficeRoadTest, APromotionsUniformDiscountIsOnePlainRateO
                 s.boxes = boxes.mid(before);
                 for (int r = 0; r < w->dtsDetail->rowCount(); ++r)
                     if (!w->dtsDetail->valueAt(r, QStringLiteral("GoodsNo")).toString().isEmpty())
-                        s.discounts << Decimal::fromVariant(w->dtsDetail->valueAt(r, QStringLiteral("Discount")))
+                        s.discounts << Decimal::fromVariant(
+                                           w->dtsDetail->valueAt(r, QStringLiteral("Discount")))
                                            .toString();
                 seen.append({t, s});
             }
@@ -220,6 +230,7 @@ TEST_P(TypedNumbersBackOfficeRoadTest, APromotionsUniformDiscountIsOnePlainRateO
             EXPECT_EQ(s.boxes.size(), 1);
             EXPECT_TRUE(s.boxes.value(0).contains(QStringLiteral("请输入整数！")));
         }
-        for (const QString& d : s.discounts) EXPECT_EQ(d, last);
+        for (const QString& d : s.discounts)
+            EXPECT_EQ(d, last);
     }
 }
