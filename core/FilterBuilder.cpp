@@ -2,6 +2,7 @@
 
 #include "core/InputText.h"
 #include "core/Language.h"
+#include "core/TypedNumber.h"
 #include "core/db/DataSet.h"
 #include "platform/db/Dialect.h"
 
@@ -15,31 +16,12 @@ QString Tr(const QString& text) { return TranslateText(text); }
 
 [[noreturn]] void Refuse(const QString& message) { throw std::invalid_argument(message.toStdString()); }
 
-// An integer part of a typed number: a 32-bit integer not below -99999998.
-bool IsIntegerPart(const QString& part) {
-    bool ok = false;
-    const int v = part.trimmed().toInt(&ok);
-    return ok && v >= -99999998;
-}
-
-bool IsDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-// The number as bound: the trimmed parts around the point, without a leading "+".
+// The number as bound: the exact decimal the one reader of typed numbers
+// read, as text (the statement casts it to NUMERIC).
 QString NumberValue(const QString& text) {
-    if (!IsNumberText(text))
-        Refuse(Tr(QStringLiteral("您输入的不是数字。")) + " " + text);
-    const int dot = text.indexOf(QLatin1Char('.'));
-    QString v = dot < 0 ? text.trimmed() : text.left(dot).trimmed() + "." + text.mid(dot + 1).trimmed();
-    if (v.startsWith(QLatin1Char('+')))
-        v.remove(0, 1);
-    return v;
+    const TypedNumber n = ReadTypedNumber(text);
+    if (!n.ok()) Refuse(Tr(QStringLiteral("您输入的不是数字。")) + " " + text);
+    return n.value.toString();
 }
 
 QDate ParseDate(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d")); }
@@ -326,11 +308,7 @@ void AppendFilterRow(DataSet& rows, const FilterRow& row) {
 }
 
 bool IsNumberText(const QString& text) {
-    const int dot = text.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return IsIntegerPart(text);
-    const QString after = text.mid(dot + 1).trimmed();
-    return IsIntegerPart(text.left(dot)) && IsDigits(after) && IsIntegerPart(after);
+    return ReadTypedNumber(text).ok();
 }
 
 bool IsDateText(const QString& text) { return ParseDate(text).isValid(); }

@@ -91,8 +91,9 @@ void CreateFilterRowFields(DataSet& rows);
 // Appends a row to a condition dataset and posts it.
 void AppendFilterRow(DataSet& rows, const FilterRow& row);
 
-// A typed number: an integer of at most 32 bits not below -99999998, or two
-// such parts around one "." (the part after it digits only): "1.5", "-3", "12".
+// A typed number as the one reader of typed numbers takes it (ReadTypedNumber):
+// a plain decimal with at most one "." and a sign, "1.5", "-3", " 12 ";
+// never "5e1", "nan", "12,5" or "１２".
 bool IsNumberText(const QString& text);
 // A date in the program's format "yyyy-MM-dd" (one-digit month and day accepted).
 bool IsDateText(const QString& text);

@@ -349,8 +349,8 @@ void TfrmMain::OnDuty() {
         TfrmGetBoxMoney dialog(this);
         dialog.exec();
         if (!dialog.blnSave) return;
-        const Decimal cash = Decimal::fromString(dialog.strResult.trimmed());
-        OpenShift(TDMFM::instance().conClient, strPosIniFile, cash, QDateTime::currentDateTime());
+        // The shift opens with the number the dialog read, never its text again.
+        OpenShift(TDMFM::instance().conClient, strPosIniFile, dialog.decResult, QDateTime::currentDateTime());
     } catch (const DbError& e) {
         if (!ReportedAsLostConnection(e)) ShowInfo(e.message());
         return;

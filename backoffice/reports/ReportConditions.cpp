@@ -4,13 +4,12 @@
 #include "core/InputText.h"
 #include "core/Language.h"
 #include "core/PriceDate.h"
+#include "core/TypedNumber.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "platform/db/Dialect.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -138,11 +137,9 @@ Condition QueryPanelCondition(const Dialect& dialect, const QVector<FilterRow>& 
         CheckInputText(r.CValue1, r.CFieldName);
         CheckInputText(r.CValue2, r.CFieldName);
     }
+    // A number input is read as a parameter's number is, with the same words.
     for (const FilterRow& r : rows)
-        if (r.DataType == fdtNumber && !IsNumberText(r.CValue1))
-            throw std::invalid_argument(
-                (Bracketed(r.CFieldName) + TranslateText(QStringLiteral("您输入的不是数字。")))
-                    .toStdString());
+        if (r.DataType == fdtNumber) ParameterNumber(r.CValue1, r.CFieldName);
     return BuildFilterSQL(dialect, rows, explain);
 }
 
@@ -257,9 +254,13 @@ QString ParameterValueRefusal(const ParameterLimits& limits, const QString& para
     const auto digits = limits.wholeDigits.constFind(name);
     if (digits == limits.wholeDigits.cend() || !value.isValid() || value.isNull()) return QString();
     bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (ok && std::abs(number) < std::pow(10.0, *digits)) return QString();
-    return Bracketed(caption) + TranslateText(QStringLiteral("数值超出范围：")) + value.toString();
+    const Decimal number = Decimal::fromVariant(value, &ok);
+    // A Decimal holds less than 10^13, so a wider whole part takes any.
+    if (ok && (*digits >= 13 ||
+               number.abs() < Decimal::fromString(QStringLiteral("1") + QString(*digits, QLatin1Char('0')))))
+        return QString();
+    return Bracketed(caption) + TranslateText(QStringLiteral("数值超出范围：")) +
+           (ok ? number.toString() : value.toString());
 }
 
 QVariantMap ReportParameterValues(const QVector<QueryInputValue>& inputs, const PickedCategoryCodes& codes,
@@ -331,18 +332,16 @@ bool IsMonthPicker(const QueryInputDef& def) {
 }
 
 QVariant ParameterNumber(const QString& text, const QString& caption) {
-    QString t = text.trimmed();
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String(".") && !t.contains(QLatin1Char('.'))) t.replace(point, QStringLiteral("."));
-    if (t.isEmpty() || !IsNumberText(t))
+    const TypedNumber n = ReadTypedNumber(text);
+    if (n.fault == TypedNumberFault::PastRange)
+        throw std::invalid_argument(
+            (Bracketed(caption) + TranslateText(QStringLiteral("数值超出范围：")) + text).toStdString());
+    if (!n.ok())
         throw std::invalid_argument(
             (Bracketed(caption) + TranslateText(QStringLiteral("您输入的不是数字。"))).toStdString());
-    t.remove(QLatin1Char(' '));
-    if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
-    bool whole = false;
-    const qlonglong n = t.toLongLong(&whole);
-    if (whole) return n;
-    return QLocale::c().toDouble(t);
+    // The exact decimal read: the statements cast it to NUMERIC, where a
+    // floating-point number would arrive rounded.
+    return n.value.toVariant();
 }
 
 PositionalStatement EmptyResultStatement(const PositionalStatement& statement) {

@@ -191,11 +191,11 @@ QString ParameterValueRefusal(const ParameterLimits& limits, const QString& para
 // first moment of the month shown, and P + "End" that of the month after it,
 // so a statement selects the month as "F >= :P AND F < :PEnd".
 bool IsMonthPicker(const QueryInputDef& def);
-// The number a typed threshold holds, read with the locale's decimal
-// separator or a "." alike ("12,5" and "12.5" under a comma locale): a whole
-// number binds as an integer, any other as a floating-point number. Throws
-// std::invalid_argument with a text for the operator ("【库存数量】您输入的不是
-// 数字。") when the text is no number.
+// The number a typed threshold holds, read as every typed number is
+// (ReadTypedNumber: a plain decimal with one "." and a sign, never "12,5",
+// "5e1" or "nan"), bound as that exact Decimal. Throws std::invalid_argument
+// with a text for the operator when the text is no number ("【库存数量】您输入的
+// 不是数字。") or has more digits than a number holds ("【库存数量】数值超出范围：…").
 QVariant ParameterNumber(const QString& text, const QString& caption);
 // The same statement made to return its columns and no row.
 PositionalStatement EmptyResultStatement(const PositionalStatement& statement);

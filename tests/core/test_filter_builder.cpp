@@ -238,10 +238,14 @@ TEST_F(FilterBuilderTest, ComparisonsOfEachDataTypeAndTheirDefault) {
 // ---- the text checks ------------------------------------------------------------------------------
 
 TEST_F(FilterBuilderTest, NumberText) {
-    for (const char* t : {"1.5", "-3", "12", " 7 ", "-99999998", "2147483647", "0.25", "-0.5"})
+    // Read as every typed number is: a plain decimal of any size a number holds.
+    for (const char* t : {"1.5", "-3", "12", " 7 ", "-99999998", "2147483647", "0.25", "-0.5", "-99999999",
+                          "12345678901", "+5", "-0", ".5", "5."})
         EXPECT_TRUE(IsNumberText(QString::fromUtf8(t))) << t;
-    for (const char* t : {".5", "5.", "1.2.3", "abc", "-99999999", "12345678901", "", "1.-5", "1e3", "1,5"})
+    for (const char* t : {"1.2.3", "abc", "", "1.-5", "1e3", "1,5", "5e1", "0.5e2", "nan", "inf", "1e400",
+                          "１２", "12,5", "0x10", "1 . 5", "- 5"})
         EXPECT_FALSE(IsNumberText(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(IsNumberText(QString(400, QLatin1Char('7'))));
 }
 
 TEST_F(FilterBuilderTest, DateText) {

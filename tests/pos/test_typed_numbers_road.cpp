@@ -510,3 +510,73 @@ TEST_P(TypedNumbersRoadTest, EveryTypedNumberIsReadOnceOrRefusedWithTheBoxsWords
         TDMFM::instance().closeAll();
     }
 }
+
+// The opening cash of "当班" (F2): each text the dialog refuses keeps it open
+// with its words and opens no shift; the shift opens with the number the
+// dialog read.
+TEST_P(TypedNumbersRoadTest, TheOpeningCashIsTheNumberItsDialogRead) {
+    QStringList texts;
+    for (const QString& t : hostileTexts())
+        if (!isPlainNumber(t)) texts << t;
+    texts << QStringLiteral(" 50 ");
+    QStringList boxes;
+    std::vector<qsizetype> boxesAt; // boxes shown before each text
+    int next = 0;
+    bool asked = false, read = false;
+    QString cash;
+    RoadChoices c;
+    c.server = engine() == Engine::PostgreSQL ? server() : QStringLiteral(".");
+    c.login = engine() == Engine::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sa");
+    bool mainShown = false;
+    const TillSteps steps = [&](const TillAct& act, const std::function<bool(QWidget*)>& busy) {
+        if (auto* dialog = Visible<TfrmGetBoxMoney>(); dialog && !busy(dialog)) {
+            if (next >= int(texts.size())) {
+                act(dialog, [dialog] { dialog->btnCancel->click(); });
+                return true;
+            }
+            const QString t = texts[next++];
+            boxesAt.push_back(boxes.size());
+            act(dialog, [dialog, t] {
+                dialog->suiEdtInput->setFocus();
+                dialog->suiEdtInput->selectAll();
+                if (t.isEmpty())
+                    dialog->suiEdtInput->clear();
+                else
+                    TypeText(dialog->suiEdtInput, t);
+                dialog->btnOK->click();
+            });
+            return true;
+        }
+        if (auto* main = Visible<TfrmMain>(); main && !busy(main)) {
+            if (!asked) {
+                asked = true;
+                act(main, [main] { QTest::keyClick(main, Qt::Key_F2); });
+                return true;
+            }
+            if (!read && !strPosShiftNo.isEmpty()) {
+                read = true;
+                QSqlQuery q = TDMFM::instance().conClient.query(
+                    "SELECT OnBoxAmount FROM QTOnOverOrder WHERE OrderNo=?", {strPosShiftNo});
+                if (q.next()) cash = Decimal::fromVariant(q.value(0)).toString();
+            }
+        }
+        return false;
+    };
+    const int rc = RunTill(
+        c, boxes, [](TfrmMain&) {}, mainShown, steps);
+    const std::string shown = boxes.join(" / ").toStdString();
+    EXPECT_EQ(rc, 0) << shown;
+    ASSERT_EQ(boxesAt.size(), size_t(texts.size())) << shown;
+    for (int i = 0; i + 1 < texts.size(); ++i) {
+        const QString& t = texts[i];
+        const QStringList mine = boxes.mid(boxesAt[size_t(i)], boxesAt[size_t(i) + 1] - boxesAt[size_t(i)]);
+        SCOPED_TRACE("text \"" + t.left(20).toStdString() + "\"; shown: " + mine.join(" / ").toStdString());
+        const Expect e = dialogExpect(t);
+        ASSERT_FALSE(e.refusal.isEmpty());
+        EXPECT_EQ(mine.size(), 1);
+        EXPECT_FALSE(mine.filter(e.refusal).isEmpty()) << e.refusal.toStdString();
+    }
+    EXPECT_FALSE(boxes.mid(boxesAt.back()).filter(QStringLiteral("当班操作完成")).isEmpty()) << shown;
+    EXPECT_TRUE(read) << shown;
+    EXPECT_EQ(cash.toStdString(), "50");
+}

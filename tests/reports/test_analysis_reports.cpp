@@ -444,6 +444,9 @@ TEST_P(AnalysisReportsTest, NewGoodsSlowMovingAndPriceReports) {
         // Sales to one client: every goods item in stock has sold little to it.
         {"frmQryXSZSTotal", nullptr, nullptr, {{"suiEdtClientName", QStringLiteral("O'Neil")}, {"suiEditOutQuantity", "1"}}, "GoodsCode", {"G1", "G2", "G3", "P1"}, {"OutQuantity=0"}, {}},
         {"frmQryXSZSTotal", nullptr, nullptr, {{"suiEditOutQuantity", "2.5"}}, "GoodsCode", {"G2", "G3", "P1"}, {}, {}},
+        // A typed threshold binds the exact decimal read, however it was spelt.
+        {"frmQryXSZSTotal", nullptr, nullptr, {{"suiEditOutQuantity", " +2.50 "}}, "GoodsCode", {"G2", "G3", "P1"}, {}, {}},
+        {"frmQryXSZSTotal", nullptr, nullptr, {{"suiEditOutQuantity", "3.000000"}}, "GoodsCode", {"G2", "G3", "P1"}, {}, {}},
         {"frmQryXSZSTotal", nullptr, nullptr, {{"suiEdtEmployeeName", QStringLiteral("王五")}, {"suiEdtStore", QStringLiteral("分仓")}}, "GoodsCode", {"G1"}, {}, {"0:Quantity=0"}},
         {"frmQryCKJHCheckAlas", kAnalysisApril, kAnalysisJuneEnd, {}, "GoodsCode", {"G1", "G2", "G3"}, {}, {"0:MinPrice=10", "1:Times=2", "1:Quantity=6", "1:AvgPrice=20", "2:MaxPrice=60"}},
         {"frmQryCKJHCheckAlas", kAnalysisJune, kAnalysisJuneEnd, {{"suiGoodsCode", "G2"}}, "GoodsCode", {"G2"}, {}, {"0:Times=1"}},
@@ -471,14 +474,19 @@ QueryInputValue AnalysisParameterInput(QueryControl control, int tag, const char
 
 TEST(AnalysisParameterBinding, NumbersMonthsAndMissingDatesBindAsTheStatementsNeedThem) {
     const QLocale previous;
+    const auto dec = [](const char* t) { return Decimal::fromString(QString::fromLatin1(t)).toVariant(); };
     const struct {
         const char* locale;
         QString typed;
         QVariant bound; // invalid: refused
     } numbers[] = {
-        {"zh_CN", "12.5", 12.5},      {"zh_CN", " 7 ", qlonglong(7)},    {"zh_CN", "", QVariant()},
-        {"de_DE", "12,5", 12.5},      {"de_DE", "12.5", 12.5},           {"zh_CN", "-0.25", -0.25},
-        {"zh_CN", "abc", QVariant()}, {"zh_CN", "1 or 1=1", QVariant()}, {"zh_CN", "12,5", QVariant()},
+        // Every typed number is read one way, whatever the locale: one "." and
+        // the exact decimal bound.
+        {"zh_CN", "12.5", dec("12.5")}, {"zh_CN", " 7 ", dec("7")},          {"zh_CN", "", QVariant()},
+        {"de_DE", "12,5", QVariant()},  {"de_DE", "12.5", dec("12.5")},      {"zh_CN", "-0.25", dec("-0.25")},
+        {"zh_CN", "abc", QVariant()},   {"zh_CN", "1 or 1=1", QVariant()},   {"zh_CN", "12,5", QVariant()},
+        {"zh_CN", "5e1", QVariant()},   {"zh_CN", "nan", QVariant()},        {"zh_CN", "0.1", dec("0.1")},
+        {"zh_CN", "1234567.123456", dec("1234567.123456")},
     };
     for (const auto& n : numbers) {
         SCOPED_TRACE(std::string(n.locale) + " " + n.typed.toStdString());
@@ -500,8 +508,8 @@ TEST(AnalysisParameterBinding, NumbersMonthsAndMissingDatesBindAsTheStatementsNe
             EXPECT_TRUE(v.isNull());
             EXPECT_TRUE(ReportParameterValues(in, {}).contains("OutQuantity"));
         } else {
-            EXPECT_EQ(v, n.bound);
-            EXPECT_EQ(v.typeId(), n.bound.typeId());
+            ASSERT_EQ(v.userType(), qMetaTypeId<Decimal>());
+            EXPECT_EQ(v.value<Decimal>(), n.bound.value<Decimal>());
         }
     }
     QLocale::setDefault(previous);
@@ -648,16 +656,19 @@ TEST_P(AnalysisWindowsTest, ASlowMovingThresholdThatIsNoNumberIsSaidAndNothingIs
     EXPECT_EQ(messages, QStringList({QStringLiteral("【实销数量】您输入的不是数字。")}));
     EXPECT_EQ(column(r, "GoodsCode"), QStringList({"G1", "G2", "G3", "P1"}));
 
-    // The locale's decimal separator and the point both read.
+    // Every typed number is read one way, whatever the locale: "2,5" is no
+    // number under a comma locale either, and the rows stay; "2.5" reads.
     messages.clear();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    for (const char* typed : {"2,5", "2.5"}) {
-        SCOPED_TRACE(typed);
-        type(r, "suiEditOutQuantity", QString::fromLatin1(typed));
-        query(r);
-        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
-        EXPECT_EQ(column(r, "GoodsCode"), QStringList({"G2", "G3", "P1"}));
-    }
+    type(r, "suiEditOutQuantity", QStringLiteral("2,5"));
+    query(r);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("【实销数量】您输入的不是数字。")}));
+    EXPECT_EQ(column(r, "GoodsCode"), QStringList({"G1", "G2", "G3", "P1"}));
+    messages.clear();
+    type(r, "suiEditOutQuantity", QStringLiteral("2.5"));
+    query(r);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(column(r, "GoodsCode"), QStringList({"G2", "G3", "P1"}));
     // An end date that is no date: no upper bound.
     type(r, "dtBeginDate", "2026-06-01");
     type(r, "dtEndDate", "--");

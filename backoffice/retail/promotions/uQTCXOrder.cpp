@@ -6,6 +6,7 @@
 #include "core/ActionErrors.h"
 #include "core/Language.h"
 #include "core/Messages.h"
+#include "core/TypedNumber.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataControls.h"
 #include "core/ui/DataGrid.h"
@@ -307,12 +308,16 @@ void TfrmQTCXOrder::suiBtDiscountClick() {
                                   &ok)
                               .trimmed();
     if (!ok || input.isEmpty()) return;
-    bool number = false;
-    const Decimal discount = Decimal::fromString(input, &number);
-    if (!number) {
+    // Read as every typed number is; a rate takes no sign, so "-0" or "-5"
+    // never becomes a line's discount.
+    TypedNumberRules rules;
+    rules.signAllowed = false;
+    const TypedNumber read = ReadTypedNumber(input, rules);
+    if (!read.ok()) {
         ShowInfo(QStringLiteral("请输入整数！"));
         return;
     }
+    const Decimal discount = read.value;
     if (dtsDetail->state() != DataSetState::Browse) dtsDetail->post();
     const int f = dtsDetail->fieldIndex(QStringLiteral("GoodsNo"));
     dtsDetail->disableControls();
