@@ -352,7 +352,7 @@ class ViewerPressesRoadTest : public DbTest {
 
     // One run of the program: the clerk logs in in the language and the crawl
     // goes through every window of the menu, or through every parts-th of
-    // them from the part-th on (several programs then crawl the menu at once).
+    // them from the part-th on (each part a test of its own).
     void crawl(const Profile& profile, int language, int maxDepth, int part = 0, int parts = 1) {
         SCOPED_TRACE(profile.name.toStdString() + (language ? " English" : " Chinese"));
         grant(profile);
@@ -714,8 +714,9 @@ class ViewerPressesRoadTest : public DbTest {
 TESSALY_BOTH_ENGINES(ViewerPressesRoadTest);
 
 // The suite's crawl goes through the menu in three interleaved parts, each a
-// run of the program of its own, so that the parts run side by side; the long
-// run crawls the whole menu in one program, deeper, and its other profiles.
+// run of the program of its own, so that no one test comes near the suite's
+// time-out on a slow machine; the long run crawls the whole menu in one
+// program, deeper, and its other profiles.
 TEST_P(ViewerPressesRoadTest, AViewerPressesEveryControlOfTheMenusFirstThirdOfWindows) {
     if (!longRun()) {
         crawl(Profile{QStringLiteral("浏览"), {}}, 0, 2, 0, 3);
