@@ -399,8 +399,9 @@ namespace {
 // An account that a newer program has filled or upgraded is refused before
 // the log-in touches it: it is looked at on a connection of its own, so the
 // main connection stays where it was (an account switch keeps the account
-// in use). False also when it cannot be reached: the connection that
-// follows says why.
+// in use). False when it cannot be reached: the connection that follows
+// says why. An account reached whose version cannot be read is refused as
+// well, with the reason: the log-in never goes on not knowing it.
 bool refusedAsNewer(const QString& server, const QString& admin, const QString& dbName,
                     const QString& password) {
     AccountVersionCheck check;
@@ -409,8 +410,9 @@ bool refusedAsNewer(const QString& server, const QString& admin, const QString& 
         if (!ConnectDatabase(probe, server, admin, dbName, password)) return false;
         try {
             check = CheckAccountVersion(probe, InstalledShippedVersions());
-        } catch (const DbError&) {
-            return false;
+        } catch (const DbError& e) {
+            ReportActionError(e, QStringLiteral("存取数据库错误！"));
+            return true;
         }
     }
     if (check.match != AccountVersionMatch::AccountNewer) return false;

@@ -222,6 +222,30 @@ TEST_P(AccountVersionGateTest, AnAccountOneVersionNewerIsRefusedBeforeTheLogInWr
         EXPECT_FALSE(QFile::exists(left + QLatin1String(end))) << end;
 }
 
+// An account whose version cannot be read (here its version table is gone)
+// is refused on the account page with the reason, never logged in to as if
+// it were of this program's version; the log-in writes nothing.
+TEST_P(AccountVersionGateTest, AnAccountWhoseVersionCannotBeReadIsRefusedWithTheReason) {
+    makeAccount();
+    if (HasFatalFailure()) return;
+    int logLines = 0;
+    {
+        auto c = account();
+        c->exec("ALTER TABLE XTUpgrade RENAME TO XTUpgradeAway");
+        logLines = c->scalar("SELECT COUNT(*) FROM XTUserLog").toInt();
+    }
+    SetUpgradePackagePath(BaseUpgradePackage());
+    const Run run = start(QString(), 0, true);
+    EXPECT_FALSE(run.loginPage) << run.boxes.join(" / ").toStdString();
+    EXPECT_FALSE(run.mainShown);
+    ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join(" / ").toStdString();
+    EXPECT_TRUE(run.boxes[0].startsWith(QStringLiteral("%1: ").arg(mdtError))) << run.boxes[0].toStdString();
+    EXPECT_TRUE(run.boxes[0].contains(TranslateText(QStringLiteral("存取数据库错误！"))))
+        << run.boxes[0].toStdString();
+    auto c = account();
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM XTUserLog").toInt(), logLines);
+}
+
 // The account one version older than the program (the program's newest
 // version not yet run on it): neither an operator who is no administrator
 // nor an administrator who declines opens it for work.
