@@ -76,24 +76,6 @@ QString fourHundredDigits() {
     return QString(400, QLatin1Char('7'));
 }
 
-// The hostile texts; " 50 " comes last, so the sale that is paid holds a
-// number read from a typed text.
-QStringList hostileTexts() {
-    return {QStringLiteral("5e1"),
-            QStringLiteral("0.5e2"),
-            QStringLiteral("nan"),
-            QStringLiteral("inf"),
-            QStringLiteral("-0"),
-            QStringLiteral("1e400"),
-            QString::fromUtf8("１２"),
-            QStringLiteral("12,5"),
-            QStringLiteral("+5"),
-            QStringLiteral("0x10"),
-            QString(),
-            fourHundredDigits(),
-            QStringLiteral(" 50 ")};
-}
-
 // What the screen showed and held after one text.
 // A number as its shortest text, so that a failure reads as numbers.
 std::string txt(Decimal d) {
@@ -401,7 +383,7 @@ Expect dialogExpect(const QString& t) {
 } // namespace
 
 TEST_P(TypedNumbersRoadTest, EveryTypedNumberIsReadOnceOrRefusedWithTheBoxsWords) {
-    const QStringList texts = hostileTexts();
+    const QStringList texts = HostileNumberTexts();
     const struct Ride {
         Road road;
         bool right8;
@@ -516,7 +498,7 @@ TEST_P(TypedNumbersRoadTest, EveryTypedNumberIsReadOnceOrRefusedWithTheBoxsWords
 // dialog read.
 TEST_P(TypedNumbersRoadTest, TheOpeningCashIsTheNumberItsDialogRead) {
     QStringList texts;
-    for (const QString& t : hostileTexts())
+    for (const QString& t : HostileNumberTexts())
         if (!isPlainNumber(t)) texts << t;
     texts << QStringLiteral(" 50 ");
     QStringList boxes;

@@ -211,9 +211,7 @@ void EmptyDataFolderTest::SetUp() {
         m_msdb = QStringLiteral("msdb_program_%1").arg(QCoreApplication::applicationPid());
         SetMsdbName(m_msdb);
         const QString ini = m_dir.path() + "/ConfigServer.ini";
-        WriteIniString(ini, "SysSet", "ServerName", TestServerFor(GetParam()));
-        WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-        WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
+        WriteTestServerIni(ini, GetParam());
     }
 }
 
@@ -231,4 +229,10 @@ void EmptyDataFolderTest::TearDown() {
     SetDataFolder(QString());
     ResetGlobals();
     m_watchdog.reset();
+}
+
+void WriteTestServerIni(const QString& ini, Engine engine) {
+    WriteIniString(ini, "SysSet", "ServerName", TestServerFor(engine));
+    WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
+    WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
 }

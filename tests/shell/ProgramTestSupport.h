@@ -17,6 +17,10 @@
 
 class TfrmUseAccount;
 
+// The program's server settings (ConfigServer.ini) for the test server of
+// `engine`: its address, the administrator postgres, an empty password.
+void WriteTestServerIni(const QString& ini, Engine engine);
+
 // The log-in wizard when it is on screen.
 TfrmUseAccount* VisibleWizard();
 

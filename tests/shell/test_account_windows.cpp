@@ -1,4 +1,5 @@
 #include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Screenshot.h"
 
@@ -61,9 +62,7 @@ class AccountWindowsTest : public DbTest {
         DbTest::SetUp();
         ResetGlobals();
         strIniFileName = dataFolder() + "/ConfigServer.ini";
-        WriteIniString(strIniFileName, "SysSet", "ServerName", server());
-        WriteIniString(strIniFileName, "SysSet", "AdministratorName", "postgres");
-        WriteIniString(strIniFileName, "SysSet", "admpsw", ScrambleText(QString()));
+        WriteTestServerIni(strIniFileName, engine());
         SetUpgradePackagePath(BaseUpgradePackage());
         m_accountNo = registerAccount("测试帐套", 1);
         ASSERT_TRUE(ConnectDatabase(MainConnection(), server(), "postgres", accountDb(), QString()));

@@ -7,6 +7,7 @@
 // stops at a named step and the test kills it there.
 
 #include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/shell/AccountManager.h"
@@ -96,9 +97,7 @@ class KilledAccountWorkTest : public testing::TestWithParam<Engine> {
             m_accountNo = RegisterAccount(msdb, "测试帐套", m_account, QString());
         }
         strIniFileName = dataFolder() + "/ConfigServer.ini";
-        WriteIniString(strIniFileName, "SysSet", "ServerName", server());
-        WriteIniString(strIniFileName, "SysSet", "AdministratorName", "postgres");
-        WriteIniString(strIniFileName, "SysSet", "admpsw", ScrambleText(QString()));
+        WriteTestServerIni(strIniFileName, engine());
         ASSERT_TRUE(ConnectDatabase(MainConnection(), server(), "postgres", m_account, QString()));
         strAccountDB = m_account;
         strAccountName = "测试帐套";

@@ -5,6 +5,7 @@
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/DocumentInvariantHarness.h"
 #include "tests/support/Screenshot.h"
+#include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/shell/AccountUpgrade.h"
@@ -52,9 +53,7 @@ class CarryOverTest : public DbTest {
         DbTest::SetUp();
         ResetGlobals();
         strIniFileName = dataFolder() + "/ConfigServer.ini";
-        WriteIniString(strIniFileName, "SysSet", "ServerName", server());
-        WriteIniString(strIniFileName, "SysSet", "AdministratorName", "postgres");
-        WriteIniString(strIniFileName, "SysSet", "admpsw", ScrambleText(QString()));
+        WriteTestServerIni(strIniFileName, engine());
         SetUpgradePackagePath(BaseUpgradePackage());
         accountNo = registerAccount("测试帐套", 1);
         ASSERT_TRUE(ConnectDatabase(MainConnection(), server(), "postgres", accountDb(), QString()));

@@ -48,9 +48,7 @@ class RestoreSoundnessTest : public DbTest {
         DbTest::SetUp();
         ResetGlobals();
         strIniFileName = dataFolder() + "/ConfigServer.ini";
-        WriteIniString(strIniFileName, "SysSet", "ServerName", server());
-        WriteIniString(strIniFileName, "SysSet", "AdministratorName", "postgres");
-        WriteIniString(strIniFileName, "SysSet", "admpsw", ScrambleText(QString()));
+        WriteTestServerIni(strIniFileName, engine());
         const int no = registerAccount("测试帐套", 1);
         // The back office holds one connection on its account.
         conn().close();

@@ -86,9 +86,7 @@ class RightsRoadsTest : public DbTest {
         SetUpgradePackagePath(BaseUpgradePackage());
         if (engine() == Engine::PostgreSQL) {
             const QString ini = dataFolder() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", server());
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
+            WriteTestServerIni(ini, engine());
         }
         registerAccount(QStringLiteral("权限帐套"), 1);
         for (const auto& [no, code, name] : {std::tuple{"002", "clerk", "店员"}, std::tuple{"004", "boss", "主管"}})

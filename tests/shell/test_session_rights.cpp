@@ -107,9 +107,7 @@ class SessionRightsTest : public DbTest {
         SetUpgradePackagePath(BaseUpgradePackage());
         if (engine() == Engine::PostgreSQL) {
             const QString ini = dataFolder() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", server());
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
+            WriteTestServerIni(ini, engine());
         }
         registerAccount(QStringLiteral("甲帐套"), 1);
         // A clerk without any right whose password ends in a blank (saved as

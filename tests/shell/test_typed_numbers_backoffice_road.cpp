@@ -14,6 +14,7 @@
 #include "tests/shell/RoadSteps.h"
 #include "tests/support/ReportFixtureAccounts.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TypeText.h"
 
 #include "backoffice/reports/RootReport.h"
 #include "backoffice/retail/promotions/uQTCXOrder.h"
@@ -34,22 +35,6 @@
 #include <QTest>
 
 namespace {
-
-QStringList BackOfficeHostileTexts() {
-    return {QStringLiteral("5e1"),
-            QStringLiteral("0.5e2"),
-            QStringLiteral("nan"),
-            QStringLiteral("inf"),
-            QStringLiteral("-0"),
-            QStringLiteral("1e400"),
-            QString::fromUtf8("１２"),
-            QStringLiteral("12,5"),
-            QStringLiteral("+5"),
-            QStringLiteral("0x10"),
-            QString(),
-            QString(400, QLatin1Char('7')),
-            QStringLiteral(" 50 ")};
-}
 
 class TypedNumbersBackOfficeRoadTest : public EmptyDataFolderTest {
   protected:
@@ -103,7 +88,7 @@ TEST_P(TypedNumbersBackOfficeRoadTest, TheDunningReportsDaysAreOnePlainNumberOrR
         auto* days = qobject_cast<QLineEdit*>(list->QueryInput(QStringLiteral("suiEdtDay")));
         // A good query first, so that a refused text has rows to keep; the
         // plain spellings last, to compare with.
-        QStringList texts = QStringList{QStringLiteral("30")} + BackOfficeHostileTexts();
+        QStringList texts = QStringList{QStringLiteral("30")} + HostileNumberTexts();
         for (const QString& p : plain)
             texts << p;
         for (const QString& t : texts) {
@@ -126,7 +111,7 @@ TEST_P(TypedNumbersBackOfficeRoadTest, TheDunningReportsDaysAreOnePlainNumberOrR
     const QString pastRange = QStringLiteral("【欠款天数】数值超出范围：");
     QStringList lastGood = seen[QStringLiteral("30")].rows;
     ASSERT_FALSE(lastGood.isEmpty()) << "the fixture owes nothing 30 days";
-    for (const QString& t : BackOfficeHostileTexts()) {
+    for (const QString& t : HostileNumberTexts()) {
         const Seen& s = seen[t];
         SCOPED_TRACE("\"" + t.left(20).toStdString() + "\"; shown: " + s.boxes.join(" / ").toStdString());
         if (t.isEmpty()) {
@@ -177,7 +162,7 @@ TEST_P(TypedNumbersBackOfficeRoadTest, APromotionsUniformDiscountIsOnePlainRateO
                 failures << "no lines loaded";
                 return true;
             }
-            const QStringList texts = QStringList{QStringLiteral("85.5")} + BackOfficeHostileTexts();
+            const QStringList texts = QStringList{QStringLiteral("85.5")} + HostileNumberTexts();
             for (const QString& t : texts) {
                 const qsizetype before = boxes.size();
                 // The operator types into the program's own input dialog.
@@ -212,7 +197,7 @@ TEST_P(TypedNumbersBackOfficeRoadTest, APromotionsUniformDiscountIsOnePlainRateO
     EXPECT_EQ(rc, 0);
     ASSERT_EQ(step, Done) << failures.join('\n').toStdString();
     ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
-    ASSERT_EQ(seen.size(), BackOfficeHostileTexts().size() + 1);
+    ASSERT_EQ(seen.size(), HostileNumberTexts().size() + 1);
     QString last;
     for (const auto& [t, s] : seen) {
         SCOPED_TRACE("\"" + t.left(20).toStdString() + "\"; shown: " + s.boxes.join(" / ").toStdString() +

@@ -3,6 +3,7 @@
 // indexes, views, default and dictionary rows, on both engines.
 #include "tests/shell/AccountShape.h"
 #include "tests/shell/AccountTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
 #include "tests/support/TestDb.h"
 
 #include "backoffice/shell/AccountManager.h"
@@ -83,9 +84,7 @@ class UpgradedAccountTest : public DbTest {
         SetUpgradePackagePath(package);
         if (engine() == Engine::PostgreSQL) {
             const QString ini = dataFolder() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", server());
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
+            WriteTestServerIni(ini, engine());
         }
         AccountMessages messages;
         QTimer driver;

@@ -304,9 +304,7 @@ class ViewerPressesRoadTest : public DbTest {
         SetUpgradePackagePath(BaseUpgradePackage());
         if (engine() == Engine::PostgreSQL) {
             const QString ini = dataFolder() + "/ConfigServer.ini";
-            WriteIniString(ini, "SysSet", "ServerName", server());
-            WriteIniString(ini, "SysSet", "AdministratorName", "postgres");
-            WriteIniString(ini, "SysSet", "admpsw", ScrambleText(QString()));
+            WriteTestServerIni(ini, engine());
         }
         registerAccount(QStringLiteral("浏览帐套"), 1);
         conn().exec("INSERT INTO JBUser(UserNo, UserCode, UserName, Password, SystemFlag, StopFlag) "

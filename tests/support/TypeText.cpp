@@ -17,3 +17,19 @@ void TypeText(QWidget* widget, const QString& text) {
         QApplication::sendEvent(widget, &release);
     }
 }
+
+QStringList HostileNumberTexts() {
+    return {QStringLiteral("5e1"),
+            QStringLiteral("0.5e2"),
+            QStringLiteral("nan"),
+            QStringLiteral("inf"),
+            QStringLiteral("-0"),
+            QStringLiteral("1e400"),
+            QString::fromUtf8("１２"),
+            QStringLiteral("12,5"),
+            QStringLiteral("+5"),
+            QStringLiteral("0x10"),
+            QString(),
+            QString(400, QLatin1Char('7')),
+            QStringLiteral(" 50 ")};
+}
