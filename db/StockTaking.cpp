@@ -197,22 +197,39 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
            {orderNo});
     // The book stock of every row as it stands now: 0, then the store's
     // figure on each goods' first line; and the difference with it.
-    if (c.isSQLite()) {
+    const bool sqlite = c.isSQLite();
+    if (sqlite) {
+        // After this every row's Quantity is set; a row the next statement
+        // adds is told apart by its Quantity of Null.
         c.exec(QStringLiteral("UPDATE %1 SET AccountQuantity = 0, Quantity = COALESCE(RealQuantity,0) "
                               "WHERE OrderNo = ?")
                    .arg(t.cs),
                {orderNo});
-        // The store's rows are matched to the first lines as a table of their own
-        // (grouped, so that no engine looks the store up again for every row).
+        // Every colour-size row of the store in one pass, first lines first,
+        // each store row found by its key: a row the line has takes the
+        // store's figure as its book, a row it lacks is added counted 0.
+        // Each key comes once (one first line per goods, one store row per
+        // goods, colour and size).
         c.exec(QStringLiteral(
-                   "UPDATE %1 SET AccountQuantity = b.Qty, Quantity = COALESCE(%1.RealQuantity,0) - b.Qty "
-                   "FROM (SELECT f.SerialNo AS SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, "
-                   "SUM(COALESCE(s.Quantity,0)) AS Qty FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
-                   "f.GoodsNo AND s.StoreNo = ? GROUP BY f.SerialNo, s.ColorNo, s.SizeNo) b WHERE "
-                   "%1.OrderNo = ? AND %1.SerialNo = b.SerialNo AND %1.ColorNo = b.ColorNo AND "
-                   "%1.SizeNo = b.SizeNo")
+                   "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                   "Quantity) SELECT * FROM (SELECT CAST(? AS VARCHAR(30)) AS OrderNo, f.SerialNo AS "
+                   "SerialNo, s.ColorNo AS ColorNo, s.SizeNo AS SizeNo, COALESCE(s.Quantity,0) AS "
+                   "AccountQuantity, 0 AS RealQuantity, NULL AS Quantity FROM %2 f CROSS JOIN "
+                   "CKCurrStoreCS s ON s.GoodsNo = f.GoodsNo AND s.StoreNo = ?) book WHERE true "
+                   "ON CONFLICT (OrderNo, SerialNo, ColorNo, SizeNo) DO UPDATE SET AccountQuantity = "
+                   "excluded.AccountQuantity, Quantity = COALESCE(%1.RealQuantity,0) - "
+                   "excluded.AccountQuantity")
                    .arg(t.cs, firsts),
-               {orderNo, store, orderNo});
+               {orderNo, orderNo, store});
+        // Of the rows added only those in stock stay, with their difference.
+        c.exec(QStringLiteral("DELETE FROM %1 WHERE OrderNo = ? AND Quantity IS NULL AND "
+                              "ABS(COALESCE(AccountQuantity,0)) <= %2")
+                   .arg(t.cs, QLatin1String(kCountEpsilon)),
+               {orderNo});
+        c.exec(
+            QStringLiteral("UPDATE %1 SET Quantity = -AccountQuantity WHERE OrderNo = ? AND Quantity IS NULL")
+                .arg(t.cs),
+            {orderNo});
     } else {
         // PostgreSQL in one write of every row: rewriting each row twice (0,
         // then its book) would leave it two dead versions instead of one.
@@ -249,15 +266,18 @@ void RefreshCountBookStock(Connection& c, const QString& table, const QString& o
                "AND %1.SizeNo = '001'")
                .arg(t.cs, storeOnly),
            {orderNo, store, orderNo});
-    // Colours and sizes in stock that the line lacks: counted 0.
-    c.exec(QStringLiteral("INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
-                          "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, s.ColorNo, s.SizeNo, "
-                          "s.Quantity, 0, -s.Quantity FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
-                          "f.GoodsNo AND s.StoreNo = ? WHERE ABS(COALESCE(s.Quantity,0)) > %3 AND NOT EXISTS "
-                          "(SELECT 1 FROM %1 x WHERE x.OrderNo = ? AND x.SerialNo = f.SerialNo AND "
-                          "x.ColorNo = s.ColorNo AND x.SizeNo = s.SizeNo)")
-               .arg(t.cs, firsts, QLatin1String(kCountEpsilon)),
-           {orderNo, orderNo, store, orderNo});
+    // Colours and sizes in stock that the line lacks: counted 0 (SQLite has
+    // added them above).
+    if (!sqlite)
+        c.exec(QStringLiteral(
+                   "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
+                   "Quantity) SELECT CAST(? AS VARCHAR(30)), f.SerialNo, s.ColorNo, s.SizeNo, "
+                   "s.Quantity, 0, -s.Quantity FROM %2 f JOIN CKCurrStoreCS s ON s.GoodsNo = "
+                   "f.GoodsNo AND s.StoreNo = ? WHERE ABS(COALESCE(s.Quantity,0)) > %3 AND NOT EXISTS "
+                   "(SELECT 1 FROM %1 x WHERE x.OrderNo = ? AND x.SerialNo = f.SerialNo AND "
+                   "x.ColorNo = s.ColorNo AND x.SizeNo = s.SizeNo)")
+                   .arg(t.cs, firsts, QLatin1String(kCountEpsilon)),
+               {orderNo, orderNo, store, orderNo});
     // The lines' sums of their rows (0 without rows), CKAmount and the
     // counted quantity in the line's unit.
     c.exec(
@@ -325,34 +345,15 @@ GatheredCounts GatherCheckCounts(Connection& c, const QString& wholeOrderNo) {
         out.refusal = TranslateText(QStringLiteral("该单的盘点数录入单（方法二）有单据未审核，请先审核。！"));
         return out;
     }
-    QSqlQuery q =
-        c.query(QStringLiteral("SELECT d.GoodsNo, k.ColorNo, k.SizeNo, SUM(COALESCE(k.Quantity,0)) "
-                               "FROM CKSaveCheckDetailCS k JOIN CKSaveCheckDetail d ON d.OrderNo = "
-                               "k.OrderNo AND d.SerialNo = k.SerialNo JOIN CKSaveCheck m ON m.OrderNo "
-                               "= k.OrderNo WHERE m.WholeOrderNo = ? AND m.CheckFlag = 1 "
-                               "GROUP BY d.GoodsNo, k.ColorNo, k.SizeNo "
-                               "ORDER BY d.GoodsNo, k.ColorNo, k.SizeNo"),
-                {wholeOrderNo});
-    // A whole store is some hundred thousand rows: each goods' rows come
-    // together and each colour and size once, in order, so a row is put at
-    // the end of its goods' map without a search (the map keeps its order
-    // whatever the engine's collation says; a row out of order only costs
-    // the search).
-    CountedGoods* g = nullptr;
-    while (q.next()) {
-        const QString goods = q.value(0).toString();
-        if (!g || g->goodsNo != goods) {
-            out.goods.append(CountedGoods{goods, {}, {}});
-            g = &out.goods.last();
-        }
-        const Decimal qty = Decimal::fromVariant(q.value(3));
-        QPair<QString, QString> key{q.value(1).toString(), q.value(2).toString()};
-        if (!g->bySize.isEmpty() && (g->bySize.lastKey() < key))
-            g->bySize.insert(g->bySize.cend(), std::move(key), qty);
-        else
-            g->bySize[key] += qty;
-        g->total += qty;
-    }
+    // One row per goods, in order, so `find` and the findings meet them once.
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT d.GoodsNo, SUM(COALESCE(k.Quantity,0)) FROM CKSaveCheckDetailCS k "
+                       "JOIN CKSaveCheckDetail d ON d.OrderNo = k.OrderNo AND d.SerialNo = "
+                       "k.SerialNo JOIN CKSaveCheck m ON m.OrderNo = k.OrderNo WHERE "
+                       "m.WholeOrderNo = ? AND m.CheckFlag = 1 GROUP BY d.GoodsNo ORDER BY d.GoodsNo"),
+        {wholeOrderNo});
+    while (q.next())
+        out.goods.append(CountedGoods{q.value(0).toString(), Decimal::fromVariant(q.value(1))});
     return out;
 }
 
@@ -485,19 +486,22 @@ CountFindings ApplyGatheredCounts(Connection& c, const QString& wholeOrderNo, co
                .arg(t.cs),
            {wholeOrderNo});
     if (c.isSQLite()) {
-        // The counts in one pass over the count sheets: a row the line has
-        // takes its count, a colour and size counted that the line lacks is
-        // added with book stock 0. Each key comes once (one first line per
-        // goods, the counts grouped by goods, colour and size). SQLite would
-        // otherwise group the count sheets' rows twice, once per statement.
+        // The counts in one pass over the count sheets' rows, ungrouped: a
+        // row the line has adds its count, a colour and size counted that
+        // the line lacks is added with book stock 0, and a key met again
+        // adds to it (every row holds 0 now). Grouping the count sheets
+        // first would cost a sort of all their rows.
         c.exec(QStringLiteral(
                    "INSERT INTO %1(OrderNo, SerialNo, ColorNo, SizeNo, AccountQuantity, RealQuantity, "
                    "Quantity) SELECT * FROM (SELECT CAST(? AS VARCHAR(30)) AS OrderNo, f.SerialNo AS "
-                   "SerialNo, n.ColorNo AS ColorNo, n.SizeNo AS SizeNo, 0 AS AccountQuantity, n.Qty AS "
-                   "RealQuantity, 0 AS Quantity FROM %2 f JOIN %3 n ON n.GoodsNo = f.GoodsNo) counts "
-                   "WHERE true ON CONFLICT (OrderNo, SerialNo, ColorNo, SizeNo) DO UPDATE SET "
-                   "RealQuantity = excluded.RealQuantity")
-                   .arg(t.cs, firsts, counted),
+                   "SerialNo, k.ColorNo AS ColorNo, k.SizeNo AS SizeNo, 0 AS AccountQuantity, "
+                   "COALESCE(k.Quantity,0) AS RealQuantity, 0 AS Quantity FROM CKSaveCheck km JOIN "
+                   "CKSaveCheckDetail kd ON kd.OrderNo = km.OrderNo JOIN CKSaveCheckDetailCS k ON "
+                   "k.OrderNo = kd.OrderNo AND k.SerialNo = kd.SerialNo CROSS JOIN %2 f ON f.GoodsNo = "
+                   "kd.GoodsNo WHERE km.WholeOrderNo = ? AND COALESCE(km.CheckFlag,0) = 1) counts WHERE "
+                   "true ON CONFLICT (OrderNo, SerialNo, ColorNo, SizeNo) DO UPDATE SET RealQuantity = "
+                   "%1.RealQuantity + excluded.RealQuantity")
+                   .arg(t.cs, firsts),
                {wholeOrderNo, wholeOrderNo, wholeOrderNo});
     } else {
         // PostgreSQL joins the counts by hash in each statement, which costs

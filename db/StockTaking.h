@@ -93,13 +93,14 @@ void PostCountUnApproval(Connection& c, const QString& orderNo, const QString& c
 
 // ---- method two ----------------------------------------------------------------------------
 
-// What the approved count sheets of a whole-store sheet counted, per goods and
-// per colour and size; `refusal` says why nothing can be gathered ("没有找到该单
-// 的盘点数录入单（方法二），请先录入盘点数据。" or the unapproved-sheet text,
-// translated), empty when the counts are there.
+// What the approved count sheets of a whole-store sheet counted, per goods;
+// `refusal` says why nothing can be gathered ("没有找到该单的盘点数录入单（方
+// 法二），请先录入盘点数据。" or the unapproved-sheet text, translated), empty
+// when the counts are there. The counts per colour and size go into the sheet
+// in SQL (ApplyGatheredCounts), so they are not carried here: a whole store is
+// some hundred thousand of them.
 struct CountedGoods {
     QString goodsNo;
-    QMap<QPair<QString, QString>, Decimal> bySize; // (ColorNo, SizeNo) -> count
     Decimal total;
 };
 struct GatheredCounts {

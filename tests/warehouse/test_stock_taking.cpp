@@ -287,7 +287,6 @@ TEST_P(StockTakingTest, WholeStoreCountGathersItsCountSheets) {
     ASSERT_EQ(counts.refusal, QString());
     ASSERT_NE(counts.find("G"), nullptr);
     EXPECT_EQ(counts.find("G")->total, Decimal(8));
-    EXPECT_EQ(counts.find("G")->bySize.value({"C2", "Z1"}), Decimal(1));
     EXPECT_EQ(counts.find("K"), nullptr);
     const CountFindings f = WholeCheckFindings(conn(), whole, counts);
     ASSERT_EQ(f.missed.size(), 1);
