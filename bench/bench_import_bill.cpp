@@ -190,8 +190,10 @@ void ImportBill(benchmark::State& state, Engine engine) {
         lines.disableControls();
         QVector<BarcodeQuantity> rows;
         rows.reserve(r.lines.size());
+        // As the bill window passes them: each barcode with the goods, colour
+        // and size the import has just written it for.
         for (const BillImportLine& line : r.lines)
-            rows.append({line.barCode, line.quantity});
+            rows.append({line.barCode, line.quantity, line.goodsNo, line.colorNo, line.sizeNo});
         entry.AddBarcodesToFreeLines(rows);
         lines.enableControls();
 

@@ -433,6 +433,35 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds) {
     if (tx) tx->commit();
 }
 
+void CopyDocumentRows(Connection& c, const QString& table, const DataSet& shape, const QString& keyColumn,
+                      const QString& from, const QString& to, const QStringList& negated,
+                      const QStringList& required) {
+    // The key as the window's statement names it may carry its table's alias.
+    const QString key = keyColumn.section(QLatin1Char('.'), -1);
+    requireIdentifier(key, "column");
+    const SharedColumns shared = sharedColumns(c, table, shape);
+    if (!shared.names.contains(key, Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("the rows of table %1 lack their key %2").arg(table, key));
+    QStringList sources;
+    for (const QString& col : shared.names) {
+        if (col.compare(key, Qt::CaseInsensitive) == 0)
+            sources << QStringLiteral("CAST(? AS VARCHAR(30))");
+        else if (negated.contains(col, Qt::CaseInsensitive))
+            sources << QStringLiteral("-") + col;
+        else
+            sources << col;
+    }
+    QString where = key + QStringLiteral(" = ?");
+    for (const QString& col : required)
+        if (shared.names.contains(col, Qt::CaseInsensitive)) {
+            requireIdentifier(col, "column");
+            where += QStringLiteral(" AND %1 IS NOT NULL AND CAST(%1 AS VARCHAR(200)) <> ''").arg(col);
+        }
+    c.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %3 FROM %1 WHERE %4")
+               .arg(table, shared.names.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), where),
+           {to, from});
+}
+
 int RowsPerInsertStatement(int width) {
     return std::max(1, std::min(64, 900 / std::max(1, width)));
 }

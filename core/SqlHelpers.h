@@ -67,6 +67,15 @@ void ExecSQLForEachRow(Connection& c, const QString& sql, DataSet& ds);
 // Inserts every visible row of the dataset into the table (the columns both
 // share). Returns true.
 bool InsertDataSetRows(Connection& c, DataSet& ds, const QString& table);
+// Copies a document's stored rows of the table under another number, in one
+// statement: the columns the table shares with `shape` (the dataset the
+// window reads those rows into), the key column holding the new number, the
+// `negated` columns negated (a Null stays Null), and only the rows with a
+// value in each `required` column. Nothing passes through memory, so a copy
+// of a large document costs what the engine's copy costs.
+void CopyDocumentRows(Connection& c, const QString& table, const DataSet& shape, const QString& keyColumn,
+                      const QString& from, const QString& to, const QStringList& negated,
+                      const QStringList& required);
 
 // How many rows of `width` values one multi-row INSERT takes: a large
 // document's rows cost a fraction of the statements (and, on a server, of the

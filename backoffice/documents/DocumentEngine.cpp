@@ -637,22 +637,24 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
         // What is posted is the document as stored now, read under the
         // claim: not the copy this window loaded earlier, which another
         // workstation may have changed since.
-        if (m_kind.approvalReadsStoredLines && op != DocumentKind::Operation::Red) {
+        // A red reversal copies the stored lines in SQL: only its master is
+        // read here.
+        if (op == DocumentKind::Operation::Red)
+            openPart(*m_master, Part::Master, number);
+        else if (m_kind.approvalReadsStoredLines) {
             openPart(*m_master, Part::Master, number);
             linesAsStored = !shownStamp.isEmpty() && !m_master->isEmpty() &&
                             m_master->text(m_kind.editStamp) == shownStamp;
         } else
             openBill(number);
         if (op == DocumentKind::Operation::Red) {
-            // The red copy: the shown document deep-copied in memory, under a
-            // new number, every amount and quantity negated, stored approved.
+            // The red copy: the stored document under a new number, every
+            // amount and quantity negated, stored approved. The master is
+            // made in memory; the lines and colour-size rows are copied by
+            // the engine (a large document's would cost a trip through
+            // memory and back).
             const std::unique_ptr<DataSet> m = m_master->clone();
-            const std::unique_ptr<DataSet> l = m_lines->clone();
-            const std::unique_ptr<DataSet> cs = m_cs->clone();
             postPending(*m);
-            postPending(*l);
-            postPending(*cs);
-            if (m_kind.hasLines()) dropUncountedLines(m_kind, *l);
             // The sources the reversal moves back are taken before the red
             // copy's number: an approval against the same sources takes them
             // first and numbers what it generates after, and the other way
@@ -680,18 +682,25 @@ QString DocumentEngine::runClaimed(DocumentKind::Operation op) {
             set("Memo", tr("冲红单据") + QStringLiteral("[") + number + QStringLiteral("]"));
             m->post();
             negateEveryRow(*m, m_kind.redMasterNegated);
-            StampOrderNo(*l, redNo);
-            negateEveryRow(*l, m_kind.redLineNegated);
-            StampOrderNo(*cs, redNo);
-            negateEveryRow(*cs, m_kind.redColourSizeNegated);
-            if (!m_kind.redCopiesColourSize) DeleteAllRows(*cs);
-            DocumentContext ctx = context(*m, *l, *cs, redNo);
+            InsertDataSetRows(m_c, *m, m_kind.masterTable);
+            // The columns copied are those the window shows of each table
+            // (read for their shape should the window hold none).
+            if (m_kind.hasLines() && !m_lines->isActive()) openPart(*m_lines, Part::Lines, number);
+            if (m_kind.hasColourSize() && !m_cs->isActive()) openPart(*m_cs, Part::ColourSize, number);
+            if (m_kind.hasLines())
+                CopyDocumentRows(m_c, m_kind.detailTable, *m_lines, m_kind.detailKey, number, redNo,
+                                 m_kind.redLineNegated, m_kind.lineRequired);
+            if (m_kind.hasColourSize() && m_kind.redCopiesColourSize)
+                CopyDocumentRows(m_c, m_kind.csTable, *m_cs, m_kind.csKey, number, redNo,
+                                 m_kind.redColourSizeNegated, {});
+            DataSet l, cs;
+            if (m_kind.redPostsFromLines) {
+                if (m_kind.hasLines()) openPart(l, Part::Lines, redNo);
+                if (m_kind.hasColourSize()) openPart(cs, Part::ColourSize, redNo);
+            }
+            DocumentContext ctx = context(*m, l, cs, redNo);
             ctx.reversedNumber = number;
             ctx.serverTime = now;
-            InsertDataSetRows(m_c, *m, m_kind.masterTable);
-            if (m_kind.hasLines()) InsertDataSetRows(m_c, *l, m_kind.detailTable);
-            if (m_kind.hasColourSize() && m_kind.redCopiesColourSize)
-                InsertDataSetRows(m_c, *cs, m_kind.csTable);
             m_kind.red(ctx);
             shown = redNo;
         } else {

@@ -80,6 +80,10 @@ class DocumentKind {
     // and a red reversal copies none of them.
     QStringList lineRequired = {QStringLiteral("GoodsNo")};
     bool redCopiesColourSize = true;
+    // The red copy's lines and colour-size rows are copied in SQL. A kind
+    // whose red posting works from them in memory (DocumentContext's lines)
+    // has them read back; one that posts from the tables alone does without.
+    bool redPostsFromLines = true;
     // The approval and its undoing work from the stored rows alone (the
     // master's fields and the tables), never from the lines in the window:
     // under the claim only the master is read again, and the lines once,

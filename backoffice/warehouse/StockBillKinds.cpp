@@ -56,6 +56,8 @@ StockBillKind::StockBillKind(const StockBillSettings& s) : m_s(s) {
     // The red copy keeps its colour-size rows, negated: its postings take the
     // colour-size stock back as the store stock, so the two always agree.
     redCopiesColourSize = true;
+    // Its red posting reads the stored copy (PostStockBillRed).
+    redPostsFromLines = false;
 }
 
 bool StockBillKind::supports(Operation) const {
