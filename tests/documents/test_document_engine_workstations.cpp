@@ -384,6 +384,16 @@ RacedAction approval(const DocumentKind& kind, const QString& number, bool back 
     };
 }
 
+// The document approved, then reversed in red, by one workstation.
+RacedAction approvedThenReversed(const DocumentKind& kind, const QString& number) {
+    return [&kind, number](Connection& c) {
+        DocumentEngine e(c, kind);
+        e.openBill(number);
+        if (const QString error = e.approve(); !error.isEmpty()) return error;
+        return e.redBill();
+    };
+}
+
 // A row of the race table: the posting kind, and what each of its three
 // workstations does, given the number to start its documents from.
 struct RacedKind {
@@ -465,6 +475,12 @@ TEST_P(PostingRaceTest, EveryPostingKindRacesReceiptsAndDeliveriesWithoutADeadlo
                                                   w % 2 ? "W2" : "W1", w % 2 ? "W1" : "W2")),
                  approval(StockMoveKind(),
                           insert(Doc::Transfer, ++k, w % 2 ? forward : backward, "W3", "W1"))};
+         }},
+        {"transfer reversed in red",
+         [&](int w, int& k) {
+             return std::vector<RacedAction>{
+                 approvedThenReversed(StockMoveKind(), insert(Doc::Transfer, ++k, w % 2 ? backward : forward,
+                                                              w % 2 ? "W2" : "W1", w % 2 ? "W1" : "W2"))};
          }},
         {"cost adjustment",
          [&](int w, int& k) {
@@ -640,6 +656,8 @@ TEST_P(PostingRaceTest, EveryPostingKindRacesReceiptsAndDeliveriesWithoutADeadlo
             t.join();
 
         EXPECT_EQ(failures.join("\n").toStdString(), "");
+        // A red reversal asks first, and the handler answers yes.
+        m_shown.removeAll(QStringLiteral("冲红后红单将保存，确认要冲红该单吗？"));
         EXPECT_EQ(m_shown.join("\n").toStdString(), "");
         m_shown.clear();
         if (postgres) {
